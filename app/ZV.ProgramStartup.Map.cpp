@@ -409,7 +409,9 @@ std::vector<TzvRegistrationPoint> MakeMap() {
                  "a test hook: without one the store pages open in the browser popup"),
       Startup("RegisterCloudLibraryScanRefresh", "web/ZV.CloudHelper.h",
               "the main window's library scanner (FileBuilder6, app/main.FileBuilder.cpp), while it exists"),
-      Pending("RegisterStoreAccountChanged", "web/ui/ZVform.Login.VCL.h", "web/ui:ZVframe.WebBrowser.VCL", kDemo),
+      Startup("RegisterStoreAccountChanged", "web/ui/ZVform.Login.VCL.h",
+              "the main window's web tab (TFrame_WebBrowser::AccountChanged, app/main.Resources.Online.cpp), while "
+              "it exists"),
 
       // ---- Functions of that name that are no start-up registration -----------
       NotStartup("RegisterKeyDownPendingQuery", "model/ZV.SlideElementText.h",

@@ -34,6 +34,7 @@
 #include "ZV.FileMgr.h"
 #include "ZV.HotKeys.h"
 #include "ZV.MainServices.h"
+#include "ZVframe.WebBrowser.VCL.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowControllerPainting.h"
@@ -221,6 +222,7 @@ ThxFocusArea TFormZevarinthalMain::FocusArea() {
   if (!control) return faNone;
   if (dynamic_cast<ThxEdit*>(control)) return faEdit;
   if (ScheduleSelector && IsInside(control, ScheduleSelector)) return faSchedule;
+  if (Frame_WebBrowser && IsInside(control, Frame_WebBrowser)) return faWeb;
   for (ThxControl* c = control; c; c = c->Parent())
     if (dynamic_cast<ThxBaseSelector*>(c)) return faLibrary;
   return faNone;
@@ -460,8 +462,8 @@ void TFormZevarinthalMain::MainFocusChanged() {
       context = glcWeb;
       break;
     default:
-      // The web panel is not part of this build, so it is always hidden.
-      if (FGoLiveContext == glcWeb) context = glcSchedule;
+      // Away from a hidden web tab, its go-live goes back to the schedule.
+      if (FGoLiveContext == glcWeb && !(Panel_WebBrowser && Panel_WebBrowser->Visible())) context = glcSchedule;
       break;
   }
   FWantGoLiveContext = context;

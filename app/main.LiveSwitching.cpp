@@ -10,6 +10,8 @@
 // stays black on it.
 #include "main.h"
 
+#include "ZVframe.WebBrowser.VCL.h"
+
 #include "HX.DVDList.h"
 
 #include <vector>
@@ -176,8 +178,11 @@ void TFormZevarinthalMain::ShowOrHideLiveWindow() {
 // ---- Go Live and Go Back -------------------------------------------------------------
 
 void TFormZevarinthalMain::Action_GoLiveExecute() {
-  // The web panel is not part of this build, so it is never shown; the
-  // changed context is kept without previewing anything.
+  // The web tab sends its page live while it is shown.
+  if (FGoLiveContext == glcWeb && Panel_WebBrowser && Panel_WebBrowser->Visible()) {
+    Frame_WebBrowser->GoLive();
+    return;
+  }
   if (FGoLiveContext == glcWeb) FGoLiveContext = glcSchedule;
   ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
   if (FGoLiveContext == glcSchedule && !(schedule && schedule->Active())) FGoLiveContext = glcResource;

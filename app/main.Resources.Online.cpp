@@ -1,17 +1,24 @@
 // The online pages of the song and media tabs and the web panel of the main
 // window: the state of the pages' item menus, the pages' events, the Web
-// and Store buttons, and the web look the live output takes over. The
-// pages and the web panel are the web subsystem's browsers; until it
-// registers them the form shows none, says so once in the log, and the
-// menus keep their start state.
+// and Store buttons, the web tab (TFrame_WebBrowser) over the preview area
+// with its account hook, the Getting Started window, and the web look the
+// live output takes over. The online pages are the web subsystem's
+// browsers; until it registers them the form shows none, says so once in
+// the log, and the menus keep their start state.
 #include "main.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include "HX.Strings.h"
+#include "HXctrl.Panel.VCL.h"
+#include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
 #include "ZVform.LiveOutput.VCL.h"
+#include "ZVctrl.WebBrowser.Cloud.VCL.h"
+#include "ZVform.Login.VCL.h"
+#include "ZVform.Onboarding.VCL.h"
+#include "ZVframe.WebBrowser.VCL.h"
 
 namespace zv {
 
@@ -55,9 +62,81 @@ void TFormZevarinthalMain::OnlinePageEvent(int Page, const std::u16string& Event
 void TFormZevarinthalMain::ShowWebPanel() {
   const bool web = Actions()[u"Action_Web"]->isChecked();
   const bool store = Actions()[u"Action_Store"]->isChecked();
-  if (web || store)
-    LogOnce("main-web-panel", "Main window: the web panel comes with the web windows; the Web and Store "
-                              "buttons show nothing");
+  if (web || store) {
+    WebFrame()->NavigateWebContext(web ? wcNone : wcMedia);
+    Frame_WebBrowser->Show();
+    Panel_WebBrowser->SetVisible(true);
+    Panel_WebBrowser->BringToFront();
+    Frame_WebBrowser->hxWebBrowser_Web()->SetFocus();
+  } else if (Frame_WebBrowser) {
+    Frame_WebBrowser->Hide();
+    Panel_WebBrowser->SetVisible(false);
+  }
+}
+
+TFrame_WebBrowser* TFormZevarinthalMain::WebFrame() {
+  if (Frame_WebBrowser) return Frame_WebBrowser;
+  Frame_WebBrowser = new TFrame_WebBrowser(this);
+  Frame_WebBrowser->SetParent(Panel_WebBrowser);
+  Frame_WebBrowser->SetAlign(alClient);
+  Frame_WebBrowser->OnClose = [this](ThxComponent*) {
+    Actions()[u"Action_Web"]->setChecked(false);
+    Actions()[u"Action_Store"]->setChecked(false);
+    ShowWebPanel();
+  };
+  return Frame_WebBrowser;
+}
+
+void TFormZevarinthalMain::CreateWebPanel() {
+  Panel_WebBrowser = new ThxPanel(this);
+  Panel_WebBrowser->SetName(u"Panel_WebBrowser");
+  Panel_WebBrowser->SetParent(Panel_Main);
+  Panel_WebBrowser->SetBevelOuter(bvNone);
+  Panel_WebBrowser->SetAlign(alClient);
+  Panel_WebBrowser->SetVisible(false);
+  // "Web" unchecks "Store" and the other way round; each toggles itself.
+  FMainActions->Bind(u"Action_Web", [this] {
+    Actions()[u"Action_Store"]->setChecked(false);
+    ShowWebPanel();
+  });
+  FMainActions->Bind(u"Action_Store", [this] {
+    Actions()[u"Action_Web"]->setChecked(false);
+    ShowWebPanel();
+  });
+  RegisterStoreAccountChanged([this] {
+    if (Frame_WebBrowser) Frame_WebBrowser->AccountChanged();
+  });
+  try {
+    InitializeOnboarding();
+  } catch (const std::exception& e) {
+    LogOnce("main-onboarding", std::string("Main window: the Getting Started settings are not read: ") + e.what());
+  }
+  FMainActions->Bind(u"Action_ShowOnboarding", [this] { ThxOnboardingFormController::ShowOnboarding(this, true); });
+}
+
+void TFormZevarinthalMain::FreeWebPanel() {
+  RegisterStoreAccountChanged(nullptr);
+  FinalizeOnboarding();
+  if (Frame_WebBrowser) {
+    Frame_WebBrowser->ThreadAbort();
+    Frame_WebBrowser->OnClose = nullptr;
+  }
+}
+
+void TFormZevarinthalMain::StartupDownloadsReady() {
+  ThxOnboardingFormController::Init([this] { CheckOnboarding(); });
+  WebFrame()->Init();
+}
+
+void TFormZevarinthalMain::CheckOnboarding() {
+  if (!FWantOnboarding || !FInitialShown || !ThxOnboardingFormController::WelcomePageRefreshed()) return;
+  try {
+    if (!FileMgr().ActiveProfile()) return;
+  } catch (const std::exception&) {
+    return;  // no profile yet
+  }
+  FWantOnboarding = false;
+  if (!ThxOnboardingFormController::GetDontShowOnStartup()) ThxOnboardingFormController::ShowOnboarding(this, false);
 }
 
 void TFormZevarinthalMain::WebReady() {

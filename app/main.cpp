@@ -127,6 +127,7 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   InstallApplicationHook();
   CreateScheduleSelector();
   CreateResourceArea();
+  CreateWebPanel();
   // The data check asks the main window for an update check and a repaint
   // while it converts a profile's data.
   SetMainWindowHandle(FMsgHandle);
@@ -158,7 +159,7 @@ void TFormZevarinthalMain::FormCreate() {
   WatchCaptureDevices();
   // Where the web resources live now, then the offline help file: both on
   // worker threads, silent when offline.
-  ThxDownloadHelper::DownloadFiles({});
+  ThxDownloadHelper::DownloadFiles([this] { StartupDownloadsReady(); });
   FSlideThumbnailBuilder = std::make_unique<ThxSlideThumbnailBuilder>();
   FPresentationClipboard = std::make_unique<ThxPresentationClipboardAccess>();
   RegisterPresentationClipboard(FPresentationClipboard.get());
@@ -214,6 +215,7 @@ void TFormZevarinthalMain::FormDestroy() {
   if (MainWindowRemoteIntf() == this) SetMainWindowRemoteIntf(nullptr);
   RemoveApplicationHook();
   if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
+  FreeWebPanel();
   FreeResourceArea();
   FreeScheduleSelector();
   if (FProfileEventsBound) {
@@ -359,6 +361,7 @@ void TFormZevarinthalMain::DeferredStart() {
   FInitialShown = true;
   Repaint();
   OpenCommandLineFile();
+  CheckOnboarding();
   // Offers the demo content when the stored status asks for it; without a
   // demo helper in this build it logs that once and shows nothing.
   ThxForm_DemoData::CheckForDemoData(false);

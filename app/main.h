@@ -10,7 +10,7 @@
 // our read-only status report.
 //
 // The subsystems the form will hold later (library trees, remote control,
-// MIDI, web panel, onboarding, updates) do not exist in this build: the
+// MIDI, updates) do not exist in this build: the
 // form holds none of them, each counts as not visible, and each
 // registration point is skipped and logged once. Opening a command-line
 // file goes through the schedule list's opener; without one the file is
@@ -73,6 +73,7 @@ class ThxBaseSelector;
 class ThxSpeedButton;
 class TFrame_LoadingStatus;
 class TFrame_PresentationPreview;
+class TFrame_WebBrowser;
 class ThxPaintedShowController;
 class ThxSlide;
 class ThxSQLDB;
@@ -1024,6 +1025,20 @@ class TFormZevarinthalMain : public TzvMain,
   void UpdateOnlineItemMenu(int Page);
   void OnlinePageEvent(int Page, const std::u16string& Event, const std::vector<std::u16string>& Args);
   void ShowWebPanel();
+  // The web tab over the preview area (hidden until Web or Store is down),
+  // the account hook, the Getting Started window and its menu entry.
+  void CreateWebPanel();
+  void FreeWebPanel();
+  // The tab, made on first use (its browser starts the web engine).
+  TFrame_WebBrowser* WebFrame();
+  // Once the web resources' host is known: the tab's and the welcome
+  // page's set-up.
+  void StartupDownloadsReady();
+  // The Getting Started window at start: once, after its page was
+  // refreshed, with a profile active, unless the user opted out.
+  void CheckOnboarding();
+  ThxPanel* Panel_WebBrowser = nullptr;
+  TFrame_WebBrowser* Frame_WebBrowser = nullptr;
   QMenu* PopupMenu_SongOnlineItemAction = nullptr;
   QMenu* PopupMenu_MediaOnlineItemAction = nullptr;
 
@@ -1473,6 +1488,7 @@ class TFormZevarinthalMain : public TzvMain,
   bool FDataLoaded = false;
   bool FLockUpdate = false;
   bool FWantWebReady = false;
+  bool FWantOnboarding = true;
   bool FLiveOutputOnTop = false;
   bool FProfileEventsBound = false;
   bool FFileBuilderBound = false;

@@ -19,14 +19,6 @@ namespace {
 using ThxResourceLock = ThxScopedModelLock<ThxShowResource>;
 using ThxDataLock = ThxScopedModelLock<ThxShowResourceData>;
 
-// The two video services whose addresses are rewritten into their player
-// form: one table, so a changed domain is changed once.
-struct ThxVideoServiceDomains {
-  std::u16string_view YouTube;
-  std::u16string_view Vimeo;
-};
-constexpr ThxVideoServiceDomains kVideoDomains{u"youtube.com", u"vimeo.com"};
-
 char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C - u'A' + u'a') : C; }
 
 std::u16string AsciiLowerCase(std::u16string_view Text) {
@@ -65,7 +57,7 @@ bool RewriteWatchPopup(std::u16string& URL) {
   std::u16string marker = std::u16string(kVideoDomains.YouTube) + u"/watch_popup?";
   if (FindText(URL, marker) == std::u16string::npos) return false;
   std::u16string id;
-  if (!GetURLParameter(URL, u"v", id) || !IsSafeVideoID(id)) return false;
+  if (!VideoIDParam(URL, id)) return false;
   URL = u"https://www." + std::u16string(kVideoDomains.YouTube) + u"/embed/" + id;
   return true;
 }
@@ -101,6 +93,10 @@ bool IsVimeoPlayer(const std::u16string& URL) {
 }  // namespace
 
 // ---- Address helpers ------------------------------------------------------------
+
+bool VideoIDParam(const std::u16string& URL, std::u16string& ID) {
+  return GetURLParameter(URL, u"v", ID) && IsSafeVideoID(ID);
+}
 
 std::u16string WebURLToGoLive(const std::u16string& URL) {
   std::u16string out = URL;

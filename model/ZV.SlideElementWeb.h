@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "ZV.Presentations.Resources.h"
 #include "ZV.Presentations.h"
@@ -35,6 +36,19 @@ class ThxBitmap;
 class ThxContextSurfaceBridge;
 
 // ---- Address helpers ------------------------------------------------------------
+
+// The two video services whose addresses are rewritten into their player
+// form: one table, so a changed domain is changed once (the web tab's
+// snapshot presentations read it too).
+struct ThxVideoServiceDomains {
+  std::u16string_view YouTube;
+  std::u16string_view Vimeo;
+};
+inline constexpr ThxVideoServiceDomains kVideoDomains{u"youtube.com", u"vimeo.com"};
+
+// The "v" parameter of URL when it is a video id that may go into an
+// address as it is (letters, digits, "-" and "_"); false otherwise.
+bool VideoIDParam(const std::u16string& URL, std::u16string& ID);
 
 // The address a web element takes live: a YouTube pop-up watch address
 // becomes the embed address of its video, a YouTube embed address gets

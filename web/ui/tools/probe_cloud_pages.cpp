@@ -39,10 +39,6 @@
 #include "zvprobe_web_ui.h"
 
 namespace zv::probe {
-namespace {
-
-std::string U8(const std::u16string& S) { return Utf16ToUtf8(S); }
-std::u16string U16(const std::string& S) { return Utf8ToUtf16(S); }
 
 void ServeFolder(test::TzvLoopbackServer& Server, const std::string& Folder, const std::string& Prefix) {
   QDirIterator it(QString::fromStdString(Folder), QDir::Files, QDirIterator::Subdirectories);
@@ -51,11 +47,17 @@ void ServeFolder(test::TzvLoopbackServer& Server, const std::string& Folder, con
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) continue;
     const std::string rel = path.toStdString().substr(Folder.size());
-    const bool html = rel.size() > 5 && (rel.ends_with(".html") || rel.ends_with(".htm"));
+    const std::string last = rel.substr(rel.rfind('/') + 1);
+    const bool html = rel.ends_with(".html") || rel.ends_with(".htm") || last.find('.') == std::string::npos;
     Server.Route(Prefix + rel, test::TzvRoute{200, "OK", {{"Content-Type", html ? "text/html" : "text/plain"}},
                                               f.readAll().toStdString()});
   }
 }
+
+namespace {
+
+std::string U8(const std::u16string& S) { return Utf16ToUtf8(S); }
+std::u16string U16(const std::string& S) { return Utf8ToUtf16(S); }
 
 std::string VariableNames(const std::string& File) {
   std::ifstream in(File);

@@ -1,0 +1,462 @@
+// zvprobe-web-ui webtab HOME SCRIPT: the web tab on real pages.
+// HOME/store/... is served as the store at http://localhost (its base
+// ".../store/"), HOME/foreign/... at http://127.0.0.1 as the open web and
+// HOME/songs/... over https at 127.0.0.1 as the song service (its lyrics
+// download "/Songs/DownloadLyrics" answers HOME/lyrics.txt); HOME/web is
+// the local web folder, into which HOME/attribs.xml is copied with
+// "{store}", "{web}" and "{songs}" replaced by the three bases (the set-up
+// refreshes it from HOME/store/resources/extensions/7/ when that has one).
+// HOME/extensions holds the parser library when the song pages are to be
+// parsed. The schedule is a real schedule list over HOME/data.
+//
+// Script lines: "init", "url U" (store/..., foreign/..., songs/... or a
+// full address), "click ID", "menu ID", "golive", "schedule", "show",
+// "hide", "answer yes|no|cancel" (the next question's answer), "wait MS"
+// (at most MS, less once no snapshot or lyrics download is pending; "golive"
+// and "schedule" do not wait themselves).
+// After each line: context, visible buttons, last pages, presentations
+// made (live or schedule, with their address), song rows and the tab's
+// log lines.
+//
+// onboarding HOME [--message JSON] [--size W H] [--build B] [--monitor WxH]:
+// the Getting Started window opened at start over HOME/web/welcome.html
+// and HOME/Onboarding.ini: shown, url, window and dont_show.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QDirIterator>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "HX.Files.h"
+#include "HX.InternetUtils.h"
+#include "HX.LogList.h"
+#include "HX.MessageDlg.h"
+#include "HX.Registry.h"
+#include "HX.SQLiteDB.h"
+#include "HX.Screens.h"
+#include "HX.SysUtils.h"
+#include "HX.WebBrowser.Cloud.Shared.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
+#include "HXctrl.WebBrowser.Cloud.VCL.h"
+#include "HXform.Base.VCL.h"
+#include "ZV.AdvEditRTFSong.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.FileMgr.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.Presentations.h"
+#include "ZV.SlideElementAudio.h"
+#include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementGradient.h"
+#include "ZV.SlideElementText.h"
+#include "ZV.SlideElementWeb.h"
+#include "ZV.SongSelectParser2.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.SongSelector.VCL.h"
+#include "ZVctrl.WebBrowser.Cloud.VCL.h"
+#include "ZVform.Onboarding.VCL.h"
+#include "ZVframe.WebBrowser.VCL.h"
+#include "mainIntf.h"
+#include "../../render/tests/support/ZV.ShowStandIns.h"
+#include "zv_loopback_server.h"
+#include "zvprobe.h"
+#include "zvprobe_web_ui.h"
+
+namespace zv::probe {
+namespace {
+
+std::string U8(const std::u16string& S) { return Utf16ToUtf8(S); }
+std::u16string U16(const std::string& S) { return Utf8ToUtf16(S); }
+void Say(const std::string& Line) { std::cout << Line << std::endl; }
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Replace(std::string& Text, const std::string& From, const std::string& To) {
+  for (size_t at = Text.find(From); at != std::string::npos; at = Text.find(From, at + To.size()))
+    Text.replace(at, From.size(), To);
+}
+
+// The web page a presentation shows.
+std::string PresentationURL(ThxPresentation* P) {
+  if (!P || P->SlideCount() < 1) return "";
+  ThxSlideElement* e = P->Slides(0)->FindElementByUID(u"WEB");
+  auto* web = e && e->ForegroundPainter() ? dynamic_cast<ThxWebResource*>(e->ForegroundPainter()->Resource()) : nullptr;
+  return web ? U8(web->URL) : "";
+}
+
+// The main window as the tab sees it: the song and schedule lists, and the
+// presentations sent live.
+class TWebTabMain : public IhxMain {
+ public:
+  std::u16string GetDefaultFontFamilyName() override { return u"Sans"; }
+  ThxInterfaceMode GetInterfaceMode() override { return imSideBySide; }
+  ThxInterfaceColorType GetInterfaceColorType() override { return ThxInterfaceColorType(0); }
+  ThxPresentation* GetLiveGlobalTheme() override { return nullptr; }
+  ThxPresentation* GetSongTheme() override { return nullptr; }
+  ThxPresentation* GetLiveMessageGlobalTheme() override { return nullptr; }
+  ThxSongSelector* GetSongSelectorCtrl() override { return Songs; }
+  ThxScheduleSelector* GetScheduleSelectorCtrl() override { return Schedule; }
+  ThxResourceContext GetLibraryResourceType() override { return rSong; }
+  void GoLivePresentation(ThxPresentation* P, bool, bool FromRemote, bool) override {
+    Say("presentation: live " + U8(P->Title()) + " " + PresentationURL(P) + (FromRemote ? "" : " (local)"));
+  }
+  void WebReady() override { Say("webready:"); }
+  void ViewInSongLibrary(bool, int64_t) override {}
+  void ViewInMediaLibrary(bool, int64_t) override {}
+  ThxSongSelector* Songs = nullptr;
+  ThxScheduleSelector* Schedule = nullptr;
+};
+
+// The next question's answer, printed with the question.
+class TScriptedDlg : public IhxMessageDlg {
+ public:
+  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
+                              const ThxDlgButtons&, int32_t, TModalResult Default) override {
+    Say("question: " + U8(Msg) + " -> " + Answer);
+    const TModalResult r = Answer == "yes" ? mrYes : Answer == "no" ? mrNo : Answer == "cancel" ? mrCancel : Default;
+    Answer = "default";
+    return r;
+  }
+  std::string Answer = "default";
+};
+
+const char* ContextName(ThxWebContext C) {
+  static const char* const kNames[] = {"wcNone", "wcHome", "wcMedia", "wcSongSelect", "wcWeb", "wcSupport"};
+  return kNames[C];
+}
+
+class TWebTabRun {
+ public:
+  TWebTabRun(const std::string& Home, const std::string& Script) : FHome(AddPathDelimiter(Home)) {
+    std::ifstream in(Script);
+    if (!in) throw Error("cannot read " + Script);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#') FLines.push_back(line);
+    ServeFolder(FStore, FHome + "store", "/store");
+    ServeFolder(FForeign, FHome + "foreign", "");
+    ServeFolder(FSongs, FHome + "songs", "/songs");
+    if (FileExists(FHome + "lyrics.txt"))
+      FSongs.Route("/Songs/DownloadLyrics",
+                   test::TzvRoute{200, "OK", {{"Content-Type", "text/plain"}}, ReadFile(FHome + "lyrics.txt")});
+    ForceDirectories(FHome + "web");
+    FStoreBase = Local(FStore.URL("/store/"));
+    if (FileExists(FHome + "attribs.xml")) {
+      std::string attribs = ReadFile(FHome + "attribs.xml");
+      Replace(attribs, "{store}", FStoreBase);
+      Replace(attribs, "{web}", FForeign.URL("/"));
+      Replace(attribs, "{songs}", FSongs.URL("/songs/"));
+      std::ofstream(FHome + "web/attribs.xml", std::ios::binary) << attribs;
+    }
+    SetCloudEndpoints({U16(FStoreBase), u"", U16(FHome + "web/")});
+    FSavedResourceBase = GetWebResourceBaseURL();
+    SetWebResourceBaseURL(Local(FStore.URL("/store/resources/")));
+    // The lyrics download verifies the song service against its own CA.
+    ThxRegistry machine(HKEY_LOCAL_MACHINE);
+    if (machine.OpenKey(kWebEndpointsKey, true)) machine.WriteString(u"CAFile", U16(FSongs.CAFile()));
+    if (DirectoryExists(FHome + "extensions")) ThxSongSelectParserLib::SetExtensionsFolder(FHome + "extensions");
+    OpenLibraries();
+    ThxMessageDlg::RegisterDefaultCreateMethod([this]() -> std::shared_ptr<IhxMessageDlg> { return FDlg; });
+    FForm = std::make_unique<ThxForm>(nullptr);
+    FForm->SetBounds(0, 0, 1100, 600);
+    FSongList = new ThxSongSelector(FForm.get());
+    FSongList->SetParent(FForm.get());
+    FSongList->SetDataPath(FHome + "data/");
+    FSongList->SetVisible(false);
+    FSchedule = new ThxScheduleSelector(FForm.get());
+    FSchedule->SetParent(FForm.get());
+    FSchedule->SetBounds(0, 0, 10, 10);
+    FSchedule->HandleNeeded();
+    FSchedule->SetVisible(false);
+    FMain.Songs = FSongList;
+    FMain.Schedule = FSchedule;
+    SetMainWindowIntf(&FMain);
+    FFrame = new TFrame_WebBrowser(FForm.get());
+    FFrame->SetParent(FForm.get());
+    FFrame->SetAlign(alClient);
+    if (!FFrame->hxWebBrowser_Web()->Browser())
+      throw Error("no web engine: " + U8(FFrame->hxWebBrowser_Web()->BrowserLibError()));
+    FFrame->OnClose = [](ThxComponent*) { Say("close:"); };
+    FForm->Show();
+    FLogLength = LogText().size();
+  }
+  ~TWebTabRun() {
+    SetMainWindowIntf(nullptr);
+    FForm.reset();
+    ThxMessageDlg::RegisterDefaultCreateMethod({});
+    RegisterPresentationTokenRows({});
+    UnregisterMediaStorage();
+    FStandIns.reset();
+    RegisterConvertSettings(nullptr);
+    FinalizeSongSelectParserLib();
+    FinalizeFileMgr();
+    SetCloudEndpoints({});
+    SetWebResourceBaseURL(FSavedResourceBase);
+  }
+
+  int Run() {
+    for (const std::string& line : FLines) {
+      Say("> " + line);
+      Step(line);
+      Report();
+    }
+    return FFailed ? 1 : 0;
+  }
+
+ private:
+  static std::string Local(std::string URL) { return URL.replace(URL.find("127.0.0.1"), 9, "localhost"); }
+
+  void OpenLibraries() {
+    // The resource kinds a web presentation is made of, as the program's
+    // start-up registers them.
+    RegisterColorResourceKind();
+    RegisterGradientResourceKind();
+    RegisterMediaResourceKinds();
+    ThxTextResource::RegisterResourceClass();
+    RegisterWebResourceKind();
+    RegisterMediaStorage();
+    RegisterConvertSettings([](TzvFileMgr&) {});
+    // The main window's default themes and the libraries' label test.
+    FStandIns = std::make_unique<test::ThxShowStandIns>();
+    // Items of the probe hold no tokens.
+    RegisterPresentationTokenRows({[](ThxSQLDB&, int64_t, ThxPresentation&) {},
+                                   [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
+    const std::string data = FHome + "data/";
+    ForceDirectories(data);
+    for (int i = 0; i < kLibraryDBCount; ++i)
+      if (i != ldbPackages && !FileExists(data + DatabaseFileName(i)))
+        TzvDatabase::CreateDB(i, data + DatabaseFileName(i), u"en");
+  }
+
+  std::string LogText() { return GlobalLogList() ? U8(GlobalLogList()->GetText()) : ""; }
+
+  std::string Address(const std::string& Text) {
+    if (Text.starts_with("store/")) return FStoreBase + Text.substr(6);
+    if (Text.starts_with("foreign/")) return FForeign.URL("/" + Text.substr(8));
+    if (Text.starts_with("songs/")) return FSongs.URL("/" + Text);
+    return Text;
+  }
+
+  bool RunUntil(const std::function<bool()>& Done, int LimitMs) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!Done()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(LimitMs)) return Done();
+    }
+    return true;
+  }
+
+  // The page has settled: loaded, not navigating.
+  bool Settled() {
+    TzvWebBrowserCloud* web = FFrame->hxWebBrowser_Web();
+    return !FFrame->Navigating() && (web->IsLoaded() || web->URL().empty());
+  }
+
+  void WaitSettled() {
+    RunUntil([] { return false; }, 50);  // the navigation starts
+    if (!RunUntil([this] { return Settled(); }, 15000)) {
+      Say("error: the page did not load");
+      FFailed = true;
+    }
+  }
+
+  void Step(const std::string& Line) {
+    std::istringstream in(Line);
+    std::string cmd, rest;
+    in >> cmd;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    if (cmd == "init") {
+      bool ready = false;
+      FFrame->Init();
+      RunUntil([&] { return FFrame->SetUpEnded(); }, 15000);
+      ready = FFrame->WebBar->Visible();
+      Say(std::string("webbar: ") + (ready ? "shown" : "hidden"));
+    } else if (cmd == "url") {
+      FFrame->WebNavigate(U16(Address(rest)));
+      WaitSettled();
+      if (FFrame->WebContext() == wcSongSelect && ThxSongSelectParserLib::Loaded())
+        RunUntil([this] { return FFrame->Button_Import->Enabled(); }, 5000);
+    } else if (cmd == "click") {
+      FFrame->ButtonClick(U16(rest));
+      WaitSettled();
+    } else if (cmd == "menu") {
+      FFrame->MenuItemClick(U16(rest));
+      WaitSettled();
+    } else if (cmd == "golive" || cmd == "schedule") {
+      // Not waited for: "wait" lets the snapshot or the lyrics come.
+      if (cmd == "golive") FFrame->GoLive();
+      else FFrame->ButtonClick(u"Schedule");
+    } else if (cmd == "show") {
+      FFrame->Show();
+      WaitSettled();
+    } else if (cmd == "hide") {
+      FFrame->Hide();
+      WaitSettled();
+    } else if (cmd == "answer") {
+      FDlg->Answer = rest;
+    } else if (cmd == "wait") {
+      // At most MS, less once no snapshot or lyrics download is pending.
+      const int ms = int(ToInt(rest, "wait"));
+      RunUntil([this] { return FFrame->SnapshotContext() == pcUndefined && FFrame->DownloadContext() == iaNone; },
+               ms);
+    } else {
+      throw Error("unknown script line: " + Line);
+    }
+  }
+
+  void Report() {
+    Say(std::string("context: ") + ContextName(FFrame->WebContext()));
+    Say("url: " + U8(FFrame->hxWebBrowser_Web()->URL()));
+    std::vector<ThxSpeedButton*> shown;
+    for (int i = 0; i < FFrame->WebBar->ControlCount(); ++i)
+      if (auto* b = dynamic_cast<ThxSpeedButton*>(FFrame->WebBar->Controls(i)); b && b->Visible()) shown.push_back(b);
+    std::sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->Left() < b->Left(); });
+    std::string buttons;
+    for (ThxSpeedButton* b : shown)
+      buttons += (buttons.empty() ? "" : ", ") + U8(b->Caption().empty() ? b->Name() : b->Caption()) +
+                 (b->Selected() ? "*" : "") + (b->Enabled() ? "" : " (disabled)");
+    Say(std::string("buttons: ") + (FFrame->WebBar->Visible() ? buttons : "(bar hidden)"));
+    Say("last_web_page: " + U8(FFrame->LastWebPage()));
+    Say("last_store_page: " + U8(FFrame->LastStorePage()));
+    for (int i = 1; i <= FSchedule->PresentationCount(); ++i)
+      if (i > FScheduleShown) Say("presentation: schedule " + ScheduleItem(i));
+    FScheduleShown = std::max(FScheduleShown, FSchedule->PresentationCount());
+    {
+      ThxSQLDB songs(FHome + "data/" + DatabaseFileName(ldbSongs), u"", true);
+      Say("songs: " + std::to_string(songs.ExecSQLResultInt(u"SELECT COUNT(*) FROM song")));
+    }
+    const std::string log = LogText();
+    if (log.size() > FLogLength || log.size() < FLogLength) {
+      std::istringstream lines(log);
+      for (std::string l; std::getline(lines, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if ((l.find("TFrame_WebBrowser") != std::string::npos) && !FSeenLog.count(l)) {
+          FSeenLog.insert(l);
+          Say("log: " + l);
+        }
+      }
+      FLogLength = log.size();
+    }
+  }
+
+  std::string ScheduleItem(int Index) {
+    std::unique_ptr<ThxPresentation> p = FSchedule->LoadFromScheduleDB(FSchedule->GetPresentationRowID(Index));
+    if (!p) return "(unreadable)";
+    const std::string url = PresentationURL(p.get());
+    return U8(p->Title()) + (url.empty() ? "" : " " + url);
+  }
+
+  std::string FHome;
+  std::vector<std::string> FLines;
+  test::TzvLoopbackServer FStore, FForeign, FSongs{true};
+  std::string FStoreBase, FSavedResourceBase;
+  std::shared_ptr<TScriptedDlg> FDlg = std::make_shared<TScriptedDlg>();
+  std::unique_ptr<ThxForm> FForm;
+  ThxSongSelector* FSongList = nullptr;
+  ThxScheduleSelector* FSchedule = nullptr;
+  TWebTabMain FMain;
+  std::unique_ptr<test::ThxShowStandIns> FStandIns;
+  TFrame_WebBrowser* FFrame = nullptr;
+  size_t FLogLength = 0;
+  std::set<std::string> FSeenLog;
+  int FScheduleShown = 0;
+  bool FFailed = false;
+};
+
+int WebTab(const Args& args) {
+  NeedArgs(args, 2, "webtab HOME SCRIPT");
+  // The song service's pages come from the probe's own TLS server, whose CA
+  // the engine does not know.
+  const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS",
+         (std::string(flags ? flags : "") + " --ignore-certificate-errors").c_str(), 1);
+  TWebProbeApp app;
+  SetNetworkStateSource([] { return 70; });
+  int rc = 1;
+  {
+    ThxModelStartup model;
+    TWebTabRun run(args[0], args[1]);
+    rc = run.Run();
+  }
+  SetNetworkStateSource(nullptr);
+  return rc;
+}
+
+// onboarding HOME [--message JSON] [--size W H] [--build B] [--monitor WxH]
+int Onboarding(const Args& args) {
+  NeedArgs(args, 1, "onboarding HOME [--message JSON] [--size W H] [--build B] [--monitor WxH]");
+  const std::string home = AddPathDelimiter(args[0]);
+  std::string message, build = "7.5.100";
+  int width = -1, height = -1, monitorW = 1920, monitorH = 1080;
+  for (size_t i = 1; i < args.size(); ++i) {
+    auto value = [&](const char* what) {
+      if (i + 1 >= args.size()) throw Error(std::string("missing value of ") + what);
+      return args[++i];
+    };
+    if (args[i] == "--message") message = value("--message");
+    else if (args[i] == "--size") {
+      width = int(ToInt(value("--size"), "W"));
+      height = int(ToInt(value("--size"), "H"));
+    } else if (args[i] == "--build") build = value("--build");
+    else if (args[i] == "--monitor") {
+      const std::string m = value("--monitor");
+      const size_t x = m.find('x');
+      if (x == std::string::npos) throw Error("--monitor WxH");
+      monitorW = int(ToInt(m.substr(0, x), "W"));
+      monitorH = int(ToInt(m.substr(x + 1), "H"));
+    } else throw Error("unknown option " + args[i]);
+  }
+  TWebProbeApp app;
+  ForceDirectories(home + "web");
+  if (!FileExists(home + "web/welcome.html"))
+    std::ofstream(home + "web/welcome.html") << "<html><body>Welcome</body></html>";
+  SetCloudEndpoints({u"http://localhost:9/store/", u"", U16(home + "web/")});
+  ThxScreensOverride screens({MakeScreen(monitorW, monitorH, 96)});
+  InitializeOnboarding(home + "Onboarding.ini", U16(build));
+  // As the main window decides at start.
+  const bool wanted = !ThxOnboardingFormController::GetDontShowOnStartup();
+  if (wanted) ThxOnboardingFormController::ShowOnboarding(nullptr, false);
+  ThxOnboardingFormController* open = ThxOnboardingFormController::Open();
+  if (open) {
+    // The page's own reports, in the order a page makes them.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!message.empty()) open->WebMessage(U16(message));
+    if (width >= 0) open->PreferredSize(width, height);
+  } else if (!message.empty()) {
+    Say("error: no window to take the message");
+  }
+  const bool shown = open && open->Form()->Visible();
+  Say(std::string("shown: ") + (shown ? "1" : "0"));
+  Say("url: " + (open ? U8(open->Form()->WebBrowser->URL()) : std::string()));
+  Say("window: " + (shown ? std::to_string(open->Form()->ClientWidth()) + "x" +
+                                std::to_string(open->Form()->ClientHeight())
+                          : std::string("none")));
+  Say("key: " + U8(ThxOnboardingFormController::KeyName()));
+  Say(std::string("dont_show: ") + (ThxOnboardingFormController::GetDontShowOnStartup() ? "1" : "0"));
+  FinalizeOnboarding();
+  SetCloudEndpoints({});
+  return 0;
+}
+
+ZV_PROBE_COMMAND("webtab", "webtab HOME SCRIPT (init, url U, click ID, menu ID, golive, schedule, show, hide, "
+                           "answer yes|no|cancel, wait MS)",
+                 WebTab);
+ZV_PROBE_COMMAND("onboarding", "onboarding HOME [--message JSON] [--size W H] [--build B] [--monitor WxH]",
+                 Onboarding);
+
+}  // namespace
+}  // namespace zv::probe
