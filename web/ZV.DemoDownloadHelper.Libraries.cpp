@@ -145,8 +145,13 @@ bool TzvDemoJob::InstallMediaRow(ThxSQLDB& DB, const std::u16string& Table, ThxD
       AddPathDelimiter(Utf16ToUtf8(TextOf(Row, u"path"))) + Utf16ToUtf8(TextOf(Row, u"filename"));
   std::string source;
   if (!ThxDemoDownloadHelper::PackageFileOf(FLocation, token_path, source)) return false;
-  const std::string destination = Mgr().RelativePathToAbsolutePath(token_path);
-  if (destination == token_path || !InsideLibraryFolders(destination)) return false;
+  const std::string absolute = Mgr().RelativePathToAbsolutePath(token_path);
+  if (absolute == token_path) return false;
+  // Normalised: the package's rows put a delimiter after the token
+  // ("<images>\demo.jpg"), which would stay in the stored path and keep the
+  // library scanner from finding the row's file ("<images>" is its form).
+  const std::string destination = std::filesystem::path(absolute).lexically_normal().string();
+  if (!InsideLibraryFolders(destination)) return false;
   if (!FFiles.FindFileItem(source).empty()) return false;
 
   const std::u16string hash = TextOf(Row, u"file_hash");
