@@ -96,6 +96,10 @@ TEST_F(DemoProbeTest, ASecondInstallAddsNothing) {
   // package's rows carry one: else the scanner takes the row's file for a
   // new one and replaces the row with one without its vendor id.
   EXPECT_EQ(Query(ldbMedia, u"SELECT Count(*) FROM media WHERE path='<images>' AND filename='demo-1.jpg'"), 1);
+  // With the file's size and date, so that the scanner's next pass leaves
+  // the row (and its hash) as it is.
+  EXPECT_EQ(Query(ldbMedia, u"SELECT Count(*) FROM media WHERE modified_date IS NULL OR filesize<>15"),
+            0);  // each file is "demo picture N\n"
   // The songs are found by their search words.
   EXPECT_GT(Query(ldbSongKeys, u"SELECT Count(*) FROM word_key"), 0);
 
