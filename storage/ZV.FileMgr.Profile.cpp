@@ -29,7 +29,6 @@ constexpr char kProtocolFile[] = "Protocol.elck";
 constexpr char kOptionsLockFile[] = "profile.lck";
 constexpr char kOldInfoFile[] = "dbInfo.dat";
 constexpr char kClientPrefix[] = "Client (";
-constexpr uint32_t kLockOpenTimeoutMs = 5000;
 
 // ---- The shared open step of the lock files
 
@@ -67,13 +66,14 @@ uint32_t RandomPauseMs() {
   return std::uniform_int_distribution<uint32_t>(50, 499)(rng);
 }
 
-// Retries with random pauses while less than 5 s passed since the first try.
-int OpenLockFile(const std::string& path) {
+// Retries with random pauses while less than WaitMs passed since the first
+// try; 0 makes the first try the only one.
+int OpenLockFile(const std::string& path, uint32_t WaitMs) {
   const uint64_t start = platform::MonotonicMs();
   for (;;) {
     const int fd = TryOpenLockFile(path);
     if (fd >= 0) return fd;
-    if (platform::MonotonicMs() - start >= kLockOpenTimeoutMs) return -1;
+    if (platform::MonotonicMs() - start >= WaitMs) return -1;
     platform::SleepMs(RandomPauseMs());
   }
 }
@@ -241,19 +241,19 @@ void TzvProfile::ComputeFolders(const std::string& D, const std::string& Options
 
 // ---- The lock protocol -------------------------------------------------------------
 
-bool TzvProfile::LockDB(TzvProfileLockType LockType) {
+bool TzvProfile::LockDB(TzvProfileLockType LockType, uint32_t WaitMs) {
   UnLockDB();
   FLockDBErrorNo = 0;
   bool result = false;
   try {
     if (LockType == pltExclusiveWithOld) {
-      FDBOldInfoFP = OpenLockFile(FOldDatabaseRootPath + kOldInfoFile);
+      FDBOldInfoFP = OpenLockFile(FOldDatabaseRootPath + kOldInfoFile, WaitMs);
       if (FDBOldInfoFP < 0) {
         FLockDBErrorNo = 1;
         return false;
       }
     }
-    result = TakeClientFiles(LockType);
+    result = TakeClientFiles(LockType, WaitMs);
   } catch (...) {
     UnLockDB();
     throw;
@@ -266,8 +266,8 @@ bool TzvProfile::LockDB(TzvProfileLockType LockType) {
 }
 
 // Steps from the protocol file to the handle the lock type keeps.
-bool TzvProfile::TakeClientFiles(TzvProfileLockType LockType) {
-  FDBInfoFP = OpenLockFile(FLocksPath + kProtocolFile);
+bool TzvProfile::TakeClientFiles(TzvProfileLockType LockType, uint32_t WaitMs) {
+  FDBInfoFP = OpenLockFile(FLocksPath + kProtocolFile, WaitMs);
   if (FDBInfoFP < 0) {
     FLockDBErrorNo = 2;
     return false;
@@ -307,7 +307,7 @@ bool TzvProfile::TakeClientFiles(TzvProfileLockType LockType) {
       if (n == v) ++n;
     }
     FDBClientFileName = FLocksPath + Format("Client (%d).ulck", static_cast<int64_t>(n));
-    FDBClientFP = OpenLockFile(FDBClientFileName);
+    FDBClientFP = OpenLockFile(FDBClientFileName, WaitMs);
     if (FDBClientFP < 0) {
       FDBClientFileName.clear();
       FLockDBErrorNo = 4;
@@ -315,7 +315,7 @@ bool TzvProfile::TakeClientFiles(TzvProfileLockType LockType) {
     }
     if (LockType == pltOptions) {
       FDBOptionsFileName = FLocksPath + kOptionsLockFile;
-      FDBOptionsFP = OpenLockFile(FDBOptionsFileName);
+      FDBOptionsFP = OpenLockFile(FDBOptionsFileName, WaitMs);
       if (FDBOptionsFP < 0) {
         FDBOptionsFileName.clear();
         FLockDBErrorNo = 6;

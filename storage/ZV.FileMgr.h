@@ -130,8 +130,12 @@ class TzvProfile {
   int LoadByFile(const std::string& Profile);
 
   // Each starts from nothing held; on failure nothing is held and
-  // LockDBErrorNo says why (1-6).
-  bool LockDB(TzvProfileLockType LockType);
+  // LockDBErrorNo says why (1-6). While another holder has one of the lock
+  // files, it is tried again with short random pauses until WaitMs passed
+  // since its first try; WaitMs 0 tries each file once, for a caller that
+  // paces its own retries (and can be stopped between them).
+  static constexpr uint32_t kLockDBWaitMs = 5000;
+  bool LockDB(TzvProfileLockType LockType, uint32_t WaitMs = kLockDBWaitMs);
   // LockDB, and on failure a "Database Access Error" message with Retry and
   // Cancel, until it succeeds or the user cancels; in silent mode false at
   // the first failure.
@@ -191,7 +195,7 @@ class TzvProfile {
  private:
   const TzvFileMgr& Owner() const;
   void ComputeFolders(const std::string& D, const std::string& Options);
-  bool TakeClientFiles(TzvProfileLockType LockType);
+  bool TakeClientFiles(TzvProfileLockType LockType, uint32_t WaitMs);
 
   const TzvFileMgr* FOwner;
   std::string FProfileUID;

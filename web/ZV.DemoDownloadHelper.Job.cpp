@@ -1,8 +1,5 @@
 #include "ZV.DemoDownloadHelper.Job.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "HX.Downloader.h"
@@ -26,21 +23,6 @@ constexpr int kAutoCommitCount = 500;
 
 // The package rows carry this vendor id.
 constexpr int64_t kDemoVendorID = 1;
-
-// Whether another holder has the profile's protocol file, asked without
-// taking it: the profile lock itself would wait 5 s for it at each try,
-// far past the 2000 ms this job waits in all.
-bool ProtocolHeldElsewhere(const TzvProfile& Profile) {
-  const std::string file = Profile.LocksPath() + "Protocol.elck";
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-  ::close(fd);
-  return held;
-}
 
 }  // namespace
 
@@ -199,8 +181,10 @@ bool TzvDemoJob::Locked(const std::function<void()>& Body) {
   if (!profile) return false;
   const TzvProfileLockType held = profile->HeldLockType();
   bool locked = false;
+  // Each try takes the lock files once: the profile's own wait (5 s a file)
+  // would run far past this job's.
   for (uint32_t waited = 0;; waited += ThxDemoDownloadHelper::kLockRetryMs) {
-    if (!ProtocolHeldElsewhere(*profile) && profile->LockDB(pltExclusive)) {
+    if (profile->LockDB(pltExclusive, 0)) {
       locked = true;
       break;
     }

@@ -4,6 +4,7 @@
 
 #include "HX.DataSet.h"
 #include "HX.Digest.h"
+#include "HX.FileList.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SearchUtils.h"
@@ -145,8 +146,13 @@ bool TzvDemoJob::InstallMediaRow(ThxSQLDB& DB, const std::u16string& Table, ThxD
       AddPathDelimiter(Utf16ToUtf8(TextOf(Row, u"path"))) + Utf16ToUtf8(TextOf(Row, u"filename"));
   std::string source;
   if (!ThxDemoDownloadHelper::PackageFileOf(FLocation, token_path, source)) return false;
-  const std::string destination = Mgr().RelativePathToAbsolutePath(token_path);
-  if (destination == token_path || !InsideLibraryFolders(destination)) return false;
+  const std::string absolute = Mgr().RelativePathToAbsolutePath(token_path);
+  if (absolute == token_path) return false;
+  // Normalised: the package's rows put a delimiter after the token
+  // ("<images>\demo.jpg"), which would stay in the stored path and keep the
+  // library scanner from finding the row's file ("<images>" is its form).
+  const std::string destination = std::filesystem::path(absolute).lexically_normal().string();
+  if (!InsideLibraryFolders(destination)) return false;
   if (!FFiles.FindFileItem(source).empty()) return false;
 
   const std::u16string hash = TextOf(Row, u"file_hash");
@@ -188,6 +194,12 @@ bool TzvDemoJob::InstallMediaRow(ThxSQLDB& DB, const std::u16string& Table, ThxD
     MarkAsNewRow(Row);
     Row.FindField(u"path")->SetAsString(Utf8ToUtf16(TzvFileMgr::ExtractRelativePath(token_form)));
     Row.FindField(u"filename")->SetAsString(Utf8ToUtf16(TzvFileMgr::ExtractRelativeFileName(token_form)));
+    // The file's details as the library scanner reads them: a row that
+    // differs is rewritten at its next pass, which drops the row's hash.
+    if (ThxField* field = Row.FindField(u"folder"))
+      field->SetAsString(Utf8ToUtf16(Mgr().ExtractPathExcludingRelative(target)));
+    if (ThxField* field = Row.FindField(u"filesize")) field->SetAsInt64(int64_t(GetFileSize64(target)));
+    if (ThxField* field = Row.FindField(u"modified_date")) field->SetAsDateTimeUTC(GetFileDateUTC(target));
     DB.Insert(Row, Table, u"rowid");
     ThxFileBuilder6::AddFileWords(DB, Row, IntOf(Row, u"rowid"), u"");
   } catch (...) {

@@ -318,6 +318,29 @@ TEST_F(LockTest, BesideAHeldExclusiveEveryLockFailsWithTwoAfterAboutFiveSeconds)
   EXPECT_TRUE(profile->LockDB(pltUseLock));
 }
 
+// With the clock held still a retrying open would never see its wait pass:
+// each try-once below ends only because it made a single attempt.
+TEST_F(LockTest, ATryOnceLockBesideAHeldExclusiveFailsWithTwoAtItsFirstAttempt) {
+  ASSERT_TRUE(profile->LockDB(pltExclusive));
+  auto other = LoadedProfile(*mgr, "P");
+  struct TClockHeld {
+    TClockHeld() { platform::SetMonotonicOverride(1000); }
+    ~TClockHeld() { platform::ClearMonotonicOverride(); }
+  } clock_held;
+  for (const TzvProfileLockType type : {pltUseLock, pltOptions, pltExclusive}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    EXPECT_FALSE(other->LockDB(type, 0));
+    EXPECT_EQ(other->LockDBErrorNo(), 2);
+    EXPECT_EQ(other->HeldLockType(), pltNone);
+    EXPECT_EQ(other->DBClientFileName(), "");
+  }
+  EXPECT_EQ(LockFiles(), (std::vector<std::string>{"Protocol.elck"})) << "the failed tries left no client files";
+  EXPECT_EQ(profile->HeldLockType(), pltExclusive) << "the holder kept its lock";
+  profile->UnLockDB();
+  EXPECT_TRUE(other->LockDB(pltUseLock, 0)) << "once free, the first attempt takes it";
+  EXPECT_EQ(other->DBClientFileName(), Client(1));
+}
+
 TEST_F(LockTest, OptionsAreHeldByOneProcessAndAFailureLeavesNothingHeld) {
   ASSERT_TRUE(profile->LockDB(pltOptions));
   EXPECT_EQ(profile->DBOptionsFileName(), locks + "profile.lck");

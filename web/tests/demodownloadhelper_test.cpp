@@ -91,8 +91,15 @@ TEST_F(DemoProbeTest, ASecondInstallAddsNothing) {
   Resources = ProbeValue(first.out, "resources");
   Data = ProbeValue(first.out, "data");
   EXPECT_EQ(Images(), (std::set<std::string>{"demo-0.jpg", "demo-1.jpg", "demo-2.jpg"}));
-  // The media rows name their files with the path token.
-  EXPECT_EQ(Query(ldbMedia, u"SELECT Count(*) FROM media WHERE path='<images>\\' AND filename='demo-1.jpg'"), 1);
+  // The media rows name their files with the path token, in the form the
+  // library scanner writes (no delimiter after the token), though the
+  // package's rows carry one: else the scanner takes the row's file for a
+  // new one and replaces the row with one without its vendor id.
+  EXPECT_EQ(Query(ldbMedia, u"SELECT Count(*) FROM media WHERE path='<images>' AND filename='demo-1.jpg'"), 1);
+  // With the file's size and date, so that the scanner's next pass leaves
+  // the row (and its hash) as it is.
+  EXPECT_EQ(Query(ldbMedia, u"SELECT Count(*) FROM media WHERE modified_date IS NULL OR filesize<>15"),
+            0);  // each file is "demo picture N\n"
   // The songs are found by their search words.
   EXPECT_GT(Query(ldbSongKeys, u"SELECT Count(*) FROM word_key"), 0);
 
