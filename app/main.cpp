@@ -362,9 +362,6 @@ void TFormZevarinthalMain::DeferredStart() {
   Repaint();
   OpenCommandLineFile();
   CheckOnboarding();
-  // Offers the demo content when the stored status asks for it; without a
-  // demo helper in this build it logs that once and shows nothing.
-  ThxForm_DemoData::CheckForDemoData(false);
 }
 
 void TFormZevarinthalMain::LoadProfileFromCommandLine() {

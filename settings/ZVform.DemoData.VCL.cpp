@@ -149,7 +149,16 @@ bool ThxForm_DemoData::WantsOffer(ThxDemoDownloadHelperStatus Status, TDateTime 
   }
 }
 
+namespace {
+// The dialog is shown by the main thread only. A second check while it is
+// open (a start-up check posted before the first one ran, the menu) would
+// stack a second dialog over it whose Cancel writes its stale status over
+// what the first one installed.
+bool g_demoDialogOpen = false;
+}  // namespace
+
 bool ThxForm_DemoData::CheckForDemoData(bool IsManual) {
+  if (g_demoDialogOpen) return false;
   std::shared_ptr<IhxDemoDownloadHelper> helper = CreateDemoDownloadHelper();
   if (!helper) {
     LogMissingHelperOnce();
@@ -161,6 +170,10 @@ bool ThxForm_DemoData::CheckForDemoData(bool IsManual) {
   if (status == ddhsInProgress)
     ThxMessageDlg::hxMessageDlg(u"Add/Remove demo data was incomplete and will need to repair.", mtWarning, {mbOK},
                                 0, mrOk);
+  g_demoDialogOpen = true;
+  struct TOpenMark {
+    ~TOpenMark() { g_demoDialogOpen = false; }
+  } mark;
   ThxForm_DemoData form(nullptr, helper);
   form.FIsManual = IsManual;
   form.FInitialStatus = status;

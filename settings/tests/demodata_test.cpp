@@ -169,6 +169,21 @@ TEST_F(DemoDataTest, DecidedStatusesShowOnlyFromTheMenuWithoutRemind) {
   EXPECT_EQ(FSeen.Info, u"Install the default Zevarinthal demo data (songs, media and themes) for this profile.");
 }
 
+TEST_F(DemoDataTest, ACheckWhileTheDialogIsOpenShowsNoSecondOne) {
+  MakeHelper(0);
+  bool inner = true;
+  OnShown([&inner](ThxForm_DemoData& Form) {
+    inner = ThxForm_DemoData::CheckForDemoData(false) || ThxForm_DemoData::CheckForDemoData(true);
+    Form.Button_CancelCloseClick();
+  });
+  EXPECT_FALSE(ThxForm_DemoData::CheckForDemoData(false));
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(FSeen.Shown, 1);
+  // Closed: the next check shows it again.
+  EXPECT_FALSE(ThxForm_DemoData::CheckForDemoData(true));
+  EXPECT_EQ(FSeen.Shown, 2);
+}
+
 TEST_F(DemoDataTest, InstallShowsProgressAndClosesWithOk) {
   MakeHelper(0, true);
   OnShown([this](ThxForm_DemoData& Form) {
