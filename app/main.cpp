@@ -124,6 +124,7 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   InstallApplicationHook();
   CreateScheduleSelector();
   CreateResourceArea();
+  CreateLivePreviewColumns();
   // The data check asks the main window for an update check and a repaint
   // while it converts a profile's data.
   SetMainWindowHandle(FMsgHandle);
@@ -208,6 +209,7 @@ void TFormZevarinthalMain::FormDestroy() {
   if (MainWindowRemoteIntf() == this) SetMainWindowRemoteIntf(nullptr);
   RemoveApplicationHook();
   if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
+  FreeLivePreviewColumns();
   FreeResourceArea();
   FreeScheduleSelector();
   if (FProfileEventsBound) {
@@ -567,6 +569,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
   out << ResourceStatusLines();
+  out << SlideListStatusLines();
   return out.str();
 }
 
