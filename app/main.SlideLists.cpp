@@ -169,7 +169,9 @@ void TFormZevarinthalMain::SlideSelector_SelChange(ThxSlideSelector* Sender) {
     ThxScopedModelLock<ThxShowController> lock(live);
     livePres = live->GetCurrentPresentation();
   }
-  if (!livePres || HashOf(listed) != HashOf(livePres)) {
+  // The live output holds its own themed copy: the same item by content
+  // hash or by uid.
+  if (!livePres || (HashOf(listed) != HashOf(livePres) && listed->UID() != livePres->UID())) {
     listed->SetCurrentSlideNumLow(Sender->SelectedIndex());
     GoLivePresentation(listed, false, false, false);
     return;

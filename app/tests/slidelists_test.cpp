@@ -66,9 +66,12 @@ TEST_F(MainSlideLists, ASlideChosenInTheLiveListGoesLiveWithoutAReload) {
   ThxSlideSelector* list = FocusedLiveList();
   if (!list) GTEST_SKIP() << "the offscreen platform gave no focus";
   ThxPresentation* before = CurrentOf(Live);
+  // What a click on the third slide leaves: it selected, then the list's
+  // selection event.
   list->SetSelectedIndex(3);
+  list->OnSelChange(list);
   test::DrainSelector(*list);
-  ASSERT_TRUE(PumpUntil([&] { return LiveSlideNo() == 3; }));
+  ASSERT_TRUE(PumpUntil([&] { return LiveSlideNo() == 3; })) << FForm->StatusText();
   EXPECT_EQ(CurrentOf(Live), before) << "the live item is the same copy: no reload";
 }
 
