@@ -26,6 +26,12 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
 
 namespace zv {
 
@@ -49,12 +55,18 @@ ThxPresentationsRenderer* RendererOf(TForm_LiveOutput* Output) {
 class TLiveSelChangeLock {
  public:
   explicit TLiveSelChangeLock(int& Counter) : FCounter(Counter) { ++FCounter; }
-  ~TLiveSelChangeLock() { --FCounter; }
+  ~TLiveSelChangeLock() { Release(); }
+  // Lowers the lock before the scope ends (once).
+  void Release() {
+    if (FHeld) --FCounter;
+    FHeld = false;
+  }
   TLiveSelChangeLock(const TLiveSelChangeLock&) = delete;
   TLiveSelChangeLock& operator=(const TLiveSelChangeLock&) = delete;
 
  private:
   int& FCounter;
+  bool FHeld = true;
 };
 
 std::u16string HashOf(ThxPresentation* Presentation) {
@@ -152,14 +164,33 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
       updateLists =
           mode != imStacked || (LiveListPresentation() && HashOf(LiveListPresentation()) == FLastLiveHash);
   }
-  if (updateLists || WantPrev) NotVisible("live and preview slide lists, their labels and settings");
+  if (!WantPrev || stacked) {
+    if (!WantPrev && Frame_LiveOutput) Frame_LiveOutput->SetTitle(Presentation->Title());
+    if (updateLists) {
+      if (Label_Live) Label_Live->SetCaption(u"Live - " + Presentation->Title());
+      LoadSlideListView(false, Presentation->PresentationType());
+    }
+  } else {
+    if (Label_Preview) Label_Preview->SetCaption(u"Preview - " + Presentation->Title());
+    LoadSlideListView(true, Presentation->PresentationType());
+  }
 
   TLiveSelChangeLock selLock(FLockSlideSelector_LiveSelChange);
   if (WantPrev) {
-    // The lists that show the preview are not part of this build; the
-    // stacked modes still bring the live selection in step.
+    if (mode == imStacked) {
+      if (SlideSelector_Live && SlideSelector_Live->Visible()) ShowInSlideList(SlideSelector_Live, Presentation, false);
+      if (Frame_LiveOutlineView && Frame_LiveOutlineView->Visible())
+        LoadLedger(Frame_LiveOutlineView, Presentation, false);
+    }
     if (stacked) SyncLiveSelection();
-    if ((IsResource && mode == imResourcePreview) || mode == imSideBySide) NotVisible("resource preview");
+    if (mode == imSideBySide) {
+      if (SlideSelector_Prev && SlideSelector_Prev->Visible()) ShowInSlideList(SlideSelector_Prev, Presentation, true);
+      if (Frame_PrevOutlineView && Frame_PrevOutlineView->Visible())
+        LoadLedger(Frame_PrevOutlineView, Presentation, true);
+      if (Frame_ResourcePreview) Frame_ResourcePreview->LoadPresentation(Presentation);
+    } else if (IsResource && mode == imResourcePreview) {
+      NotVisible("resource preview");
+    }
     return;
   }
 
@@ -212,6 +243,15 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   GoLiveSlide(liveState, altSlide ? liveState : lsNone, foldSlide, altSlide, liveSlide,
               foldSlide ? liveState : lsNone);
 
+  if (updateLists) {
+    if (mode == imStackedContiguous && ContiguousSelector && ContiguousSelector->Visible()) {
+      ContiguousSelector->SelectLiveIndex(HashOf(livePres), livePres->CurrentSlideNum(), true, livePres->dbid());
+    } else {
+      if (SlideSelector_Live && SlideSelector_Live->Visible()) ShowInSlideList(SlideSelector_Live, livePres, true);
+      if (Frame_LiveOutlineView && Frame_LiveOutlineView->Visible())
+        LoadLedger(Frame_LiveOutlineView, livePres, true);
+    }
+  }
   if (updateLists && FLastGoLiveRecType == kRSRecordSchedule && stacked) {
     ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
     if (schedule && schedule->SelectedPresHash() != HashOf(livePres)) schedule->UpdateSelected(livePres);
@@ -220,6 +260,8 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   Repaint();
   UpdateLiveFoldBackOutputButton();
   if (livePres->PresentationType() == ptSong) NotVisible("song activity");
+  selLock.Release();
+  FocusLiveList();
 }
 
 void TFormZevarinthalMain::GoLiveSlide(ThxGoLiveState LiveState, ThxGoLiveState AltState,
@@ -283,7 +325,15 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   int64_t presID = 0;
   int slideNum = 1;
   if (source) source->GetPresIDAndSlideNumFromIndex(schedule->ItemIndex(), presID, slideNum);
-  if (mode == imStackedContiguous) NotVisible("contiguous schedule strip");
+  if (mode == imStackedContiguous && ContiguousSelector) {
+    // The strip's own slide of the item wins while the strip has the focus.
+    std::u16string stripHash;
+    int64_t stripID = 0;
+    int stripSlide = 0;
+    if (ContiguousSelector->GetCurrentPresIDAndSlideNum(stripHash, stripID, stripSlide) && stripSlide >= 1 &&
+        stripID == presID && ContiguousSelector->Focused())
+      slideNum = stripSlide;
+  }
 
   std::unique_ptr<ThxPresentation> item;
   if (WantPrev) {
@@ -294,8 +344,19 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
     if (presID != 0) item = schedule->LoadFromSchedule(presID, slideNum);
     if (item) item->SetCurrentSlideNumLow(slideNum);
   } else {
-    // Side by side sends what the preview list shows.
-    NotVisible("preview slide list");
+    // Side by side sends what the preview shows, from its selected slide.
+    ThxPresentation* shown = nullptr;
+    int from = 1;
+    if (Frame_PrevOutlineView && Frame_PrevOutlineView->Visible()) {
+      shown = Frame_PrevOutlineView->OutlineEdit->Presentation();
+      from = Frame_PrevOutlineView->OutlineEdit->ActiveSlideIndex() + 1;
+    } else if (SlideSelector_Prev) {
+      shown = SlideSelector_Prev->CurrentPresentation();
+      from = SlideSelector_Prev->SelectedIndex();
+    }
+    if (shown) item = ThxPresentationsLoader::CopyPresentation(shown, std::max(1, from));
+    // Nothing previewed yet: the selected entry itself.
+    if (!item && presID != 0) item = schedule->LoadFromSchedule(presID, slideNum);
   }
   if (item && mode == imStackedContiguous && FWantLastSlide) {
     slideNum = item->VisibleSlideCount();
@@ -441,22 +502,54 @@ void TFormZevarinthalMain::LiveSlideChanged() {
 }
 
 void TFormZevarinthalMain::PreviewSlideChanged() {
-  if (InterfaceMode() != imSideBySide) return;
-  NotVisible("preview slide list and ledger view");
+  if (InterfaceMode() != imSideBySide || !Frame_ResourcePreview) return;
+  ThxSlide* slide = Frame_ResourcePreview->CurrentSlide();
+  ThxPresentation* shown = Frame_ResourcePreview->CurrentPresentation();
+  if (!slide || !shown) return;
+  const int slideNo = slide->SlideNo();
+  ThxPresentation* listed = SlideSelector_Prev ? SlideSelector_Prev->CurrentPresentation() : nullptr;
+  if (listed && listed->UID() == shown->UID() && SlideSelector_Prev->SelectedIndex() != slideNo) {
+    SlideSelector_Prev->SetSelectedIndex(slideNo);
+    SlideSelector_Prev->Invalidate();
+  }
+  if (Frame_PrevOutlineView && Frame_PrevOutlineView->Visible() &&
+      Frame_PrevOutlineView->OutlineEdit->ActiveSlideIndex() + 1 != slideNo)
+    Frame_PrevOutlineView->OutlineEdit->SetActiveSlideIndex(slideNo - 1);
 }
 
 void TFormZevarinthalMain::SyncLiveSelection() {
   ThxPaintedShowController* live = LiveController();
   if (!live) return;
   int64_t range = 0;
+  int slideNo = 0;
+  std::u16string hash;
+  int64_t liveRowID = 0;
+  std::u16string liveUID;
   {
     ThxScopedModelLock<ThxShowController> lock(live);
     ThxSlide* slide = live->GetCurrentSlide();
     if (!slide) return;
     range = slide->GetScriptureRangeID();
+    slideNo = slide->SlideNo();
+    hash = HashOf(live->GetCurrentPresentation());
+    if (ThxPresentation* p = live->GetCurrentPresentation()) {
+      liveRowID = p->dbid();
+      liveUID = p->UID();
+    }
   }
   TLiveSelChangeLock selLock(FLockSlideSelector_LiveSelChange);
-  NotVisible("live slide list, ledger view and contiguous strip");
+  if (InterfaceMode() == imStackedContiguous && ContiguousSelector)
+    ContiguousSelector->SelectLiveIndex(hash, slideNo, IsLiveSameAsSchedule(), liveRowID);
+  if (SlideSelector_Live && SlideSelector_Live->CurrentPresentation() && SlideSelector_Live->SelectedCount() <= 1 &&
+      (HashOf(SlideSelector_Live->CurrentPresentation()) == hash || SlideSelector_Live->CurrentPresentation()->UID() == liveUID)) {
+    SlideSelector_Live->SetSelectedIndex(slideNo);
+    SlideSelector_Live->Invalidate();
+  }
+  if (Frame_LiveOutlineView && Frame_LiveOutlineView->Visible()) {
+    ThxOutlineEdit* edit = Frame_LiveOutlineView->OutlineEdit;
+    if (edit->SelectedCount() <= 1 && HashOf(edit->Presentation()) == hash && edit->ActiveSlideIndex() + 1 != slideNo)
+      edit->SetActiveSlideIndex(slideNo - 1);
+  }
   SetLiveScriptureRange(range);
 }
 
@@ -468,9 +561,41 @@ void TFormZevarinthalMain::SendLiveSlideImage() {
 }
 
 bool TFormZevarinthalMain::IsLiveSameAsSelector() {
-  // The strip, the live ledger view and the live slide list are not part
-  // of this build: none shows the live item.
+  ThxPaintedShowController* live = LiveController();
+  if (!live) return false;
+  ThxPresentation* livePres = nullptr;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    if (!live->GetCurrentSlide()) return false;
+    livePres = live->GetCurrentPresentation();
+  }
+  if (!livePres) return false;
+  const std::u16string hash = HashOf(livePres);
+  auto same = [&](ThxPresentation* Shown) { return Shown && HashOf(Shown) == hash && Shown->dbid() == livePres->dbid(); };
+  if (InterfaceMode() == imStackedContiguous && ContiguousSelector) {
+    std::u16string stripHash;
+    int64_t presID = 0;
+    int slideNum = 0;
+    return ContiguousSelector->GetCurrentPresIDAndSlideNum(stripHash, presID, slideNum) && stripHash == hash &&
+           presID == livePres->dbid();
+  }
+  if (Frame_LiveOutlineView && Frame_LiveOutlineView->Visible()) return same(Frame_LiveOutlineView->OutlineEdit->Presentation());
+  if (SlideSelector_Live && SlideSelector_Live->Visible()) return same(SlideSelector_Live->CurrentPresentation());
   return false;
+}
+
+void TFormZevarinthalMain::FocusLiveList() {
+  // Only a control that can take the focus now gets it (a window not yet
+  // shown keeps the focus where it is).
+  auto focus = [](ThxWinControl* Control) {
+    if (Control->HandleAllocated() && Control->CanFocus()) Control->SetFocus();
+  };
+  if (ContiguousSelector && ContiguousSelector->Visible())
+    focus(ContiguousSelector);
+  else if (Frame_LiveOutlineView && Frame_LiveOutlineView->Visible())
+    focus(Frame_LiveOutlineView->OutlineEdit);
+  else if (SlideSelector_Live && SlideSelector_Live->Visible())
+    focus(SlideSelector_Live);
 }
 
 bool TFormZevarinthalMain::IsLiveSameAsSchedule() {
@@ -503,7 +628,8 @@ ThxPresentation* TFormZevarinthalMain::PreviewPresentation() {
 }
 
 ThxPresentation* TFormZevarinthalMain::LiveListPresentation() {
-  // No live slide list or live ledger view in this build.
+  if (SlideSelector_Live && SlideSelector_Live->Visible()) return SlideSelector_Live->CurrentPresentation();
+  if (Frame_LiveOutlineView && Frame_LiveOutlineView->Visible()) return Frame_LiveOutlineView->OutlineEdit->Presentation();
   return nullptr;
 }
 

@@ -417,31 +417,6 @@ bool TFormZevarinthalMain::StackedContiguousSlideKey(uint16_t Key, TShiftState S
   return false;
 }
 
-bool TFormZevarinthalMain::LiveSlideKeyDown(uint16_t Key, TShiftState Shift) {
-  // What the live slide list's keys do: the live item steps a slide, on
-  // every switched-on output together.
-  const bool prev = IsSlidePrevKey(Key, Shift), next = IsSlideNextKey(Key, Shift);
-  if (!prev && !next) return false;
-  ThxPaintedShowController* live = LiveController();
-  if (!live) return false;
-  ThxSlide* target = nullptr;
-  {
-    ThxScopedModelLock<ThxShowController> lock(live);
-    ThxPresentation* p = live->GetCurrentPresentation();
-    if (!p) return false;
-    const int n = p->CurrentSlideNum() + (next ? 1 : -1);
-    if (n >= 1 && n <= p->SlideCount()) target = p->Slides(n - 1);
-  }
-  FLastRan = next ? "LiveSlideNext" : "LiveSlidePrev";
-  if (target) GoLiveSlide(target);
-  return true;
-}
-
-bool TFormZevarinthalMain::PreviewSlideKeyDown(uint16_t, TShiftState) {
-  LogOnce("main-preview-keys", "Main window: no preview slide list in this build; slide key not routed");
-  return false;
-}
-
 // ---- Focus and the go-live context ---------------------------------------------------------
 
 void TFormZevarinthalMain::MainFocusChanged() {

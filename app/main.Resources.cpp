@@ -98,15 +98,6 @@ const char16_t* const kTabNames[TFormZevarinthalMain::kResourceTabs] = {u"Songs"
 constexpr ThxResourceContext kTabKinds[TFormZevarinthalMain::kResourceTabs] = {rSong, rScripture, rMedia,
                                                                                rPresentation, rTheme};
 
-ThxPanel* NewResourcePanel(ThxComponent* Owner, const std::u16string& Name, ThxWinControl* Parent, TAlign Align) {
-  auto* panel = new ThxPanel(Owner);
-  panel->SetName(Name);
-  panel->SetParent(Parent);
-  panel->SetBevelOuter(bvNone);
-  panel->SetAlign(Align);
-  return panel;
-}
-
 ThxSpeedButton* NewResourceButton(ThxComponent* Owner, const std::u16string& Name, const std::u16string& Caption,
                                   ThxWinControl* Parent, TAlign Align, int Width) {
   auto* button = new ThxSpeedButton(Owner);
@@ -192,9 +183,9 @@ class TResourceListView : public IzvItemListView {
 // ---- Controls ---------------------------------------------------------------------
 
 void TFormZevarinthalMain::CreateResourceArea() {
-  Panel_Resources = NewResourcePanel(this, u"Panel_Resources", Panel_Main, alBottom);
+  Panel_Resources = NewFormPanel(this, u"Panel_Resources", Panel_Main, alBottom);
   Panel_Resources->SetHeight(340);
-  auto* previewPanel = NewResourcePanel(this, u"Panel_ResourcePreview", Panel_Main, alClient);
+  auto* previewPanel = NewFormPanel(this, u"Panel_ResourcePreview", Panel_Main, alClient);
   Frame_ResourcePreview = new TFrame_PresentationPreview(this);
   Frame_ResourcePreview->SetName(u"Frame_ResourcePreview");
   Frame_ResourcePreview->SetParent(previewPanel);
@@ -203,7 +194,7 @@ void TFormZevarinthalMain::CreateResourceArea() {
 
   // The tab buttons sit side by side on a plain bar: the buttons paint
   // their own faces over it.
-  ToolBar_ResourceTabs = NewResourcePanel(this, u"ToolBar_ResourceTabs", Panel_Resources, alTop);
+  ToolBar_ResourceTabs = NewFormPanel(this, u"ToolBar_ResourceTabs", Panel_Resources, alTop);
   ToolBar_ResourceTabs->SetHeight(30);
   ToolButton_ResourceAddToSchedule = NewResourceButton(this, u"ToolButton_ResourceAddToSchedule",
                                                        u"Add to Schedule", ToolBar_ResourceTabs, alRight, 120);
@@ -220,7 +211,7 @@ void TFormZevarinthalMain::CreateResourceArea() {
     entry->Button->SetGroupIndex(1);
     entry->Button->SetLeft(tab * 110);
     entry->Button->OnSelect = [this, tab](ThxComponent*) { hxImageButton_ResourceSelect(tab); };
-    entry->Page = NewResourcePanel(this, u"Panel_" + name + u"Resources", Panel_Resources, alClient);
+    entry->Page = NewFormPanel(this, u"Panel_" + name + u"Resources", Panel_Resources, alClient);
     entry->Page->SetVisible(tab == 0);
     switch (tab) {
       case 0:
@@ -248,8 +239,8 @@ void TFormZevarinthalMain::CreateResourceArea() {
     entry->Tree->SetParent(entry->Page);
     entry->Tree->SetAlign(alLeft);
     entry->Tree->SetWidth(220);
-    auto* right = NewResourcePanel(this, u"Panel_" + name + u"Items", entry->Page, alClient);
-    auto* bar = NewResourcePanel(this, u"Panel_" + name + u"Status", right, alTop);
+    auto* right = NewFormPanel(this, u"Panel_" + name + u"Items", entry->Page, alClient);
+    auto* bar = NewFormPanel(this, u"Panel_" + name + u"Status", right, alTop);
     bar->SetHeight(24);
     entry->Status = new TFrame_LoadingStatus(this);
     entry->Status->SetName(u"Frame_LoadingStatus" + name);
@@ -850,14 +841,7 @@ std::string TFormZevarinthalMain::ResourceStatusLines() const {
   out << "ready_ms: " << FReadyMs << "\n";
   // Where a user finds the song rows and the add button on the screen
   // (centres, screen pixels), for scripts that click them.
-  std::string rows;
-  if (SongSelector && SongSelector->Widget() && SongSelector->Widget()->isVisible())
-    for (int i = 1; i <= std::min(SongSelector->Count(), 5); ++i) {
-      const TRect r = SongSelector->GetItemRect(i);
-      const QPoint at = SongSelector->Widget()->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-      rows += (rows.empty() ? "" : ";") + std::to_string(at.x()) + "," + std::to_string(at.y());
-    }
-  out << "song_rows: " << rows << "\n";
+  out << "song_rows: " << SelectorRowCentres(SongSelector, 5) << "\n";
   std::string button;
   if (ToolButton_ResourceAddToSchedule && ToolButton_ResourceAddToSchedule->Widget()->isVisible()) {
     QWidget* w = ToolButton_ResourceAddToSchedule->Widget();

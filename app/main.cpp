@@ -128,6 +128,7 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   CreateScheduleSelector();
   CreateResourceArea();
   CreateWebPanel();
+  CreateLivePreviewColumns();
   // The data check asks the main window for an update check and a repaint
   // while it converts a profile's data.
   SetMainWindowHandle(FMsgHandle);
@@ -215,6 +216,7 @@ void TFormZevarinthalMain::FormDestroy() {
   if (MainWindowRemoteIntf() == this) SetMainWindowRemoteIntf(nullptr);
   RemoveApplicationHook();
   if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
+  FreeLivePreviewColumns();
   FreeWebPanel();
   FreeResourceArea();
   FreeScheduleSelector();
@@ -582,6 +584,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
   out << ResourceStatusLines();
+  out << SlideListStatusLines();
   return out.str();
 }
 

@@ -52,6 +52,14 @@ class QTimer;
 
 namespace zv {
 
+class ThxSplitterPanel;
+class ThxSplitterItem;
+class ThxSlideSelector;
+class ThxSlideSelectorBase;
+class ThxSlideSelectorSchedule;
+class TFrame_LivePreview;
+class TFrame_OutlineView;
+class TFrame_ContiguousSelector;
 class ThxMainWindowLink;
 class ThxShowController;
 class ThxSlideThumbnailBuilder;
@@ -403,6 +411,13 @@ bool TreeDropAccepted(ThxTreeDragSource Source, const ThxTreeDropNode& Dragged, 
 std::u16string BuildMediaFilter();
 // "*.a;*.b" of the extensions (each with its dot).
 std::u16string ExtensionPatterns(const std::vector<std::u16string>& Extensions);
+
+// A borderless panel of the form, owned by Owner, aligned in Parent.
+ThxPanel* NewFormPanel(ThxComponent* Owner, const std::u16string& Name, ThxWinControl* Parent, TAlign Align);
+
+// Where a user finds a list's first rows on the screen: the centres of up
+// to Max rows, "x,y;x,y", empty while the list is not shown.
+std::string SelectorRowCentres(ThxBaseSelector* List, int Max);
 
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
@@ -1045,6 +1060,128 @@ class TFormZevarinthalMain : public TzvMain,
   // ---- The action table (main.Actions.cpp): made with the form.
   ThxMainActions& Actions() const { return *FMainActions; }
 
+  // ---- The upper half: preview and live columns (main.Layout.cpp). The
+  // schedule, the preview column and the live column stand in nested
+  // splitter panels; the interface mode decides where each sits. The
+  // layout last built is remembered with the side of the live output
+  // preview that step placed, so re-choosing the mode just built neither
+  // rebuilds nor saves. Splitter positions are kept per splitter in the
+  // settings store's window settings.
+  ThxSplitterPanel* SplitterPanel_Top = nullptr;
+  ThxSplitterItem* SplitterItem_TopLeft = nullptr;
+  ThxSplitterItem* SplitterItem_TopRight = nullptr;
+  ThxSplitterPanel* SplitterPanel_LiveOutputAndSchedule = nullptr;
+  ThxSplitterItem* SplitterItem_LivePreviewLeft = nullptr;
+  ThxSplitterItem* SplitterItem_Schedule = nullptr;
+  ThxPanel* Panel_LiveAndPreview = nullptr;
+  ThxPanel* Panel_LiveSelectorAndOutput = nullptr;
+  ThxSplitterPanel* SplitterPanel_LiveAndPreview = nullptr;
+  ThxSplitterItem* SplitterItem_Preview = nullptr;
+  ThxSplitterItem* SplitterItem_Live = nullptr;
+  ThxSplitterPanel* SplitterPanel_Preview = nullptr;
+  ThxSplitterItem* SplitterItem_PreviewSelector = nullptr;
+  ThxSplitterItem* SplitterItem_PreviewPreview = nullptr;
+  ThxPanel* Panel_Preview = nullptr;
+  ThxPanel* Panel_ResourcePreview = nullptr;
+  ThxSplitterPanel* SplitterPanel_Live = nullptr;
+  ThxSplitterItem* SplitterItem_LiveSelector = nullptr;
+  ThxSplitterItem* SplitterItem_LivePreview = nullptr;
+  ThxPanel* Panel_LiveSelector = nullptr;
+  ThxPanel* Panel_LiveSelectorSingle = nullptr;
+  ThxPanel* Panel_LiveOutput = nullptr;
+  ThxPanel* ToolBar_PreviewOutput = nullptr;
+  ThxPanel* ToolBar_LiveOutput = nullptr;
+  ThxLabel* Label_Preview = nullptr;
+  ThxLabel* Label_Live = nullptr;
+  ThxSpeedButton* ToolButton_PrevSelectorViewSizer = nullptr;
+  ThxSpeedButton* ToolButton_LiveSelectorViewSizer = nullptr;
+  TFrame_LivePreview* Frame_LiveOutput = nullptr;
+  ThxSlideSelector* SlideSelector_Prev = nullptr;
+  ThxSlideSelector* SlideSelector_Live = nullptr;
+  TFrame_OutlineView* Frame_PrevOutlineView = nullptr;
+  TFrame_OutlineView* Frame_LiveOutlineView = nullptr;
+  TFrame_ContiguousSelector* ContiguousSelector = nullptr;
+  void CreateLivePreviewColumns();
+  // The lists give their thumbnail handles back and report nothing more
+  // (before the thumbnail builder and the schedule list go).
+  void FreeLivePreviewColumns();
+  // True while the base form sizes or the resource area is rearranged.
+  bool GetInSize() override;
+  void ApplyInterfaceMode(bool Save);
+  void ApplyContiguousSetting(bool Save);
+  void ApplyInterfaceColor(bool Save);
+  void PlaceLivePreview(ThxLivePreviewLoc Loc);
+  // lplRight in imSideBySide, else the chosen side.
+  ThxLivePreviewLoc LivePreviewLoc();
+  void SetLivePreviewLoc(ThxLivePreviewLoc Value) { FLivePreviewLoc = Value; }
+  ThxInterfaceMode LastInterfaceMode() const { return FLastInterfaceMode; }
+  // How many layouts ApplyInterfaceMode built and how many it saved.
+  int LayoutBuilds() const { return FLayoutBuilds; }
+  int LayoutSaves() const { return FLayoutSaves; }
+  void Frame_LiveOutputResize();
+  // The transport bar's minimum width (the live preview's second snap
+  // outside side by side).
+  int TransportMinWidth();
+  // One value of the live global theme's user settings, written through.
+  void WriteUserSetting(const std::u16string& Name, ThxFieldType Type, const ThxVariant& Value);
+  void Frame_ResourcePreviewResize();
+  // The view actions (their rows' handlers).
+  void Action_ViewExecute(ThxInterfaceMode Mode);
+  void Action_ViewLivePreviewExecute(ThxLivePreviewLoc Loc);
+  void Action_InterfaceColorExecute(int Color);
+  void Action_ShowHidePreviewExecute();
+  float LastPreviewPercent() const { return FLastPreviewPercent; }
+  // Splitter events.
+  void SplitterPanel_AfterSize(ThxSplitterPanel* Splitter);
+  void SplitterPanel_LiveChange();
+  void SplitterPanel_LiveOutputAndScheduleChange();
+  void SplitterPanel_TopChange();
+  void SplitterPanel_MainChange();
+  void LoadSplitterSize(ThxSplitterPanel* Splitter, double DefaultPercent);
+  void SaveSplitterSize(ThxSplitterPanel* Splitter);
+  // The re-styling after a theme or interface colour change.
+  void MainThemeChanged();
+  // The status report's lines of the two columns: "mode:", "preview:"
+  // (the preview list's slide count, its presentation's title and the
+  // selected index), "live_slide:" (the live list's selected index).
+  std::string SlideListStatusLines();
+  // "Panel_X>Panel_Y" chains of the upper half's moving parts (what the
+  // schedule probe prints after each line).
+  std::string LayoutParentsText() const;
+
+  // ---- The slide lists' events (main.SlideLists.cpp).
+  bool PreviewSlideKeyDown(uint16_t& Key, TShiftState Shift);
+  bool LiveSlideKeyDown(uint16_t& Key, TShiftState Shift);
+  void SlideSelector_SelChange(ThxSlideSelector* Sender);
+  void SlideSelector_DBLClick(ThxSlideSelector* Sender);
+  void SlideSelectorChange(ThxSlideSelector* Sender);
+  void PreviewDBLClick();
+  void ContiguousSelectorSelChange(ThxSlideSelectorBase* Sender);
+  void ApplySlideListView(bool IsPreview, ThxSlideSelector* List, bool Ledger, TFrame_OutlineView* OutlineView);
+  void ApplySlideListViewAndIcon(bool IsPreview, ThxSlideSelector* List, bool Ledger, TFrame_OutlineView* OutlineView,
+                                 ThxSpeedButton* ViewSizer);
+  // A view-sizer button's click and its drop-down's change (Position -1 the
+  // ledger view).
+  void SlideViewSizerClick(bool IsPreview);
+  void SlideViewSizerChange(bool IsPreview, int Position, bool ShowText);
+  bool LedgerViewShown(bool IsPreview) const;
+  // Shows Presentation in a ledger view; false (logged once) when the
+  // ledger's editor cannot work (its services are not made).
+  bool LoadLedger(TFrame_OutlineView* View, ThxPresentation* Presentation, bool WantSelected);
+  // The list's view kept for the type it shows (nothing for ptNone).
+  void SaveSlideListView(bool IsPreview);
+  void LoadSlideListView(bool IsPreview, ThxPresentationType Type);
+  // The icon a view-sizer button shows for a ledger flag and a zoom.
+  const std::u16string& SlideViewIcon(bool IsPreview) const { return IsPreview ? FPrevViewIcon : FLiveViewIcon; }
+  // Shows Presentation in a list when it shows another one.
+  void ShowInSlideList(ThxSlideSelector* List, ThxPresentation* Presentation, bool WantSelected);
+  ThxPresentationType SlideListSavedType(bool IsPreview);
+  // The live item's slide SlideNo (from 1) goes live on every output;
+  // false when the live item has no such slide.
+  bool GoLiveSlideNo(int SlideNo);
+  // Focuses the strip, else the live ledger view, else the live list, when shown.
+  void FocusLiveList();
+
   // ---- Start and profile data
   void OpenCommandLineFile();
   // Opens the file handed over by a second start (empty: the key store's
@@ -1294,6 +1431,18 @@ class TFormZevarinthalMain : public TzvMain,
   // Switches an alternate or fold-back output on or off (ApplyAltEnabled).
   void ApplyOutputEnabled(TForm_LiveOutput* Output, bool Value, ThxPresentation* GlobalTheme, bool WithDefaultTheme);
   int FLockSlideSelector_LiveSelChange = 0;
+  // The layout (main.Layout.cpp).
+  ThxInterfaceMode FLastInterfaceMode = imSideBySide;
+  ThxLivePreviewLoc FLastLivePreviewLoc = lplRight;
+  ThxLivePreviewLoc FLivePreviewLoc = lplRight;
+  bool FLayoutBuilt = false;
+  int FLayoutBuilds = 0;
+  int FLayoutSaves = 0;
+  float FLastPreviewPercent = 0;
+  bool FPrevLedger = false;
+  bool FLiveLedger = false;
+  std::u16string FPrevViewIcon;
+  std::u16string FLiveViewIcon;
   std::u16string FLastLiveHash;
   std::u16string FLastPrevHash;
   ThxRSRecordType FLastGoLiveRecType = kRSRecordSchedule;
@@ -1518,11 +1667,6 @@ class TFormZevarinthalMain : public TzvMain,
 
   // ---- Keyboard routing
   bool StackedContiguousSlideKey(uint16_t Key, TShiftState Shift, bool LiveFocused, bool OutputFg);
-  // The live and preview slide lists' slide keys; neither list is part of
-  // this build: the live item steps a slide on every output, and a preview
-  // key is not handled.
-  bool LiveSlideKeyDown(uint16_t Key, TShiftState Shift);
-  bool PreviewSlideKeyDown(uint16_t Key, TShiftState Shift);
   // The contiguous strip's soft advance (-1, 0, 1), kept here while there
   // is no strip.
   int FStripSoftAdvance = 0;

@@ -8,6 +8,7 @@
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.SplitterPanel.VCL.h"
+#include "ZV.SplitterSizes.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowControllerPainting.h"
@@ -42,25 +43,6 @@ ThxLabel* MakeHeading(ThxWinControl* Parent, const char16_t* Heading) {
   return label;
 }
 
-ThxSplitterItem* MakeItem(ThxSplitterPanel* Splitter, const char16_t* Name) {
-  auto* item = new ThxSplitterItem(Splitter);
-  item->SetName(Name);
-  item->SetParent(Splitter);
-  return item;
-}
-
-ThxSplitterPanel* MakeSplitter(ThxWinControl* Parent, const char16_t* Name, ThxSplitterLayout Layout,
-                               const char16_t* Name1, const char16_t* Name2) {
-  auto* splitter = new ThxSplitterPanel(Parent);
-  splitter->SetName(Name);
-  splitter->SetParent(Parent);
-  splitter->SetSplitterLayout(Layout);
-  splitter->SetAlign(alClient);
-  splitter->SetPanel1(MakeItem(splitter, Name1));
-  splitter->SetPanel2(MakeItem(splitter, Name2));
-  return splitter;
-}
-
 // One half: its heading over a splitter of the list part (slide list and
 // outline, one shown at a time) and the preview part.
 struct THalf {
@@ -77,7 +59,7 @@ THalf MakeHalf(ThxSplitterItem* Half, const char16_t* SplitterName, const char16
                const char16_t* PreviewHeading) {
   THalf half{};
   half.Heading = MakeHeading(Half, Heading);
-  half.Splitter = MakeSplitter(Half, SplitterName, slVertical, u"SplitterItem_List", u"SplitterItem_Preview");
+  half.Splitter = NewSplitterPanel(Half, SplitterName, slVertical, u"SplitterItem_List", u"SplitterItem_Preview");
   ThxSplitterItem* listPart = half.Splitter->Panel1();
   half.List = new ThxSlideSelector(listPart);
   half.List->SetName(ListName);
@@ -97,24 +79,6 @@ THalf MakeHalf(ThxSplitterItem* Half, const char16_t* SplitterName, const char16
   return half;
 }
 
-// The splitter control as the settings store sees it.
-class TSplitterSizes : public IzvSplitterPanel {
- public:
-  explicit TSplitterSizes(ThxSplitterPanel& Splitter) : FSplitter(Splitter) {}
-  std::u16string GetName() const override { return FSplitter.Name(); }
-  ThxSplitterLayout GetSplitterLayout() const override {
-    return FSplitter.SplitterLayout();
-  }
-  double GetPercent() const override { return FSplitter.Percent(); }
-  void SetPercent(double Percent) override { FSplitter.SetPercent(float(Percent)); }
-  int32_t GetPopupSize() const override { return FSplitter.PopupSize(); }
-  void SetPopupSize(int32_t PopupSize) override { FSplitter.SetPopupSize(PopupSize); }
-  double SnapPercent(double DefaultPercent) const override { return FSplitter.SnapPercent(float(DefaultPercent)); }
-
- private:
-  ThxSplitterPanel& FSplitter;
-};
-
 ThxPanel* MakePanel(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, TAlign Align) {
   auto* panel = new ThxPanel(Owner);
   panel->SetName(Name);
@@ -122,14 +86,6 @@ ThxPanel* MakePanel(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* 
   panel->SetBevelOuter(bvNone);
   panel->SetAlign(Align);
   return panel;
-}
-
-// The icon of a list's view: the ledger view, else by its zoom.
-std::u16string IconOfView(bool Ledger, int Zoom) {
-  if (Ledger) return u"view_list";
-  if (Zoom <= 33) return u"view_small";
-  if (Zoom > 66) return u"view_large";
-  return u"view_medium";
 }
 
 }  // namespace
@@ -168,7 +124,7 @@ TForm_PresentationCompare::TForm_PresentationCompare(ThxComponent* AOwner)
   ToolButton_SelectorViewSizer->SetAlign(alLeft);
   ToolButton_SelectorViewSizer->OnClick = [this](ThxComponent*) { ToolButton_SelectorViewSizerClick(); };
 
-  SplitterPanel_ScheduleAndResource = MakeSplitter(Panel_Form, u"SplitterPanel_ScheduleAndResource", slHorizontal,
+  SplitterPanel_ScheduleAndResource = NewSplitterPanel(Panel_Form, u"SplitterPanel_ScheduleAndResource", slHorizontal,
                                                    u"SplitterItem_Schedule", u"SplitterItem_Resource");
   SplitterPanel_ScheduleAndResource->SetPercent(0.5f);
   SplitterItem_Schedule = SplitterPanel_ScheduleAndResource->Panel1();
@@ -282,7 +238,7 @@ void TForm_PresentationCompare::ApplyView(bool Resource) {
     list->BringToFront();
     preview->SetFocusedControl(list);
   }
-  FViewIcon = IconOfView(ledger, list->UserZoom());
+  FViewIcon = SlideListViewIcon(ledger, list->UserZoom());
 }
 
 void TForm_PresentationCompare::SetZoomBoth(int Zoom, bool Ledger) {
@@ -460,14 +416,14 @@ void TForm_PresentationCompare::SetSplitterPercent(bool Inner, bool Resource, do
 
 void TForm_PresentationCompare::LoadSplitters() {
   for (ThxSplitterPanel* splitter : {SplitterPanel_CompareSchedule, SplitterPanel_CompareResource}) {
-    TSplitterSizes sizes(*splitter);
+    ThxSplitterSizes sizes(*splitter);
     GlobalOptions().LoadSplitterSize(sizes, -1);
   }
 }
 
 void TForm_PresentationCompare::SaveSplitters() {
   for (ThxSplitterPanel* splitter : {SplitterPanel_CompareSchedule, SplitterPanel_CompareResource})
-    GlobalOptions().SaveSplitterSize(TSplitterSizes(*splitter));
+    GlobalOptions().SaveSplitterSize(ThxSplitterSizes(*splitter));
 }
 
 void TForm_PresentationCompare::FormShow() {

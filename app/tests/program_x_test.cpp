@@ -398,9 +398,10 @@ TEST_F(ProgramX, ALibrarySongAddedToTheScheduleGoesLive) {
   click(Value(ready, "add_button"));
   ASSERT_FALSE(StatusWhen([](const std::string& s) { return Value(s, "items") == "1"; }).empty())
       << "the add button puts the selected song into a new schedule";
-  // The schedule's one row at the list's top, below the menu and tool
-  // bars; Down stays on it.
-  click("150,96");
+  // The schedule's one row; Down stays on it.
+  const std::string scheduled = StatusWhen([](const std::string& s) { return !Value(s, "schedule_rows").empty(); });
+  ASSERT_FALSE(scheduled.empty());
+  click(Value(scheduled, "schedule_rows"));
   ASSERT_FALSE(StatusWhen([](const std::string& s) { return Value(s, "focus") == "ScheduleSelector"; }).empty());
   test::RunProcess({"/usr/bin/xdotool", "key", "Down", "Return"});
   const auto keys = std::chrono::steady_clock::now();

@@ -8,6 +8,7 @@
 //   schedule FILE          open a schedule file
 //   select N               select row N of the schedule list (the first item is row 1)
 //   enter                  Enter in the schedule list (sends it live)
+//   slide N                the live item's slide N (from 1) goes live
 //   preview                preview the selected schedule item (schedule context)
 //   alt on|off, foldback on|off
 //   black on|off, logo on|off, clear on|off
@@ -261,6 +262,10 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
   } else if (c == "enter") {
     uint16_t key = platform::VK_RETURN;
     Form.ScheduleSelectorKeyDown(key, {});
+  } else if (c == "slide") {
+    need(2);
+    if (!Form.GoLiveSlideNo(int(probe::ToInt(W[1], "slide"))))
+      throw Error("the live item has no slide " + W[1]);
   } else if (c == "preview") {
     Form.SetGoLiveContext(glcSchedule);
     Form.GoLiveSchedule(true);

@@ -179,4 +179,11 @@ void TFrame_SlideViewSizer::ButtonClick(ThxSpeedButton* Button) {
   FTrackBar->SetPosition(ButtonPosition(Button));
 }
 
+std::u16string SlideListViewIcon(bool Ledger, int Zoom) {
+  if (Ledger) return u"view_list";
+  if (Zoom <= 33) return u"view_small";
+  if (Zoom > 66) return u"view_large";
+  return u"view_medium";
+}
+
 }  // namespace zv

@@ -80,4 +80,9 @@ class TFrame_SlideViewSizer : public TFrame_BasePopup {
   bool FInTrackChange = false;
 };
 
+// The icon of a slide list's view-sizer button: "view_list" while the
+// ledger view shows, else "view_small" for a zoom up to 33, "view_large"
+// above 66 and "view_medium" between.
+std::u16string SlideListViewIcon(bool Ledger, int Zoom);
+
 }  // namespace zv

@@ -1,0 +1,156 @@
+// The main window's upper half: the interface modes move the live column,
+// the preview column and the resource preview; the live output preview
+// stands on the side its mode gives; the mode just built is neither built
+// nor saved again; the live splitter's first resource-preview layout and
+// its hide and show.
+#include "golive_fixture.h"
+
+#include <QAction>
+
+#include "HXctrl.Panel.VCL.h"
+#include "HXctrl.SplitterPanel.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
+
+namespace zv {
+namespace {
+
+class MainLayout : public test::MainGoLiveFixture {
+ protected:
+  bool Checked(const char16_t* Action) { return FForm->Actions()[Action]->isChecked(); }
+  bool Enabled(const char16_t* Action) { return FForm->Actions()[Action]->isEnabled(); }
+  int StoredMode() {
+    const ThxPropertyValue* value = GlobalOptions().UserSettings()->Field(u"User_Settings", u"InterfaceMode");
+    return value ? int(value->AsInteger()) : -1;
+  }
+};
+
+TEST_F(MainLayout, ReChoosingStackedRightAfterSwitchingToItBuildsAndSavesNothing) {
+  ASSERT_TRUE(FForm->Actions().Execute(u"Action_ViewPreviewAndLiveCombined"));
+  const int builds = FForm->LayoutBuilds(), saves = FForm->LayoutSaves();
+  EXPECT_EQ(StoredMode(), int(imStacked));
+  EXPECT_EQ(FForm->LivePreviewLoc(), lplLeft) << "the stacked modes place the live preview left";
+  ASSERT_TRUE(FForm->Actions().Execute(u"Action_ViewPreviewAndLiveCombined"));
+  EXPECT_EQ(FForm->LayoutBuilds(), builds);
+  EXPECT_EQ(FForm->LayoutSaves(), saves);
+}
+
+struct ModeCase {
+  const char* Name;
+  const char16_t* Action;
+  ThxInterfaceMode Mode;
+  ThxLivePreviewLoc Side;
+  bool PreviewColumn;       // SplitterPanel_LiveAndPreview shown
+  bool LeftEnabled;         // Action_ViewLivePreviewLeft
+  const char16_t* Preview;  // the resource preview's panel
+};
+
+class MainLayoutModes : public MainLayout, public ::testing::WithParamInterface<ModeCase> {};
+
+const ModeCase kModes[] = {
+    {"SideBySide", u"Action_ViewSideBySide", imSideBySide, lplRight, true, false, u"Panel_Preview"},
+    {"ResourcePreview", u"Action_ViewResourcePreview", imResourcePreview, lplRight, false, true,
+     u"Panel_ResourcePreview"},
+    {"Stacked", u"Action_ViewPreviewAndLiveCombined", imStacked, lplLeft, false, true, u"Panel_ResourcePreview"},
+};
+
+// Each mode is reached from another one, so every layout is rebuilt.
+TEST_P(MainLayoutModes, TheModePlacesTheColumnsAndTheLivePreview) {
+  const ModeCase& c = GetParam();
+  FForm->Actions().Execute(c.Mode == imSideBySide ? u"Action_ViewPreviewAndLiveCombined" : u"Action_ViewSideBySide");
+  ASSERT_TRUE(FForm->Actions().Execute(c.Action));
+  EXPECT_EQ(FForm->InterfaceMode(), c.Mode);
+  EXPECT_TRUE(Checked(c.Action));
+  EXPECT_EQ(FForm->LivePreviewLoc(), c.Side);
+  EXPECT_EQ(FForm->SplitterPanel_LiveAndPreview->Visible(), c.PreviewColumn);
+  EXPECT_EQ(Enabled(u"Action_ViewLivePreviewLeft"), c.LeftEnabled);
+  EXPECT_EQ(FForm->Frame_ResourcePreview->Parent()->Name(), c.Preview);
+  if (c.Side == lplRight) {
+    EXPECT_EQ(FForm->Panel_LiveOutput->Parent(), FForm->SplitterItem_LivePreview);
+    EXPECT_EQ(FForm->Panel_Schedule->Parent(), FForm->SplitterItem_TopLeft);
+    EXPECT_FALSE(FForm->SplitterPanel_LiveOutputAndSchedule->Visible());
+  } else {
+    EXPECT_EQ(FForm->Panel_LiveOutput->Parent(), FForm->SplitterItem_LivePreviewLeft);
+    EXPECT_EQ(FForm->Panel_Schedule->Parent(), FForm->SplitterItem_Schedule);
+    EXPECT_TRUE(FForm->SplitterPanel_LiveOutputAndSchedule->Visible());
+  }
+  EXPECT_EQ(FForm->SplitterPanel_Live->SplitterLayout(), c.Mode == imSideBySide ? slVertical : slHorizontal);
+  EXPECT_EQ(StoredMode(), int(c.Mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MainLayoutModes, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<ModeCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(MainLayout, SideBySideKeepsThePreviewRightWhateverSideWasChosen) {
+  FForm->Actions().Execute(u"Action_ViewResourcePreview");
+  FForm->Action_ViewLivePreviewExecute(lplLeft);
+  FForm->Actions().Execute(u"Action_ViewSideBySide");
+  EXPECT_EQ(FForm->LivePreviewLoc(), lplRight);
+  EXPECT_EQ(FForm->Panel_LiveOutput->Parent(), FForm->SplitterItem_LivePreview);
+  EXPECT_FALSE(Enabled(u"Action_ViewLivePreviewLeft"));
+}
+
+TEST_F(MainLayout, TheFirstResourcePreviewLayoutSplitsAt056AndHideThenShowRestores) {
+  ASSERT_TRUE(FForm->Actions().Execute(u"Action_ViewResourcePreview"));
+  ThxSplitterPanel* live = FForm->SplitterPanel_Live;
+  EXPECT_NEAR(live->Percent(), 0.56, 1e-6);
+  QAction* action = FForm->Actions()[u"Action_ShowHidePreview"];
+  FForm->Action_ShowHidePreviewExecute();
+  EXPECT_EQ(live->Percent(), 1.0f);
+  EXPECT_FALSE(FForm->Frame_LiveOutput->PreviewVisible());
+  EXPECT_EQ(action->text(), "Show Preview");
+  FForm->Action_ShowHidePreviewExecute();
+  EXPECT_NEAR(live->Percent(), 0.56, 1e-6);
+  EXPECT_EQ(action->text(), "Hide Preview");
+}
+
+TEST_F(MainLayout, ShowingWithoutARememberedPositionUsesTheSnapWithinTheSplitter) {
+  ThxSplitterPanel* live = FForm->SplitterPanel_Live;
+  live->SetPercent(1.0f);
+  live->SetSplitterSnap2(5000);
+  // Without a width (the window never shown) the splitter has no share to
+  // give and stays closed.
+  ASSERT_EQ(live->Width(), 0);
+  FForm->Action_ShowHidePreviewExecute();
+  EXPECT_EQ(live->Percent(), 1.0f);
+  EXPECT_EQ(FForm->LastPreviewPercent(), 0.0f);
+  // A snap wider than the splitter is held to the whole width.
+  FForm->SetBounds(0, 0, 1280, 800);
+  FForm->Show();
+  test::DrainSelector(*FForm->SlideSelector_Live);
+  if (live->Width() <= 0) GTEST_SKIP() << "the offscreen platform laid nothing out";
+  FForm->Action_ShowHidePreviewExecute();
+  EXPECT_EQ(FForm->LastPreviewPercent(), 1.0f);
+  live->SetSplitterSnap2(100);
+  live->SetPercent(1.0f);
+  FForm->Action_ShowHidePreviewExecute();  // remembered: stays the last share
+  EXPECT_EQ(live->Percent(), 1.0f);
+}
+
+TEST_F(MainLayout, MovingTheLiveSplitterToItsEdgeHidesTheLivePreview) {
+  FForm->Actions().Execute(u"Action_ViewSideBySide");
+  FForm->SplitterPanel_Live->SetPercent(1.0f);
+  FForm->SplitterPanel_LiveChange();
+  EXPECT_FALSE(FForm->Frame_LiveOutput->PreviewVisible());
+  FForm->SplitterPanel_Live->SetPercent(0.5f);
+  FForm->SplitterPanel_LiveChange();
+  EXPECT_TRUE(FForm->Frame_LiveOutput->PreviewVisible());
+}
+
+TEST_F(MainLayout, TheStripReplacesTheSingleLiveListOnlyInStackedContiguous) {
+  ThxScheduleSelector* schedule = OpenSchedule();
+  ASSERT_TRUE(schedule);
+  FForm->SetGoLiveContext(glcSchedule);
+  FForm->SetContiguousScheduleEnabled(true);
+  FForm->Actions().Execute(u"Action_ViewPreviewAndLiveCombined");
+  ASSERT_EQ(FForm->InterfaceMode(), imStackedContiguous);
+  EXPECT_TRUE(FForm->ContiguousSelector->Visible());
+  EXPECT_FALSE(FForm->Panel_LiveSelectorSingle->Visible());
+  FForm->Actions().Execute(u"Action_ViewSideBySide");
+  EXPECT_FALSE(FForm->ContiguousSelector->Visible());
+  EXPECT_TRUE(FForm->Panel_LiveSelectorSingle->Visible());
+}
+
+}  // namespace
+}  // namespace zv

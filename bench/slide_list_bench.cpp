@@ -1,0 +1,49 @@
+// The live slide list of the main window on a live 200-slide song (the
+// alternate and fold-back outputs on, three 1920x1080 outputs on the
+// software device): a slide chosen in the list until the three outputs
+// were asked to go live with it (goal 16 ms from the click to the go-live
+// request). The list's own selection event runs the main window's handler,
+// as a click does.
+#include <benchmark/benchmark.h>
+
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "bench_golive_rig.h"
+
+namespace {
+
+using namespace zv;
+using bench::TGoLiveRig;
+
+void BM_LiveListSelectionToTheGoLiveRequest(benchmark::State& state) {
+  TGoLiveRig rig;
+  ThxPresentation* song = rig.Live() ? rig.Song(u"TwoHundred", 200) : nullptr;
+  if (!song || song->SlideCount() != 200) {
+    state.SkipWithError("the main window made no outputs or the song has not 200 slides");
+    return;
+  }
+  // Thumbnails, not the ledger view, so the list itself takes the click.
+  rig.Form->SlideViewSizerChange(false, 50, false);
+  rig.Form->GoLivePresentation(song, false, false, false);
+  ThxSlideSelector* list = rig.Form->SlideSelector_Live;
+  if (!bench::Serve([&] { return rig.LiveShows(u"TwoHundred") && list->Count() == 200; })) {
+    state.SkipWithError("the song never went live or the live list never listed it");
+    return;
+  }
+  // The handler answers the focused list only, as for a user's click.
+  rig.Form->Show();
+  if (list->HandleAllocated() && list->CanFocus()) list->SetFocus();
+  bench::Serve([&] { return list->Focused(); });
+  if (!list->Focused()) {
+    state.SkipWithError("the live list could not take the focus");
+    return;
+  }
+  int slide = 1;
+  for (auto _ : state) {
+    slide = slide % 200 + 1;
+    list->SetSelectedIndex(slide);
+    rig.Form->SlideSelector_SelChange(list);
+  }
+}
+BENCHMARK(BM_LiveListSelectionToTheGoLiveRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
