@@ -54,7 +54,13 @@ function(zv_folder)
     target_sources(${test_exe} PRIVATE ${ZV_SOURCE_ROOT}/tests/support/zv_test_env.cpp)
     target_include_directories(${test_exe} PRIVATE ${env_dir})
     add_test(NAME ${Z_TARGET} COMMAND ${test_exe})
-    set_tests_properties(${Z_TARGET} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 600)
+    # The sanitizers slow a program five to fifteen times; the editor's and
+    # the program's window sessions then need far longer than ten minutes.
+    set(test_timeout 600)
+    if(ZV_TSAN OR ZV_SANITIZE)
+      set(test_timeout 3600)
+    endif()
+    set_tests_properties(${Z_TARGET} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${test_timeout})
   endif()
 
   file(GLOB zv_tools CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/*.cpp)

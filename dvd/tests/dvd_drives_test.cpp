@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "HX.AntiSpindown.h"
@@ -149,25 +150,30 @@ TEST(DVDList, AnEmptyListAnswersNothingAndTheLastDriveIsTheOneChosen) {
   EXPECT_EQ(list.LastDrive(), u"sr0");
 }
 
-// Counts the passes of the spin-down thread.
+// Counts the passes of the spin-down thread. The thread calls its handler
+// outside its own lock and may still be inside it when the test ends, so the
+// count is shared with the handler rather than owned by the test's frame.
 class PassCounter {
  public:
-  explicit PassCounter(ThxAntiSpindownBase& Thread) {
-    Thread.SetOnPassDone([this](int64_t Pass) {
-      std::lock_guard guard(FLock);
-      FPasses = Pass;
-      FChanged.notify_all();
+  explicit PassCounter(ThxAntiSpindownBase& Thread) : FState(std::make_shared<TState>()) {
+    Thread.SetOnPassDone([State = FState](int64_t Pass) {
+      std::lock_guard guard(State->Lock);
+      State->Passes = Pass;
+      State->Changed.notify_all();
     });
   }
   void WaitFor(int64_t Pass) {
-    std::unique_lock guard(FLock);
-    FChanged.wait(guard, [&] { return FPasses >= Pass; });
+    std::unique_lock guard(FState->Lock);
+    FState->Changed.wait(guard, [&] { return FState->Passes >= Pass; });
   }
 
  private:
-  std::mutex FLock;
-  std::condition_variable FChanged;
-  int64_t FPasses = 0;
+  struct TState {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int64_t Passes = 0;
+  };
+  std::shared_ptr<TState> FState;
 };
 
 TEST(DVDAntiSpinDown, AnImageDriveIsReadOncePerPassWhileOnAndNeverWhileOff) {

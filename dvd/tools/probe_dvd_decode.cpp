@@ -193,18 +193,24 @@ int DecodeCommand(const probe::Args& Given) {
     }
   }
   {
-    std::lock_guard guard(printLock);
-    if (IhxDVDInfo* info = player.DVDInfo()) {
-      int32_t title = 0, chapter = 0;
-      info->GetCurrentTitleInfo(title, chapter);
-      std::printf("title: %d\nchapter: %d\n", title, chapter);
-    }
-    std::printf("in_menu: %d\n", dvd && dvd->InMenu() ? 1 : 0);
-    if (dvd && dvd->InMenu()) std::printf("buttons: %zu\n", dvd->ButtonRects().size());
+    // The decoder is asked before the print lock is taken: its state
+    // reports print under that lock while holding the decoder's.
+    IhxDVDInfo* info = player.DVDInfo();
+    int32_t title = 0, chapter = 0;
+    if (info) info->GetCurrentTitleInfo(title, chapter);
+    const bool inMenu = dvd && dvd->InMenu();
+    const size_t buttons = inMenu ? dvd->ButtonRects().size() : 0;
     ThxFFmpegPlayerSubpictureRenderer* subpic = player.SubpicRenderer();
-    std::printf("subpicture_stream: %d\n", subpic ? subpic->StreamIndex() : -1);
-    std::printf("subpicture_shown: %d\n", player.SubpicTexture() ? 1 : 0);
-    std::printf("position_us: %lld\n", (long long)player.Position());
+    const int subpicStream = subpic ? subpic->StreamIndex() : -1;
+    const bool subpicShown = player.SubpicTexture() != nullptr;
+    const long long position = (long long)player.Position();
+    std::lock_guard guard(printLock);
+    if (info) std::printf("title: %d\nchapter: %d\n", title, chapter);
+    std::printf("in_menu: %d\n", inMenu ? 1 : 0);
+    if (inMenu) std::printf("buttons: %zu\n", buttons);
+    std::printf("subpicture_stream: %d\n", subpicStream);
+    std::printf("subpicture_shown: %d\n", subpicShown ? 1 : 0);
+    std::printf("position_us: %lld\n", position);
     if (pngTime >= 0) std::printf("png: %d\n", pngDone ? 1 : 0);
   }
   if (dvd) dvd->SetOnStateChange(nullptr);

@@ -293,7 +293,22 @@ void ThxSlideSelector::FreeDataSource() {
 }
 
 void ThxSlideSelector::InitSelector() {
-  ThxSlideSelectorBase::InitSelector();
+  // The refresh the base starts at its last EndUpdate runs on the data
+  // source's thread, which asks for the display's show controller: the
+  // display is made inside an update of our own, so the refresh starts only
+  // once it is in place.
+  BeginUpdate();
+  try {
+    ThxSlideSelectorBase::InitSelector();
+    MakeThumbnailDisplay();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void ThxSlideSelector::MakeThumbnailDisplay() {
   if (FPresentationWin || FOwnController || !HandleAllocated()) return;
   try {
     FPresentationWin = CreateThumbnailDisplay(this, kHiddenDisplaySize, TRect(0, 0, ThumbWidth(), ThumbHeight()),

@@ -354,6 +354,9 @@ class ThxSlideSelector : public ThxSlideSelectorBase {
   std::unique_ptr<ThxDataSourceSlideBase> CreateDataSource() override;
   void FreeDataSource() override;
   void InitSelector() override;
+  // The hidden display the thumbnails render on (or a show controller of
+  // our own when it cannot be made), once the handle exists.
+  void MakeThumbnailDisplay();
   void ThemeEditorChanged() override;
   void SetOutputSizeLow(const TRect& Value) override;
   void Lock() override;

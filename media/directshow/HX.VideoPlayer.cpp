@@ -55,7 +55,12 @@ ThxVideoPlayer::ThxVideoPlayer()
 ThxVideoPlayer::~ThxVideoPlayer() {
   // No event is delivered once the handle is gone.
   ThxMsgHandler::RemoveHandle(FHandle);
+  // The graph may hold the last reference to the message handle, whose lock
+  // a dispatch holds while it waits for ours: the graph goes only after our
+  // lock is left (declared before the guard, freed after it).
+  IhxGraphBuilderPtr graph;
   std::lock_guard guard(FLock);
+  graph = FFilterGraph;
   if (FSeekTickAlive) FSeekTickAlive->store(false);
   FSeekTimer.reset();
   if (FVMRInterface && FMediaControl) FMediaControl->Stop();

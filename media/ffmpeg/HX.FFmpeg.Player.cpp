@@ -948,7 +948,10 @@ ThxLogLines ThxFFmpegPlayer::LogLines() {
   lines.push_back(u"Audio Streams: " + Number(AudioStreamCount()));
   lines.push_back(u"Subpicture Streams: " + Number(FDecoder ? FDecoder->SubTitleStreamCount() : 0));
   auto block = [&](ThxFFmpegPlayerBaseRenderer* Renderer, const char16_t* Heading, bool Video) {
-    if (!Renderer || !Renderer->Stream()) return;
+    if (!Renderer) return;
+    // A DVD's decode thread may change the stream meanwhile.
+    std::lock_guard guard(Renderer->Lock());
+    if (!Renderer->Stream()) return;
     const AVStream* stream = Renderer->Stream();
     lines.push_back(Heading);
     lines.push_back(u"    Index: " + Number(stream->index));

@@ -248,6 +248,7 @@ void ThxFFmpegPlayerBaseRenderer::SetStream(AVStream* Value) {
   if (FStream && FStream != Value) FlushQueueAndCodec();
   DeInitBasicInfo();
   FStream = Value;
+  FValid = FStream && FCodecCtx;
 }
 
 // ---- Levels ----------------------------------------------------------------------
@@ -270,10 +271,12 @@ bool ThxFFmpegPlayerBaseRenderer::InitReader() {
   if (FReaderInited) return true;
   if (!InitBasicInfo()) return false;
   FCodecCtx = ThxFFmpegStreamCodec::OpenStreamCodec(FStream, FDecoderThreads);
+  FValid = FStream && FCodecCtx;
   if (!FCodecCtx) return false;
   ComputeTimings();
   if (!DoInitReader()) {
     FCodecCtx.reset();
+    FValid = false;
     FGOPDelay = 0;
     return false;
   }
@@ -286,6 +289,7 @@ void ThxFFmpegPlayerBaseRenderer::DeInitReader() {
   DeInitRenderer();
   DoDeInitReader();
   FCodecCtx.reset();
+  FValid = false;
   FGOPDelay = 0;
   FReaderInited = false;
 }

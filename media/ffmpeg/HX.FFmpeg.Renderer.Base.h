@@ -163,8 +163,11 @@ class ThxFFmpegPlayerBaseRenderer {
   int64_t FrameDelay() const { return FFrameDelay; }
   float FrameRate() const { return FFrameRate; }
   bool FrameRateValid() const { return FFrameRateValid; }
-  // A stream and a codec are present.
-  bool Valid() const { return FStream && FCodecCtx; }
+  // A stream and a codec are present. A flag of its own, kept with every
+  // change of either, since a DVD's decode thread changes the streams while
+  // the player's callers and the other renderers' threads ask (they may hold
+  // their own renderer's lock, so asking must not take this one's).
+  bool Valid() const { return FValid.load(); }
   ThxCriticalSection& Lock() { return FLock; }
   int64_t LastRenderTime() const { return FLastRenderTime; }
   int64_t LastFrameTime() const { return FLastFrameTime.load(); }
@@ -290,6 +293,7 @@ class ThxFFmpegPlayerBaseRenderer {
   std::unique_ptr<ThxFFmpegMessageQueue> FQueue;
   std::unique_ptr<ThxFFmpegStreamCodec> FCodecCtx;
   ThxCriticalSection FLock;
+  std::atomic<bool> FValid{false};
   ThxCriticalSection FValueLock;
   bool FPlaying = false;
   bool FEOF = false;

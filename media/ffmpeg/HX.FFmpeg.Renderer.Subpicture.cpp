@@ -117,6 +117,7 @@ void ThxFFmpegPlayerSubpictureRenderer::ApplyColorTable() {
   std::unique_ptr<ThxFFmpegStreamCodec> codec = ThxFFmpegStreamCodec::OpenStreamCodec(FStream, 1, options);
   av_dict_free(&options);
   if (codec) FCodecCtx = std::move(codec);
+  FValid = FStream && FCodecCtx;
 }
 
 // ---- Public operations ---------------------------------------------------------------

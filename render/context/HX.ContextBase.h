@@ -52,9 +52,30 @@ class ThxContextTextureBuffer;
 
 // A reference field other threads may read at any time. Exchange puts the
 // new value in (its reference is taken first) and hands back the old one,
-// released by the caller after the swap.
+// released by the caller after the swap. A leaf lock of its own guards the
+// field rather than std::atomic<std::shared_ptr>, whose internal lock bit
+// ThreadSanitizer cannot see; nothing is released or called under it.
 template <class T>
-using ThxAtomicRef = std::atomic<std::shared_ptr<T>>;
+class ThxAtomicRef {
+ public:
+  ThxAtomicRef() = default;
+  ThxAtomicRef(const ThxAtomicRef&) = delete;
+  ThxAtomicRef& operator=(const ThxAtomicRef&) = delete;
+
+  std::shared_ptr<T> load() const {
+    std::lock_guard guard(FLock);
+    return FValue;
+  }
+  std::shared_ptr<T> exchange(std::shared_ptr<T> Value) {
+    std::lock_guard guard(FLock);
+    FValue.swap(Value);
+    return Value;
+  }
+
+ private:
+  mutable std::mutex FLock;
+  std::shared_ptr<T> FValue;
+};
 
 IhxTexturePtr ExchangeTexture(ThxAtomicRef<IhxTexture>& Field, IhxTexturePtr Value);
 IhxContextPtr ExchangeContext(ThxAtomicRef<IhxContext>& Field, IhxContextPtr Value);

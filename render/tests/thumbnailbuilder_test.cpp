@@ -266,6 +266,9 @@ TEST_F(ThumbnailBuilder, SavedPicturesArePublishedAndScrolledAwayRowsDropped) {
   std::vector<std::u16string> saved;
   int batches = 0;
   std::mutex lock;
+  // The end of the save batch is told on the builder's thread; the test
+  // waits for that, however long the build takes.
+  IhxEventObjPtr batchDone = ThxEventObj::Create(false);
   handle->OnThreadSaveImages = [&](ThxSlideThumbnailBuilderHandle*, ThxSlideThumbnailInfo* info) {
     std::lock_guard guard(lock);
     if (info) {
@@ -273,11 +276,12 @@ TEST_F(ThumbnailBuilder, SavedPicturesArePublishedAndScrolledAwayRowsDropped) {
       EXPECT_GT(info->Stream().Size(), 0);
     } else {
       ++batches;
+      batchDone->SetEvent();
     }
   };
   ThxBitmap image;
   Get(*handle, SongSlide(*handle, u"S5", u"a", 96), image);
-  for (int i = 0; i < 100 && batches == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(batchDone->WaitForSet(60000)) << "the saved batch is told";
   {
     std::lock_guard guard(lock);
     EXPECT_EQ(saved, (std::vector<std::u16string>{u"a"}));
