@@ -160,9 +160,29 @@ int64_t ThxGraphClock::Now() const {
 ThxFilterGraph::ThxFilterGraph(ThxFilterRegistryPtr Registry)
     : FRegistry(Registry ? std::move(Registry) : GlobalFilterRegistry()), FClock(std::make_shared<ThxGraphClock>()) {}
 
+namespace {
+// Both ends of every connection of the filter let go. A pin knows its
+// filter by a plain pointer: a connection left in place lets a filter that
+// outlives its peer (its last reference dropped later, on another thread)
+// reach a freed filter through the peer pin, as a source's flush on its
+// way out does.
+void DisconnectPins(ThxBaseFilter& Filter) {
+  for (const IhxPinPtr& pin : Filter.Pins()) {
+    IhxPinPtr peer;
+    if (pin->ConnectedTo(peer) == S_OK) {
+      peer->Disconnect();
+      pin->Disconnect();
+    }
+  }
+}
+}  // namespace
+
 ThxFilterGraph::~ThxFilterGraph() {
   Stop();
   std::lock_guard guard(FLock);
+  // As a removal does: once the graph goes, its filters are freed in no
+  // particular order (the player's own references go on other threads).
+  for (const IhxBaseFilterPtr& f : FFilters) DisconnectPins(*f);
   for (const IhxBaseFilterPtr& f : FFilters) f->JoinFilterGraph(nullptr, nullptr);
 }
 
@@ -190,13 +210,7 @@ HRESULT ThxFilterGraph::RemoveFilter(const IhxBaseFilterPtr& Filter) {
   auto it = std::find(FFilters.begin(), FFilters.end(), Filter);
   if (it == FFilters.end()) return VFW_E_NOT_FOUND;
   Filter->Stop();
-  for (const IhxPinPtr& pin : Filter->Pins()) {
-    IhxPinPtr peer;
-    if (pin->ConnectedTo(peer) == S_OK) {
-      peer->Disconnect();
-      pin->Disconnect();
-    }
-  }
+  DisconnectPins(*Filter);
   Filter->JoinFilterGraph(nullptr, nullptr);
   FFilters.erase(it);
   return S_OK;

@@ -206,6 +206,33 @@ TEST_F(GraphPlayer, TheByteSourceAndSplitterPlayWhatTheyRead) {
   EXPECT_NEAR(double(duration), 1.0e8, 2.0e6);
 }
 
+// A graph's filters may outlive it, each freed when its last holder lets
+// go: none may still reach a peer (a source flushing on its way out found a
+// freed renderer through its connection, about one player in fifty).
+TEST_F(GraphPlayer, AGraphThatGoesLeavesItsFiltersUnconnected) {
+  const test::TMediaFixtures& f = test::MediaFixtures();
+  std::vector<IhxBaseFilterPtr> filters;
+  {
+    auto graph = std::make_shared<ThxFilterGraph>();
+    graph->AddFilter(std::make_shared<ThxVideoMixingRenderer9>(), u"Video Mixing Renderer 9");
+    IhxBaseFilterPtr source;
+    ASSERT_EQ(graph->CreateFilter(CLSID_AsyncReader, source), S_OK);
+    ASSERT_EQ(QueryGraph<IhxFileSourceFilter>(source)->Load(Utf8ToUtf16(f.CounterTs), nullptr), S_OK);
+    ASSERT_TRUE(Succeeded(graph->AddFilter(source, u"src")));
+    ASSERT_EQ(graph->Render(source->Pins().front()), S_OK);
+    filters = graph->EnumFilters();
+  }
+  ASSERT_GE(filters.size(), 3u);
+  for (const IhxBaseFilterPtr& filter : filters)
+    for (const IhxPinPtr& pin : filter->Pins()) {
+      IhxPinPtr peer;
+      EXPECT_NE(pin->ConnectedTo(peer), S_OK);
+    }
+  // Freed renderer first, then the rest: nothing reaches it.
+  filters.erase(filters.begin());
+  filters.clear();
+}
+
 // The splitter's demux thread reads through the splitter's own I/O
 // context: a splitter freed while it streams ends the thread before that
 // context goes (its destructor used to free it first).
