@@ -484,14 +484,33 @@ std::u16string ActiveProfileName() {
   return profile ? Utf8ToUtf16(profile->CurrentProfile()) : std::u16string();
 }
 
+// Test runs and setups without the helper set ZV_NO_HELPER: then the
+// window neither starts the helper nor serves the program's pipe for it
+// (the connection serves it as soon as it is made).
+bool HelperSwitchedOff() {
+  const char* off = std::getenv("ZV_NO_HELPER");
+  return off && *off;
+}
+
 }  // namespace
+
+void TFormZevarinthalMain::StartHelperProgram() {
+  // A running helper is left as it is.
+  if (HelperSwitchedOff()) return;
+  try {
+    if (!GetHelperConnection().CreateHelper())
+      LogOnce("main-helper-start", "Main window: the helper program did not start");
+  } catch (const std::exception& e) {
+    LogOnce("main-helper-start", std::string("Main window: the helper program did not start: ") + e.what());
+  }
+}
 
 void TFormZevarinthalMain::ConnectHelperMessages(bool Connect) {
   // The helper program's messages (its update download among them) reach
   // this window's message handle. With the helper switched off (test runs
   // and setups without it) nothing would send them, and the program's pipe
   // is left unserved until something talks to the helper.
-  if (const char* off = std::getenv("ZV_NO_HELPER"); off && *off) return;
+  if (HelperSwitchedOff()) return;
   try {
     GetHelperConnection().SetTargetHandle(Connect ? FMsgHandle : nullptr);
   } catch (const std::exception& e) {
@@ -550,10 +569,13 @@ void TFormZevarinthalMain::UpdateMessage(int64_t Msg, int64_t First, int64_t Sec
     FUpdatePartialSilence = true;
     pending.reset();
     if (answer == auInstall) {
+      FWantOnboarding = false;
       Widget()->close();
       return;
     }
     UpdateAnswered(answer);
+    // The getting-started page held back for the notice may show now.
+    CheckOnboarding();
   }
 }
 

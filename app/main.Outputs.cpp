@@ -19,6 +19,7 @@
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.PresentationWinShared.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.AlphaOutput.VCL.h"
 #include "ZVform.LayeredWindow.VCL.h"
@@ -284,13 +285,18 @@ void TFormZevarinthalMain::OutputSizeChanged() {
   const TRect size = FFormLiveOutput->OutputSize();
   FShowController->SetOutputSize(size);
   FShowController->SetTargetSize(size);
+  // The remote clients' pictures are small copies of the live output.
+  if (FPresWinLiveShared) {
+    const TPoint shared = SharedLivePictureSize(ScaledPercent(), size.Width(), size.Height());
+    FPresWinLiveShared->SetOutputSize(TRect(0, 0, shared.X, shared.Y));
+    FPresWinLiveShared->SetTargetSize(size);
+  }
   if (ScheduleSelector) ScheduleSelector->SetOutputSize(size);
   for (TForm_LiveOutput* output : {FFormFoldBackOutput, FFormAltOutput})
     if (TFrame_PreviewOuput* preview = output ? output->Frame_LiveOutput->Frame_PreviewOuput : nullptr)
       preview->SetOutputSize(size);
-  LogOnce("main-output-size-absent", "Main window: the shared remote picture, the slide lists, the resource "
-                                     "preview, the library lists and the ledger views are not part of this build; "
-                                     "they get no output size");
+  LogOnce("main-output-size-absent", "Main window: the slide lists, the resource preview, the library lists and "
+                                     "the ledger views are not part of this build; they get no output size");
   UpdateLiveFoldBackOutputButton();
 }
 

@@ -4,14 +4,19 @@
 // with its account hook, the Getting Started window, and the web look the
 // live output takes over. The online pages are the web subsystem's
 // browsers; until it registers them the form shows none, says so once in
-// the log, and the menus keep their start state.
+// the log, and the menus keep their start state. The update check at
+// start waits for the resource host's answer, as the update address
+// derives from it.
 #include "main.h"
 
 #include <QAction>
 #include <QMenu>
 
+#include "HX.AppUpdateHelper.h"
 #include "HX.Strings.h"
+#include "HX.VersionInfo.h"
 #include "HXctrl.Panel.VCL.h"
+#include "ZV.DownloadHelper.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
 #include "ZVform.LiveOutput.VCL.h"
@@ -124,12 +129,15 @@ void TFormZevarinthalMain::FreeWebPanel() {
 }
 
 void TFormZevarinthalMain::StartupDownloadsReady() {
+  StartUpdateCheck(ThxDownloadHelper::ResourceHostKnown());
   ThxOnboardingFormController::Init([this] { CheckOnboarding(); });
   WebFrame()->Init();
 }
 
 void TFormZevarinthalMain::CheckOnboarding() {
-  if (!FWantOnboarding || !FInitialShown || !ThxOnboardingFormController::WelcomePageRefreshed()) return;
+  if (!FWantOnboarding || UpdateNoticeWaits() || !FInitialShown ||
+      !ThxOnboardingFormController::WelcomePageRefreshed())
+    return;
   try {
     if (!FileMgr().ActiveProfile()) return;
   } catch (const std::exception&) {
@@ -137,6 +145,19 @@ void TFormZevarinthalMain::CheckOnboarding() {
   }
   FWantOnboarding = false;
   if (!ThxOnboardingFormController::GetDontShowOnStartup()) ThxOnboardingFormController::ShowOnboarding(this, false);
+}
+
+void TFormZevarinthalMain::StartUpdateCheck(bool HostKnown) {
+  // Without the host's answer the update address is only the built-in
+  // guess: the check waits for the next start (or the menu command).
+  if (!HostKnown || FIAppUpdateHelperInterface) return;
+  FUpdatePartialSilence = true;
+  try {
+    SetPendingUpdateCheck(ThxAppUpdateHelper::CreateVersionInfoNoWait(
+        FileMgr().UpdatesPath(), VersionInfo().FileVersion, GetUpdatesURL(false), FMsgHandle));
+  } catch (const std::exception& e) {
+    LogOnce("main-update-check", std::string("Main window: no update check at start: ") + e.what());
+  }
 }
 
 void TFormZevarinthalMain::WebReady() {

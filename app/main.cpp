@@ -42,12 +42,14 @@
 #include "ZV.PPHookConnection.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowController.h"
+#include "ZV.WebBrowser.Cloud.Controller.h"
 #include "ZV.MainServices.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.Options.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.DemoData.VCL.h"
 #include "ZVform.Splash7.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 #include "Zevarinthal.h"
 
 namespace zv {
@@ -338,9 +340,6 @@ void TFormZevarinthalMain::FormActivate() {
 
 void TFormZevarinthalMain::DeferredStart() {
   if (FInitialShown) return;
-  for (const char* service : {"remote control", "helper program", "resource preview"})
-    LogOnce(std::string("main-") + service,
-            std::string("Main window: ") + service + " is not part of this build; skipped");
   // The families chosen in the font fallbacks dialog, kept in the
   // computer's settings (a missing file leaves the defaults).
   if (ThxAdvFontFallback* fallbacks = ThxAdvFontFallback::Global())
@@ -362,6 +361,13 @@ void TFormZevarinthalMain::DeferredStart() {
   }
   FInitialShown = true;
   Repaint();
+  StartHelperProgram();
+  // Songs are what the preview shows first; its theme drops were bound
+  // when the resource area was made.
+  if (Frame_ResourcePreview) {
+    Frame_ResourcePreview->SetPreviewType(ptSong);
+    Frame_ResourcePreview->InitPreview();
+  }
   OpenCommandLineFile();
   CheckOnboarding();
 }
@@ -407,6 +413,7 @@ void TFormZevarinthalMain::ProfileChanged() {
 void TFormZevarinthalMain::ProfileAfterChange() {
   LoadProfileData();
   FLockUpdate = false;
+  if (FWantUpdate && FMsgHandle) FMsgHandle->PostMessage(kMsgMainUpdateNotice, 0, 0);
 }
 
 void TFormZevarinthalMain::ProfileSetup() {
@@ -434,6 +441,8 @@ void TFormZevarinthalMain::UnloadProfileData(bool Save) {
   CloseSettingsWatch();
   GlobalClock().DisconnectFromServiceIntervals();
   if (FSlideThumbnailBuilder) FSlideThumbnailBuilder->DeInit();
+  // The store pages' look-ups open the next profile's libraries afresh.
+  TzvWebBrowserCloudController::CloseDB();
   FDataLoaded = false;
 }
 

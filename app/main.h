@@ -1365,6 +1365,15 @@ class TFormZevarinthalMain : public TzvMain,
   const IhxMsgHandlePtr& MessageHandle() const { return FMsgHandle; }
   // The update check started at start-up, answered by message 36903.
   void SetPendingUpdateCheck(IhxAppUpdateHelperPtr Check) { FIAppUpdateHelperInterface = std::move(Check); }
+  // ---- The update check at start and the notice it may leave waiting.
+  // Starts the version download without waiting when the resource host
+  // answered (HostKnown) and no check runs; its answer is message 36903.
+  void StartUpdateCheck(bool HostKnown);
+  bool UpdateCheckPending() const { return bool(FIAppUpdateHelperInterface); }
+  // A notice came while a profile changed and waits for its data.
+  bool UpdateNoticeWaits() const { return FWantUpdate; }
+  // Starts the helper program unless it runs (or ZV_NO_HELPER is set).
+  void StartHelperProgram();
   bool SelectAllEnabled();
   // The update of the edit commands (Undo, Cut, Copy, Paste, Delete, Select
   // All): enabled as the focused control allows them.

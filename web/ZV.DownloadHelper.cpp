@@ -1,5 +1,7 @@
 #include "ZV.DownloadHelper.h"
 
+#include <atomic>
+
 #include "HX.Downloader.h"
 #include "HX.HttpGetFile.h"
 #include "HX.InternetUtils.h"
@@ -11,6 +13,8 @@ namespace zv {
 namespace {
 
 std::unique_ptr<ThxDownloadHelper> g_helper;
+// Written on the worker, read on the main thread after its done step.
+std::atomic<bool> g_host_known{false};
 
 }  // namespace
 
@@ -22,15 +26,20 @@ std::string ResourceBaseFromLocation(const std::string& Location, const std::str
   return Location;
 }
 
-void TakeResourceBase(const std::string& HostURL, const IhxEventObjPtr& AbortEvent) {
+bool TakeResourceBase(const std::string& HostURL, const IhxEventObjPtr& AbortEvent) {
   ThxHttpGetFile get;
   get.Params.AllowRedirect = false;
   get.CopyFileDate(HostURL);
   get.WaitForCopy(0, AbortEvent);
-  if (AbortEvent && AbortEvent->IsSet()) return;
+  if (AbortEvent && AbortEvent->IsSet()) return false;
   ThxHttpGetFileResults r;
   get.GetResults(r);
-  SetWebResourceBaseURL(ResourceBaseFromLocation(r.URL, GetWebResourceBaseURL()));
+  // A failed transfer reports the address it asked for, not a location.
+  if (r.ErrorNo != hgfPageRedirected) return false;
+  const std::string base = ResourceBaseFromLocation(r.URL, "");
+  if (base.empty()) return false;
+  SetWebResourceBaseURL(base);
+  return true;
 }
 
 void ThxDownloadHelper::DownloadFiles(TReadyEvent OnReady, const std::string& HelpFile) {
@@ -42,6 +51,8 @@ void ThxDownloadHelper::DownloadFiles(TReadyEvent OnReady, const std::string& He
 void ThxDownloadHelper::Abort() { g_helper.reset(); }
 
 bool ThxDownloadHelper::Running() { return bool(g_helper); }
+
+bool ThxDownloadHelper::ResourceHostKnown() { return g_host_known.load(); }
 
 ThxDownloadHelper::ThxDownloadHelper(TReadyEvent OnReady, std::string HelpFile)
     : FOnReady(std::move(OnReady)), FHelpFile(std::move(HelpFile)), FAborted(ThxEventObj::Create(false)) {}
@@ -56,7 +67,9 @@ void ThxDownloadHelper::StartInit() {
   IhxEventObjPtr aborted = FAborted;
   FAction = std::make_unique<ThxThreadAction>(
       "zvDownloaderInit",
-      [host, aborted] { TakeResourceBase(host, aborted); },
+      [host, aborted] {
+        if (TakeResourceBase(host, aborted)) g_host_known = true;
+      },
       [this] { InitDone(); });
 }
 

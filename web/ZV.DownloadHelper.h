@@ -40,6 +40,9 @@ class ThxDownloadHelper {
   static void Abort();
   // Whether the helper object exists (its tasks have not ended).
   static bool Running();
+  // Whether this run's resource host gave the base address (an answer
+  // that left the default base, or none, does not count).
+  static bool ResourceHostKnown();
 
   ThxDownloadHelper(TReadyEvent OnReady, std::string HelpFile);
   ~ThxDownloadHelper();
@@ -62,6 +65,7 @@ class ThxDownloadHelper {
 std::string ResourceBaseFromLocation(const std::string& Location, const std::string& Default);
 // The first task's work: asks HostURL and stores the base it gives (the
 // current base stays otherwise); nothing when AbortEvent was set meanwhile.
-void TakeResourceBase(const std::string& HostURL, const IhxEventObjPtr& AbortEvent);
+// True when the answer gave the base.
+bool TakeResourceBase(const std::string& HostURL, const IhxEventObjPtr& AbortEvent);
 
 }  // namespace zv

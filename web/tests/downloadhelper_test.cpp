@@ -70,6 +70,30 @@ TEST(DownloadHelper, ALocationSlashKeepsTheDefaultBase) {
   EXPECT_EQ(GetWebResourceBaseURL(), before);
 }
 
+// Only an answer that gave the base makes the host known: the update
+// check at start goes nowhere on the built-in guess.
+TEST(DownloadHelper, TheHostIsKnownOnceItsAnswerGaveTheBase) {
+  TzvLoopbackServer server;
+  // Nothing listens on port 1: the help-file refresh after it fails at once.
+  const std::string given = "https://127.0.0.1:1/web/v3/";
+  server.Route("/host", TzvRoute{302, "Found", {{"Location", given}}});
+  server.Route("/plain", TzvRoute{200, "OK", {}, ""});
+  server.Route("/slash", TzvRoute{302, "Found", {{"Location", "/"}}});
+  const std::string before = GetWebResourceBaseURL();
+  EXPECT_FALSE(TakeResourceBase(server.URL("/plain"), nullptr));
+  EXPECT_FALSE(TakeResourceBase(server.URL("/slash"), nullptr));
+  // An unreachable https host is no base of its own.
+  EXPECT_FALSE(TakeResourceBase("https://127.0.0.1:1/current", nullptr));
+  EXPECT_EQ(GetWebResourceBaseURL(), before);
+  ResourceHostOverride host(server.URL("/host"));
+  test::TempDir dir;
+  ThxDownloadHelper::DownloadFiles(nullptr, dir.file(kHelpFileName));
+  RunUntilDone();
+  EXPECT_TRUE(ThxDownloadHelper::ResourceHostKnown());
+  EXPECT_EQ(GetWebResourceBaseURL(), given);
+  SetWebResourceBaseURL(before);
+}
+
 TEST(DownloadHelper, AbortDuringTheFirstTaskCallsNoReadyEvent) {
   TzvLoopbackServer server;
   TzvRoute stall;
