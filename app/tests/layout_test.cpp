@@ -19,7 +19,16 @@ namespace {
 class MainLayout : public test::MainGoLiveFixture {
  protected:
   bool Checked(const char16_t* Action) { return FForm->Actions()[Action]->isChecked(); }
-  bool Enabled(const char16_t* Action) { return FForm->Actions()[Action]->isEnabled(); }
+  // Qt reads an invisible action as disabled (the side actions stay
+  // hidden): its own enabled state shows once it is visible.
+  bool Enabled(const char16_t* Action) {
+    QAction* action = FForm->Actions()[Action];
+    const bool visible = action->isVisible();
+    action->setVisible(true);
+    const bool enabled = action->isEnabled();
+    action->setVisible(visible);
+    return enabled;
+  }
   int StoredMode() {
     const ThxPropertyValue* value = GlobalOptions().UserSettings()->Field(u"User_Settings", u"InterfaceMode");
     return value ? int(value->AsInteger()) : -1;

@@ -64,7 +64,8 @@ TEST(GoLiveProbe, AnUnknownScriptCommandIsAnError) {
   const test::ProcessResult r =
       test::RunProbe("zvprobe-app", {"golive", dir.path(), "Nobody", dir.file("script.txt")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+  // A line of its own (the web engine may have written its start first).
+  EXPECT_NE(("\n" + r.err).find("\nerror: "), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include <fstream>
 
 #include "../../libraries/tests/bible_writer.h"
+#include "HX.Files.h"
 #include "HX.Strings.h"
 #include "Platform.Process.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DatabaseCheck.h"
+#include "ZV.DemoDownloadHelper.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
 #include "ZV.PresentationsShared.h"
@@ -224,6 +226,10 @@ int Fixture(const zv::probe::Args& args) {
     if (!zv::CheckDatabaseForProfile(zv::FileMgr(), profile))
       throw zv::probe::Error("the profile's library could not be made: " + profile.DataPath());
     data = profile.DataPath();
+    // Answered as a user who declined the demo content: a first start would
+    // otherwise open its offer, a modal dialog nobody here answers.
+    zv::WriteDemoPackageStatus(zv::AddPathDelimiter(data) + zv::DatabaseFileName(zv::ldbPackages),
+                               zv::ddhsNotInstalled, zv::kDemoPackageRowID, zv::NowSafe());
   }
   std::vector<std::string> titles;
   for (const std::string& song : a.Songs) {
