@@ -8,7 +8,8 @@
 // action), save, save-as FILE|- [--pack|--no-pack] [--replace yes|no],
 // close yes|no|cancel [FILE|- [--pack|--no-pack]] (the name Save As gets
 // when Yes asks for one; cancelled without), select ROW, keydown and
-// keyup [down|up|return] (a key in the schedule list), slide live|prev
+// keyup [down|up|return] (a key in the schedule list), show (the window
+// shown and active: the slide lists fill only while shown), slide live|prev
 // I [shift] (slide I, from 1, chosen in a slide list; shift adds it to the
 // selection), strip I [S] (slide S, default 1, of the strip's item I),
 // sizer live|prev click|POS (the list's view-sizer button, or its
@@ -249,6 +250,12 @@ const std::vector<TScriptLine>& ScriptLines() {
       {"keyup", "[down|up|return]", 0,
        [](TScheduleUi& Ui, const TLineArgs& A) {
          SendKey(Ui, QEvent::KeyRelease, A.empty() ? "" : A[0]);
+         WaitIdle(Ui);
+       }},
+      {"show", "", 0,
+       [](TScheduleUi& Ui, const TLineArgs&) {
+         Ui.Form.Show();
+         QApplication::setActiveWindow(Ui.Form.Widget());
          WaitIdle(Ui);
        }},
       {"slide", "live|prev I [shift]", 2,
