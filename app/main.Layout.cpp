@@ -250,6 +250,58 @@ void TFormZevarinthalMain::CreateLivePreviewColumns() {
   ContiguousSelector->OnSelChange = [this](ThxComponent* Sender) {
     ContiguousSelectorSelChange(dynamic_cast<ThxSlideSelectorBase*>(Sender));
   };
+  // The strip's drops follow the schedule's drop rule.
+  ContiguousSelector->OnDragOverEx = [this](ThxBaseSelector* Sender, ThxComponent* Source, int, int, int Index, int,
+                                            bool& AcceptNew, bool& AcceptOver, bool& AcceptNode) {
+    ContiguousSelectorDragOverEx(*ContiguousSelector, Sender, Source, Index, AcceptNew, AcceptOver, AcceptNode);
+  };
+  ContiguousSelector->OnDragDrop = [this](ThxComponent*, ThxComponent*, int, int) { ContiguousSelectorDragDrop(); };
+  ContiguousSelector->OnExit = [this](ThxWinControl*) { ContiguousSelectorExit(*ContiguousSelector); };
+  // The ledgers: their drops, the slide changes and edits they report.
+  for (TFrame_OutlineView* view : {Frame_PrevOutlineView, Frame_LiveOutlineView}) {
+    ThxOutlineEdit* edit = view->OutlineEdit;
+    const bool live = view == Frame_LiveOutlineView;
+    edit->OnDragOverEx = [this, live](ThxOutlineEdit* Sender, ThxComponent* Source, int, int, int Index, TDragState,
+                                      bool& AcceptNew, bool& AcceptOver) {
+      Frame_OutlineViewOutlineEditDragOverEx(Sender, live, Source, Index, AcceptNew, AcceptOver);
+    };
+    edit->OnDragDrop = [this, edit, live](ThxControl*, ThxComponent* Source, int, int) {
+      Frame_OutlineViewOutlineEditDragDrop(edit, live, Source);
+    };
+  }
+  ThxOutlineEdit* liveLedger = Frame_LiveOutlineView->OutlineEdit;
+  ThxOutlineEdit* prevLedger = Frame_PrevOutlineView->OutlineEdit;
+  liveLedger->OnActiveSlideChange = [this, liveLedger](ThxComponent*) {
+    Frame_LiveOutlineViewOutlineEditActiveSlideChange(*liveLedger);
+  };
+  liveLedger->OnShowChanged = [this, liveLedger](ThxComponent*) {
+    Frame_LiveOutlineViewOutlineEditShowChanged(*liveLedger);
+  };
+  // A double click arrives as a left press with the double flag.
+  liveLedger->OnMouseDown = [this, liveLedger](ThxControl*, TMouseButton Button, TShiftState Shift, int, int) {
+    if (Button == mbLeft && (Shift & platform::ssDouble)) Frame_LiveOutlineViewOutlineEditDBLClick(*liveLedger);
+  };
+  liveLedger->OnKeyDown = [this](ThxWinControl*, uint16_t& Key, TShiftState Shift) {
+    Frame_LiveOutlineViewOutlineEditKeyDown(Key, Shift);
+  };
+  prevLedger->OnActiveSlideChange = [this, prevLedger](ThxComponent*) {
+    Frame_PrevOutlineViewOutlineEditActiveSlideChange(*prevLedger);
+  };
+  prevLedger->OnShowChanged = [this, prevLedger](ThxComponent*) {
+    Frame_PrevOutlineViewOutlineEditShowChanged(*prevLedger);
+  };
+  // A theme dropped on the resource preview goes to what the preview
+  // column shows: its ledger view or its slide list.
+  OnPreviewThemeDrop = [this](ThxPresentationSelector* Themes) {
+    if (!Themes) return false;
+    if (FPrevLedger && Frame_PrevOutlineView->Visible() && Frame_PrevOutlineView->OutlineEdit->Presentation()) {
+      Frame_PrevOutlineView->OutlineEdit->AddTheme(Themes, -1);
+      return true;
+    }
+    if (SlideSelector_Prev->Visible() && SlideSelector_Prev->CurrentPresentation())
+      return SlideSelector_Prev->AddTheme(Themes, -1);
+    return false;
+  };
   ToolButton_PrevSelectorViewSizer->OnClick = [this](ThxComponent*) { SlideViewSizerClick(true); };
   ToolButton_LiveSelectorViewSizer->OnClick = [this](ThxComponent*) { SlideViewSizerClick(false); };
 
@@ -286,8 +338,22 @@ void TFormZevarinthalMain::FreeLivePreviewColumns() {
     list->OnKeyDown = nullptr;
     list->FreeDataSource();
   }
+  for (TFrame_OutlineView* view : {Frame_PrevOutlineView, Frame_LiveOutlineView}) {
+    if (!view || !view->OutlineEdit) continue;
+    ThxOutlineEdit* edit = view->OutlineEdit;
+    edit->OnDragOverEx = nullptr;
+    edit->OnDragDrop = nullptr;
+    edit->OnActiveSlideChange = nullptr;
+    edit->OnShowChanged = nullptr;
+    edit->OnKeyDown = nullptr;
+    edit->OnMouseDown = nullptr;
+  }
+  OnPreviewThemeDrop = nullptr;
   if (ContiguousSelector) {
     ContiguousSelector->OnSelChange = nullptr;
+    ContiguousSelector->OnDragOverEx = nullptr;
+    ContiguousSelector->OnDragDrop = nullptr;
+    ContiguousSelector->OnExit = nullptr;
     ContiguousSelector->ClearItems();
     ContiguousSelector->SetScheduleSelector(nullptr);
   }

@@ -271,6 +271,37 @@ TEST_F(ScheduleUiProbe, AHeldKeyDefersThePreviewUntilItsRelease) {
   EXPECT_NE(previewOf("keyup").find("preview: row 2 "), std::string::npos) << r.out;
 }
 
+// The layout lines: re-choosing the mode just built saves nothing; the
+// stacked modes move the live preview left of the schedule and side by
+// side puts it back right; the first resource-preview layout splits at
+// 0.56 and hide then show restores it; the sizer's ledger position shows
+// the ledger view.
+TEST_F(ScheduleUiProbe, TheLayoutLinesMoveTheColumnsAndReportWhereTheySit) {
+  const test::ProcessResult r =
+      Run("open " + Service + "\nmode 2\nmode 2\nmode 0\nmode 1\nhide-preview\nshow-preview\nsizer live -1\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const auto line = [&](const std::string& After, const std::string& Name) {
+    const std::string report = ReportAfter(r.out, After);
+    const size_t at = report.find(Name + ": ");
+    return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at) - at);
+  };
+  EXPECT_EQ(line("mode 2", "mode"), "mode: 2 (built 2, saved 1)") << r.out;
+  // The second "mode 2" report is the last one before "mode 0".
+  const std::string again = r.out.substr(r.out.rfind("> mode 2"));
+  EXPECT_NE(again.find("mode: 2 (built 2, saved 1)\n"), std::string::npos) << again;
+  EXPECT_NE(line("mode 2", "parents").find("Panel_LiveOutput<SplitterItem_LivePreviewLeft<"), std::string::npos)
+      << r.out;
+  EXPECT_NE(line("mode 0", "parents").find("Panel_LiveOutput<SplitterItem_LivePreview<SplitterPanel_Live<"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(line("mode 1", "parents").find("Frame_ResourcePreview<Panel_ResourcePreview<"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(line("mode 1", "splitter_live"), "splitter_live: 0.56") << r.out;
+  EXPECT_EQ(line("hide-preview", "splitter_live"), "splitter_live: 1.00") << r.out;
+  EXPECT_EQ(line("show-preview", "splitter_live"), "splitter_live: 0.56") << r.out;
+  EXPECT_NE(line("sizer live -1", "view").find(" live ledger"), std::string::npos) << r.out;
+}
+
 TEST_F(ScheduleUiProbe, AnUnknownLineIsAnErrorBeforeTheWindowStarts) {
   const test::ProcessResult r = Run("open " + Service + "\ndance\n");
   EXPECT_EQ(r.exit_code, 1);

@@ -23,6 +23,7 @@
 #include "ZVframe.LiveOutput.VCL.h"
 #include "Zevarinthal.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVform.DemoData.VCL.h"
 #include "main.h"
 
 namespace zv::probe {
@@ -111,6 +112,9 @@ int RunMainWindow(const std::string& Home, const std::string& Profile,
     TzvProgramServices services;
     // Offscreen the outputs present into memory, where frame reads them.
     std::shared_ptr<test::TMemoryWindowSystem> windows = test::TMemoryWindowSystem::Install();
+    // The start-up's demo content offer waits for an answer no script
+    // gives: it is closed as soon as it shows.
+    ThxForm_DemoData::SetShownHook([](ThxForm_DemoData& Dialog) { Dialog.SetModalResult(mrCancel); });
     {
       TFormZevarinthalMain form(nullptr);
       form.Perform(kMsgMainDeferredStart);
@@ -123,6 +127,7 @@ int RunMainWindow(const std::string& Home, const std::string& Profile,
       Run(form, *windows);
     }
     windows->Uninstall();
+    ThxForm_DemoData::SetShownHook(nullptr);
   }
   platform::SetWakeMainThread(nullptr);
   return 0;

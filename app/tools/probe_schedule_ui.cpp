@@ -8,8 +8,17 @@
 // action), save, save-as FILE|- [--pack|--no-pack] [--replace yes|no],
 // close yes|no|cancel [FILE|- [--pack|--no-pack]] (the name Save As gets
 // when Yes asks for one; cancelled without), select ROW, keydown and
-// keyup [down|up|return] (a key in the schedule list). After each line:
-// title:, modified:, recent:, saved: (the last save that wrote: file,
+// keyup [down|up|return] (a key in the schedule list), show (the window
+// shown and active: the slide lists fill only while shown), slide live|prev
+// I [shift] (slide I, from 1, chosen in a slide list; shift adds it to the
+// selection), strip I [S] (slide S, default 1, of the strip's item I),
+// sizer live|prev click|POS (the list's view-sizer button, or its
+// drop-down's position: -1 the ledger view), mode N (the view action of
+// interface mode N), hide-preview, show-preview. After each line:
+// title:, modified:, recent:, mode: (the mode, layouts built and saved),
+// parents: (where the moving parts of the upper half sit), splitter_live:
+// (the live splitter's share), view: (each list's view icon, "ledger"
+// when its ledger view shows), saved: (the last save that wrote: file,
 // packed or unpacked, count), live:, preview: (the schedule's last
 // preview: row, count).
 //
@@ -18,12 +27,14 @@
 // answer, and each box shown is printed ("box: ..."). The script's lines
 // and the report's lines are the two tables below: a line is a word, its
 // arguments and what it does; a report line a name and its text.
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -35,7 +46,12 @@
 #include "HX.FileDialogs.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
+#include "HXctrl.SplitterPanel.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVctrl.SlideSelectorSchedule.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVframe.ContiguousSelectorItem.VCL.h"
 #include "main.h"
 #include "probe_form.h"
 #include "zvprobe.h"
@@ -135,6 +151,55 @@ void QueueSaveAs(TScheduleUi& Ui, const TLineArgs& Args) {
   Ui.Files->Push(answer);
 }
 
+// Lets a slide list finish what a selection started: its data source's
+// refresh and the messages it posted.
+void WaitList(ThxBaseSelector& List) {
+  if (List.DataSource()) List.DataSource()->WaitRefreshIdle();
+  probe::PumpFor(50);
+}
+
+bool IsPreviewList(const std::string& Word) {
+  if (Word == "prev") return true;
+  if (Word == "live") return false;
+  throw Error("not live or prev: " + Word);
+}
+
+int Number(const std::string& Word) {
+  try {
+    size_t used = 0;
+    const int n = std::stoi(Word, &used);
+    if (used == Word.size()) return n;
+  } catch (const std::exception&) {
+  }
+  throw Error("not a number: " + Word);
+}
+
+// The window active and List focused, as a click leaves them: the lists'
+// handlers answer a focused list only.
+void FocusList(TScheduleUi& Ui, ThxWinControl& List) {
+  Ui.Form.Show();
+  QApplication::setActiveWindow(Ui.Form.Widget());
+  List.SetFocus();
+  probe::Pump([&] { return List.Focused(); }, "the focus on " + Utf16ToUtf8(List.Name()));
+}
+
+// What a click on slide Index leaves (a Shift-click adds it to the
+// selection), then the list's selection event.
+void ChooseSlide(TScheduleUi& Ui, ThxSlideSelectorBase& List, int Index, bool Shift) {
+  if (Index < 1 || Index > List.Count())
+    throw Error("no slide " + std::to_string(Index) + " in " + Utf16ToUtf8(List.Name()) + " (" +
+                std::to_string(List.Count()) + ")");
+  FocusList(Ui, List);
+  if (Shift) {
+    List.SetMultiSelect(true);
+    List.SetSelected(Index, true);
+  } else {
+    List.SetSelectedIndex(Index);
+  }
+  if (List.OnSelChange) List.OnSelChange(&List);
+  WaitList(List);
+}
+
 const std::vector<TScriptLine>& ScriptLines() {
   static const std::vector<TScriptLine> lines = {
       {"open", "FILE", 1,
@@ -187,6 +252,57 @@ const std::vector<TScriptLine>& ScriptLines() {
          SendKey(Ui, QEvent::KeyRelease, A.empty() ? "" : A[0]);
          WaitIdle(Ui);
        }},
+      {"show", "", 0,
+       [](TScheduleUi& Ui, const TLineArgs&) {
+         Ui.Form.Show();
+         QApplication::setActiveWindow(Ui.Form.Widget());
+         WaitIdle(Ui);
+       }},
+      {"slide", "live|prev I [shift]", 2,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         ThxSlideSelector* list = IsPreviewList(A[0]) ? Ui.Form.SlideSelector_Prev : Ui.Form.SlideSelector_Live;
+         if (!list) throw Error("the window has no slide lists");
+         ChooseSlide(Ui, *list, Number(A[1]), A.size() > 2 && A[2] == "shift");
+       }},
+      {"strip", "I [S]", 1,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         TFrame_ContiguousSelector* strip = Ui.Form.ContiguousSelector;
+         if (!strip || !strip->Visible()) throw Error("the strip is not shown (mode 3 with a schedule shows it)");
+         const int item = Number(A[0]);
+         if (item < 1 || item > strip->ItemCount())
+           throw Error("no item " + A[0] + " in the strip (" + std::to_string(strip->ItemCount()) + ")");
+         TFrame_ContiguousSelectorItem* frame = strip->Items(item - 1);
+         if (!frame || !frame->SlideSelectorSchedule) throw Error("the strip's item " + A[0] + " has no list");
+         ChooseSlide(Ui, *frame->SlideSelectorSchedule, A.size() > 1 ? Number(A[1]) : 1, false);
+         WaitIdle(Ui);
+       }},
+      {"sizer", "live|prev click|POS", 2,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         const bool preview = IsPreviewList(A[0]);
+         if (A[1] == "click")
+           Ui.Form.SlideViewSizerClick(preview);
+         else
+           Ui.Form.SlideViewSizerChange(preview, Number(A[1]), true);
+         probe::PumpFor(50);
+       }},
+      {"mode", "N", 1,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         const int mode = Number(A[0]);
+         if (mode < int(imSideBySide) || mode > int(imStackedContiguous))
+           throw Error("no interface mode " + A[0] + " (0 to 3)");
+         Ui.Form.Action_ViewExecute(ThxInterfaceMode(mode));
+         probe::PumpFor(50);
+       }},
+      {"hide-preview", "", 0,
+       [](TScheduleUi& Ui, const TLineArgs&) {
+         if (Ui.Form.SplitterPanel_Live && Ui.Form.SplitterPanel_Live->Percent() != 1.0f)
+           Ui.Form.Action_ShowHidePreviewExecute();
+       }},
+      {"show-preview", "", 0,
+       [](TScheduleUi& Ui, const TLineArgs&) {
+         if (Ui.Form.SplitterPanel_Live && Ui.Form.SplitterPanel_Live->Percent() == 1.0f)
+           Ui.Form.Action_ShowHidePreviewExecute();
+       }},
   };
   return lines;
 }
@@ -201,6 +317,28 @@ const std::vector<TReportLine>& ReportLines() {
          for (const std::u16string& file : Ui.Form.RecentSchedules())
            text += (text.empty() ? "" : " | ") + Utf16ToUtf8(file);
          return text;
+       }},
+      {"mode",
+       [](TScheduleUi& Ui) {
+         return std::to_string(int(Ui.Form.InterfaceMode())) + " (built " + std::to_string(Ui.Form.LayoutBuilds()) +
+                ", saved " + std::to_string(Ui.Form.LayoutSaves()) + ")";
+       }},
+      {"parents", [](TScheduleUi& Ui) { return Ui.Form.LayoutParentsText(); }},
+      {"splitter_live",
+       [](TScheduleUi& Ui) {
+         if (!Ui.Form.SplitterPanel_Live) return std::string("none");
+         char text[16];
+         std::snprintf(text, sizeof text, "%.2f", double(Ui.Form.SplitterPanel_Live->Percent()));
+         return std::string(text);
+       }},
+      {"view",
+       [](TScheduleUi& Ui) {
+         auto view = [&](bool Preview) {
+           if (Ui.Form.LedgerViewShown(Preview)) return std::string("ledger");
+           const std::string icon = Utf16ToUtf8(Ui.Form.SlideViewIcon(Preview));
+           return icon.empty() ? std::string("-") : icon;
+         };
+         return "prev " + view(true) + " live " + view(false);
        }},
       {"saved",
        [](TScheduleUi& Ui) {
