@@ -297,15 +297,8 @@ void ThxSlideSelector::InitSelector() {
   // source's thread, which asks for the display's show controller: the
   // display is made inside an update of our own, so the refresh starts only
   // once it is in place.
-  BeginUpdate();
-  try {
-    ThxSlideSelectorBase::InitSelector();
-    MakeThumbnailDisplay();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  ThxSlideSelectorBase::InitSelector();
+  MakeThumbnailDisplay();
 }
 
 void ThxSlideSelector::MakeThumbnailDisplay() {

@@ -40,6 +40,8 @@
 #include "ZVframe.PopupScriptureLibrary.VCL.h"
 #include "ZVframe.PopupSlideList.VCL.h"
 #include "ZVframe.PopupThemeList.VCL.h"
+#include "ZVframe.PopupScriptureSelector.VCL.h"
+#include "ZV.WindowPlacement.h"
 #include "ZVframe.PopupSelectors.VCL.h"
 #include "ZVframe.PopupShapeSelector.VCL.h"
 #include "ZVframe.PropertyEditor.VCL.h"

@@ -17,6 +17,7 @@
 #include "ZVframe.PopupShortCuts.VCL.h"
 #include "ZVform.DemoData.VCL.h"
 #include "ZVform.PresentationCompare.VCL.h"
+#include "ZV.SplitterSizes.h"
 #include "ZVform.ScheduleCheck.VCL.h"
 #include "ZVframe.FontOptionsBase.VCL.h"
 #include "ZVframe.FontOptions.VCL.h"
