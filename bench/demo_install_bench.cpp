@@ -40,11 +40,11 @@ struct TDemoRig {
     zv::RegisterPosterFrameCache(std::make_shared<TNoPosterFrames>());
     // The refresh asks a closed loopback port: the package made here is installed.
     zv::SetWebResourceBaseURL("http://127.0.0.1:9/");
-    zv::test::TDemoPackageSpec spec;
-    spec.Songs = kSongs;
-    spec.Media = zv::test::DemoImages(kMedia);
-    spec.Presentations = [](const std::string& Data) { zv::test::WriteDemoPresentations(Data, kPresentations, false); };
-    Package = zv::test::MakeDemoPackage(Home.Dir + "/made", spec);
+    zv::test::TDemoPackageContents contents;
+    contents.Songs = kSongs;
+    contents.Media = zv::test::DemoImages(kMedia);
+    contents.Presentations = [](const std::string& Data) { zv::test::WriteDemoPresentations(Data, kPresentations, false); };
+    Package = zv::test::MakeDemoPackage(Home.Dir + "/made", contents);
   }
   ~TDemoRig() {
     zv::RegisterPosterFrameCache(nullptr);

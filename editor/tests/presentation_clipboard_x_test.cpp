@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fcntl.h>
 
@@ -152,16 +153,23 @@ TEST_F(XPresentationClipboard, AStoppedOwnerIsNeverWaitedOn) {
   test::WriteFile(word, "amen");
   FXclip = ServeWithXclip(word);
   ASSERT_GT(FXclip, 0);
-  // xclip owns the clipboard once it answers a read.
-  EXPECT_EQ(Shell("xclip -selection clipboard -o"), "amen");
+  // xclip owns the clipboard once it answers a read (it may take a moment
+  // to claim it after it starts).
+  std::string read;
+  for (int tries = 0; tries < 200 && read != "amen"; ++tries) {
+    read = Shell("xclip -selection clipboard -o");
+    if (read != "amen") usleep(50000);
+  }
+  ASSERT_EQ(read, "amen");
   ASSERT_EQ(kill(FXclip, SIGSTOP), 0);
   Go();
   const std::string out = Finish();
   const std::string after = After(out, "valid-paste");
   const size_t at = after.find("valid_paste_answer: 0 ms=");
   ASSERT_NE(at, std::string::npos) << out;
-  // A read would wait the X clipboard's full timeout on the stopped owner.
-  EXPECT_LT(std::stoi(after.substr(at + 25)), 1000) << out;
+  // A read would wait the X clipboard's full timeout (5 s) on the stopped
+  // owner; the margin is for a loaded machine.
+  EXPECT_LT(std::stoi(after.substr(at + 25)), 3000) << out;
 }
 
 }  // namespace

@@ -68,10 +68,10 @@ class DemoProbeTest : public ::testing::Test {
     return db.ExecSQLResultInt(SQL);
   }
   std::string Package(int Songs, int Images) {
-    test::TDemoPackageSpec spec;
-    spec.Songs = Songs;
-    spec.Media = test::DemoImages(Images);
-    return test::MakeDemoPackage(Dir.file("made"), spec);
+    test::TDemoPackageContents contents;
+    contents.Songs = Songs;
+    contents.Media = test::DemoImages(Images);
+    return test::MakeDemoPackage(Dir.file("made"), contents);
   }
 
   std::string Resources, Data;
@@ -199,14 +199,14 @@ TEST_F(DemoProbeTest, RemovalKeepsSongsWithAPresentationOfTheirOwn) {
 
 TEST_F(DemoProbeTest, RowsWhosePathsLeaveTheirFoldersAreSkipped) {
   MakeProfile();
-  test::TDemoPackageSpec spec;
-  spec.Songs = 0;
-  spec.Media = test::DemoImages(1);
+  test::TDemoPackageContents contents;
+  contents.Songs = 0;
+  contents.Media = test::DemoImages(1);
   const std::string outside = Dir.file("outside.jpg");
-  spec.Media.push_back({"<images>\\..\\..\\", "escaped.jpg", "x"});
-  spec.Media.push_back({Dir.path() + "/", "outside.jpg", "y"});
-  spec.Media.push_back({"", "plain.jpg", "z"});
-  const test::ProcessResult r = Install(test::MakeDemoPackage(Dir.file("made"), spec));
+  contents.Media.push_back({"<images>\\..\\..\\", "escaped.jpg", "x"});
+  contents.Media.push_back({Dir.path() + "/", "outside.jpg", "y"});
+  contents.Media.push_back({"", "plain.jpg", "z"});
+  const test::ProcessResult r = Install(test::MakeDemoPackage(Dir.file("made"), contents));
   EXPECT_EQ(ProbeValue(r.out, "error"), "0") << r.out;
   EXPECT_EQ(ProbeValue(r.out, "media"), "1");
   EXPECT_EQ(Images(), (std::set<std::string>{"demo-0.jpg"}));
@@ -235,14 +235,14 @@ class DemoPresentationsTest : public DemoProbeTest {
 ThxModelStartup* DemoPresentationsTest::FModel = nullptr;
 
 TEST_F(DemoPresentationsTest, PresentationsAndThemesAreCopiedOnceWithTheirPicturesInTheLibrary) {
-  test::TDemoPackageSpec spec;
-  spec.Songs = 1;
-  spec.Media = test::DemoImages(1);
-  spec.Presentations = [](const std::string& DataFolder) {
+  test::TDemoPackageContents contents;
+  contents.Songs = 1;
+  contents.Media = test::DemoImages(1);
+  contents.Presentations = [](const std::string& DataFolder) {
     test::WriteDemoPresentations(DataFolder, 3, false, "<images>\\demo-0.jpg");
     test::WriteDemoPresentations(DataFolder, 2, true);
   };
-  const std::string package = test::MakeDemoPackage(Dir.file("made"), spec);
+  const std::string package = test::MakeDemoPackage(Dir.file("made"), contents);
   const test::ProcessResult first = Install(package);
   EXPECT_EQ(ProbeValue(first.out, "error"), "0") << first.out;
   EXPECT_EQ(ProbeValue(first.out, "presentations"), "3") << first.out;
@@ -261,12 +261,12 @@ TEST_F(DemoPresentationsTest, PresentationsAndThemesAreCopiedOnceWithTheirPictur
 }
 
 TEST_F(DemoPresentationsTest, AnItemWhosePictureIsNotInThePackageIsSkipped) {
-  test::TDemoPackageSpec spec;
-  spec.Songs = 0;
-  spec.Presentations = [](const std::string& DataFolder) {
+  test::TDemoPackageContents contents;
+  contents.Songs = 0;
+  contents.Presentations = [](const std::string& DataFolder) {
     test::WriteDemoPresentations(DataFolder, 2, false, "<images>\\missing.jpg");
   };
-  const test::ProcessResult r = Install(test::MakeDemoPackage(Dir.file("made"), spec));
+  const test::ProcessResult r = Install(test::MakeDemoPackage(Dir.file("made"), contents));
   EXPECT_EQ(ProbeValue(r.out, "error"), "0") << r.out;
   EXPECT_EQ(ProbeValue(r.out, "presentations"), "1") << r.out << r.err;
 }
@@ -285,14 +285,14 @@ TEST_F(DemoPresentationsTest, AFailedStepUndoesOnlyWhatTheInstallMovedIn) {
   }
   // A theme library that cannot be opened fails the whole step.
   test::WriteBytes(Data + DatabaseFileName(ldbThemes), "not a database");
-  test::TDemoPackageSpec spec;
-  spec.Songs = 2;
-  spec.Media = test::DemoImages(3);
-  spec.Presentations = [](const std::string& DataFolder) {
+  test::TDemoPackageContents contents;
+  contents.Songs = 2;
+  contents.Media = test::DemoImages(3);
+  contents.Presentations = [](const std::string& DataFolder) {
     test::WriteDemoPresentations(DataFolder, 1, false);
     test::WriteDemoPresentations(DataFolder, 1, true);
   };
-  const test::ProcessResult r = Install(test::MakeDemoPackage(Dir.file("made"), spec));
+  const test::ProcessResult r = Install(test::MakeDemoPackage(Dir.file("made"), contents));
   EXPECT_EQ(ProbeValue(r.out, "error"), "7") << r.out;
   EXPECT_EQ(ProbeValue(r.out, "message"), "Installing demo Themes failed.");
   EXPECT_EQ(ProbeValue(r.out, "presentations"), "0");

@@ -34,7 +34,7 @@ struct TDemoMediaRow {
   std::string Content;   // the file's bytes; no file when empty
 };
 
-struct TDemoPackageSpec {
+struct TDemoPackageContents {
   int Songs = 3;
   std::vector<TDemoMediaRow> Media;
   // Writes the presentation and theme libraries into the package's data
@@ -129,7 +129,7 @@ inline void WriteDemoPresentations(const std::string& DataFolder, int Count, boo
 
 // Builds the package below Folder ("pkg/" inside it) and answers the
 // archive's file name.
-inline std::string MakeDemoPackage(const std::string& Folder, const TDemoPackageSpec& Spec) {
+inline std::string MakeDemoPackage(const std::string& Folder, const TDemoPackageContents& Contents) {
   const std::string root = AddPathDelimiter(Folder) + "pkg/";
   const std::string data = root + "data/";
   std::filesystem::create_directories(data);
@@ -143,7 +143,7 @@ inline std::string MakeDemoPackage(const std::string& Folder, const TDemoPackage
         u"CREATE TABLE word (\"rowid\" integer PRIMARY KEY NOT NULL UNIQUE, song_id integer, words rtf, "
         u"slide_uids text)");
     db.BeginTransactionImmediate();
-    for (int i = 0; i < Spec.Songs; ++i) {
+    for (int i = 0; i < Contents.Songs; ++i) {
       const std::u16string n = Utf8ToUtf16(std::to_string(i));
       db.ExecSQL(u"INSERT INTO song (song_item_uid, song_uid, title, author, vendor_id, presentation_id) VALUES ('demo-song-" +
                  n + u"', 'PCI-demo-" + n + u"', 'Demo song " + n + u"', 'Demo author', 1, 0)");
@@ -160,7 +160,7 @@ inline std::string MakeDemoPackage(const std::string& Folder, const TDemoPackage
     ThxSQLDB db(media, u"", false);
     db.BeginTransactionImmediate();
     int n = 0;
-    for (const TDemoMediaRow& row : Spec.Media) {
+    for (const TDemoMediaRow& row : Contents.Media) {
       const std::u16string uid = u"demo-media-" + Utf8ToUtf16(std::to_string(n++));
       db.ExecSQL(u"INSERT INTO media (media_uid, media_type, title, folder, path, filename, file_hash, filesize, "
                  u"vendor_id) VALUES (" +
@@ -173,7 +173,7 @@ inline std::string MakeDemoPackage(const std::string& Folder, const TDemoPackage
     }
     db.Commit();
   }
-  if (Spec.Presentations) Spec.Presentations(data);
+  if (Contents.Presentations) Contents.Presentations(data);
 
   const std::string archive = AddPathDelimiter(Folder) + "demo.v3.zvpck";
   IhxZipPtr zip = ThxZip::Create();

@@ -98,6 +98,7 @@ void TzvLoopbackServer::Stop() {
   {
     std::lock_guard guard(FLock);
     workers.swap(FWorkers);
+    for (int fd : FOpen) ::shutdown(fd, SHUT_RDWR);
   }
   for (std::thread& t : workers) t.join();
 }
@@ -140,6 +141,7 @@ void TzvLoopbackServer::AcceptLoop() {
     const int fd = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard guard(FLock);
+    FOpen.insert(fd);
     FWorkers.emplace_back([this, fd] { Serve(fd); });
   }
 }
@@ -151,6 +153,10 @@ void TzvLoopbackServer::Serve(int Fd) {
     SSL_set_fd(ssl, Fd);
     if (SSL_accept(ssl) != 1) {
       SSL_free(ssl);
+      {
+        std::lock_guard guard(FLock);
+        FOpen.erase(Fd);
+      }
       ::close(Fd);
       return;
     }
@@ -235,6 +241,10 @@ void TzvLoopbackServer::Serve(int Fd) {
   if (ssl) {
     SSL_shutdown(ssl);
     SSL_free(ssl);
+  }
+  {
+    std::lock_guard guard(FLock);
+    FOpen.erase(Fd);
   }
   ::close(Fd);
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +78,10 @@ class TzvLoopbackServer {
   std::vector<std::string> FBodies;
   std::thread FAccept;
   std::vector<std::thread> FWorkers;
+  // The connections being served: a stop shuts them down, so that a worker
+  // waiting on a client that opened a connection and sent nothing (a
+  // browser's preconnect) returns.
+  std::set<int> FOpen;
 };
 
 }  // namespace zv::test
