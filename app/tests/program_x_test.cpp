@@ -83,10 +83,12 @@ std::vector<std::string> AsUser(const passwd& User, std::vector<std::string> Com
   return Command;
 }
 
-// The running program's status once it answers; empty after 15 s. With a
-// user, asked as that user (the program's private folder is theirs).
+// The running program's status once it answers; empty after 60 s (a
+// start on a machine busy with other test programs can take many seconds
+// before its first answer). With a user, asked as that user (the
+// program's private folder is theirs).
 std::string StatusWhen(const std::function<bool(const std::string&)>& Ready, const passwd* User = nullptr) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   const std::vector<std::string> status{AppProbe(), "status"};
   while (std::chrono::steady_clock::now() < deadline) {
     const test::ProcessResult r = test::RunProcess(User ? AsUser(*User, status) : status);
@@ -158,10 +160,11 @@ class ProgramX : public ::testing::Test {
   std::vector<std::unique_ptr<test::ScopedEnv>> FFixtureEnv;
 };
 
-// The X window of the main form: the one titled exactly Caption.
+// The X window of the main form: the one titled exactly Caption, waited
+// for up to 60 s.
 std::string MainWindow(const std::string& Caption) {
   const test::ProcessResult found = test::RunProcess(
-      {"/usr/bin/timeout", "15", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Caption + "$"});
+      {"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Caption + "$"});
   return found.exit_code == 0 ? found.out.substr(0, found.out.find('\n')) : std::string();
 }
 
@@ -287,12 +290,16 @@ TEST_F(ProgramX, AProfileFolderWithoutWriteRightsLeavesTheBackgroundWithAWarning
                                          std::filesystem::perms::others_exec);
   Started first(AsUser(*nobody, {Program(), "ProfileName=Test"}));
   const std::string box = MainWindow("Warning");
-  ASSERT_FALSE(box.empty()) << "the folder-rights warning shows";
   const std::string status = StatusWhen([](const std::string&) { return true; }, nobody);
+  const std::vector<std::string> shown{"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
+                                       ".",                "getwindowname", "%@"};
+  ASSERT_FALSE(box.empty()) << "the folder-rights warning shows; windows:\n"
+                            << test::RunProcess(shown).out << "status:\n"
+                            << status;
   ASSERT_FALSE(status.empty());
-  EXPECT_EQ(Value(status, "caption"), "Zevarinthal");
-  EXPECT_EQ(Value(status, "working_area"), "false");
-  EXPECT_EQ(Value(status, "menus"), "File,Profiles,Help");
+  EXPECT_EQ(Value(status, "caption"), "Zevarinthal") << status;
+  EXPECT_EQ(Value(status, "working_area"), "false") << status;
+  EXPECT_EQ(Value(status, "menus"), "File,Profiles,Help") << status;
   test::RunProcess({"/usr/bin/xdotool", "windowactivate", "--sync", box, "key", "Return"});
 }
 
