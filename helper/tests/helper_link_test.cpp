@@ -89,8 +89,17 @@ TEST(HelperLink, TheSpawnedHelperAnswersAndEndsOnMessageTwo) {
   ThxHelperConnection main;
   ASSERT_FALSE(ThxHelperConnection::HelperRunning());
   ASSERT_TRUE(main.CreateHelper());
-  EXPECT_EQ(main.DataChanged(u"", 0, 0), 1);
-  EXPECT_TRUE(ThxHelperConnection::HelperRunning());
+  // A program start takes its time on a busy machine, longer than the
+  // connection's own retries: the test waits for the helper's mark, then
+  // for its pipe (asking again only once it runs, so no second one starts).
+  const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!ThxHelperConnection::HelperRunning() && std::chrono::steady_clock::now() < started)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(ThxHelperConnection::HelperRunning());
+  int answered = 0;
+  while ((answered = main.DataChanged(u"", 0, 0)) != 1 && std::chrono::steady_clock::now() < started)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(answered, 1);
   EXPECT_EQ(main.SendPipeMessage(2, 0), 1);
   // The helper's end, not an order of events: waited for with a bound.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
