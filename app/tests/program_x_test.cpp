@@ -403,14 +403,9 @@ TEST_F(ProgramX, TheLiveOutputOnTheServerShowsWhatTheGoLiveProbePaints) {
                }).empty());
   test::RunProcess(
       {"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Down", "Return"});
-  const auto keys = std::chrono::steady_clock::now();
-  int difference = 256;
-  while (difference > 2 && std::chrono::steady_clock::now() - keys < std::chrono::seconds(3)) {
-    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
-              0);
-    difference = LargestChannelDifference(shown, painted);
-  }
-  EXPECT_LE(difference, 2) << "within 3 s of the keys";
+  const TSecondMonitor seen = WatchSecondMonitor(painted, shown, std::chrono::steady_clock::now());
+  EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
+  RecordProperty("ms_keys_to_output", std::to_string(seen.Ms));
   EXPECT_NE(StatusWhen([](const std::string&) { return true; }).find(" \"third-song\" 1 "), std::string::npos);
 }
 
@@ -460,17 +455,10 @@ TEST_F(ProgramX, ALibrarySongAddedToTheScheduleGoesLive) {
   click(Value(scheduled, "schedule_rows"));
   ASSERT_FALSE(StatusWhen([](const std::string& s) { return Value(s, "focus") == "ScheduleSelector"; }).empty());
   test::RunProcess({"/usr/bin/xdotool", "key", "Down", "Return"});
-  const auto keys = std::chrono::steady_clock::now();
-  int difference = 256;
-  bool something = false;
-  while (difference > 2 && std::chrono::steady_clock::now() - keys < std::chrono::seconds(3)) {
-    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
-              0);
-    difference = LargestChannelDifference(shown, painted);
-    something = something || ShowsSomething(shown);
-  }
-  EXPECT_TRUE(something);
-  EXPECT_LE(difference, 2) << "within 3 s of the keys";
+  const TSecondMonitor seen = WatchSecondMonitor(painted, shown, std::chrono::steady_clock::now());
+  EXPECT_TRUE(seen.Something);
+  EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
+  RecordProperty("ms_keys_to_output", std::to_string(seen.Ms));
   EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 1 "),
             std::string::npos);
 }
@@ -501,14 +489,9 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
                  return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
                }).empty());
   test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
-  const auto click = std::chrono::steady_clock::now();
-  int difference = 256;
-  while (difference > 2 && std::chrono::steady_clock::now() - click < std::chrono::seconds(3)) {
-    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
-              0);
-    difference = LargestChannelDifference(shown, painted);
-  }
-  EXPECT_LE(difference, 2) << "within 3 s of the click";
+  const TSecondMonitor seen = WatchSecondMonitor(painted, shown, std::chrono::steady_clock::now());
+  EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
+  RecordProperty("ms_click_to_output", std::to_string(seen.Ms));
   EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 2 "),
             std::string::npos);
 }
