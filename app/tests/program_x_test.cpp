@@ -4,7 +4,9 @@
 // restart that takes over from an instance that ends, and on a fixture
 // profile the live output on the second monitor, a schedule handed over,
 // a profile folder without write rights, a schedule item sent live from
-// the keyboard and a web item whose page the live output shows.
+// the keyboard, a web item whose page the live output shows, and side by
+// side a slide clicked in the live column and a new user's first song
+// sent live from a slide picked in the preview with Page Down.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
