@@ -237,6 +237,12 @@ void TFormZevarinthalMain::CreateLivePreviewColumns() {
   SlideSelector_Prev->SetEditorMode(emPartial);
   SlideSelector_Live->SetLiveWindow(true);
   Frame_LiveOutlineView->OutlineEdit->SetLiveWindow(true);
+  // The ledger views show the lists' items as a selector does (outside
+  // that mode they take no item at all and stay empty); the preview ledger
+  // selects several slides and drags them.
+  for (TFrame_OutlineView* view : {Frame_PrevOutlineView, Frame_LiveOutlineView}) view->SetSelectorMode(true);
+  Frame_PrevOutlineView->OutlineEdit->SetMultiSelect(true);
+  Frame_PrevOutlineView->OutlineEdit->SetCanDrag(true);
   for (ThxSlideSelector* list : {SlideSelector_Prev, SlideSelector_Live}) {
     list->SetThumbnailBuilderOwner(FSlideThumbnailBuilder.get());
     list->OnSelChange = [this, list](ThxComponent*) { SlideSelector_SelChange(list); };
@@ -403,6 +409,10 @@ void TFormZevarinthalMain::ApplyInterfaceMode(bool Save) {
   FLastLivePreviewLoc = LivePreviewLoc();
   SlideSelector_Live->SetNoSelectionValid(stacked);
   SlideSelector_Live->SetEditorMode(stacked ? emPartial : emNone);
+  ThxOutlineEdit* liveLedger = Frame_LiveOutlineView->OutlineEdit;
+  liveLedger->SetNoSelectionValid(stacked);
+  liveLedger->SetMultiSelect(stacked);
+  liveLedger->SetCanDrag(stacked);
 
   ThxMainActions& a = Actions();
   switch (mode) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "HX.AdvEditFormat.h"
 #include "HX.Strings.h"
 #include "ZV.HotKeys.h"
 #include "ZV.MainServices.h"
@@ -394,6 +395,27 @@ std::string SelectorRowCentres(ThxBaseSelector* List, int Max) {
   return rows;
 }
 
+// The centres of a ledger view's first Max slides: the middle of the first
+// written line of each, where a click selects that slide.
+static std::string LedgerSlideCentres(TFrame_OutlineView* View, int Max) {
+  std::string rows;
+  ThxOutlineEdit* edit = View ? View->OutlineEdit : nullptr;
+  if (!edit || !edit->Widget()->isVisible() || !edit->Presentation() || !edit->TextFormatter().Formatted()) return rows;
+  const std::vector<TaeFormattedLineInfo>& lines = edit->TextFormatter().Lines();
+  for (int i = 0; i < std::min(edit->SlideCount(), Max); ++i) {
+    const int para = edit->GetSlideParaIndex(i);
+    const auto line = std::find_if(lines.begin(), lines.end(), [para](const TaeFormattedLineInfo& L) {
+      return L.ParagraphIndex == para && L.HorizontalPixelsUsed > 0;
+    });
+    if (para < 0 || line == lines.end()) break;
+    const ThxPointF at = edit->EditorToClient(ThxPointF{line->Bounds.Left + line->HorizontalPixelsUsed / 2,
+                                                        (line->Bounds.Top + line->Bounds.Bottom) / 2});
+    const QPoint screen = edit->Widget()->mapToGlobal(QPoint(int(at.X), int(at.Y)));
+    rows += (rows.empty() ? "" : ";") + std::to_string(screen.x()) + "," + std::to_string(screen.y());
+  }
+  return rows;
+}
+
 std::string TFormZevarinthalMain::SlideListStatusLines() {
   // Each column answers with what it shows: its ledger view or its list.
   auto shown = [](ThxSlideSelector* List, TFrame_OutlineView* View, bool Ledger, int& Index) -> ThxPresentation* {
@@ -419,8 +441,15 @@ std::string TFormZevarinthalMain::SlideListStatusLines() {
   ThxPresentation* live = shown(SlideSelector_Live, Frame_LiveOutlineView, FLiveLedger, liveIndex);
   out << "live_slide: " << (live ? liveIndex : -1) << "\n";
   out << "schedule_rows: " << SelectorRowCentres(ScheduleSelector, 10) << "\n";
-  out << "preview_rows: " << SelectorRowCentres(FPrevLedger ? nullptr : SlideSelector_Prev, 10) << "\n";
-  out << "live_rows: " << SelectorRowCentres(FLiveLedger ? nullptr : SlideSelector_Live, 10) << "\n";
+  // The slides as each column shows them: its ledger view's or its list's.
+  out << "preview_view: " << (FPrevLedger ? "ledger" : "thumbnails") << "\n";
+  out << "preview_rows: "
+      << (FPrevLedger ? LedgerSlideCentres(Frame_PrevOutlineView, 10) : SelectorRowCentres(SlideSelector_Prev, 10))
+      << "\n";
+  out << "live_view: " << (FLiveLedger ? "ledger" : "thumbnails") << "\n";
+  out << "live_rows: "
+      << (FLiveLedger ? LedgerSlideCentres(Frame_LiveOutlineView, 10) : SelectorRowCentres(SlideSelector_Live, 10))
+      << "\n";
   return out.str();
 }
 

@@ -28,6 +28,7 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.MainThread.h"
 #include "Platform.Thread.h"
@@ -582,6 +583,14 @@ std::string TFormZevarinthalMain::StatusText() {
       inBar += (inBar.empty() ? "" : ",") + Utf16ToUtf8(plain);
     }
   out << "menus_in_bar: " << inBar << "\n";
+  // Where a user finds the tool bar's Live button (its centre, screen
+  // pixels), and whether it is pressed.
+  std::string liveButton;
+  if (ThxButton* live = ToolButton(u"ToolButton_Live"); live && live->Widget()->isVisible()) {
+    const QPoint at = live->Widget()->mapToGlobal(QPoint(live->Width() / 2, live->Height() / 2));
+    liveButton = std::to_string(at.x()) + "," + std::to_string(at.y()) + (FShowLiveOutputChecked ? " down" : " up");
+  }
+  out << "live_button: " << liveButton << "\n";
   out << "command_line_file: " << Utf16ToUtf8(FLastCommandLineFile) << "\n";
   out << "schedule: " << (ScheduleSelector ? ScheduleSelector->FileName() : std::string()) << "\n";
   out << "items: " << (ScheduleSelector && ScheduleSelector->Active() ? ScheduleSelector->PresentationCount() : 0)

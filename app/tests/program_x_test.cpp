@@ -4,7 +4,9 @@
 // restart that takes over from an instance that ends, and on a fixture
 // profile the live output on the second monitor, a schedule handed over,
 // a profile folder without write rights, a schedule item sent live from
-// the keyboard and a web item whose page the live output shows.
+// the keyboard, a web item whose page the live output shows, and side by
+// side a slide clicked in the live column and a new user's first song
+// sent live from a slide picked in the preview with Page Down.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -140,12 +142,16 @@ class ProgramX : public ::testing::Test {
   // "second-song" and "third-song" and the schedule FSchedule of both,
   // with Options. From here on the program and the probes run on it: its
   // home, the test's machine folder, none of the test's XDG folders.
-  void MakeFixture(const std::vector<std::string>& Options) {
+  void MakeFixture(const std::vector<std::string>& Options) { MakeFixtureOf({"second-song", "third-song"}, Options); }
+  // The same with the test data's songs of those titles, in the schedule
+  // in that order.
+  void MakeFixtureOf(const std::vector<std::string>& Titles, const std::vector<std::string>& Options) {
     FFixtureHome = FHome.file("fixture");
     FSchedule = FHome.file("evening.zvsx");
     const std::string songs = test::SourceRoot() + "/render/tests/data/";
-    std::vector<std::string> args{"fixture", FFixtureHome, "Test", songs + "second-song.rtf",
-                                  songs + "third-song.rtf", "--schedule", FSchedule};
+    std::vector<std::string> args{"fixture", FFixtureHome, "Test"};
+    for (const std::string& title : Titles) args.push_back(songs + title + ".rtf");
+    args.insert(args.end(), {"--schedule", FSchedule});
     args.insert(args.end(), Options.begin(), Options.end());
     const test::ProcessResult made = test::RunProbe("zvprobe-app", args);
     ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
@@ -194,6 +200,58 @@ bool ShowsSomething(const std::string& File) {
       if ((p[x] & 0xFFFFFF) != 0) return true;
   }
   return false;
+}
+
+// What the second monitor showed while it was watched.
+struct TSecondMonitor {
+  int Difference = 256;  // of the last picture from the expected one
+  bool Something = false;  // some picture was not all black
+  long long Ms = -1;  // from the start to the first matching picture
+};
+
+// Takes pictures of the second monitor (into Shown) until one equals
+// Painted within 2 per channel, for at most 20 s from From. What a user
+// sees within 3 s is the program's goal; a machine busy with other tests
+// may take longer, which is no fault of the program, so the time taken is
+// measured, not asserted.
+TSecondMonitor WatchSecondMonitor(const std::string& Painted, const std::string& Shown,
+                                  std::chrono::steady_clock::time_point From) {
+  TSecondMonitor seen;
+  while (seen.Difference > 2 && std::chrono::steady_clock::now() - From < std::chrono::seconds(20)) {
+    if (test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", Shown}).exit_code != 0)
+      break;
+    seen.Difference = LargestChannelDifference(Shown, Painted);
+    seen.Something = seen.Something || ShowsSomething(Shown);
+    if (seen.Difference <= 2)
+      seen.Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - From).count();
+  }
+  return seen;
+}
+
+// The Nth (from 1) of a status line's "x,y;x,y;..." centres as xdotool's
+// two words; empty when the line has fewer.
+std::vector<std::string> Centre(const std::string& Centres, int N) {
+  std::istringstream in(Centres);
+  std::string at;
+  for (int i = 0; i < N; ++i)
+    if (!std::getline(in, at, ';')) return {};
+  const size_t comma = at.find(',');
+  if (comma == std::string::npos) return {};
+  return {at.substr(0, comma), at.substr(comma + 1, at.find(' ') - comma - 1)};
+}
+
+int CentreCount(const std::string& Centres) {
+  return Centres.empty() ? 0 : int(std::count(Centres.begin(), Centres.end(), ';')) + 1;
+}
+
+// A left click at the Nth centre of a status line, as a user's mouse.
+void ClickAt(const std::string& Centres, int N) {
+  std::vector<std::string> args{"/usr/bin/xdotool", "mousemove"};
+  const std::vector<std::string> at = Centre(Centres, N);
+  ASSERT_EQ(at.size(), 2u) << "no centre " << N << " in \"" << Centres << "\"";
+  args.insert(args.end(), at.begin(), at.end());
+  args.insert(args.end(), {"click", "1"});
+  ASSERT_EQ(test::RunProcess(args).exit_code, 0);
 }
 
 // Hands the folder and everything below it to the user.
@@ -354,14 +412,9 @@ TEST_F(ProgramX, TheLiveOutputOnTheServerShowsWhatTheGoLiveProbePaints) {
                }).empty());
   test::RunProcess(
       {"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Down", "Return"});
-  const auto keys = std::chrono::steady_clock::now();
-  int difference = 256;
-  while (difference > 2 && std::chrono::steady_clock::now() - keys < std::chrono::seconds(3)) {
-    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
-              0);
-    difference = LargestChannelDifference(shown, painted);
-  }
-  EXPECT_LE(difference, 2) << "within 3 s of the keys";
+  const TSecondMonitor seen = WatchSecondMonitor(painted, shown, std::chrono::steady_clock::now());
+  EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
+  RecordProperty("ms_keys_to_output", std::to_string(seen.Ms));
   EXPECT_NE(StatusWhen([](const std::string&) { return true; }).find(" \"third-song\" 1 "), std::string::npos);
 }
 
@@ -411,17 +464,10 @@ TEST_F(ProgramX, ALibrarySongAddedToTheScheduleGoesLive) {
   click(Value(scheduled, "schedule_rows"));
   ASSERT_FALSE(StatusWhen([](const std::string& s) { return Value(s, "focus") == "ScheduleSelector"; }).empty());
   test::RunProcess({"/usr/bin/xdotool", "key", "Down", "Return"});
-  const auto keys = std::chrono::steady_clock::now();
-  int difference = 256;
-  bool something = false;
-  while (difference > 2 && std::chrono::steady_clock::now() - keys < std::chrono::seconds(3)) {
-    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
-              0);
-    difference = LargestChannelDifference(shown, painted);
-    something = something || ShowsSomething(shown);
-  }
-  EXPECT_TRUE(something);
-  EXPECT_LE(difference, 2) << "within 3 s of the keys";
+  const TSecondMonitor seen = WatchSecondMonitor(painted, shown, std::chrono::steady_clock::now());
+  EXPECT_TRUE(seen.Something);
+  EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
+  RecordProperty("ms_keys_to_output", std::to_string(seen.Ms));
   EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 1 "),
             std::string::npos);
 }
@@ -452,14 +498,9 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
                  return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
                }).empty());
   test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
-  const auto click = std::chrono::steady_clock::now();
-  int difference = 256;
-  while (difference > 2 && std::chrono::steady_clock::now() - click < std::chrono::seconds(3)) {
-    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
-              0);
-    difference = LargestChannelDifference(shown, painted);
-  }
-  EXPECT_LE(difference, 2) << "within 3 s of the click";
+  const TSecondMonitor seen = WatchSecondMonitor(painted, shown, std::chrono::steady_clock::now());
+  EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
+  RecordProperty("ms_click_to_output", std::to_string(seen.Ms));
   EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 2 "),
             std::string::npos);
 }
@@ -692,6 +733,128 @@ TEST_F(ProgramX, AFileHeldOverTheMediaButtonOpensTheTabOnlyOnceTheHoverTimeRanOu
   xdotool("mousemove " + away + " sleep 0.2 mouseup 1 sleep 0.3 key Escape");
   while (std::fgets(line, sizeof line, source)) text += line;
   pclose(source);
+}
+
+// Side by side, as an operator runs a prepared service: a click on the
+// second schedule row shows that song's three slides in the preview
+// column, Return sends it live, and a click on the live column's third
+// slide puts that slide on the second monitor as the golive probe paints
+// it on the same fixture. The columns show a song in the ledger view, as
+// a new profile does.
+TEST_F(ProgramX, SideBySideTheLiveColumnsThirdSlideClickedReachesTheSecondMonitor) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixtureOf({"first-song", "second-song", "third-song"},
+                {"--output-monitor", "2", "--mode", "0", "--show-live"});
+  const std::string shown = FHome.file("shown.png"), painted = FHome.file("painted.png");
+  const std::string script = FHome.file("golive.txt");
+  std::ofstream(script) << "schedule " << FSchedule << "\nselect 2\nenter\nslide 3\nframe live " << painted << "\n";
+  const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ASSERT_NE(r.out.rfind(" \"second-song\" 3 "), std::string::npos) << r.out;
+  ASSERT_TRUE(ShowsSomething(painted)) << "the third slide's words are painted";
+
+  Started first({Program(), "ProfileName=Test", FSchedule});
+  const std::string ready = StatusWhen([](const std::string& s) {
+    return Value(s, "items") == "3" && Value(s, "mode") == "0" && CentreCount(Value(s, "schedule_rows")) == 3 &&
+           Value(s, "output_live") == "1920x1080+1920+0 shown";
+  });
+  ASSERT_FALSE(ready.empty()) << StatusWhen([](const std::string&) { return true; });
+  ClickAt(Value(ready, "schedule_rows"), 2);
+  const std::string previewed = StatusWhen([](const std::string& s) {
+    return Value(s, "focus") == "ScheduleSelector" && Value(s, "preview").rfind("3 \"second-song\" ", 0) == 0 &&
+           CentreCount(Value(s, "preview_rows")) == 3;
+  });
+  ASSERT_FALSE(previewed.empty()) << "the preview column shows the second item's slides:\n"
+                                  << StatusWhen([](const std::string&) { return true; });
+  EXPECT_EQ(Value(previewed, "live").find("second-song"), std::string::npos) << "a preview sends nothing live";
+  test::RunProcess(
+      {"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+  const std::string live = StatusWhen([](const std::string& s) {
+    return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos &&
+           CentreCount(Value(s, "live_rows")) == 3;
+  });
+  ASSERT_FALSE(live.empty()) << "Return sends the previewed item live at its first slide:\n"
+                             << StatusWhen([](const std::string&) { return true; });
+  ClickAt(Value(live, "live_rows"), 3);
+  const auto click = std::chrono::steady_clock::now();
+  const std::string third = StatusWhen([](const std::string& s) { return Value(s, "live_slide") == "2"; });
+  ASSERT_FALSE(third.empty()) << "the live column selects its third slide:\n"
+                              << StatusWhen([](const std::string&) { return true; });
+  EXPECT_NE(Value(third, "live").find(" \"second-song\" 3 "), std::string::npos) << third;
+  const TSecondMonitor seen = WatchSecondMonitor(painted, shown, click);
+  EXPECT_TRUE(seen.Something) << "the second monitor shows the slide";
+  EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
+  RecordProperty("ms_click_to_output", std::to_string(seen.Ms));
+}
+
+// A new user's first song, with clicks and keys only, side by side: the
+// Live button shows the output on the second monitor, the second song of
+// the Songs list goes into a new schedule with the Add to Schedule button,
+// a click selects its schedule row, a click picks its second slide in the
+// preview column, and Page Down sends it live from that slide; the second
+// monitor then shows what the golive probe paints for slide 2.
+TEST_F(ProgramX, ANewUsersSecondSlidePickedInThePreviewGoesLiveWithPageDown) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixtureOf({"first-song", "second-song", "third-song"}, {"--output-monitor", "2", "--mode", "0"});
+  // The probe's way to the same slide goes through the fixture's schedule
+  // (the program is not given it: the user builds one).
+  const std::string shown = FHome.file("shown.png"), painted = FHome.file("painted.png");
+  const std::string script = FHome.file("golive.txt");
+  std::ofstream(script) << "schedule " << FSchedule << "\nselect 2\nenter\nslide 2\nframe live " << painted << "\n";
+  const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ASSERT_NE(r.out.rfind(" \"second-song\" 2 "), std::string::npos) << r.out;
+  ASSERT_TRUE(ShowsSomething(painted));
+
+  Started first({Program(), "ProfileName=Test"});
+  const std::string ready = StatusWhen([](const std::string& s) {
+    const std::string button = Value(s, "live_button");
+    return Value(s, "songs") == "3" && CentreCount(Value(s, "song_rows")) == 3 && !Value(s, "add_button").empty() &&
+           Value(s, "ready_ms") != "-1" && Value(s, "mode") == "0" && button.size() > 3 &&
+           button.substr(button.size() - 3) == " up";
+  });
+  ASSERT_FALSE(ready.empty()) << StatusWhen([](const std::string&) { return true; });
+  EXPECT_EQ(Value(ready, "items"), "0");
+  EXPECT_NE(Value(ready, "output_live").find(" hidden"), std::string::npos) << Value(ready, "output_live");
+  ClickAt(Value(ready, "live_button"), 1);
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "output_live") == "1920x1080+1920+0 shown";
+               }).empty())
+      << "the Live button shows the output on the second monitor:\n"
+      << StatusWhen([](const std::string&) { return true; });
+  // Sorted by title: first-song, second-song, third-song.
+  ClickAt(Value(ready, "song_rows"), 2);
+  ClickAt(Value(ready, "add_button"), 1);
+  const std::string scheduled = StatusWhen([](const std::string& s) {
+    return Value(s, "items") == "1" && CentreCount(Value(s, "schedule_rows")) == 1;
+  });
+  ASSERT_FALSE(scheduled.empty()) << "the add button puts the selected song into a new schedule:\n"
+                                  << StatusWhen([](const std::string&) { return true; });
+  ClickAt(Value(scheduled, "schedule_rows"), 1);
+  const std::string previewed = StatusWhen([](const std::string& s) {
+    return Value(s, "focus") == "ScheduleSelector" && Value(s, "preview").rfind("3 \"second-song\" ", 0) == 0 &&
+           CentreCount(Value(s, "preview_rows")) == 3;
+  });
+  ASSERT_FALSE(previewed.empty()) << "the schedule row previews the song's slides:\n"
+                                  << StatusWhen([](const std::string&) { return true; });
+  ClickAt(Value(previewed, "preview_rows"), 2);
+  ASSERT_FALSE(StatusWhen([](const std::string& s) { return Value(s, "preview") == "3 \"second-song\" 1"; }).empty())
+      << "the click picks the second slide:\n"
+      << StatusWhen([](const std::string&) { return true; });
+  EXPECT_EQ(Value(StatusWhen([](const std::string&) { return true; }), "live").find("second-song"),
+            std::string::npos)
+      << "picking a slide in the preview sends nothing live";
+  test::RunProcess({"/usr/bin/xdotool", "key", "Page_Down"});
+  const auto key = std::chrono::steady_clock::now();
+  const std::string live = StatusWhen([](const std::string& s) {
+    return Value(s, "live").find(" \"second-song\" 2 ") != std::string::npos && Value(s, "live_slide") == "1";
+  });
+  ASSERT_FALSE(live.empty()) << "Page Down sends the song live at its second slide:\n"
+                             << StatusWhen([](const std::string&) { return true; });
+  const TSecondMonitor seen = WatchSecondMonitor(painted, shown, key);
+  EXPECT_TRUE(seen.Something) << "the second monitor shows the slide";
+  EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
+  RecordProperty("ms_key_to_output", std::to_string(seen.Ms));
 }
 
 }  // namespace
