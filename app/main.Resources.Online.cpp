@@ -16,6 +16,7 @@
 #include "HX.Strings.h"
 #include "HX.VersionInfo.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
 #include "ZV.DownloadHelper.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
@@ -23,6 +24,7 @@
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
 #include "ZVform.Login.VCL.h"
 #include "ZVform.Onboarding.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "ZVframe.WebBrowser.VCL.h"
 
 namespace zv {
@@ -161,8 +163,14 @@ void TFormZevarinthalMain::StartUpdateCheck(bool HostKnown) {
 }
 
 void TFormZevarinthalMain::WebReady() {
-  // The live output takes the web tool bar's look once both exist.
+  // The live output takes the web tab's bar look once both exist, so that a
+  // page sent live shows the same bar; the output's creation asks again.
   FWantWebReady = FFormLiveOutput == nullptr;
+  if (FWantWebReady || !Frame_WebBrowser) return;
+  TFrame_LiveOutput* live = FFormLiveOutput->Frame_LiveOutput;
+  live->SetWebToolBarHeight(Frame_WebBrowser->WebBar->Height());
+  live->SetWebToolBarGradient(Frame_WebBrowser->WebBar->Gradient());
+  live->SetWebProgressImage(Frame_WebBrowser->ProgressImage());
 }
 
 }  // namespace zv

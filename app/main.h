@@ -1052,6 +1052,8 @@ class TFormZevarinthalMain : public TzvMain,
   // The Getting Started window at start: once, after its page was
   // refreshed, with a profile active, unless the user opted out.
   void CheckOnboarding();
+  // The web tab's look waits for the live output window (WebReady came first).
+  bool WantWebReady() const { return FWantWebReady; }
   ThxPanel* Panel_WebBrowser = nullptr;
   TFrame_WebBrowser* Frame_WebBrowser = nullptr;
   QMenu* PopupMenu_SongOnlineItemAction = nullptr;

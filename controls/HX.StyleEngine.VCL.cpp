@@ -182,10 +182,16 @@ void ThxStyle::polish(QPalette& Palette) {
 
 void ThxStyle::DrawButtonBackground(QPainter& P, const QRect& R, const ThxThemeState& State, bool Transparent,
                                     bool Active) {
+  DrawButtonBackground(P, R, State, Transparent, Active, Item().InterfaceColor);
+}
+
+void ThxStyle::DrawButtonBackground(QPainter& P, const QRect& R, const ThxThemeState& State, bool Transparent,
+                                    bool Active, ThxInterfaceColorType InterfaceColor) {
   if (R.isEmpty()) return;
   const bool hot = State.MouseDown || State.MouseOver || State.Selected;
   if (Transparent && !hot) return;
-  const ThxThemeColorItem& item = Item();
+  const ThxThemeColorItem* own = ThemeColors().GetColorItem(InterfaceColor);
+  const ThxThemeColorItem& item = own ? *own : Item();
   TAlphaColor border = item.GetButtonBorder(State);
   qreal width = 1;
   if (Active && !Transparent && State.Enabled && !hot) {

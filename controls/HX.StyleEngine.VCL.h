@@ -37,6 +37,11 @@ class ThxStyle : public QProxyStyle {
   // The painters, also for the own controls.
   static void DrawButtonBackground(QPainter& Painter, const QRect& R, const ThxThemeState& State, bool Transparent,
                                    bool Active);
+  // The same in the colours of one interface colour, whatever the active
+  // theme is (bars with a dark face of their own keep dark buttons); the
+  // active item's colours when no item has that interface colour.
+  static void DrawButtonBackground(QPainter& Painter, const QRect& R, const ThxThemeState& State, bool Transparent,
+                                   bool Active, ThxInterfaceColorType InterfaceColor);
   static void DrawComboBox(QPainter& Painter, const QRect& R, const QRect& Button, const ThxThemeState& State,
                            bool EditorVisible);
   static void DrawCheckBox(QPainter& Painter, const QRect& R, const ThxThemeState& State, Qt::CheckState Check);

@@ -930,6 +930,15 @@ void ThxSpeedButton::PaintStateDD(const ThxThemeState& State, const ThxThemeStat
   ThxCustomButton::PaintStateDD(State, DDState, BackgroundOnly);
 }
 
+void SetDarkSelection(ThxSpeedButton* Button) {
+  Button->SetStyle(bsCustom);
+  Button->OnDrawSelection = [](ThxCustomButtonBase* Sender, ThxCanvas& Canvas, const TRect& R,
+                               const ThxThemeState& State, TColor&) {
+    ThxStyle::DrawButtonBackground(Canvas.Painter(), QRect(R.Left, R.Top, R.Width(), R.Height()), State,
+                                   Sender->Transparent(), false, icDark);
+  };
+}
+
 ThxButton::ThxButton(ThxComponent* AOwner) : ThxSpeedButton(AOwner) {
   SetWantFocus(true);
   SetTabStop(true);

@@ -340,6 +340,12 @@ class ThxSpeedButton : public ThxCustomButton {
   ThxButtonDrawSelectionEvent OnDrawSelection;
 };
 
+// Makes the button paint its pressed, hot and selected states as the style's
+// button background in the dark interface colours, whatever the active
+// theme is (the custom style with its selection drawn so): for bars with a
+// dark face of their own, as the web bar's is. The caption keeps its colour.
+void SetDarkSelection(ThxSpeedButton* Button);
+
 // The dialog button: takes the focus and paints its own face.
 class ThxButton : public ThxSpeedButton {
  public:

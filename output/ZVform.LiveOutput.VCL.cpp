@@ -6,6 +6,7 @@
 
 #include "HX.Monitors.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
 #include "Platform.Monitors.h"
 #include "ZV.OutputMainForm.h"
 #include "ZV.OutputX11.h"

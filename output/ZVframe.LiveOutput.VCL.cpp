@@ -3,8 +3,10 @@
 #include "HX.DPIHelper.VCL.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
+#include "HXctrl.AnimatedPicture.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
 #include "Platform.MainThread.h"
 #include "ZV.OutputX11.h"
 #include "ZVform.LayeredWindow.VCL.h"
@@ -43,7 +45,10 @@ TFrame_LiveOutput::TFrame_LiveOutput(ThxComponent* AOwner) : TFrame_LiveOutputBa
   Panel_Black = MakePanel(Panel_GDI, u"Panel_Black", alClient);
   Panel_PowerPoint = MakePanel(Panel_GDI, u"Panel_PowerPoint", alClient);
   Panel_Web = MakePanel(Panel_GDI, u"Panel_Web", alClient);
-  ToolBar_Web = MakePanel(Panel_Web, u"ToolBar_Web", alTop);
+  ToolBar_Web = new ThxWebBar(this);
+  ToolBar_Web->SetName(u"ToolBar_Web");
+  ToolBar_Web->SetParent(Panel_Web);
+  ToolBar_Web->SetAlign(alTop);
   FWebToolBarHeight = static_cast<int>(Round(GetControlScaledPercent(this) * 31));
   ToolBar_Web->SetHeight(FWebToolBarHeight);
   auto makeButton = [this](const char16_t* Name, const char16_t* Icon, std::function<void()> Click) {
@@ -63,6 +68,12 @@ TFrame_LiveOutput::TFrame_LiveOutput(ThxComponent* AOwner) : TFrame_LiveOutputBa
   Panel_WebProgress = MakePanel(ToolBar_Web, u"Panel_WebProgress", alRight);
   Panel_WebProgress->SetWidth(FWebToolBarHeight);
   Panel_WebProgress->SetVisible(false);
+  Image_WebProgress = new ThxAnimatedPicture(this);
+  Image_WebProgress->SetName(u"Image_WebProgress");
+  Image_WebProgress->SetParent(Panel_WebProgress);
+  Image_WebProgress->SetAlign(alClient);
+  Image_WebProgress->SetSpeed(100);
+  Image_WebProgress->SetVisible(false);
   FWeb = CreateOutputWebParts(this, Panel_Web);
   if (IhxWebURL* bar = FWeb.URLBar.get()) {
     bar->Control()->SetParent(ToolBar_Web);
@@ -271,6 +282,31 @@ void TFrame_LiveOutput::SetNavigating(bool Value) {
   // The progress picture belongs to the web subsystem: without a browser
   // there is nothing loading to show.
   Panel_WebProgress->SetVisible(Value && WebBrowser_Web());
+  const bool moving = Value && WebBrowser_Web() && Image_WebProgress->HasPicture();
+  Image_WebProgress->SetVisible(moving);
+  Image_WebProgress->SetAnimate(moving);
+}
+
+bool TFrame_LiveOutput::WebProgressAnimating() const {
+  return Panel_WebProgress->Visible() && Image_WebProgress->Visible() && Image_WebProgress->Playing();
+}
+
+// ---- The web tab's look -----------------------------------------------------
+
+void TFrame_LiveOutput::SetWebToolBarHeight(int Value) {
+  if (Value <= 0) return;
+  FWebToolBarHeight = Value;
+  ToolBar_Web->SetHeight(Value);
+  for (ThxControl* c : {static_cast<ThxControl*>(Button_Back), static_cast<ThxControl*>(Button_Forward),
+                        static_cast<ThxControl*>(Button_Home), static_cast<ThxControl*>(Panel_WebProgress)})
+    c->SetWidth(Value);
+}
+
+void TFrame_LiveOutput::SetWebToolBarGradient(const ThxGradientItems& Value) { ToolBar_Web->SetGradient(Value); }
+
+void TFrame_LiveOutput::SetWebProgressImage(const std::vector<uint8_t>& Value) {
+  Image_WebProgress->LoadFromData(Value);
+  SetNavigating(FNavigating);
 }
 
 void TFrame_LiveOutput::WebBrowser_WebURLChanged(const std::u16string& URL) {

@@ -14,7 +14,10 @@
 // until its document has loaded). Leaving the web view port blanks the
 // browser ("about:blank"); coming back goes back one page instead of
 // reloading. Without a browser (no web factory registered) the web view
-// port keeps the black panel.
+// port keeps the black panel. The web bar takes the web tab's look when
+// the main window hands it over (height, gradient, progress picture), so a
+// page sent live shows the same bar; the progress picture is shown and
+// moves exactly while a page loads.
 //
 // View-port changes to or from the web view port and pages sent live may
 // come from the renderer's thread: they are queued to the main thread and
@@ -22,9 +25,11 @@
 // only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ZV.OutputWebView.h"
 #include "ZV.PresentationsTypes.h"
@@ -33,6 +38,9 @@
 namespace zv {
 
 class TForm_LayeredWindow;
+class ThxAnimatedPicture;
+class ThxGradientItems;
+class ThxWebBar;
 class TFrame_PreviewOuput;
 class ThxSpeedButton;
 class ThxPresentationWin;
@@ -76,6 +84,16 @@ class TFrame_LiveOutput : public TFrame_LiveOutputBase {
   const std::u16string& GoLiveWebPage() const { return FGoLiveWebPage; }
   bool Navigating() const { return FNavigating; }
 
+  // The web tab's look for the web bar.
+  int WebToolBarHeight() const { return FWebToolBarHeight; }
+  // The bar, its square buttons and the progress panel take the height.
+  void SetWebToolBarHeight(int Value);
+  void SetWebToolBarGradient(const ThxGradientItems& Value);
+  // The picture file's bytes; empty or unreadable bytes leave none.
+  void SetWebProgressImage(const std::vector<uint8_t>& Value);
+  // The progress picture is shown and moving.
+  bool WebProgressAnimating() const;
+
   std::function<void(TFrame_LiveOutput* Sender)> OnUpdateZOrder;
   std::function<void(TFrame_LiveOutput* Sender)> OnShowHideGDIWin;
 
@@ -84,11 +102,12 @@ class TFrame_LiveOutput : public TFrame_LiveOutputBase {
   ThxPanel* Panel_Black;
   ThxPanel* Panel_PowerPoint;
   ThxPanel* Panel_Web;
-  ThxPanel* ToolBar_Web;
+  ThxWebBar* ToolBar_Web;
   ThxSpeedButton* Button_Back;
   ThxSpeedButton* Button_Forward;
   ThxSpeedButton* Button_Home;
   ThxPanel* Panel_WebProgress;
+  ThxAnimatedPicture* Image_WebProgress;
   // Null without a web factory.
   IhxWebBrowser* WebBrowser_Web() const { return FWeb.Browser.get(); }
   IhxWebURL* Frame_WebURL() const { return FWeb.URLBar.get(); }

@@ -437,6 +437,18 @@ TEST_F(MainGlobalThemes, OutputsAreMadeOnceHiddenWhereTheLiveThemePlacesThem) {
   EXPECT_EQ(FForm->FormLiveOutput(), live);
 }
 
+TEST_F(MainGlobalThemes, TheWebTabsLookWaitsForTheLiveOutputWindow) {
+  FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
+  FForm->WebReady();
+  EXPECT_TRUE(FForm->WantWebReady()) << "no live output yet";
+  FForm->Perform(kMsgMainDeferredStart);
+  ASSERT_TRUE(FForm->DataLoaded());
+  ASSERT_TRUE(FForm->FormLiveOutput());
+  EXPECT_FALSE(FForm->WantWebReady()) << "handed over when the outputs were made";
+  FForm->WebReady();
+  EXPECT_FALSE(FForm->WantWebReady());
+}
+
 TEST_F(MainGlobalThemes, EachOverlayLayerShowsItsGlobalThemeAndIsRefreshedOnlyByItsBit) {
   Open();
   struct Case {

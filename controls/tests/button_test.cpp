@@ -9,6 +9,7 @@
 #include "HX.Bitmap.h"
 #include "HX.DPIHelper.VCL.h"
 #include "HX.Screens.h"
+#include "HX.ThemeColors.h"
 #include "HX.WinBufferedPaint.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.HighlightButton.VCL.h"
@@ -447,6 +448,34 @@ TEST_F(ButtonTest, AStateChangeFadesOnlyWithASpeedOfTheButtons) {
   paint();
   EXPECT_FALSE(AnimationRunning(b));
   SetAnimationsEnabledOverride(std::nullopt);
+}
+
+// The web bar's buttons: pressed and selected in the dark interface
+// colours while the light theme is active; a plain button beside them keeps
+// the light ones.
+TEST_F(ButtonTest, ADarkSelectionPaintsTheDarkColoursUnderALightTheme) {
+  ThemeColors().SetInterfaceColor(icLight);
+  auto* dark = Make(0);
+  auto* plain = Make(70);
+  SetDarkSelection(dark);
+  for (auto* b : {dark, plain}) b->SetCheckButton(true);
+  test::DrainEvents();
+  auto middle = [](ThxSpeedButton* B) { return B->Widget()->grab().toImage().pixel(30, 12) & 0xFFFFFFu; };
+  auto fill = [](ThxInterfaceColorType Colour, const ThxThemeState& State) {
+    return ThemeColors().GetThemeColor_Button(Colour, State) & 0xFFFFFFu;
+  };
+  const QRgb before = middle(dark);
+  ThxThemeState down{true, true, false, false};
+  ASSERT_NE(fill(icDark, down), fill(icLight, down));
+  for (auto* b : {dark, plain}) QTest::mousePress(b->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
+  EXPECT_EQ(middle(dark), fill(icDark, down));
+  EXPECT_EQ(middle(plain), fill(icLight, down));
+  for (auto* b : {dark, plain}) QTest::mouseRelease(b->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 12));
+  EXPECT_EQ(middle(dark), before) << "released away: the parent's face again";
+  ThxThemeState selected{true, false, false, true};
+  for (auto* b : {dark, plain}) b->SelectedNoChange(true);
+  EXPECT_EQ(middle(dark), fill(icDark, selected));
+  EXPECT_EQ(middle(plain), fill(icLight, selected));
 }
 
 }  // namespace

@@ -52,6 +52,7 @@
 #include "HX.WinBufferedPaint.VCL.h"
 #include "HX.WinUtils.VCL.h"
 #include "HX.WordWrapUtils.VCL.h"
+#include "HXctrl.AnimatedPicture.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CaretLine.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"

@@ -1,6 +1,7 @@
 // The output frame without a display control: sizes and margins, what each
 // view port brings to the front, the web page's way through the view ports,
-// the overlay across hide and show, and requests from another thread.
+// the overlay across hide and show, requests from another thread, and the
+// web tab's look taken over by the web bar.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -8,8 +9,12 @@
 #include <memory>
 #include <thread>
 
+#include "HX.Canvas.h"
+#include "HX.SysUtils.h"
+#include "HXctrl.AnimatedPicture.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
 #include "Platform.MainThread.h"
 #include "ZVform.LayeredWindow.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
@@ -17,6 +22,7 @@
 #include "support/composition_window_system.h"
 #include "support/fake_web_browser.h"
 #include "test_app.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -209,6 +215,59 @@ TEST_F(WebFrameTest, TheToolBarAndAddressBarDriveTheBrowser) {
   EXPECT_EQ(Browser->Stops, 1);
   EXPECT_FALSE(Web->URLBar->Busy);
   EXPECT_FALSE(Frame->Panel_WebProgress->Visible());
+}
+
+// The web tab's look as the main window hands it over: the bar's height
+// for the bar, its square buttons and the progress slot, the gradient the
+// bar paints, and the progress picture moving exactly while a page loads.
+TEST_F(WebFrameTest, TheWebBarTakesTheWebTabsLook) {
+  Frame->SetWebToolBarHeight(40);
+  EXPECT_EQ(Frame->WebToolBarHeight(), 40);
+  EXPECT_EQ(Frame->ToolBar_Web->Height(), 40);
+  for (ThxControl* c : {static_cast<ThxControl*>(Frame->Button_Back), static_cast<ThxControl*>(Frame->Button_Home),
+                        static_cast<ThxControl*>(Frame->Panel_WebProgress)})
+    EXPECT_EQ(c->Width(), 40) << Utf16ToUtf8(c->Name());
+  ThxGradientItems gradient;
+  ThxGradientColorItem* band = gradient.Add()->ColorItems().Add();
+  band->SetPercentFrom(0);
+  band->SetPercentTo(1);
+  band->SetColorFrom(0x203040);  // BGR
+  band->SetColorTo(0x203040);
+  Frame->SetWebToolBarGradient(gradient);
+  ASSERT_EQ(Frame->ToolBar_Web->Gradient().Count(), 1);
+  QImage bar(Frame->ToolBar_Web->Width(), Frame->ToolBar_Web->Height(), QImage::Format_ARGB32_Premultiplied);
+  bar.fill(Qt::white);
+  {
+    ThxCanvas canvas(bar);
+    Frame->ToolBar_Web->Paint(canvas);
+  }
+  EXPECT_EQ(bar.pixel(bar.width() / 2, 20) & 0xFFFFFFu, 0x403020u) << "the bar paints the gradient";
+  const std::string gif = test::AnimatedGif(8, 8, {0xFF0000, 0x00FF00}, 2);
+  Frame->SetWebProgressImage(std::vector<uint8_t>(gif.begin(), gif.end()));
+  EXPECT_TRUE(Frame->Image_WebProgress->HasPicture());
+  EXPECT_FALSE(Frame->WebProgressAnimating()) << "nothing loads";
+  Frame->WebBrowser_WebStartedLoading();
+  EXPECT_TRUE(Frame->WebProgressAnimating());
+  EXPECT_TRUE(Frame->Image_WebProgress->Visible());
+  Frame->WebBrowser_WebFinishedLoading();
+  EXPECT_FALSE(Frame->WebProgressAnimating());
+  EXPECT_FALSE(Frame->Image_WebProgress->Visible());
+  // Handed over while a page loads: it moves at once.
+  Frame->SetWebProgressImage({});
+  Frame->WebBrowser_WebStartedLoading();
+  EXPECT_FALSE(Frame->WebProgressAnimating()) << "no picture";
+  EXPECT_TRUE(Frame->Panel_WebProgress->Visible());
+  Frame->SetWebProgressImage(std::vector<uint8_t>(gif.begin(), gif.end()));
+  EXPECT_TRUE(Frame->WebProgressAnimating());
+  Frame->URLAction(ubaStop, u"");
+  EXPECT_FALSE(Frame->WebProgressAnimating());
+}
+
+TEST_F(FrameTest, WithoutABrowserTheProgressPictureNeverMoves) {
+  const std::string gif = test::AnimatedGif(8, 8, {0xFF0000, 0x00FF00}, 2);
+  Frame->SetWebProgressImage(std::vector<uint8_t>(gif.begin(), gif.end()));
+  Frame->WebBrowser_WebStartedLoading();
+  EXPECT_FALSE(Frame->WebProgressAnimating());
 }
 
 TEST_F(FrameTest, HidingTheOutputKeepsTheOverlayForTheNextShow) {

@@ -12,6 +12,7 @@
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
 #include "ZVform.AlphaOutput.VCL.h"
 #include "ZVform.LayeredWindow.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"

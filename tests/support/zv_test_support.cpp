@@ -202,4 +202,68 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+std::string AnimatedGif(int width, int height, const std::vector<uint32_t>& frame_colors, int delay_cs) {
+  if (frame_colors.empty() || frame_colors.size() > 4) throw std::invalid_argument("one to four frame colours");
+  std::string out = "GIF89a";
+  auto byte = [&out](int b) { out.push_back(static_cast<char>(b & 0xFF)); };
+  auto word = [&byte](int w) {
+    byte(w);
+    byte(w >> 8);
+  };
+  word(width);
+  word(height);
+  byte(0x91);  // a global table of four colours
+  byte(0);
+  byte(0);
+  for (size_t i = 0; i < 4; ++i) {
+    const uint32_t c = i < frame_colors.size() ? frame_colors[i] : 0;
+    byte(int(c >> 16));
+    byte(int(c >> 8));
+    byte(int(c));
+  }
+  out += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);  // loop for ever
+  for (size_t frame = 0; frame < frame_colors.size(); ++frame) {
+    out += std::string("\x21\xF9\x04\x04", 4);  // control block: kept, no transparency
+    word(delay_cs);
+    byte(0);
+    byte(0);
+    byte(0x2C);
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    byte(0);
+    byte(2);  // the smallest code size
+    // Three-bit codes throughout: a clear code before every second pixel
+    // keeps the decoder's table from growing past eight entries.
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    auto code = [&](uint32_t c) {
+      bits |= c << count;
+      count += 3;
+      while (count >= 8) {
+        data.push_back(static_cast<char>(bits & 0xFF));
+        bits >>= 8;
+        count -= 8;
+      }
+    };
+    const int pixels = width * height;
+    for (int p = 0; p < pixels; ++p) {
+      if (p % 2 == 0) code(4);
+      code(uint32_t(frame));
+    }
+    code(5);
+    if (count > 0) data.push_back(static_cast<char>(bits & 0xFF));
+    for (size_t at = 0; at < data.size(); at += 255) {
+      const std::string block = data.substr(at, 255);
+      byte(int(block.size()));
+      out += block;
+    }
+    byte(0);
+  }
+  byte(0x3B);
+  return out;
+}
+
 }  // namespace zv::test

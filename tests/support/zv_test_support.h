@@ -2,6 +2,7 @@
 // environment variables, test-data paths and running the probe programs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,5 +94,10 @@ std::string ProbeValue(const std::string& out, const std::string& key);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// The bytes of an animated GIF that loops for ever: one frame per colour
+// (0xRRGGBB, at most four colours), each filling the picture and shown
+// delay_cs hundredths of a second.
+std::string AnimatedGif(int width, int height, const std::vector<uint32_t>& frame_colors, int delay_cs);
 
 }  // namespace zv::test

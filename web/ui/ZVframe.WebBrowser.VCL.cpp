@@ -22,6 +22,7 @@
 #include "HX.ThreadServices.h"
 #include "HX.WebBrowser.Cloud.Shared.h"
 #include "HX.WebBrowser.Win.h"
+#include "HXctrl.AnimatedPicture.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.Spacer.VCL.h"
@@ -75,6 +76,13 @@ std::u16string ExpandedURL(const pugi::xml_node& Node, const char* Name) {
 
 bool IsHexOrColon(char16_t C) {
   return (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F') || C == u':';
+}
+
+// The control's window and those of everything in it, shown or not.
+void AllocateHandles(ThxWinControl* Control) {
+  Control->HandleNeeded();
+  for (int i = 0; i < Control->ControlCount(); ++i)
+    if (auto* win = dynamic_cast<ThxWinControl*>(Control->Controls(i))) AllocateHandles(win);
 }
 
 // The fixed buttons a description may name, by id.
@@ -157,6 +165,12 @@ TFrame_WebBrowser::TFrame_WebBrowser(ThxComponent* AOwner)
   Panel_Progress->SetParent(WebBar);
   Panel_Progress->SetAlign(alRight);
   Panel_Progress->SetWidth(24);
+  Image_Progress = new ThxAnimatedPicture(this);
+  Image_Progress->SetName(u"Image_Progress");
+  Image_Progress->SetParent(Panel_Progress);
+  Image_Progress->SetAlign(alClient);
+  Image_Progress->SetSpeed(100);
+  Image_Progress->SetVisible(false);
   Button_Schedule = MakeFixedButton(u"Schedule", u"Schedule", alRight);
   Button_Import = MakeFixedButton(u"Import", u"Import", alRight);
   Button_Import->SetVisible(false);
@@ -208,6 +222,7 @@ ThxSpeedButton* TFrame_WebBrowser::MakeFixedButton(const char16_t* Name, const c
   b->SetWidth(Caption[0] ? TextWidthIn(b->Font(), Caption) + 14 : 28);
   const std::u16string id = Name;
   b->OnClick = [this, id](ThxComponent*) { ButtonClick(id); };
+  SetDarkSelection(b);
   return b;
 }
 
@@ -277,14 +292,16 @@ void TFrame_WebBrowser::ThreadAbort() {
 
 void TFrame_WebBrowser::InitDone() {
   if (FDestroying || !LoadAttribs()) return;
-  const std::string gif = U8(CloudEndpoints().WebPath) + "progress.gif";
-  FProgressImage.clear();
-  if (std::ifstream in{gif, std::ios::binary})
-    FProgressImage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // A missing or broken picture leaves the panel empty.
+  Image_Progress->LoadFromFile(U8(CloudEndpoints().WebPath) + "progress.gif");
+  UpdateProgressImage();
   if (ThxSongSelectParserLib::SongSelectParserAvailable())
     hxWebBrowser_Web()->InitSongSelectParsing(ThxSongSelectParserLib::GetSongSelectParserScript(),
                                               ThxSongSelectParserLib::DoSongSelectJSResultParseData);
   WebBar->SetVisible(true);
+  // The bar was hidden when the form showed, so its controls have no
+  // windows yet; the buttons track the pointer only with one.
+  AllocateHandles(WebBar);
   SetWebContext(FWebContext);
   if (IhxMain* main = MainWindowIntf()) main->WebReady();
 }
@@ -306,7 +323,8 @@ void TFrame_WebBrowser::ClearDescription() {
 }
 
 bool TFrame_WebBrowser::LoadAttribs() {
-  FProgressAnimating = false;
+  Image_Progress->SetAnimate(false);
+  Image_Progress->SetVisible(false);
   const std::string file = U8(CloudEndpoints().WebPath) + "attribs.xml";
   if (!FileExists(file)) return false;
   pugi::xml_document doc;
@@ -362,6 +380,7 @@ bool TFrame_WebBrowser::LoadAttribs() {
       b->Margins().SetBounds(2, 0, 0, 0);
       b->SetCheckButton(true);
       b->SetDrawComboArrow(hasItems);
+      SetDarkSelection(b);
       b->OnClick = [this, id, b](ThxComponent*) {
         // The press that opened the drop-down goes no further.
         if (std::exchange(FSuppressClick, nullptr) == b) return;
@@ -530,15 +549,25 @@ void TFrame_WebBrowser::DoStateChange() {
   Frame_WebURL->SetBusy(Navigating());
   Button_Back->SetEnabled(hxWebBrowser_Web()->CanGoBack());
   Button_Forward->SetEnabled(hxWebBrowser_Web()->CanGoForward());
-  FProgressAnimating = Navigating() && !FProgressImage.empty();
+  UpdateProgressImage();
   TFrame_WebBrowserStore::DoStateChange();
 }
 
 void TFrame_WebBrowser::SetNavigating(bool Value) {
   TFrame_WebBrowserStore::SetNavigating(Value);
-  FProgressAnimating = Value && !FProgressImage.empty();
+  UpdateProgressImage();
   Button_Import->SetEnabled(false);
   FCurrentSongData.reset();
+}
+
+const std::vector<uint8_t>& TFrame_WebBrowser::ProgressImage() const { return Image_Progress->PictureData(); }
+
+bool TFrame_WebBrowser::ProgressAnimating() const { return Image_Progress->Visible() && Image_Progress->Playing(); }
+
+void TFrame_WebBrowser::UpdateProgressImage() {
+  const bool loading = Navigating() && Image_Progress->HasPicture();
+  Image_Progress->SetVisible(loading);
+  Image_Progress->SetAnimate(loading);
 }
 
 void TFrame_WebBrowser::DoNavigate(const std::u16string& URL) {

@@ -46,6 +46,7 @@ class QTimer;
 
 namespace zv {
 
+class ThxAnimatedPicture;
 class ThxPanel;
 class ThxSpacer;
 class ThxSpeedButton;
@@ -128,8 +129,9 @@ class TFrame_WebBrowser : public TFrame_WebBrowserStore {
   QAction* MItemLogin() const { return FMItemLogin; }
   QAction* MItemLogout() const { return FMItemLogout; }
   // The web folder's "progress.gif" as it was loaded (empty without one).
-  const std::vector<uint8_t>& ProgressImage() const { return FProgressImage; }
-  bool ProgressAnimating() const { return FProgressAnimating; }
+  const std::vector<uint8_t>& ProgressImage() const;
+  // The progress picture is shown and moving (exactly while a page loads).
+  bool ProgressAnimating() const;
   // The button of an id (fixed or made), null when there is none.
   ThxSpeedButton* ButtonOf(const std::u16string& ID) const;
 
@@ -140,6 +142,7 @@ class TFrame_WebBrowser : public TFrame_WebBrowserStore {
   ThxSpacer* Spacer1 = nullptr;
   TFrame_WebURL* Frame_WebURL = nullptr;
   ThxPanel* Panel_Progress = nullptr;
+  ThxAnimatedPicture* Image_Progress = nullptr;
   ThxSpeedButton *Button_Home = nullptr, *Button_Web = nullptr, *Button_Close = nullptr,
                  *Button_Forward = nullptr, *Button_Back = nullptr, *Button_Import = nullptr,
                  *Button_Schedule = nullptr, *Button_Logout = nullptr, *Button_Login = nullptr,
@@ -170,6 +173,7 @@ class TFrame_WebBrowser : public TFrame_WebBrowserStore {
   void LogoutClick();
   void ButtonMouseDown(ThxSpeedButton* Button, int X, bool& Handled);
   void LineUpButtons();
+  void UpdateProgressImage();
   void ClearDescription();
   bool IsFixedButton(const ThxSpeedButton* Button) const;
 
@@ -195,8 +199,6 @@ class TFrame_WebBrowser : public TFrame_WebBrowserStore {
   ThxParsedSongDataPtr FCurrentSongData;
   std::string FDownloadFile;
   bool FDownloadCancelled = false;
-  std::vector<uint8_t> FProgressImage;
-  bool FProgressAnimating = false;
   bool FDestroying = false;
   bool FSetUpEnded = false;
   ThxSpeedButton* FSuppressClick = nullptr;

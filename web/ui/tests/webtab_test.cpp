@@ -1,18 +1,28 @@
 // The web tab: the context of an address (one table), the video and
 // lyrics address rules, "attribs.xml" (buttons in document order, a file
 // without "menus" leaves the bar hidden), the hide and show round trip in
-// the open web, and the snapshot request (a second one while one is
-// pending is refused with its log line; one that never comes is dropped).
+// the open web, the snapshot request (a second one while one is pending is
+// refused with its log line; one that never comes is dropped), the bar's
+// buttons pressed and hovered in the dark colours, and the progress
+// picture moving only while a page loads.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWidget>
 #include <fstream>
 
 #include "HX.LogList.h"
+#include "HX.Messages.h"
 #include "HX.SysUtils.h"
+#include "HX.ThemeColors.h"
 #include "HX.WebBrowser.Cloud.Shared.h"
+#include "HXctrl.AnimatedPicture.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
+#include "ZV.FileMgr.h"
 #include "ZVframe.WebBrowser.VCL.h"
 #include "web_ui_test_env.h"
 #include "zv_loopback_server.h"
@@ -74,6 +84,8 @@ class WebTab : public ::testing::Test {
     FServer.Route("/page", test::TzvRoute{200, "OK", {{"Content-Type", "text/html"}},
                                           "<html><head><title>Page</title></head><body>page</body></html>"});
     SetCloudEndpoints({Utf8ToUtf16(FServer.URL("/store/")), u"", Utf8ToUtf16(FDir.path() + "/")});
+    // The set-up's done step asks the file manager where the parser library is.
+    RegisterConvertSettings([](TzvFileMgr&) {});
     FForm = std::make_unique<ThxForm>(nullptr);
     FForm->SetBounds(0, 0, 900, 500);
     Frame = new TFrame_WebBrowser(FForm.get());
@@ -84,8 +96,20 @@ class WebTab : public ::testing::Test {
   void TearDown() override {
     FForm.reset();
     SetCloudEndpoints({});
+    FinalizeFileMgr();
+    RegisterConvertSettings(nullptr);
   }
   void WriteAttribs(const std::string& Text) { std::ofstream(FDir.file("attribs.xml")) << Text; }
+  // The set-up as the program runs it; its downloads find nothing new on
+  // this server, so the folder's files stay.
+  bool SetUpTab() {
+    const std::string base = GetWebResourceBaseURL();
+    SetWebResourceBaseURL(FServer.URL("/res/"));
+    Frame->Init();
+    const bool ended = test::RunUntil([&] { return Frame->SetUpEnded(); });
+    SetWebResourceBaseURL(base);
+    return ended;
+  }
   std::string Attribs(const std::string& Menus) {
     return "<attribs homeurl=\"" + FServer.URL("/home") + "\" ccli-profile-url=\"https://songs.example/p\">"
            "<toolbar><color percentfrom=\"0\" percentto=\"1\" colorfrom=\"1\" colorto=\"2\"/>"
@@ -209,6 +233,89 @@ TEST_F(WebTab, ASecondSnapshotWhileOneIsPendingIsRefusedAndALostOneIsDropped) {
   Frame->CreatePresentationFromWebPage(pcSchedule);
   EXPECT_EQ(Frame->SnapshotContext(), pcSchedule) << "asked again after the drop";
   Frame->SnapshotTimedOut();
+}
+
+// ---- The bar's look -------------------------------------------------------------
+
+// The middle row of a button, a few pixels in from its left edge (clear of
+// its caption).
+QRgb FacePixel(ThxSpeedButton* Button) {
+  return Button->Widget()->grab().toImage().pixel(3, Button->Height() / 2) & 0xFFFFFFu;
+}
+
+QRgb DarkButton(const ThxThemeState& State) { return ThemeColors().GetThemeColor_Button(icDark, State) & 0xFFFFFFu; }
+
+TEST_F(WebTab, TheBarsButtonsPressAndHoverInTheDarkColoursUnderALightTheme) {
+  ThemeColors().SetInterfaceColor(icLight);
+  WriteAttribs(Attribs("<menus><button id=\"Bibles\" title=\"Bibles\"/></menus>"));
+  ASSERT_TRUE(SetUpTab());
+  ASSERT_TRUE(Frame->WebBar->Visible());
+  ThxSpeedButton* made = Frame->ButtonOf(u"Bibles");
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(test::RunUntil([&] { return made->Widget()->isVisible() && Frame->Button_Close->Widget()->isVisible(); }));
+  const ThxThemeState down{true, true, false, false}, hot{true, false, true, false};
+  ASSERT_NE(DarkButton(down), ThemeColors().GetThemeColor_Button(icLight, down) & 0xFFFFFFu);
+  for (ThxSpeedButton* b : {made, Frame->Button_Close}) {
+    SCOPED_TRACE(Utf16ToUtf8(b->Name()));
+    const QPointF at(3, b->Height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->Widget(), &press);
+    EXPECT_EQ(FacePixel(b), DarkButton(down));
+    // Let go outside: no click, and the face is the bar's again.
+    const QPointF away(-50, -50);
+    QMouseEvent release(QEvent::MouseButtonRelease, away, away, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->Widget(), &release);
+    EXPECT_NE(FacePixel(b), DarkButton(down));
+  }
+  // The pointer over "Close".
+  const TPoint origin = Frame->Button_Close->ClientOrigin();
+  const QPoint over(origin.X + 3, origin.Y + Frame->Button_Close->Height() / 2);
+  QCursor::setPos(over);
+  ASSERT_TRUE(test::RunUntil([&] { return QCursor::pos() == over; }, 5000));
+  Frame->Button_Close->Perform(CM_MOUSEENTER);
+  ASSERT_TRUE(Frame->Button_Close->CurState().MouseOver);
+  EXPECT_EQ(FacePixel(Frame->Button_Close), DarkButton(hot));
+  QCursor::setPos(0, 0);
+}
+
+TEST_F(WebTab, TheProgressPictureMovesExactlyWhileAPageLoads) {
+  const std::string gif = test::AnimatedGif(8, 8, {0xFF0000, 0x0000FF}, 2);
+  test::WriteFile(FDir.file("progress.gif"), gif);
+  WriteAttribs(Attribs("<menus/>"));
+  ASSERT_TRUE(SetUpTab());
+  ASSERT_TRUE(Frame->WebBar->Visible());
+  EXPECT_EQ(Frame->ProgressImage(), std::vector<uint8_t>(gif.begin(), gif.end()));
+  EXPECT_FALSE(Frame->ProgressAnimating());
+  EXPECT_FALSE(Frame->Image_Progress->Visible());
+  // A page that never ends loading.
+  FServer.Route("/slow", test::TzvRoute{200, "OK", {{"Content-Type", "text/html"}}, "", 0, true, true});
+  Frame->WebNavigate(Utf8ToUtf16(WebURL("/slow")));
+  ASSERT_TRUE(test::RunUntil([&] { return Frame->Navigating(); }, 10000));
+  EXPECT_TRUE(Frame->ProgressAnimating());
+  EXPECT_TRUE(Frame->Image_Progress->Visible());
+  const int first = Frame->Image_Progress->CurrentFrameNumber();
+  EXPECT_TRUE(test::RunUntil([&] { return Frame->Image_Progress->CurrentFrameNumber() != first; }, 10000))
+      << "the frames play";
+  Frame->Stop();
+  ASSERT_TRUE(test::RunUntil([&] { return !Frame->Navigating(); }, 10000));
+  EXPECT_FALSE(Frame->ProgressAnimating());
+  EXPECT_FALSE(Frame->Image_Progress->Visible());
+  ASSERT_TRUE(LoadPage("/page"));
+  EXPECT_FALSE(Frame->ProgressAnimating()) << "a page that loaded";
+}
+
+TEST_F(WebTab, WithoutAProgressPictureNothingMovesWhileLoading) {
+  test::WriteFile(FDir.file("progress.gif"), "no picture");
+  WriteAttribs(Attribs("<menus/>"));
+  ASSERT_TRUE(SetUpTab());
+  EXPECT_TRUE(Frame->ProgressImage().empty());
+  FServer.Route("/slow", test::TzvRoute{200, "OK", {{"Content-Type", "text/html"}}, "", 0, true, true});
+  Frame->WebNavigate(Utf8ToUtf16(WebURL("/slow")));
+  ASSERT_TRUE(test::RunUntil([&] { return Frame->Navigating(); }, 10000));
+  EXPECT_FALSE(Frame->ProgressAnimating());
+  EXPECT_FALSE(Frame->Image_Progress->Visible());
+  Frame->Stop();
+  ASSERT_TRUE(test::RunUntil([&] { return !Frame->Navigating(); }, 10000));
 }
 
 }  // namespace
