@@ -40,6 +40,10 @@
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementFeed.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVform.DemoData.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "main.h"
@@ -106,14 +110,13 @@ void TFormZevarinthalMain::InstallApplicationHook() {
   FAppHook = std::make_unique<TMainApplicationHook>(*this);
   qApp->installEventFilter(FAppHook.get());
   QObject::connect(qApp, &QApplication::focusChanged, FAppHook.get(), [this] { MainFocusChanged(); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, FAppHook.get(), [this] { FApplicationQuitting = true; });
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FAppHook.get(), [this](Qt::ApplicationState State) {
-    const bool active = State == Qt::ApplicationActive;
-    // Losing the activation while the program shuts down: the forms still
-    // get their deactivation, posted so that it arrives after the current
-    // event is done.
-    if (!active && gApplicationActive && QCoreApplication::closingDown() && HandleAllocated())
-      PostMessage(Handle(), CM_DEACTIVATE, 0, 0);
-    gApplicationActive = active;
+    // The application shuts down once its loop has ended (or while Qt
+    // tears it down, or this window goes).
+    const bool shuttingDown =
+        FApplicationQuitting || QCoreApplication::closingDown() || (ComponentState() & csDestroying) != 0;
+    ApplicationActivationChanged(State == Qt::ApplicationActive, shuttingDown);
   });
   QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, FAppHook.get(), [this] { FontsChanged(); });
   gApplicationActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
@@ -122,6 +125,19 @@ void TFormZevarinthalMain::InstallApplicationHook() {
   FSettleTimer->setSingleShot(true);
   FSettleTimer->setInterval(300);
   QObject::connect(FSettleTimer, &QTimer::timeout, [this] { WindowSettled(); });
+}
+
+bool TFormZevarinthalMain::ApplicationActivationChanged(bool Active, bool ShuttingDown) {
+  // Losing the activation while the program shuts down: the forms still
+  // get their deactivation, posted so that it arrives after the current
+  // event is done.
+  bool handled = false;
+  if (!Active && ShuttingDown && HandleAllocated()) {
+    PostMessage(Handle(), CM_DEACTIVATE, 0, 0);
+    handled = true;
+  }
+  gApplicationActive = Active;
+  return handled;
 }
 
 void TFormZevarinthalMain::RemoveApplicationHook() {
@@ -222,6 +238,12 @@ ThxFocusArea TFormZevarinthalMain::FocusArea() {
   if (!control) return faNone;
   if (dynamic_cast<ThxEdit*>(control)) return faEdit;
   if (ScheduleSelector && IsInside(control, ScheduleSelector)) return faSchedule;
+  // The slide lists and ledger views are selectors and editors of their
+  // own: they are asked before any library list.
+  if (IsInside(control, SlideSelector_Prev) || IsInside(control, Frame_PrevOutlineView)) return faPreview;
+  if (IsInside(control, SlideSelector_Live) || IsInside(control, Frame_LiveOutlineView)) return faLive;
+  if (IsInside(control, ContiguousSelector)) return faStrip;
+  if (IsInside(control, Frame_ResourcePreview)) return faResourcePreview;
   if (Frame_WebBrowser && IsInside(control, Frame_WebBrowser)) return faWeb;
   for (ThxControl* c = control; c; c = c->Parent())
     if (dynamic_cast<ThxBaseSelector*>(c)) return faLibrary;
@@ -294,6 +316,10 @@ bool TFormZevarinthalMain::MainKeyDown(uint16_t Key, TShiftState Shift) {
   }
 
   const ThxInterfaceMode mode = InterfaceMode();
+  // Escape in the strip gives up a soft step: the strip returns to the
+  // current item, and the key goes on.
+  if (Key == VK_ESCAPE && mode == imStackedContiguous && area == faStrip && ContiguousSelector)
+    ContiguousSelector->ResetToCurrent();
   bool handled = false;
   if ((fg == kfMain && (scheduleFocused || previewFocused || liveFocused)) || outputFg) {
     ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
@@ -302,16 +328,24 @@ bool TFormZevarinthalMain::MainKeyDown(uint16_t Key, TShiftState Shift) {
       if (IsSchedulePrevKey(Key, Shift)) {
         if (hasItems) {
           SetGoLiveContext(glcSchedule);
-          if (FStripSoftAdvance == -1) FStripSoftAdvance = 0;
-          schedule->Prev();
-          FLastRan = "SchedulePrev";
+          // The slide key at the item's first slide already stepped back
+          // softly: the previous key now points at that item's first
+          // slide instead of stepping again.
+          if (mode == imStackedContiguous && ContiguousSelector && ContiguousSelector->SoftAdvance() == -1) {
+            ContiguousSelector->SetSoftAdvance(0);
+            ContiguousSelector->SetNextIndicator(niFirst);
+            FLastRan = "StripFirstSlide";
+          } else {
+            schedule->Prev();
+            FLastRan = "SchedulePrev";
+          }
         }
         return true;
       }
       if (IsScheduleNextKey(Key, Shift)) {
         if (hasItems) {
           SetGoLiveContext(glcSchedule);
-          FStripSoftAdvance = 0;
+          SetStripSoftAdvance(0);
           schedule->Next();
           FLastRan = "ScheduleNext";
         }
@@ -344,12 +378,17 @@ bool TFormZevarinthalMain::MainKeyDown(uint16_t Key, TShiftState Shift) {
 }
 
 bool TFormZevarinthalMain::MainKeyUp(uint16_t Key, TShiftState Shift) {
-  // The live slide list's key-up handling is not part of this build; the
-  // key goes on to the control.
-  (void)Key;
-  if (KeyForeground() == kfOutput && MainWindowOnTop(Shift))
-    LogOnce("main-live-keyup", "Main window: no live slide list in this build; key-up on the output not routed");
-  return false;
+  // Keys typed on the output end in the live slide list, as they began.
+  if (KeyForeground() != kfOutput || !MainWindowOnTop(Shift) || !SlideSelector_Live) return false;
+  return SlideSelector_Live->ProcessKeyUp(Key, Shift);
+}
+
+// The strip's soft advance: -1 or 1 once a slide key stepped to the item
+// before or after, 0 otherwise; without a strip there is none.
+int TFormZevarinthalMain::StripSoftAdvance() const { return ContiguousSelector ? ContiguousSelector->SoftAdvance() : 0; }
+
+void TFormZevarinthalMain::SetStripSoftAdvance(int Value) {
+  if (ContiguousSelector) ContiguousSelector->SetSoftAdvance(Value);
 }
 
 bool TFormZevarinthalMain::StackedContiguousSlideKey(uint16_t Key, TShiftState Shift, bool LiveFocused,
@@ -375,14 +414,14 @@ bool TFormZevarinthalMain::StackedContiguousSlideKey(uint16_t Key, TShiftState S
       // wanted for a later one.
       if (selected <= 1) return true;
       FWantLastSlide = true;
-      FStripSoftAdvance = -1;
+      SetStripSoftAdvance(-1);
       schedule->Prev();
       FLastRan = "SchedulePrev";
       return true;
     }
     if (!liveIsSelected) {
-      if (FStripSoftAdvance == 1) {
-        FStripSoftAdvance = 0;
+      if (StripSoftAdvance() == 1) {
+        SetStripSoftAdvance(0);
         schedule->Prev();
         FLastRan = "SchedulePrev";
       } else {
@@ -395,15 +434,15 @@ bool TFormZevarinthalMain::StackedContiguousSlideKey(uint16_t Key, TShiftState S
     if (liveIsSelected && atLast) {
       SetGoLiveContext(glcSchedule);
       if (selected >= count) return true;
-      FStripSoftAdvance = 1;
+      SetStripSoftAdvance(1);
       schedule->Next();
       FLastRan = "ScheduleNext";
       return true;
     }
     if (!liveIsSelected) {
       SetGoLiveContext(glcSchedule);
-      if (FStripSoftAdvance == -1) {
-        FStripSoftAdvance = 0;
+      if (StripSoftAdvance() == -1) {
+        SetStripSoftAdvance(0);
         schedule->Next();
         FLastRan = "ScheduleNext";
       } else {

@@ -1288,6 +1288,9 @@ class TFormZevarinthalMain : public TzvMain,
   void RemoveApplicationHook();
   // The filter's answer for one event: true when it was handled here.
   bool ApplicationMessage(QObject* Target, QEvent* Event);
+  // The application's activation changed; answers whether the change was
+  // handled (a deactivation while shutting down posts CM_DEACTIVATE).
+  bool ApplicationActivationChanged(bool Active, bool ShuttingDown);
   // Key-down and key-up routines; true when handled.
   bool MainKeyDown(uint16_t Key, TShiftState Shift);
   bool MainKeyUp(uint16_t Key, TShiftState Shift);
@@ -1678,9 +1681,8 @@ class TFormZevarinthalMain : public TzvMain,
 
   // ---- Keyboard routing
   bool StackedContiguousSlideKey(uint16_t Key, TShiftState Shift, bool LiveFocused, bool OutputFg);
-  // The contiguous strip's soft advance (-1, 0, 1), kept here while there
-  // is no strip.
-  int FStripSoftAdvance = 0;
+  int StripSoftAdvance() const;
+  void SetStripSoftAdvance(int Value);
   bool RunIfEnabled(const char* Name, bool Enabled, const std::function<void()>& Execute);
   std::unique_ptr<QObject> FAppHook;
   QTimer* FSettleTimer = nullptr;
@@ -1688,6 +1690,7 @@ class TFormZevarinthalMain : public TzvMain,
   bool FDragInProgress = false;
   std::string FLastRan;
   bool FLastKeyHandled = false;
+  bool FApplicationQuitting = false;
 
   std::unique_ptr<ThxPresentationWinShared> FPresWinLiveShared;
 

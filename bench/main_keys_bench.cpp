@@ -2,14 +2,21 @@
 // fold-back outputs on, three 1920x1080 outputs on the software device):
 // - a remote client's slide text of a 100-slide song (goal 5 ms), as the
 //   delegate asks for it with a live record of the slide's row ids;
-// - a slide key pressed on the live output in the stacked mode, until the
-//   three outputs were asked to go live with the next slide (goal 16 ms).
-//   Without the contiguous strip (not in this build) the stacked mode's
-//   slide key steps the live item, as the strip's step within an item does.
+// - a slide key pressed on the live output in the stacked-contiguous mode
+//   while the schedule has another item selected than the live one, until
+//   the three outputs were asked to go live with that item (goal 16 ms);
+// - a slide key on the output in the stacked mode stepping the live item
+//   within its slides.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "HX.SelectorTestControl.h"
 #include "Platform.VirtualKeys.h"
+#include "ZV.PresentationsFile.h"
 #include "ZV.RemoteServerTypes.h"
+#include "ZV.ScheduleTestList.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "bench_golive_rig.h"
 
 namespace {
@@ -72,5 +79,69 @@ void BM_SlideKeyOnTheOutputToTheGoLiveRequest(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SlideKeyOnTheOutputToTheGoLiveRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A schedule of two six-slide songs open in the form's list.
+ThxScheduleSelector* OpenTwoSongSchedule(TGoLiveRig& Rig) {
+  ThxPresentationFile file;
+  file.SetCleanUpOnClose(true);
+  std::unique_ptr<ThxSQLDB> db = file.CreateDB(&FileMgr());
+  for (int i = 0; i < 2; ++i) test::WriteScheduleItem(*db, ptSong, u"Item " + Utf8ToUtf16(std::to_string(i + 1)), 6, i);
+  db.reset();
+  const std::string package = Rig.Home.Dir + "/Service.zvsx";
+  if (!file.SaveAs(&FileMgr(), package, nullptr)) return nullptr;
+  file.Close();
+  ThxScheduleSelector* list = Rig.Form->GetScheduleSelectorCtrl();
+  if (!list || !list->OpenSchedule(package)) return nullptr;
+  test::DrainSelector(*list);
+  return list;
+}
+
+void SelectItem(ThxScheduleSelector& List, int Number) {
+  List.SetSelectedIndex(List.DataSourceSchedule()->GetIndex(List.GetPresentationRowID(Number)));
+}
+
+void BM_StackedContiguousSlideKeyToTheGoLiveRequest(benchmark::State& state) {
+  TGoLiveRig rig;
+  ThxScheduleSelector* schedule = rig.Live() ? OpenTwoSongSchedule(rig) : nullptr;
+  if (!schedule || schedule->PresentationCount() != 2) {
+    state.SkipWithError("the main window made no outputs or the schedule did not open");
+    return;
+  }
+  rig.Form->SetStoredInterfaceMode(imStacked);
+  rig.Form->SetContiguousScheduleEnabled(true);
+  rig.Form->SetGoLiveContext(glcSchedule);
+  if (rig.Form->InterfaceMode() != imStackedContiguous) {
+    state.SkipWithError("the stacked-contiguous mode did not take");
+    return;
+  }
+  rig.Form->ForegroundOverride = [] { return kfOutput; };
+  SelectItem(*schedule, 1);
+  rig.Form->GoLiveSchedule(false);
+  if (!bench::Serve([&] { return rig.LiveShows(u"Item 1"); })) {
+    state.SkipWithError("the first item never went live");
+    return;
+  }
+  int live = 1;
+  for (auto _ : state) {
+    // The other item selected: the slide key sends it live.
+    state.PauseTiming();
+    const int next = 3 - live;
+    SelectItem(*schedule, next);
+    state.ResumeTiming();
+    if (!rig.Form->MainKeyDown(platform::VK_RIGHT, 0) || rig.Form->LastRan() != "GoLiveSchedule") {
+      state.SkipWithError("the slide key did not send the selected item live");
+      return;
+    }
+    state.PauseTiming();
+    const std::u16string title = u"Item " + Utf8ToUtf16(std::to_string(next));
+    if (!bench::Serve([&] { return rig.LiveShows(title); })) {
+      state.SkipWithError("the selected item never went live");
+      return;
+    }
+    live = next;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StackedContiguousSlideKeyToTheGoLiveRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -38,27 +38,54 @@ class MainProbe : public test::FixtureHomeTest {
   std::string Schedule;
 };
 
-// Off until mended: since the slide lists and ledger views joined the
-// window, Ctrl+A in an edit box no longer reaches the window's key routing
-// (the key press never arrives at the application filter), so Select All
-// does not run. Open in the main window's key routing.
-TEST_F(MainProbe, DISABLED_AHotKeyInAnEditBoxIsTextUnlessAltIsHeld) {
+// Going live hands the focus to the live list (the ledger view here): the
+// edit box gets it back before its second Ctrl+A. The window's action
+// shortcuts come after the hot keys.
+TEST_F(MainProbe, AHotKeyInAnEditBoxIsTextUnlessAltIsHeld) {
   const test::ProcessResult r = Run("keys", "schedule " + Schedule +
                                                 "\n"
                                                 "hotkey GoLiveNextKeys 34, A-34\n"
                                                 "focus edit\n"
+                                                "key A ctrl\n"
                                                 "key PageDown\n"
                                                 "key PageDown alt\n"
+                                                "focus edit\n"
                                                 "key A ctrl\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
-  // The window's action shortcuts come after the hot keys.
-  EXPECT_TRUE(Has(ReportAfter(r.out, "key A ctrl"), "ran: Action_SelectAll")) << r.out;
+  for (int nth : {1, 2}) {
+    const std::string selectAll = ReportAfter(r.out, "key A ctrl", nth);
+    EXPECT_TRUE(Has(selectAll, "ran: Action_SelectAll")) << selectAll;
+    EXPECT_TRUE(Has(selectAll, "focus: edit")) << selectAll;
+  }
   const std::string plain = ReportAfter(r.out, "key PageDown");
   EXPECT_TRUE(Has(plain, "handled: false")) << plain;
   EXPECT_TRUE(Has(plain, "live: EMPTYBLACK \"\" 1 paint")) << plain;
   const std::string alt = ReportAfter(r.out, "key PageDown alt");
   EXPECT_TRUE(Has(alt, "ran: Action_GoLive")) << alt;
   EXPECT_NE(alt.find("\"Morning\" 1"), std::string::npos) << alt;
+  EXPECT_TRUE(Has(alt, "focus: live")) << alt;
+}
+
+// The slide lists and ledger views are where the slide keys drive the
+// live item; elsewhere in the window they stay with the control.
+TEST_F(MainProbe, SlideKeysCountInTheLiveListAndNotElsewhereInTheWindow) {
+  const test::ProcessResult r = Run("keys", "schedule " + Schedule +
+                                                "\n"
+                                                "select 1\n"
+                                                "enter\n"
+                                                "fg main\n"
+                                                "focus live\n"
+                                                "key Right\n"
+                                                "focus none\n"
+                                                "key Right\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const std::string live = ReportAfter(r.out, "key Right", 1);
+  EXPECT_TRUE(Has(live, "focus: live")) << live;
+  EXPECT_TRUE(Has(live, "handled: true")) << live;
+  EXPECT_FALSE(Has(live, "ran: ")) << live;
+  const std::string none = ReportAfter(r.out, "key Right", 2);
+  EXPECT_TRUE(Has(none, "focus: none")) << none;
+  EXPECT_TRUE(Has(none, "handled: false")) << none;
 }
 
 TEST_F(MainProbe, PageDownInTheScheduleGoesLiveButNotWhileTheOptionsWindowIsOpen) {

@@ -4,7 +4,8 @@
 //
 //   keys HOME PROFILE SCRIPT
 //     mode N                 the stored interface mode (0 side by side ... 3 stacked contiguous)
-//     focus schedule|edit|library|none   the keyboard focus (prev, live and strip: not in this build)
+//     focus schedule|prev|live|strip|edit|library|none   the keyboard focus (prev and live: the
+//                            visible slide list or ledger view)
 //     fg main|output         the window with the keyboard
 //     key NAME [MODS]        a key press and release (NAME: PageDown, Escape, F10, Space, Left,
 //                            Right, Up, Down, Return, A..Z, 0..9; MODS: ctrl,shift,alt joined by +)
@@ -13,7 +14,7 @@
 //     hotkey NAME LIST       the stored keys of a hot-key action ("LogoScreenKeys A-76")
 //     outputs on|off         the Live button
 //     options ... close      the lines between run while the options window is open
-//   prints handled:, ran:, context:, want_context:, on_top:, stack:, live:
+//   prints handled:, ran:, focus:, context:, want_context:, on_top:, stack:, live:
 //
 //   remote HOME PROFILE SCRIPT
 //     schedule FILE, select ROW, enter   as in golive
@@ -63,7 +64,11 @@
 #include "ZV.ProgramStartup.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Options.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
@@ -98,6 +103,12 @@ void Need(const TLine& W, size_t N) {
 
 const char* ContextName(ThxGoLiveContext Context) {
   return Context == glcSchedule ? "schedule" : Context == glcResource ? "resource" : "web";
+}
+
+const char* AreaName(ThxFocusArea Area) {
+  static const char* const names[] = {"none", "schedule", "prev", "live", "strip",
+                                      "library", "edit", "web", "resource_preview"};
+  return Area < sizeof(names) / sizeof(names[0]) ? names[Area] : "?";
 }
 
 ThxShowController* LiveShow(TFormZevarinthalMain& Form) {
@@ -298,6 +309,10 @@ class TKeyScript {
       ThxBaseSelector* selector = songs ? songs->AsBaseSelector() : nullptr;
       if (!selector) throw Error("no library list in this build");
       selector->Widget()->setFocus(Qt::OtherFocusReason);
+    } else if (Area == "prev" || Area == "live" || Area == "strip") {
+      ThxWinControl* target = ListControl(Area);
+      if (!target || !target->CanFocus()) throw Error("no " + Area + " list shown (the interface mode shows none)");
+      target->SetFocus();
     } else if (Area == "none") {
       F.Widget()->setFocus(Qt::OtherFocusReason);
     } else if (Area == "output") {
@@ -306,6 +321,16 @@ class TKeyScript {
       throw Error("no " + Area + " list in this build");
     }
     PumpFor(20);
+  }
+
+  // The visible slide list or ledger view of the column, or the strip.
+  ThxWinControl* ListControl(const std::string& Area) {
+    if (Area == "strip") return F.ContiguousSelector && F.ContiguousSelector->Visible() ? F.ContiguousSelector : nullptr;
+    const bool prev = Area == "prev";
+    ThxSlideSelector* list = prev ? F.SlideSelector_Prev : F.SlideSelector_Live;
+    TFrame_OutlineView* ledger = prev ? F.Frame_PrevOutlineView : F.Frame_LiveOutlineView;
+    if (ledger && ledger->Visible()) return ledger->OutlineEdit;
+    return list && list->Visible() ? list : nullptr;
   }
 
   void Foreground(const std::string& Which) {
@@ -321,6 +346,7 @@ class TKeyScript {
   void Print() {
     std::cout << "handled: " << FHandled << "\n";
     std::cout << "ran: " << (FHandled == "-" ? "-" : F.LastRan()) << "\n";
+    std::cout << "focus: " << AreaName(F.FocusArea()) << "\n";
     std::cout << "context: " << ContextName(F.GoLiveContext()) << "\n";
     std::cout << "want_context: " << ContextName(F.WantGoLiveContext())
               << (F.WantNewGoLiveContext() ? " (pending)" : "") << "\n";
