@@ -672,6 +672,13 @@ TModalResult ThxForm::RunModal(bool UsehxShow) {
     } else if (UsehxShow && FModalResult != mrNone) {
       result = FModalResult;
     } else {
+      // A modal window is the active one once shown, as the user expects
+      // of a question: without a window manager to give it the focus its
+      // buttons took no click.
+      if (Widget()->isVisible()) {
+        Widget()->raise();
+        Widget()->activateWindow();
+      }
       Perform(CM_ACTIVATE);
       while (*alive) {
         if (FModalResult == mrNone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
