@@ -244,7 +244,11 @@ void TFormZevarinthalMain::CreateToolBar() {
     button->SetAlign(alLeft);
     if (b.Action) {
       const std::u16string action = b.Action;
-      button->OnClick = [this, action](ThxComponent*) { FMainActions->Execute(action); };
+      // As a click on the action's menu item: a checkable action (Web,
+      // Store) changes its check first, then its handler runs.
+      button->OnClick = [this, action](ThxComponent*) {
+        if (QAction* linked = FMainActions->Find(action)) linked->trigger();
+      };
     }
     FToolButtons[b.Name] = button;
   }
