@@ -118,14 +118,6 @@ bool ThxFFmpegPlayerAudioRenderer::DoInitRenderer() {
 
 void ThxFFmpegPlayerAudioRenderer::DoDeInitRenderer() { FreeAudio(); }
 
-bool ThxFFmpegPlayerAudioRenderer::DoInitPlayer() {
-  std::lock_guard guard(FLock);
-  if (FAudioValid.load() && FIAudioContext) FInput->Attach(this);
-  return true;
-}
-
-void ThxFFmpegPlayerAudioRenderer::DoDeInitPlayer() { FInput->DetachAndWait(); }
-
 void ThxFFmpegPlayerAudioRenderer::FreeAudio() {
   if (!FAudioValid.load()) return;
   PauseLoop();

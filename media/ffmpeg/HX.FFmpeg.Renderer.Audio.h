@@ -83,11 +83,6 @@ class ThxFFmpegPlayerAudioRenderer : public ThxFFmpegPlayerBaseRenderer {
  protected:
   bool DoInitRenderer() override;
   void DoDeInitRenderer() override;
-  // The audio context's thread fills through the player: it is let go of
-  // (and a fill running on it waited for) before the player is, and taken
-  // up again when a player is.
-  bool DoInitPlayer() override;
-  void DoDeInitPlayer() override;
   IhxEventObjPtr GetAbortEvent() override { return FAbortEvent; }
   bool DecodePacketMsg(AVPacket* Packet, int& aResult, bool NotForced, bool InSeekTarget, bool WantFrame) override;
   void FlushBuffers() override;
