@@ -102,7 +102,7 @@ std::u16string ThxDataSourcePresentation::TypeCondition() const {
 void ThxDataSourcePresentation::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options,
                                            ThxDataSourceData& NewData, int32_t SearchFlag,
                                            const std::u16string& SearchText) {
-  const ThxDataSourceData* current = Data();
+  const ThxDataSourceData* current = ShownData();
   if (Aborted(Thread)) return;
   if (Options & (sroData | sroCollection | sroSort)) {
     {
