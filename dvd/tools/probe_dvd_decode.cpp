@@ -200,14 +200,14 @@ int DecodeCommand(const probe::Args& Given) {
     if (verb == "wait" || verb == "seconds") {
       run(probe::ToDouble(value, verb.c_str()), nullptr);
     } else if (verb == "until") {
-      // until menu: the menu is up with its buttons; until still: a still
+      // until menu: the menu is up with its buttons shown; until still: a still
       // holds the picture (the video stopped after its last frame); until
       // STATE: a report of that state.
       if (value.empty()) throw probe::Error("until takes menu, still or a state name");
       std::function<bool()> done;
       if (value == "menu") {
         if (!dvd) throw probe::Error("until menu needs a disc");
-        done = [&] { return dvd->InMenu() && !dvd->ButtonRects().empty(); };
+        done = [&] { return dvd->InMenu() && !dvd->ButtonRects().empty() && player.SubpicTexture() != nullptr; };
       } else if (value == "still") {
         done = [&] {
           ThxFFmpegPlayerBaseRenderer* video = player.VideoRenderer();
