@@ -159,8 +159,20 @@ void ThxDataSourceSelector::EndRefreshThread(ThxThreadPtr<ThxThreadLoopProc>& Th
 
 std::unique_ptr<ThxDataSourceData> ThxDataSourceSelector::SetData(std::unique_ptr<ThxDataSourceData> NewData) {
   if (!NewData) return nullptr;
-  std::swap(FData, NewData);
+  {
+    std::lock_guard shown(FShownLock);
+    std::swap(FData, NewData);
+  }
   return NewData;
+}
+
+namespace {
+// The shown lists of the pass running on this thread.
+thread_local const ThxDataSourceData* tPassShownData = nullptr;
+}  // namespace
+
+const ThxDataSourceData* ThxDataSourceSelector::ShownData() const {
+  return tPassShownData ? tPassShownData : FData.get();
 }
 
 void ThxDataSourceSelector::SetSortField(const std::u16string& Value) {
@@ -252,6 +264,25 @@ void ThxDataSourceSelector::LoadData(ThxThreadLoopProc* OnThread) {
   if (!thread) {
     LoadRowIDs(thread, options, *buffer, searchFlag, searchText);
   } else {
+    // The loader reads the shown lists from a copy of its own.
+    ThxDataSourceData shown(nullptr, FOutlineView);
+    {
+      std::lock_guard lock(FShownLock);
+      auto copy = [](ThxInt64List* To, const ThxInt64List* From) {
+        if (To && From) To->Assign(*From, slaCopy);
+      };
+      if (FData) {
+        copy(shown.BaseIDs(), FData->BaseIDs());
+        copy(shown.VisibleIDs(), FData->VisibleIDs());
+        copy(shown.CollectionIDs(), FData->CollectionIDs());
+        copy(shown.SearchIDs(), FData->SearchIDs());
+      }
+    }
+    struct TShownScope {
+      explicit TShownScope(const ThxDataSourceData* Data) : FSaved(tPassShownData) { tPassShownData = Data; }
+      ~TShownScope() { tPassShownData = FSaved; }
+      const ThxDataSourceData* FSaved;
+    } scope(&shown);
     std::u16string error;
     try {
       LoadRowIDs(thread, options, *buffer, searchFlag, searchText);

@@ -291,6 +291,11 @@ class ThxDataSourceSelector : public ThxObject {
  protected:
   // Runs one load: on that refresh thread, or synchronously (null).
   void LoadData(ThxThreadLoopProc* OnThread);
+  // For a loader: the id lists of the buffer shown when its pass began.
+  // On a refresh thread this is the pass's own copy (the main thread
+  // replaces and frees the shown buffer meanwhile); a synchronous load, on
+  // the main thread, reads the shown buffer itself.
+  const ThxDataSourceData* ShownData() const;
   void ApplyNewData();
 
  private:
@@ -307,6 +312,9 @@ class ThxDataSourceSelector : public ThxObject {
   ThxSortOrder FSortOrder = soAscending;
   bool FOutlineView;
   std::unique_ptr<ThxDataSourceData> FData;
+  // Held while SetData replaces FData and while a refresh pass copies the
+  // shown lists; a leaf lock.
+  mutable std::mutex FShownLock;
   std::unique_ptr<ThxDataSourceData> FNewData;
   std::recursive_mutex FThreadRefreshLock;
   ThxThreadPtr<ThxThreadLoopProc> FRefreshDataThread;

@@ -21,7 +21,7 @@
 //      resource's lock;
 //   5. leaf locks taken alone: the animation counters, the frame-receiver
 //      list, the pass and park locks of a controller, the context's state,
-//      event and capability locks.
+//      event and capability locks, the lock of a context's dimensions.
 // A controller's master (and a renderer's master) changes only with the
 // lock it answers with now and the one it will answer with both held, and
 // every lock call checks after taking a lock that it is still the one it
@@ -520,7 +520,7 @@ class ThxShowController : public ThxBeginEndObject {
   // nothing, except that Play and Pause still set the play state. Main
   // thread, except the animation requests (any thread) and
   // CalculateProgress (the renderer's frame thread).
-  ThxPlayBackState PlayState() const { return FPlayState; }
+  ThxPlayBackState PlayState() const { return FPlayState.load(std::memory_order_acquire); }
   // A change runs Stop, Pause or Play.
   void SetPlayState(ThxPlayBackState Value);
   void Play();
@@ -717,12 +717,15 @@ class ThxShowController : public ThxBeginEndObject {
   std::atomic<ThxShowController*> FMaster{nullptr};
   ThxShowControllerChildren FChildren;
   int FIndex = 0;
-  ThxPlayBackState FPlayState = pbsStopped;
+  // Written on the main thread, read by the prepare and paint threads.
+  std::atomic<ThxPlayBackState> FPlayState{pbsStopped};
   int FVolume = 100;
   bool FMute = false;
-  bool FPreviewMode = false;
-  int64_t FProgress = 0;
-  int64_t FDuration = 0;
+  // Written by the paint thread's progress report (and the main thread's
+  // transport), read by the transport bars on the main thread.
+  std::atomic<bool> FPreviewMode{false};
+  std::atomic<int64_t> FProgress{0};
+  std::atomic<int64_t> FDuration{0};
   // Transport state (ZV.ShowController.Playback.cpp).
   int64_t FLastUpdateProgress = -1, FLastCalculateProgress = -1;
   int64_t FLastUpdateDuration = -1, FLastCalculateDuration = -1;

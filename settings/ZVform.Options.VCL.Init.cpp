@@ -129,8 +129,9 @@ bool TForm_Options::CopyOutputScreens(TForm_LiveOutput* Output, TFrame_LiveOutpu
   if (!previewWin || !outputWin) return false;
   ThxPaintedShowController* target = previewWin->ShowController();
   ThxPaintedShowController* source = outputWin->ShowController();
-  ThxScopedModelLock<ThxShowController> sourceLock(source);
-  ThxScopedModelLock<ThxShowController> targetLock(target);
+  // Two controllers together only as a pair (the theme locks take them
+  // preview first, this copy would take the output's first).
+  ThxScopedControllerPair locks(source, target);
   target->BlackPresentation = CopyScreen(target, source->BlackPresentation);
   target->LogoPresentation = CopyScreen(target, source->LogoPresentation);
   return source->LogoPresentation != nullptr;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "HX.AdvEditFont.h"
 #include "HX.IniFiles.h"
@@ -198,9 +199,16 @@ void ThxAdvFontFallback::Clear() {
 
 void ThxAdvFontFallback::Assign(const ThxAdvFontFallback& Source) {
   if (&Source == this) return;
+  // One lock at a time: copied out under the source's, in under our own, so
+  // that two lists assigned to each other on two threads never wait on each
+  // other.
+  std::vector<std::u16string> copied;
+  {
+    std::lock_guard<std::mutex> other(Source.FCriticalSection);
+    copied.assign(std::begin(Source.FFallbacks), std::end(Source.FFallbacks));
+  }
   std::lock_guard<std::mutex> own(FCriticalSection);
-  std::lock_guard<std::mutex> other(Source.FCriticalSection);
-  std::copy(std::begin(Source.FFallbacks), std::end(Source.FFallbacks), std::begin(FFallbacks));
+  std::move(copied.begin(), copied.end(), std::begin(FFallbacks));
 }
 
 void ThxAdvFontFallback::AddOrSetFallback(std::u16string_view Script, std::u16string_view Fontname) {

@@ -393,8 +393,9 @@ TEST(DVDPlayback, TheMenuLeadsToTitleTwoInThePlayer) {
   test::TempDir dir;
   const std::string png = dir.file("title2.png");
   const test::ProcessResult r =
-      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 2; key 40; key 13; seconds 4",
-                                     "--png-at", "5", png});
+      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script",
+                                     "until menu; key 40; key 13; until StateChanged; until StillWait; until still; png",
+                                     "--png", png});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const size_t key = r.out.find("key: 13 1\n");
   ASSERT_NE(key, std::string::npos) << r.out;
@@ -402,8 +403,8 @@ TEST(DVDPlayback, TheMenuLeadsToTitleTwoInThePlayer) {
   EXPECT_NE(r.out.find("title: 2\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("in_menu: 0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("png: 1\n"), std::string::npos) << r.out;
-  // 3 s into title 2 (its 2 s of red and the 5 s still of the last frame,
-  // so a slow start under load still lands in it): red at the centre.
+  // In the still of title 2's last frame (after its 2 s of red): red at
+  // the centre.
   ThxBitmap picture;
   ASSERT_NO_FATAL_FAILURE(LoadDisplayed(png, picture));
   const TPixel centre = PixelAt(picture, 360, 270);
@@ -412,7 +413,8 @@ TEST(DVDPlayback, TheMenuLeadsToTitleTwoInThePlayer) {
 
 TEST(DVDPlayback, TitleTwosStillHoldsThenPlayGoesOn) {
   const test::ProcessResult r = test::RunProbe(
-      "zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 2; key 40; key 13; seconds 10"});
+      "zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script",
+                     "until menu; key 40; key 13; until StillWait; until StateChanged; until menu"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const size_t still = r.out.find("state: StillWait\nstill_ms: 5000\n");
   ASSERT_NE(still, std::string::npos) << r.out;
@@ -425,11 +427,12 @@ TEST(DVDPlayback, TheSelectedButtonIsCutFromTheMenusSubpicture) {
   // The menu's subpicture stays up through the still, cut to the selected
   // button and drawn in the NAV pack's highlight colours; Down selects
   // button 2. The picture is taken after the menu's 2 s of video, in the
-  // still.
+  // still (each step waits for its event, however slow the decoder).
   test::TempDir dir;
   const std::string png = dir.file("menu.png");
   const test::ProcessResult r = test::RunProbe(
-      "zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 0.3; key 40; wait 2.7", "--png-at", "2.6", png});
+      "zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script",
+                     "until menu; key 40; until StillWait; until still; png", "--png", png});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("button: 2\n"), std::string::npos) << r.out;
   const size_t first = r.out.find("subpicture_area: 100,100-300,160\n");
@@ -461,7 +464,7 @@ TEST(DVDPlayback, TheSelectedButtonIsCutFromTheMenusSubpicture) {
 
 TEST(DVDPlayback, TheMenuWaitsWithItsTwoButtons) {
   const test::ProcessResult r =
-      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 3"});
+      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "until StillWait; until still"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("still_ms: 4294967295\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("in_menu: 1\nbuttons: 2\n"), std::string::npos) << r.out;

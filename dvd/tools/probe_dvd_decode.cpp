@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -120,12 +121,17 @@ void SaveComposite(ThxFFmpegPlayer& Player, TPoint Storage, const std::string& F
   frame.SaveToFile(FileName);
 }
 
-constexpr char kDecodeUsage[] = "decode PATH [--script \"wait 2; key 40; key 13; seconds 3\"] [--png-at T OUT.png]";
+constexpr char kDecodeUsage[] =
+    "decode PATH [--script \"until menu; key 40; key 13; until StillWait; png\"] [--png-at T OUT.png] [--png OUT.png]";
+
+// How long an until step waits for its event before the probe gives up.
+constexpr double kUntilLimitSeconds = 120;
 
 int DecodeCommand(const probe::Args& Given) {
   probe::Args args = Given;
   const std::string script = probe::TakeOption(args, "--script", "seconds 5");
   const probe::PngAt png = probe::TakePngAt(args);
+  const std::string pngStep = probe::TakeOption(args, "--png");
   probe::NeedArgs(args, 1, kDecodeUsage);
   const double pngTime = png.Time;
 
@@ -133,10 +139,16 @@ int DecodeCommand(const probe::Args& Given) {
   std::unique_ptr<ThxFFmpegDecoder> decoder = ThxFFmpegDecoder::Open(args[0]);
   if (!decoder) throw probe::Error("cannot open " + args[0]);
   std::mutex printLock;
+  // The states reported so far, under the print lock. An until step looks
+  // for its state from where the last until step found one or from the
+  // last key, whichever is later.
+  std::vector<std::string> reports;
+  size_t searchFrom = 0;
   auto* dvd = dynamic_cast<ThxFFmpegDVDDecoder*>(decoder.get());
   if (dvd)
     dvd->SetOnStateChange([&](const ThxFFmpegDecoderStateChangeInfo& Reported) {
       std::lock_guard guard(printLock);
+      reports.push_back(StateName(Reported.State));
       std::printf("state: %s\n", StateName(Reported.State));
       if (Reported.State == ThxFFmpegDVDDecoderStateChangeType::StillWait)
         std::printf("still_ms: %u\n", Reported.StillTimeMS);
@@ -152,10 +164,12 @@ int DecodeCommand(const probe::Args& Given) {
   auto tick = start;
   bool pngDone = false;
   ThxSubpicArea lastArea;
-  // The consumer: takes the newest picture sixty times a second.
-  auto run = [&](double Seconds) {
+  // The consumer: takes the newest picture sixty times a second, for
+  // Seconds or until Done answers true.
+  auto run = [&](double Seconds, const std::function<bool()>& Done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
     while (std::chrono::steady_clock::now() < until) {
+      if (Done && Done()) return true;
       tick += std::chrono::microseconds(16667);
       std::this_thread::sleep_until(tick);
       ThxThread::CheckSynchronize();
@@ -174,6 +188,7 @@ int DecodeCommand(const probe::Args& Given) {
         SaveComposite(player, dvd ? dvd->GetCurrentStorageResolution() : TPoint(), png.Out);
       }
     }
+    return false;
   };
   std::stringstream steps(script);
   std::string step;
@@ -183,8 +198,47 @@ int DecodeCommand(const probe::Args& Given) {
     words >> verb >> value;
     if (verb.empty()) continue;
     if (verb == "wait" || verb == "seconds") {
-      run(probe::ToDouble(value, verb.c_str()));
+      run(probe::ToDouble(value, verb.c_str()), nullptr);
+    } else if (verb == "until") {
+      // until menu: the menu is up with its buttons shown; until still: a still
+      // holds the picture (the video stopped after its last frame); until
+      // STATE: a report of that state.
+      if (value.empty()) throw probe::Error("until takes menu, still or a state name");
+      std::function<bool()> done;
+      if (value == "menu") {
+        if (!dvd) throw probe::Error("until menu needs a disc");
+        done = [&] { return dvd->InMenu() && !dvd->ButtonRects().empty() && player.SubpicTexture() != nullptr; };
+      } else if (value == "still") {
+        done = [&] {
+          ThxFFmpegPlayerBaseRenderer* video = player.VideoRenderer();
+          return video && video->PlayingEvent() && !ThxEventObj::IsSet(video->PlayingEvent());
+        };
+      } else {
+        done = [&, value] {
+          std::lock_guard guard(printLock);
+          for (size_t i = searchFrom; i < reports.size(); ++i)
+            if (reports[i] == value) {
+              searchFrom = i + 1;
+              return true;
+            }
+          return false;
+        };
+      }
+      if (!run(kUntilLimitSeconds, done)) throw probe::Error("until " + value + ": it never came");
+      std::lock_guard guard(printLock);
+      std::printf("until: %s\n", value.c_str());
+    } else if (verb == "png") {
+      if (pngStep.empty()) throw probe::Error("png needs --png OUT.png");
+      if (!run(kUntilLimitSeconds, [&] { return player.Texture() != nullptr; }))
+        throw probe::Error("png: no picture came");
+      SaveComposite(player, dvd ? dvd->GetCurrentStorageResolution() : TPoint(), pngStep);
+      std::lock_guard guard(printLock);
+      std::printf("png: 1\n");
     } else if (verb == "key") {
+      {
+        std::lock_guard guard(printLock);
+        searchFrom = std::max(searchFrom, reports.size());
+      }
       const bool handled = player.KeyDown(uint16_t(probe::ToInt(value, "key")), 0);
       std::lock_guard guard(printLock);
       std::printf("key: %s %d\n", value.c_str(), handled ? 1 : 0);

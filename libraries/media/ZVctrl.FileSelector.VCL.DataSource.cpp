@@ -128,7 +128,7 @@ void ThxDataSourceFiles::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions
 void ThxDataSourceFiles::LoadRowIDsLow(ThxThread* Thread, ThxSelectorRefreshOptions Options,
                                        ThxDataSourceData& NewData, int32_t SearchFlag,
                                        const std::u16string& SearchText) {
-  const ThxDataSourceData* current = Data();
+  const ThxDataSourceData* current = ShownData();
   if (Aborted(Thread)) return;
   if (Options & (sroData | sroCollection | sroSort)) {
     {

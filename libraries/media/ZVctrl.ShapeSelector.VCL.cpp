@@ -112,7 +112,7 @@ ThxDataSourceShapes::~ThxDataSourceShapes() { EndRefresh(); }
 void ThxDataSourceShapes::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
                                      int32_t SearchFlag, const std::u16string& SearchText) {
   if ((Thread && Thread->GetAbortThread()) || !FShapeList) return;
-  const ThxDataSourceData* current = Data();
+  const ThxDataSourceData* current = ShownData();
   if (Options & (sroData | sroCollection | sroSort))
     FShapeList->LoadCategoryArray(FShapeSelector->CategoryRowID(), *NewData.BaseIDs());
   else if (current)

@@ -90,8 +90,8 @@ ThxDataSourcePresentation::~ThxDataSourcePresentation() {
   FDB.reset();
 }
 
-std::u16string ThxDataSourcePresentation::TypeCondition() const {
-  const int32_t library = Selector()->LibraryID();
+std::u16string ThxDataSourcePresentation::TypeCondition(int32_t Library) const {
+  const int32_t library = Library;
   if (library != -1 && library != kAllPresentations)
     return FormatSQL(u"presentation_type=%d", library);
   if (FParentSelector->SpecificType() != ptNone)
@@ -102,7 +102,7 @@ std::u16string ThxDataSourcePresentation::TypeCondition() const {
 void ThxDataSourcePresentation::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options,
                                            ThxDataSourceData& NewData, int32_t SearchFlag,
                                            const std::u16string& SearchText) {
-  const ThxDataSourceData* current = Data();
+  const ThxDataSourceData* current = ShownData();
   if (Aborted(Thread)) return;
   if (Options & (sroData | sroCollection | sroSort)) {
     {
@@ -110,7 +110,9 @@ void ThxDataSourcePresentation::LoadRowIDs(ThxThread* Thread, ThxSelectorRefresh
       FParentSelector->FRevisionChanged = true;
       FLastRevision = FDB->GetRevision(FTableName, 0);
     }
-    const std::u16string condition = TypeCondition();
+    // The library the request was made for (the selector's own may change
+    // on the main thread meanwhile).
+    const std::u16string condition = TypeCondition(NewData.LibraryID);
     FDB->ExecSQLWithIntArray(FormatSQL(u"SELECT rowid FROM %s %s%s", FTableName,
                                        condition.empty() ? std::u16string() : u"WHERE " + condition,
                                        GetOrderByClause(NewData)),
@@ -285,7 +287,7 @@ bool ThxDataSourcePresentation::LocateValue(std::u16string& Text) {
   const std::u16string& sort = SortField();
   if (!data || !IsPlainSQLName(sort)) return false;
   const std::u16string column = QuoteSQLName(sort);
-  const std::u16string condition = TypeCondition();
+  const std::u16string condition = TypeCondition(Selector()->LibraryID());
   std::u16string sql = FormatSQL(u"SELECT rowid, %s FROM %s WHERE %s like %s %s", column, FTableName, column,
                                  SingleQuoted(Text + u"%"),
                                  condition.empty() ? std::u16string() : u"AND " + condition) +

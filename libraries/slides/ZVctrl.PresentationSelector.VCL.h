@@ -141,7 +141,8 @@ class ThxDataSourcePresentation : public ThxDataSourceSelector {
   void DoThreadBuildImage(ThxSlideThumbnailInfo& Info);
 
  private:
-  std::u16string TypeCondition() const;
+  // The condition on the presentation type for a library id.
+  std::u16string TypeCondition(int32_t Library) const;
   void InstallThumbnailBuilder();
   void FreeThumbnailBuilder();
   void ThumbnailsChanged();

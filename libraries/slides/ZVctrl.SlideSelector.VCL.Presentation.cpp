@@ -273,7 +273,7 @@ ThxSlideSelector::ThxSlideSelector(ThxComponent* AOwner) : ThxSlideSelectorBase(
 ThxSlideSelector::~ThxSlideSelector() { FreeDataSource(); }
 
 ThxPaintedShowController* ThxSlideSelector::ShowController() const {
-  return FPresentationWin ? FPresentationWin->ShowController() : FOwnController.get();
+  return FShownController.load(std::memory_order_acquire);
 }
 
 std::unique_ptr<ThxDataSourceSlideBase> ThxSlideSelector::CreateDataSource() {
@@ -288,31 +288,37 @@ void ThxSlideSelector::FreeDataSource() {
   ThxSlideSelectorBase::FreeDataSource();
   FDataSourceSlide = nullptr;
   SetCurrentPresentation(nullptr);
+  FShownController.store(nullptr, std::memory_order_release);
   FPresentationWin.reset();
   FOwnController.reset();
 }
 
 void ThxSlideSelector::InitSelector() {
   // The refresh the base starts at its last EndUpdate runs on the data
-  // source's thread, which asks for the display's show controller: the
-  // display is made inside an update of our own, so the refresh starts only
-  // once it is in place.
+  // source's thread, which asks for the display's show controller before
+  // the display below is made: until the display is published it finds
+  // none and lists nothing.
   ThxSlideSelectorBase::InitSelector();
   MakeThumbnailDisplay();
 }
 
 void ThxSlideSelector::MakeThumbnailDisplay() {
   if (FPresentationWin || FOwnController || !HandleAllocated()) return;
+  ThxPaintedShowController* controller = nullptr;
   try {
     FPresentationWin = CreateThumbnailDisplay(this, kHiddenDisplaySize, TRect(0, 0, ThumbWidth(), ThumbHeight()),
                                               FTargetSizeSet ? FTargetSize : FOutputSize);
-    if (ThxPaintedShowController* controller = ShowController()) controller->SetThemeEditor(ThemeEditor());
+    controller = FPresentationWin ? FPresentationWin->ShowController() : nullptr;
+    if (controller) controller->SetThemeEditor(ThemeEditor());
   } catch (const std::exception& E) {
     Log(u"Slide list: the thumbnail display could not be made: " + Utf8ToUtf16(E.what()));
     FPresentationWin.reset();
     FOwnController = std::make_unique<ThxPaintedShowController>(dmThumbs);
     FOwnController->SetThemeEditor(ThemeEditor());
+    controller = FOwnController.get();
   }
+  // Published whole: the data source's and the builder's threads read it.
+  FShownController.store(controller, std::memory_order_release);
 }
 
 void ThxSlideSelector::ThemeEditorChanged() {

@@ -37,6 +37,7 @@
 // own lock and before the thumbnail builder handle's lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -394,6 +395,10 @@ class ThxSlideSelector : public ThxSlideSelectorBase {
   // Holds the listed copy when no display control could be made (no render
   // device): the slides are listed, their thumbnails stay empty.
   std::unique_ptr<ThxPaintedShowController> FOwnController;
+  // The show controller of the display or of FOwnController, published once
+  // either is complete and taken back before they go: ShowController reads
+  // it on the data source's and the thumbnail builder's threads.
+  std::atomic<ThxPaintedShowController*> FShownController{nullptr};
   // The controllers whose lock each nested Lock took, per thread (the
   // builder's and the refresh thread lock the list too); FLocksTakenLock is
   // a leaf lock over the map.

@@ -94,8 +94,10 @@ ThxSlideSelectorSchedule::ThxSlideSelectorSchedule(ThxComponent* AOwner) : ThxSl
 }
 
 ThxSlideSelectorSchedule::~ThxSlideSelectorSchedule() {
-  SetScheduleSelector(nullptr);
+  // The data source first: its thumbnail builder's thread reads the
+  // schedule list while it draws.
   FreeDataSource();
+  SetScheduleSelector(nullptr);
 }
 
 std::unique_ptr<ThxDataSourceSlideBase> ThxSlideSelectorSchedule::CreateDataSource() {

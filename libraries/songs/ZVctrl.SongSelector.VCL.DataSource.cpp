@@ -72,7 +72,7 @@ ThxDataSourceSong::~ThxDataSourceSong() {
 
 void ThxDataSourceSong::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
                                    int32_t SearchFlag, const std::u16string& SearchText) {
-  const ThxDataSourceData* current = Data();
+  const ThxDataSourceData* current = ShownData();
   if (Aborted(Thread)) return;
   if (Options & (sroData | sroCollection | sroSort)) {
     {

@@ -200,8 +200,11 @@ bool ThxFeedDirectShowPlayer::ConnectFeedLow() {
   d.Height = d.DisplayHeight = FFeedProps.CaptureHeight();
   DescribePicture(subType, d);
   FDecodeData = d;
+  FShownWidth = d.DisplayWidth;
+  FShownHeight = d.DisplayHeight;
   if (source->OutputPin()->Connect(FPin, &type) != S_OK) return FailConnect();
   FCaptureSource = source;
+  FSourceValid.store(true, std::memory_order_release);
   StartSound();
   SetActualVolume(FActualVolume);
   const bool mute = FMute;
@@ -230,6 +233,7 @@ void ThxFeedDirectShowPlayer::DisconnectFeedLow() {
   // The graph taken apart: connected pins hold each other.
   if (FPin) FPin->Disconnect();
   FCaptureSource->OutputPin()->Disconnect();
+  FSourceValid.store(false, std::memory_order_release);
   FCaptureSource.reset();
   FPin.reset();
   FCaptureRenderer.reset();

@@ -38,7 +38,7 @@ class ThxFeedDirectShowPlayer : public ThxFeedBasePlayerAudio {
   ~ThxFeedDirectShowPlayer() override;
 
   ThxFeedPlayerKind Kind() const override { return fpkCapture; }
-  bool ValidFeed() override { return FCaptureSource != nullptr; }
+  bool ValidFeed() override { return FSourceValid.load(std::memory_order_acquire); }
   ThxPlayBackState GetPlayBackState() override;
   void DisconnectFeedLow() override;
   // Buffers given back unread because they were short.
@@ -52,8 +52,8 @@ class ThxFeedDirectShowPlayer : public ThxFeedBasePlayerAudio {
  protected:
   void DoDeviceLost() override;
   bool ConnectFeedLow() override;
-  int GetVideoHeight() override { return FDecodeData.DisplayHeight; }
-  int GetVideoWidth() override { return FDecodeData.DisplayWidth; }
+  int GetVideoHeight() override { return FShownHeight.load(); }
+  int GetVideoWidth() override { return FShownWidth.load(); }
   bool PlayLow() override;
   bool StopLow() override;
   bool PauseLow() override;
@@ -71,6 +71,10 @@ class ThxFeedDirectShowPlayer : public ThxFeedBasePlayerAudio {
   std::shared_ptr<ThxV4L2CaptureSource> FCaptureSource;
   IhxPinPtr FPin;
   ThxFPVRDecodeData FDecodeData;
+  // What the paint thread asks of the connection (ValidFeed and the picture
+  // size), set by the main thread as it connects and disconnects.
+  std::atomic<bool> FSourceValid{false};
+  std::atomic<int> FShownWidth{0}, FShownHeight{0};
   IhxFFmpegFrameVideoPtr FVideoFrameBuilder;
   std::string FDeviceNode;
   std::unique_ptr<IhxNDISoundSource> FSound;

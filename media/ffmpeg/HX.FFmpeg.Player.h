@@ -260,7 +260,7 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   double PlaybackSpeed() const { return FPlaybackSpeed.load(); }
   void SetPlaybackSpeed(double Value);
   bool PlayerInited() override { return FPlayerInited; }
-  ThxVideoPlayerState State() const { return FState; }
+  ThxVideoPlayerState State() const { return FState.load(); }
   void SetFlip(bool Value) { FFlip.store(Value); }
   bool InSeek() const { return FInSeek; }
   ThxVideoAlphaChannelMode AlphaChannelMode() const { return FAlphaChannelMode; }
@@ -390,7 +390,9 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   std::atomic<int64_t> FPosition{0};
   std::atomic<int64_t> FPositionInternal{0};
   std::atomic<double> FPlaybackSpeed{1.0};
-  ThxVideoPlayerState FState = ThxVideoPlayerState::Stopped;
+  // Set by the owner's thread, read by the paint thread (a video element's
+  // texture asks whether its player is active).
+  std::atomic<ThxVideoPlayerState> FState{ThxVideoPlayerState::Stopped};
   std::atomic<ThxVideoPlayerState> FTruePlayState{ThxVideoPlayerState::Stopped};
   std::atomic<bool> FSeekLock{false};
   TOnGraphComplete FOnGraphComplete;

@@ -68,7 +68,7 @@ bool ThxFFmpegPlayerAudioRenderer::AudioDevice() {
 
 int32_t ThxFFmpegPlayerAudioRenderer::ActualVolume() {
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(FPlayer);
+  auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(Player());
   return host ? host->PlayerActualVolume() : 100;
 }
 
@@ -271,7 +271,7 @@ bool ThxFFmpegPlayerAudioRenderer::DecodePacketMsg(AVPacket* Packet, int& aResul
 }
 
 bool ThxFFmpegPlayerAudioRenderer::PresentationCheck(int64_t& Position, bool InSeekTarget, bool WantFrame) {
-  const int64_t end = FPlayer->ActualEndPos();
+  const int64_t end = Player()->ActualEndPos();
   if (InSeekTarget && Position < FSeekTarget && Position < end) return false;
   if (WantFrame || InSeekTarget) return true;
   if (Position > end || Position < 0) {
@@ -279,9 +279,9 @@ bool ThxFFmpegPlayerAudioRenderer::PresentationCheck(int64_t& Position, bool InS
     ClearSeekTarget();
     return false;
   }
-  const int64_t clock = std::min(FPlayer->ClockPosition(), end);
+  const int64_t clock = std::min(Player()->ClockPosition(), end);
   if (FPrimary && std::llabs(clock - Position) > 3000000) {
-    auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(FPlayer);
+    auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(Player());
     if (host && host->AudioAllowResync()) ThxEventObj::SetEvent(FWantResyncEvent);
     return false;
   }
@@ -300,17 +300,17 @@ int ThxFFmpegPlayerAudioRenderer::FrameStep(const AVPacket* Packet, bool NotForc
     ClearSeekTarget();
     return kNothing;
   }
-  int64_t position = FPlayer->PacketTimeToPosition(FStream, stamp);
+  int64_t position = Player()->PacketTimeToPosition(FStream, stamp);
   FWantAdjustForLoop = false;
   const auto endCheck = [&] {
-    if (position == FPlayer->ActualEndPos() && position != FPlayer->FileDuration()) SetEOF(true);
+    if (position == Player()->ActualEndPos() && position != Player()->FileDuration()) SetEOF(true);
   };
   if (NotForced && !PresentationCheck(position, InSeekTarget, WantFrame)) {
     endCheck();
     return kDropped;
   }
   if (FPrimary) {
-    auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(FPlayer);
+    auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(Player());
     if (WantFrame && !InSeekTarget && host) host->AudioPositionInternal(position);
     if (InSeekTarget) {
       // As with the video's target: the clock ran while the target was
@@ -318,7 +318,7 @@ int ThxFFmpegPlayerAudioRenderer::FrameStep(const AVPacket* Packet, bool NotForc
       if (host) host->AudioRestartClock();
       ThxEventObj::SetEvent(FOnSeekTargetEvent);
     }
-    if (position != FPlayer->FileDuration()) ClearSeekTarget();
+    if (position != Player()->FileDuration()) ClearSeekTarget();
     SetLastFrameTime(position);
   }
   // The seek target's frame is kept while the player is not playing yet:

@@ -188,7 +188,7 @@ void ThxFFmpegPlayerBaseRenderer::SetEOF(bool Value) {
     UpdatePlayingEvent();
   }
   // The host reads every renderer's EOF under that renderer's value lock.
-  if (FPlayer) FPlayer->UpdateEOFEvent();
+  if (FPlayer) Player()->UpdateEOFEvent();
 }
 
 void ThxFFmpegPlayerBaseRenderer::SetDrainState(ThxDrainState Value) {
@@ -229,7 +229,7 @@ void ThxFFmpegPlayerBaseRenderer::SetPlayer(IhxFFmpegRendererHost* Value) {
 void ThxFFmpegPlayerBaseRenderer::SetStream(AVStream* Value) {
   std::lock_guard guard(FLock);
   SafeStop();
-  const bool playerUp = FPlayer && FPlayer->PlayerInited();
+  const bool playerUp = FPlayer && Player()->PlayerInited();
   const bool rendererUp = FRendererInited;
   const bool readerUp = FReaderInited;
   struct TRestore {
@@ -416,8 +416,8 @@ bool ThxFFmpegPlayerBaseRenderer::TryDequeue(TOmniMessage& Msg) { return FQueue-
 
 bool ThxFFmpegPlayerBaseRenderer::IsPastEnd() {
   if (!FPlayer) return false;
-  const int64_t clock = FPlayer->ClockPosition();
-  return clock >= FPlayer->ActualEndPos() || clock >= FDuration || clock >= FPlayer->FileDuration();
+  const int64_t clock = Player()->ClockPosition();
+  return clock >= Player()->ActualEndPos() || clock >= FDuration || clock >= Player()->FileDuration();
 }
 
 bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
@@ -431,7 +431,7 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
     if (IsPastEnd()) {
       if (!GetEOF()) SetDrainState(dsDrain);
     } else if (FPending && IsQueueEmpty() && !WantFrameIsSet() && FPlayer &&
-             FPendingPacketTime + 500000 < FPlayer->ClockPosition())
+             FPendingPacketTime + 500000 < Player()->ClockPosition())
       SetDrainState(dsDrainForce);
   }
   if (!dequeued && FDrainState == dsNone) return false;
@@ -458,7 +458,7 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
     if (packet && !produced) {
       if (result != AVERROR_EOF && packet->pts != AV_NOPTS_VALUE) {
         FPending = true;
-        FPendingPacketTime = FPlayer ? FPlayer->PacketTimeToPosition(FStream, packet->pts) : packet->pts;
+        FPendingPacketTime = FPlayer ? Player()->PacketTimeToPosition(FStream, packet->pts) : packet->pts;
         if (FPendingPacketTime > FDuration) FPendingPacketTime = FDuration;
       } else if (result == AVERROR_EOF && FDrainState != dsNone) {
         if (IsPastEnd()) {

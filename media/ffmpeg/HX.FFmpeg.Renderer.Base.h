@@ -145,7 +145,7 @@ class ThxFFmpegPlayerBaseRenderer {
 
   const std::string& Name() const { return FName; }
   void SetName(std::string Value) { FName = std::move(Value); }
-  IhxFFmpegRendererHost* Player() const { return FPlayer; }
+  IhxFFmpegRendererHost* Player() const { return FPlayer.load(std::memory_order_acquire); }
   // Null detaches (the shared events are let go of).
   void SetPlayer(IhxFFmpegRendererHost* Value);
   AVStream* Stream() const { return FStream; }
@@ -284,7 +284,8 @@ class ThxFFmpegPlayerBaseRenderer {
   bool HasEnough();
 
   std::string FName;
-  IhxFFmpegRendererHost* FPlayer = nullptr;
+  // Set by the player's thread, tested by the audio context's fill thread.
+  std::atomic<IhxFFmpegRendererHost*> FPlayer{nullptr};
   bool FBasicInfoInited = false;
   bool FReaderInited = false;
   bool FRendererInited = false;

@@ -218,7 +218,7 @@ bool ThxFFmpegPlayerSubpictureRenderer::DecodePacketMsg(AVPacket* Packet, int& a
   aResult = FCodecCtx->DecodeSubtitlePacket(Packet, &subtitle, got);
   if (aResult < 0 || !got) return false;
   const int64_t pts =
-      Packet->pts != AV_NOPTS_VALUE && FPlayer ? FPlayer->PacketTimeToPosition(FStream, Packet->pts) : 0;
+      Packet->pts != AV_NOPTS_VALUE && FPlayer ? Player()->PacketTimeToPosition(FStream, Packet->pts) : 0;
   ThxSubpicData data = SubpicDataFromSubtitle(subtitle, pts);
   avsubtitle_free(&subtitle);
   if (!data.Valid) return false;
@@ -278,14 +278,14 @@ void ThxFFmpegPlayerSubpictureRenderer::FlushBuffers() {
 
 void ThxFFmpegPlayerSubpictureRenderer::EndOfStream() {
   // Nothing more is to come from this stream up to the end.
-  if (FPlayer) SetLastFrameTime(std::max(LastFrameTime(), FPlayer->ActualEndPos()));
+  if (FPlayer) SetLastFrameTime(std::max(LastFrameTime(), Player()->ActualEndPos()));
 }
 
 // ---- Timing ------------------------------------------------------------------------------
 
 int64_t ThxFFmpegPlayerSubpictureRenderer::TimingStep() {
   if (!FSubpicHost || !FPlayer) return -1;
-  const int64_t clock = FPlayer->ClockPosition();
+  const int64_t clock = Player()->ClockPosition();
   const IhxSubpictureTexturePtr current = FSubpicHost->SubpicTexture();
   int64_t result = -1;
   bool remove = false, show = false, switched = false;
@@ -318,7 +318,7 @@ int64_t ThxFFmpegPlayerSubpictureRenderer::TimingStep() {
 bool ThxFFmpegPlayerSubpictureRenderer::HoldsQueue() {
   if (!FLastRender || !FSubpicHost || !FPlayer || FLastRender == FSubpicHost->SubpicTexture()) return false;
   uint32_t toChange = 0;
-  return !FLastRender->GetVisibility(FPlayer->ClockPosition(), toChange) && toChange != uint32_t(-1);
+  return !FLastRender->GetVisibility(Player()->ClockPosition(), toChange) && toChange != uint32_t(-1);
 }
 
 void ThxFFmpegPlayerSubpictureRenderer::SubpictureLoop() {
@@ -335,7 +335,7 @@ void ThxFFmpegPlayerSubpictureRenderer::SubpictureLoop() {
       // With nothing to show before it, the end of the file still wakes
       // the thread, so that the stream drains and never holds the end.
       if (!GetEOF() && FPlayer)
-        wait = MinWait(wait, std::max<int64_t>(1, (FPlayer->ActualEndPos() - FPlayer->ClockPosition()) / 1000 + 1));
+        wait = MinWait(wait, std::max<int64_t>(1, (Player()->ActualEndPos() - Player()->ClockPosition()) / 1000 + 1));
     }
     const uint32_t timeout = wait < 0 ? INFINITE : uint32_t(std::min<int64_t>(wait, 0x7FFFFFFF));
     uint32_t result;

@@ -361,7 +361,7 @@ void ThxFFmpegPlayerVideoRenderer::EndOfStream() {
 // ---- Presenting --------------------------------------------------------------------
 
 bool ThxFFmpegPlayerVideoRenderer::PresentationCheck(int64_t& Position, bool InSeekTarget, bool WantFrame) {
-  const int64_t end = FPlayer->ActualEndPos();
+  const int64_t end = Player()->ActualEndPos();
   if (InSeekTarget && FVideoHost) {
     const int64_t half = (FVideoHost->FrameDelay() + 1) / 2;
     if (Position + half < FSeekTarget && Position < end) return false;
@@ -372,7 +372,7 @@ bool ThxFFmpegPlayerVideoRenderer::PresentationCheck(int64_t& Position, bool InS
     ClearSeekTarget();
     return false;
   }
-  const int64_t clock = std::min(FPlayer->ClockPosition(), end);
+  const int64_t clock = std::min(Player()->ClockPosition(), end);
   if (FPrimary && FVideoHost) {
     const int64_t difference = std::llabs(clock - Position);
     if (FVideoHost->AllowForceClock() && difference > 500000) {
@@ -389,11 +389,11 @@ bool ThxFFmpegPlayerVideoRenderer::PresentationCheck(int64_t& Position, bool InS
 
 void ThxFFmpegPlayerVideoRenderer::WaitForClock(int64_t Target) {
   const int64_t targetMs = Target / 1000;
-  if (FPlayer->ClockPosition() / 1000 >= targetMs) return;
+  if (Player()->ClockPosition() / 1000 >= targetMs) return;
   const TThreadPriority priority = FThread->GetPriority();
   FThread->SetPriority(TThreadPriority::Highest);
   while (FPlayingEvent->IsSet()) {
-    const int64_t remaining = targetMs - FPlayer->ClockPosition() / 1000;
+    const int64_t remaining = targetMs - Player()->ClockPosition() / 1000;
     if (remaining <= 0) break;
     if (remaining > 4) {
       // Any of the seek events ends the wait for good: the frame's time no
@@ -428,7 +428,7 @@ void ThxFFmpegPlayerVideoRenderer::PresentFrame(AVFrame* Frame, bool NotForced, 
     while (int64_t(GetHighResTickCount()) < FLastRenderTime + gap) std::this_thread::yield();
   }
   int64_t position = stamp == AV_NOPTS_VALUE ? LastFrameTime() + FFrameDelay
-                                             : FPlayer->PacketTimeToPosition(FStream, stamp);
+                                             : Player()->PacketTimeToPosition(FStream, stamp);
   if (FDuration > 0 && position > FDuration) position = FDuration;
   int64_t frameDuration =
       Frame->pkt_duration > 0 ? av_rescale_q(Frame->pkt_duration, FStream->time_base, AVRational{1, 1000000}) : 0;
@@ -453,8 +453,8 @@ void ThxFFmpegPlayerVideoRenderer::PresentFrame(AVFrame* Frame, bool NotForced, 
       else if (!WantFrame && !InSeekTarget)
         WaitForClock(position);
     }
-    if (InSeekTarget && FSeekTarget == FPlayer->Duration() && position + frameDuration + 1 == FSeekTarget)
-      position = FPlayer->ActualEndPos();
+    if (InSeekTarget && FSeekTarget == Player()->Duration() && position + frameDuration + 1 == FSeekTarget)
+      position = Player()->ActualEndPos();
     // Stored before anyone is told of the frame, so that what they read
     // is this frame's time.
     SetLastFrameTime(position);
@@ -475,7 +475,7 @@ void ThxFFmpegPlayerVideoRenderer::PresentFrame(AVFrame* Frame, bool NotForced, 
       }
     }
     if (FVideoHost) FVideoHost->FrameUpdated();
-    if (position != FPlayer->FileDuration()) ClearSeekTarget();
+    if (position != Player()->FileDuration()) ClearSeekTarget();
   } else {
     if (Frame != FpLastFrame && FpLastFrame) {
       av_frame_unref(FpLastFrame);
@@ -486,7 +486,7 @@ void ThxFFmpegPlayerVideoRenderer::PresentFrame(AVFrame* Frame, bool NotForced, 
   }
   FLastFrameDuration = frameDuration / 1000;
   FWantAdjustForLoop = false;
-  if ((position == FPlayer->ActualEndPos() || position == FDuration) && position != FPlayer->FileDuration())
+  if ((position == Player()->ActualEndPos() || position == FDuration) && position != Player()->FileDuration())
     SetEOF(true);
 }
 

@@ -737,6 +737,9 @@ bool TForm_FeedEditor::Button_OKClick() {
     controller->Paint();
   }
   {
+    // The controller's lock before the resource's, as everywhere: the new
+    // title reaches the presentation's copyright texts under the former.
+    ThxScopedModelLock<ThxShowController> model(FPresentation->ShowController());
     TLockScope<ThxShowResource> lock(*FFeedResource);
     FPresentation->SetTitle(name);
     FFeedResource->SetTitle(name);

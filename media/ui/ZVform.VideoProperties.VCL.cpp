@@ -760,7 +760,11 @@ void TForm_VideoProperties::AspectClick(int Tag) {
 void TForm_VideoProperties::UsageClick(int Tag) {
   SelectTag(Button_Usage, Tag);
   if (FResource) FResource->SetUsageType(ThxMediaUsageType(Tag));
-  if (FElement) FElement->ForegroundPainter()->SetInteractive(Tag != mutBackground);
+  if (FElement) {
+    // The style the paint thread reads under the controller's lock.
+    ThxScopedModelLock<ThxShowController> lock(FElement->ShowController());
+    FElement->ForegroundPainter()->SetInteractive(Tag != mutBackground);
+  }
   RepaintGroups();
   RedrawThumbnail();
 }

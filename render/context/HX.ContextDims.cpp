@@ -1,6 +1,7 @@
 #include "HX.ContextDims.h"
 
 #include <cmath>
+#include <exception>
 #include <numbers>
 
 #include "HX.SysUtils.h"
@@ -61,13 +62,51 @@ ThxContextDims::ThxContextDims() {
   OutputSizeChanged();
 }
 
-void ThxContextDims::Raise(const ThxContextDimsEvent& Event, ThxContextDims* Sender) {
-  if (Event) Event(Sender);
+ThxContextDims::ThxContextDims(const ThxContextDims& Source) : IhxContextDims(Source) {
+  TLockScope lock(Source);
+  static_cast<ThxContextDimsFields&>(*this) = Source;
+}
+
+ThxContextDims& ThxContextDims::operator=(const ThxContextDims& Source) {
+  if (&Source == this) return *this;
+  ThxContextDimsFields copied;
+  {
+    TLockScope lock(Source);
+    copied = Source;
+  }
+  TLockScope lock(*this);
+  static_cast<ThxContextDimsFields&>(*this) = std::move(copied);
+  return *this;
+}
+
+ThxContextDims::TLockScope::TLockScope(const ThxContextDims& Dims) : FDims(const_cast<ThxContextDims&>(Dims)) {
+  FDims.FLock.lock();
+  ++FDims.FLockDepth;
+}
+
+ThxContextDims::TLockScope::~TLockScope() noexcept(false) {
+  uint8_t pending = 0;
+  if (--FDims.FLockDepth == 0) {
+    pending = FDims.FPendingEvents;
+    FDims.FPendingEvents = 0;
+  }
+  ThxContextDimsEvent world, proj, view;
+  if (pending & kWorldEvent) world = FDims.FOnWorldMatrixChanged;
+  if (pending & kProjEvent) proj = FDims.FOnProjMatrixChanged;
+  if (pending & kViewEvent) view = FDims.FOnViewMatrixChanged;
+  FDims.FLock.unlock();
+  // Raised once per change, after the lock: a handler reads the values
+  // back (and takes locks of its own) without holding ours.
+  if (std::uncaught_exceptions() > 0) return;
+  if (world) world(&FDims);
+  if (proj) proj(&FDims);
+  if (view) view(&FDims);
 }
 
 // --- setters ---------------------------------------------------------------
 
 void ThxContextDims::SetOutputSize(const ThxVectorRectF& Value) {
+  TLockScope lock(*this);
   if (Value == FOutputSize) return;
   FOutputSizeSet = true;
   FOutputSize = Value;
@@ -75,12 +114,14 @@ void ThxContextDims::SetOutputSize(const ThxVectorRectF& Value) {
 }
 
 void ThxContextDims::SetSimpleOutput(bool Value) {
+  TLockScope lock(*this);
   if (Value == FSimpleOutput) return;
   FSimpleOutput = Value;
   OutputSizeChanged();
 }
 
 void ThxContextDims::SetZoom(float Value) {
+  TLockScope lock(*this);
   if (Value == FZoom) return;  // a NaN never compares equal: it counts as a change
   FZoom = Value;
   FZoomAuto = false;
@@ -88,36 +129,42 @@ void ThxContextDims::SetZoom(float Value) {
 }
 
 void ThxContextDims::SetZoomAuto(bool Value) {
+  TLockScope lock(*this);
   if (Value == FZoomAuto) return;
   FZoomAuto = Value;
   UpdateMatrices(kReasonLayout);
 }
 
 void ThxContextDims::SetZoomBorder(float Value) {
+  TLockScope lock(*this);
   if (Value == FZoomBorder) return;
   FZoomBorder = Value;
   UpdateMatrices(kReasonLayout);
 }
 
 void ThxContextDims::SetZoomMax(float Value) {
+  TLockScope lock(*this);
   if (Value == FZoomMax) return;
   FZoomMax = Value;
   UpdateMatrices(kReasonLayout);
 }
 
 void ThxContextDims::SetZoomMin(float Value) {
+  TLockScope lock(*this);
   if (Value == FZoomMin) return;
   FZoomMin = Value;
   UpdateMatrices(kReasonLayout);
 }
 
 void ThxContextDims::SetScrollPos(const TPointF& Value) {
+  TLockScope lock(*this);
   if (Value == FScrollPos) return;
   FScrollPos = Value;
   UpdateMatrices(kReasonScroll);
 }
 
 void ThxContextDims::SetMinMaxDims(const ThxVectorRectF& Value) {
+  TLockScope lock(*this);
   if (Value == FMinMaxDims) return;
   FMinMaxDims = Value;
   // Pull the scroll position back so that the screen stays inside the area.
@@ -131,21 +178,25 @@ void ThxContextDims::SetMinMaxDims(const ThxVectorRectF& Value) {
 }
 
 void ThxContextDims::SetProjMatrix(const TMatrix3D& Value) {
+  TLockScope lock(*this);
   FProjMatrix = Value;
-  Raise(FOnProjMatrixChanged, this);
+  FPendingEvents |= kProjEvent;
 }
 
 void ThxContextDims::SetViewMatrix(const TMatrix3D& Value) {
+  TLockScope lock(*this);
   FViewMatrix = Value;
-  Raise(FOnViewMatrixChanged, this);
+  FPendingEvents |= kViewEvent;
 }
 
 void ThxContextDims::SetWorldMatrix(const TMatrix3D& Value) {
+  TLockScope lock(*this);
   FWorldMatrix = Value;
-  Raise(FOnWorldMatrixChanged, this);
+  FPendingEvents |= kWorldEvent;
 }
 
 bool ThxContextDims::SetScreenSizeLow(float Width, float Height, int32_t DPI) {
+  TLockScope lock(*this);
   FOutputDPI = DPI;
   if (Width == FActualScreenWidth && Height == FActualScreenHeight) return false;
   FActualScreenWidth = Width;
@@ -155,29 +206,40 @@ bool ThxContextDims::SetScreenSizeLow(float Width, float Height, int32_t DPI) {
 }
 
 void ThxContextDims::SetScreenSize(float Width, float Height, int32_t DPI) {
+  TLockScope lock(*this);
   if (SetScreenSizeLow(Width, Height, DPI)) OutputSizeChanged();
 }
 
 void ThxContextDims::ResetAllMatrix() {
+  TLockScope lock(*this);
   ResetWorldMatrix();
   ResetViewMatrix();
   ResetProjMatrix();
 }
 
 // View and projection follow the sizes; resetting them only re-announces them.
-void ThxContextDims::ResetViewMatrix() { Raise(FOnViewMatrixChanged, this); }
-void ThxContextDims::ResetProjMatrix() { Raise(FOnProjMatrixChanged, this); }
+void ThxContextDims::ResetViewMatrix() {
+  TLockScope lock(*this);
+  FPendingEvents |= kViewEvent;
+}
+void ThxContextDims::ResetProjMatrix() {
+  TLockScope lock(*this);
+  FPendingEvents |= kProjEvent;
+}
 
 void ThxContextDims::ResetWorldMatrix() {
+  TLockScope lock(*this);
   FWorldMatrix = TMatrix3D::Identity();
-  Raise(FOnWorldMatrixChanged, this);
+  FPendingEvents |= kWorldEvent;
 }
 
 ThxVectorRectF ThxContextDims::GetClipRect() const {
+  TLockScope lock(*this);
   return ThxVectorRectF::Create(TPointF(0, 0), FScreenWidth, FScreenHeight);
 }
 
 ThxVectorRectF ThxContextDims::GetDisplayArea() const {
+  TLockScope lock(*this);
   return WorldToScreen(ElementToWorld(ThxVectorRectF::Full()));
 }
 
@@ -252,6 +314,7 @@ ThxContextDims::Layout ThxContextDims::LayOut(int Reason, float SW, float SH, fl
 }
 
 ThxVectorRectF ThxContextDims::CalculateMinMaxDims() const {
+  TLockScope lock(*this);
   const ThxVectorRectF W = ElementToWorld(ThxVectorRectF::Full());
   const TPointF s = ScreenToWorldDimsLow(TPointF(FScreenWidth, FScreenHeight));
   const float a = (s.X - W.Width) / 2;
@@ -272,47 +335,59 @@ float ThxContextDims::PaintScale() const {
   return FBufferZoom * (FBufferWidth > FBufferHeight ? FBufferWidth : FBufferHeight);
 }
 
-TPointF ThxContextDims::ScreenToWorldDims(const TPointF& Value) const { return ScreenToWorldDimsLow(Value); }
+TPointF ThxContextDims::ScreenToWorldDims(const TPointF& Value) const {
+  TLockScope lock(*this);
+  return ScreenToWorldDimsLow(Value);
+}
 
 TPointF ThxContextDims::ScreenToWorldDimsLow(const TPointF& Value) const {
+  TLockScope lock(*this);
   const float S = Scale();
   return {Value.X / S, -Value.Y / S};
 }
 
 TPointF ThxContextDims::ScreenToWorldPos(const TPointF& Value) const {
+  TLockScope lock(*this);
   return ScreenToWorldDims(Value) + kWorldTopLeft;
 }
 
 ThxVectorRectF ThxContextDims::ScreenToWorldPos(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   return ThxVectorRectF::Create(ScreenToWorldPos(Value.Location()), ScreenToWorldPos(Value.BottomRight()));
 }
 
 ThxVectorRectF ThxContextDims::ScreenToWorld(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   const TPointF size = ScreenToWorldDims(Value.Size());
   return ThxVectorRectF::Create(ScreenToWorldDims(Value.Location()) + FCamera + kWorldTopLeft, size.X, size.Y);
 }
 
 TPointF ThxContextDims::WorldToScreenPos(const TPointF& Value) const {
+  TLockScope lock(*this);
   const float S = Scale();
   return {(Value.X + 0.5f) * S, (0.5f - Value.Y) * S};
 }
 
 ThxVectorRectF ThxContextDims::WorldToScreenPos(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   return ThxVectorRectF::Create(WorldToScreenPos(Value.Location()), WorldToScreenPos(Value.BottomRight()));
 }
 
 ThxVectorRectF ThxContextDims::WorldToScreen(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   ThxVectorRectF r = Value;
   r.Offset(TPointF(0, 0) - FCamera);
   return WorldToScreenPos(r);
 }
 
 TPointF ThxContextDims::ScreenToWorldPaintDims(const TPointF& Value) const {
+  TLockScope lock(*this);
   const float Sb = PaintScale();
   return {Value.X / Sb, -Value.Y / Sb};
 }
 
 TPointF ThxContextDims::ScreenToWorldPaintPos(const TPointF& Value) const {
+  TLockScope lock(*this);
   return ScreenToWorldPaintDims(RoundPoint(Value - FBufferSize.Location())) + kWorldTopLeft;
 }
 
@@ -322,11 +397,13 @@ ThxVectorRectF ThxContextDims::BufferRectToWorld(const TPointF& Location, const 
 }
 
 ThxVectorRectF ThxContextDims::ScreenToWorldPaint(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   // Whole paint pixels, so that textures land on pixel boundaries.
   return BufferRectToWorld(RoundPoint(Value.Location() - FBufferSize.Location()), RoundPoint(Value.Size()));
 }
 
 ThxVectorRectF ThxContextDims::ScreenToWorldPaintNPA(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   return BufferRectToWorld(Value.Location() - FBufferSize.Location(), Value.Size());
 }
 
@@ -348,15 +425,18 @@ ThxVectorRectF ThxContextDims::ElementToWorld(const ThxVectorRectF& Value, doubl
 }
 
 ThxVectorRectF ThxContextDims::ElementToWorld(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   return ElementToWorld(Value, FOutputAspect);
 }
 
 ThxVectorRectF ThxContextDims::ElementToWorld(const ThxVectorRectF& ElementDims,
                                               const ThxContextAspectDims& AspectDims) const {
+  TLockScope lock(*this);
   return ElementToWorld(ApplyAspectDims(ElementDims, AspectDims));
 }
 
 ThxVectorRectF ThxContextDims::ElementToWorldPaint(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   if (!FBuffering) return ElementToWorld(Value, FBufferAspect);
   // Express the element rectangle relative to the buffer's own slide.
   const ThxVectorRectF B = ScreenToElement(FBufferSize);
@@ -370,11 +450,13 @@ ThxVectorRectF ThxContextDims::ElementToWorldPaint(const ThxVectorRectF& Value) 
 
 ThxVectorRectF ThxContextDims::ElementToWorldPaint(const ThxVectorRectF& ElementDims,
                                                    const ThxContextAspectDims& AspectDims) const {
+  TLockScope lock(*this);
   return ElementToWorldPaint(ApplyAspectDims(ElementDims, AspectDims));
 }
 
 ThxVectorRectF ThxContextDims::WorldToElement(const ThxVectorRectF& Value,
                                               const ThxContextAspectDims& AspectDims) const {
+  TLockScope lock(*this);
   const double A = FOutputAspect;
   double x, y, w, h;
   if (A >= 1) {
@@ -394,40 +476,50 @@ ThxVectorRectF ThxContextDims::WorldToElement(const ThxVectorRectF& Value,
 }
 
 TPointF ThxContextDims::WorldValToElement(const TPointF& Value) const {
+  TLockScope lock(*this);
   const double A = FOutputAspect;
   if (!(A < 1)) return {Value.X, float(-Value.Y * A)};
   return {float(Value.X / A), -Value.Y};
 }
 
 TPointF ThxContextDims::ValToWorldDims(const TPointF& Value) const {
+  TLockScope lock(*this);
   const float Mb = FBufferWidth > FBufferHeight ? FBufferWidth : FBufferHeight;
   return {Value.X / Mb, -Value.Y / Mb};
 }
 
-TPointF ThxContextDims::ValToWorld(const TPointF& Value) const { return ValToWorldDims(Value) + kWorldTopLeft; }
+TPointF ThxContextDims::ValToWorld(const TPointF& Value) const {
+  TLockScope lock(*this);
+  return ValToWorldDims(Value) + kWorldTopLeft;
+}
 
 TPointF ThxContextDims::ValToElement(const TPointF& Value, bool ValueZoomed) const {
+  TLockScope lock(*this);
   const TPointF p = ValueZoomed ? Value / FZoom : Value;
   return {p.X / FOutputWidth, p.Y / FOutputHeight};
 }
 
 TPointF ThxContextDims::MouseValToElement(const TPointF& Value, bool ValueZoomed) const {
+  TLockScope lock(*this);
   if (!FBuffering) return ValToElement(Value, ValueZoomed);
   const TPointF p = ValueZoomed ? Value / FZoom : Value;
   return {p.X / FScreenWidth, p.Y / FScreenHeight};
 }
 
 TPointF ThxContextDims::ElementToValPt(const TPointF& Value, bool ResultZoomed) const {
+  TLockScope lock(*this);
   const TPointF p = ResultZoomed ? Value * FZoom : Value;
   return {p.X * FOutputWidth, p.Y * FOutputHeight};
 }
 
 ThxVectorRectF ThxContextDims::ElementToVal(const ThxVectorRectF& Value, bool ResultZoomed) const {
+  TLockScope lock(*this);
   const TPointF size = ElementToValPt(Value.Size(), ResultZoomed);
   return ThxVectorRectF::Create(ElementToValPt(Value.Location(), ResultZoomed), size.X, size.Y);
 }
 
 ThxVectorRectF ThxContextDims::ScreenToElement(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   const TPointF size = ValToElement(Value.Size(), true);
   return ThxVectorRectF::Create(ValToElement(Value.Location(), true) + CameraInElement(), size.X, size.Y);
 }
@@ -443,14 +535,17 @@ ThxVectorRectF ThxContextDims::ElementToScreenBy(const ThxVectorRectF& Value, fl
 }
 
 ThxVectorRectF ThxContextDims::ElementToScreen(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   return ElementToScreenBy(Value, FOutputWidth, FOutputHeight);
 }
 
 TPointF ThxContextDims::MouseToElement(const TPointF& Value) const {
+  TLockScope lock(*this);
   return MouseValToElement(Value, true) + CameraInElement();
 }
 
 ThxVectorRectF ThxContextDims::ElementToMouse(const ThxVectorRectF& Value) const {
+  TLockScope lock(*this);
   if (!FBuffering) return ElementToScreen(Value);
   return ElementToScreenBy(Value, FScreenWidth, FScreenHeight);
 }
@@ -458,6 +553,7 @@ ThxVectorRectF ThxContextDims::ElementToMouse(const ThxVectorRectF& Value) const
 // --- buffering -------------------------------------------------------------
 
 ThxContextBufferingInfo ThxContextDims::StartBuffering(const ThxVectorRectF& BufferSize) {
+  TLockScope lock(*this);
   ThxContextBufferingInfo info;
   info.Buffering = FBuffering;
   info.BufferSize = FBufferSize;
@@ -479,6 +575,7 @@ ThxContextBufferingInfo ThxContextDims::StartBuffering(const ThxVectorRectF& Buf
 }
 
 void ThxContextDims::EndBuffering(const ThxContextBufferingInfo& BufferingInfo) {
+  TLockScope lock(*this);
   FBuffering = BufferingInfo.Buffering;
   FBufferSize = BufferingInfo.BufferSize;
   UpdateSizes(kReasonSizesOnly);

@@ -6,75 +6,236 @@
 // The matrices follow the left-handed, row-vector conventions of the
 // original graphics API: a perspective projection with a 25 degree vertical
 // field of view and a look-at view from an eye on negative Z.
+//
+// Any thread may use it: each member holds the object's own leaf lock, and
+// the matrix events are raised after the lock is left.
 #pragma once
+
+#include <cstdint>
+#include <mutex>
 
 #include "HX.Context.h"
 
 namespace zv {
 
-class ThxContextDims : public IhxContextDims {
+// The values of one set of dimensions, copied whole between the context's
+// own and a frame's copy.
+struct ThxContextDimsFields {
+  double FAspectRatio = 1;
+  bool FBuffering = false;
+  float FOutputHeight = 0;
+  float FOutputWidth = 0;
+  double FOutputAspect = 1;
+  bool FOutputSizeSet = false;
+  ThxVectorRectF FOutputSize;
+  bool FSimpleOutput = false;
+  float FBufferHeight = 0;
+  float FBufferWidth = 0;
+  double FBufferAspect = 1;
+  ThxVectorRectF FBufferSize;
+  float FBufferZoom = 1;
+  TPointF FBufferCamera;
+  float FActualScreenWidth = 1;
+  float FActualScreenHeight = 1;
+  float FScreenWidth = 1;
+  float FScreenHeight = 1;
+  int32_t FOutputDPI = 96;
+  float FZoom = 1;
+  bool FZoomAuto = false;
+  float FZoomBorder = 0;
+  float FZoomMin = 1;
+  float FZoomMax = 1;
+  ThxVectorRectF FViewPort;
+  ThxVectorRectF FViewPortPost;
+  TPointF FCamera;
+  TPointF FCenterPos;
+  TPointF FScrollPos;
+  ThxVectorRectF FMinMaxDims;
+  TMatrix3D FProjMatrix;
+  TMatrix3D FViewMatrix;
+  TMatrix3D FWorldMatrix;
+  ThxContextDimsEvent FOnProjMatrixChanged;
+  ThxContextDimsEvent FOnViewMatrixChanged;
+  ThxContextDimsEvent FOnWorldMatrixChanged;
+};
+
+class ThxContextDims : public IhxContextDims, private ThxContextDimsFields {
  public:
   ThxContextDims();
+  // Copies under the source's lock.
+  ThxContextDims(const ThxContextDims& Source);
+  ThxContextDims& operator=(const ThxContextDims& Source);
 
-  bool GetBuffering() const override { return FBuffering; }
-  ThxVectorRectF GetBufferSize() const override { return FBufferSize; }
-  double GetOutputAspect() const override { return FOutputAspect; }
-  bool GetOutputSizeSet() const override { return FOutputSizeSet; }
-  TPointF GetCenterPos() const { return FCenterPos; }
+  bool GetBuffering() const override {
+    TLockScope lock(*this);
+    return FBuffering;
+  }
+  ThxVectorRectF GetBufferSize() const override {
+    TLockScope lock(*this);
+    return FBufferSize;
+  }
+  double GetOutputAspect() const override {
+    TLockScope lock(*this);
+    return FOutputAspect;
+  }
+  bool GetOutputSizeSet() const override {
+    TLockScope lock(*this);
+    return FOutputSizeSet;
+  }
+  TPointF GetCenterPos() const {
+    TLockScope lock(*this);
+    return FCenterPos;
+  }
 
-  void SetOutputSizeLow(const ThxVectorRectF& Value) override { FOutputSize = Value; }
-  ThxVectorRectF GetOutputSize() const override { return FOutputSize; }
+  void SetOutputSizeLow(const ThxVectorRectF& Value) override {
+    TLockScope lock(*this);
+    FOutputSize = Value;
+  }
+  ThxVectorRectF GetOutputSize() const override {
+    TLockScope lock(*this);
+    return FOutputSize;
+  }
   void SetOutputSize(const ThxVectorRectF& Value) override;
 
-  bool GetSimpleOutput() const override { return FSimpleOutput; }
+  bool GetSimpleOutput() const override {
+    TLockScope lock(*this);
+    return FSimpleOutput;
+  }
   void SetSimpleOutput(bool Value) override;
-  float GetScreenWidth() const override { return FScreenWidth; }
-  float GetScreenHeight() const override { return FScreenHeight; }
-  float GetActualScreenWidth() const override { return FActualScreenWidth; }
-  float GetActualScreenHeight() const override { return FActualScreenHeight; }
-  int32_t GetOutputDPI() const override { return FOutputDPI; }
+  float GetScreenWidth() const override {
+    TLockScope lock(*this);
+    return FScreenWidth;
+  }
+  float GetScreenHeight() const override {
+    TLockScope lock(*this);
+    return FScreenHeight;
+  }
+  float GetActualScreenWidth() const override {
+    TLockScope lock(*this);
+    return FActualScreenWidth;
+  }
+  float GetActualScreenHeight() const override {
+    TLockScope lock(*this);
+    return FActualScreenHeight;
+  }
+  int32_t GetOutputDPI() const override {
+    TLockScope lock(*this);
+    return FOutputDPI;
+  }
 
-  float GetZoom() const override { return FZoom; }
+  float GetZoom() const override {
+    TLockScope lock(*this);
+    return FZoom;
+  }
   void SetZoom(float Value) override;
-  bool GetZoomAuto() const override { return FZoomAuto; }
+  bool GetZoomAuto() const override {
+    TLockScope lock(*this);
+    return FZoomAuto;
+  }
   void SetZoomAuto(bool Value) override;
-  float GetZoomBorder() const override { return FZoomBorder; }
+  float GetZoomBorder() const override {
+    TLockScope lock(*this);
+    return FZoomBorder;
+  }
   void SetZoomBorder(float Value) override;
-  float GetZoomMax() const override { return FZoomMax; }
+  float GetZoomMax() const override {
+    TLockScope lock(*this);
+    return FZoomMax;
+  }
   void SetZoomMax(float Value) override;
-  float GetZoomMin() const override { return FZoomMin; }
+  float GetZoomMin() const override {
+    TLockScope lock(*this);
+    return FZoomMin;
+  }
   void SetZoomMin(float Value) override;
 
-  ThxVectorRectF GetViewPort() const override { return FViewPort; }
-  void SetViewPort(const ThxVectorRectF& Value) override { FViewPort = Value; }
-  ThxVectorRectF GetViewPortPost() const override { return FViewPortPost; }
-  void SetViewPortPost(const ThxVectorRectF& Value) override { FViewPortPost = Value; }
-  double GetAspectRatio() const override { return FAspectRatio; }
-  TPointF GetCamera() const override { return FCamera; }
+  ThxVectorRectF GetViewPort() const override {
+    TLockScope lock(*this);
+    return FViewPort;
+  }
+  void SetViewPort(const ThxVectorRectF& Value) override {
+    TLockScope lock(*this);
+    FViewPort = Value;
+  }
+  ThxVectorRectF GetViewPortPost() const override {
+    TLockScope lock(*this);
+    return FViewPortPost;
+  }
+  void SetViewPortPost(const ThxVectorRectF& Value) override {
+    TLockScope lock(*this);
+    FViewPortPost = Value;
+  }
+  double GetAspectRatio() const override {
+    TLockScope lock(*this);
+    return FAspectRatio;
+  }
+  TPointF GetCamera() const override {
+    TLockScope lock(*this);
+    return FCamera;
+  }
   ThxVectorRectF GetClipRect() const override;
   ThxVectorRectF GetDisplayArea() const override;
-  TPointF GetScrollPos() const override { return FScrollPos; }
+  TPointF GetScrollPos() const override {
+    TLockScope lock(*this);
+    return FScrollPos;
+  }
   void SetScrollPos(const TPointF& Value) override;
-  ThxVectorRectF GetMinMaxDims() const override { return FMinMaxDims; }
+  ThxVectorRectF GetMinMaxDims() const override {
+    TLockScope lock(*this);
+    return FMinMaxDims;
+  }
   void SetMinMaxDims(const ThxVectorRectF& Value) override;
 
-  TMatrix3D GetProjMatrix() const override { return FProjMatrix; }
+  TMatrix3D GetProjMatrix() const override {
+    TLockScope lock(*this);
+    return FProjMatrix;
+  }
   void SetProjMatrix(const TMatrix3D& Value) override;
-  TMatrix3D GetViewMatrix() const override { return FViewMatrix; }
+  TMatrix3D GetViewMatrix() const override {
+    TLockScope lock(*this);
+    return FViewMatrix;
+  }
   void SetViewMatrix(const TMatrix3D& Value) override;
-  TMatrix3D GetWorldMatrix() const override { return FWorldMatrix; }
+  TMatrix3D GetWorldMatrix() const override {
+    TLockScope lock(*this);
+    return FWorldMatrix;
+  }
   void SetWorldMatrix(const TMatrix3D& Value) override;
-  TMatrix3D GetWorldViewProj() const override { return FWorldMatrix * FViewMatrix * FProjMatrix; }
-  ThxContextDimsEvent GetOnProjMatrixChanged() const override { return FOnProjMatrixChanged; }
-  void SetOnProjMatrixChanged(ThxContextDimsEvent Value) override { FOnProjMatrixChanged = std::move(Value); }
-  ThxContextDimsEvent GetOnViewMatrixChanged() const override { return FOnViewMatrixChanged; }
-  void SetOnViewMatrixChanged(ThxContextDimsEvent Value) override { FOnViewMatrixChanged = std::move(Value); }
-  ThxContextDimsEvent GetOnWorldMatrixChanged() const override { return FOnWorldMatrixChanged; }
-  void SetOnWorldMatrixChanged(ThxContextDimsEvent Value) override { FOnWorldMatrixChanged = std::move(Value); }
+  TMatrix3D GetWorldViewProj() const override {
+    TLockScope lock(*this);
+    return FWorldMatrix * FViewMatrix * FProjMatrix;
+  }
+  ThxContextDimsEvent GetOnProjMatrixChanged() const override {
+    TLockScope lock(*this);
+    return FOnProjMatrixChanged;
+  }
+  void SetOnProjMatrixChanged(ThxContextDimsEvent Value) override {
+    TLockScope lock(*this);
+    FOnProjMatrixChanged = std::move(Value);
+  }
+  ThxContextDimsEvent GetOnViewMatrixChanged() const override {
+    TLockScope lock(*this);
+    return FOnViewMatrixChanged;
+  }
+  void SetOnViewMatrixChanged(ThxContextDimsEvent Value) override {
+    TLockScope lock(*this);
+    FOnViewMatrixChanged = std::move(Value);
+  }
+  ThxContextDimsEvent GetOnWorldMatrixChanged() const override {
+    TLockScope lock(*this);
+    return FOnWorldMatrixChanged;
+  }
+  void SetOnWorldMatrixChanged(ThxContextDimsEvent Value) override {
+    TLockScope lock(*this);
+    FOnWorldMatrixChanged = std::move(Value);
+  }
 
   bool SetScreenSizeLow(float Width, float Height, int32_t DPI) override;
   void SetScreenSize(float Width, float Height, int32_t DPI) override;
-  void OutputSizeChanged() override { UpdateSizes(kReasonLayout); }
+  void OutputSizeChanged() override {
+    TLockScope lock(*this);
+    UpdateSizes(kReasonLayout);
+  }
   ThxVectorRectF CalculateMinMaxDims() const override;
   void ResetAllMatrix() override;
   void ResetViewMatrix() override;
@@ -153,44 +314,29 @@ class ThxContextDims : public IhxContextDims {
   // A rectangle in buffer pixels (location relative to the buffer) in world space.
   ThxVectorRectF BufferRectToWorld(const TPointF& Location, const TPointF& Size) const;
   ThxVectorRectF ElementToScreenBy(const ThxVectorRectF& Value, float Width, float Height) const;
-  static void Raise(const ThxContextDimsEvent& Event, ThxContextDims* Sender);
 
-  double FAspectRatio = 1;
-  bool FBuffering = false;
-  float FOutputHeight = 0;
-  float FOutputWidth = 0;
-  double FOutputAspect = 1;
-  bool FOutputSizeSet = false;
-  ThxVectorRectF FOutputSize;
-  bool FSimpleOutput = false;
-  float FBufferHeight = 0;
-  float FBufferWidth = 0;
-  double FBufferAspect = 1;
-  ThxVectorRectF FBufferSize;
-  float FBufferZoom = 1;
-  TPointF FBufferCamera;
-  float FActualScreenWidth = 1;
-  float FActualScreenHeight = 1;
-  float FScreenWidth = 1;
-  float FScreenHeight = 1;
-  int32_t FOutputDPI = 96;
-  float FZoom = 1;
-  bool FZoomAuto = false;
-  float FZoomBorder = 0;
-  float FZoomMin = 1;
-  float FZoomMax = 1;
-  ThxVectorRectF FViewPort;
-  ThxVectorRectF FViewPortPost;
-  TPointF FCamera;
-  TPointF FCenterPos;
-  TPointF FScrollPos;
-  ThxVectorRectF FMinMaxDims;
-  TMatrix3D FProjMatrix;
-  TMatrix3D FViewMatrix;
-  TMatrix3D FWorldMatrix;
-  ThxContextDimsEvent FOnProjMatrixChanged;
-  ThxContextDimsEvent FOnViewMatrixChanged;
-  ThxContextDimsEvent FOnWorldMatrixChanged;
+  // The values are set by the main thread (the renderer's sizes and zoom)
+  // and by the paint thread (a swap chain's screen size, the world matrix of
+  // what it paints) while prepare threads convert through them: every public
+  // member holds FLock through a TLockScope. FLock is a leaf lock (nothing
+  // else is taken under it); the matrix events of a change are raised once
+  // each when the outermost scope has left it.
+  class TLockScope {
+   public:
+    explicit TLockScope(const ThxContextDims& Dims);
+    ~TLockScope() noexcept(false);
+    TLockScope(const TLockScope&) = delete;
+    TLockScope& operator=(const TLockScope&) = delete;
+
+   private:
+    ThxContextDims& FDims;
+  };
+  static constexpr uint8_t kWorldEvent = 1;
+  static constexpr uint8_t kProjEvent = 2;
+  static constexpr uint8_t kViewEvent = 4;
+  mutable std::recursive_mutex FLock;
+  int FLockDepth = 0;
+  uint8_t FPendingEvents = 0;
 };
 
 }  // namespace zv

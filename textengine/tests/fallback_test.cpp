@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "HX.AdvEditFont.h"
 #include "HX.AdvEditFontFallback.h"
@@ -45,6 +46,21 @@ TEST(FontFallbackTable, DefaultsClearAndAssign) {
   EXPECT_EQ(b.GetFontFallbackForBlock(kThaiBlock), u"Leelawadee UI");
   b.Clear();
   for (int i = 0; i < kUnicodeBlockCount; ++i) EXPECT_EQ(b.GetFontFallbackForBlock(i), u"") << i;
+}
+
+// Two tables assigned to each other on two threads at once: each assign
+// holds one lock at a time, so neither waits for the other for ever.
+TEST(FontFallbackTable, TwoTablesAssignedToEachOtherOnTwoThreadsBothEnd) {
+  ThxAdvFontFallback a, b;
+  a.AddOrSetFallback(kThaiBlock, u"Tahoma");
+  b.AddOrSetFallback(kThaiBlock, u"Tahoma");
+  std::thread other([&] {
+    for (int i = 0; i < 2000; ++i) b.Assign(a);
+  });
+  for (int i = 0; i < 2000; ++i) a.Assign(b);
+  other.join();
+  EXPECT_EQ(a.GetFontFallbackForBlock(kThaiBlock), u"Tahoma");
+  EXPECT_EQ(b.GetFontFallbackForBlock(kThaiBlock), u"Tahoma");
 }
 
 TEST(FontFallbackTable, TemplateListsEveryNonSurrogateBlock) {

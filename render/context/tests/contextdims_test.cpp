@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "HX.ContextDims.h"
 
@@ -216,6 +217,23 @@ TEST(ThxContextDims, MatrixEvents) {
   dims.SetScreenSize(300, 200, 96);                  // a new layout sets both once
   EXPECT_EQ(proj, 2);
   EXPECT_EQ(view, 2);
+}
+
+// A matrix event comes after the dimensions' lock is left: a handler whose
+// work reads the dimensions on another thread does not wait on the thread
+// that raised it.
+TEST(ThxContextDims, MatrixEventsComeOutsideTheLock) {
+  ThxContextDims dims;
+  int proj = 0;
+  float zoomSeen = 0;
+  dims.SetOnProjMatrixChanged([&](IhxContextDims* sender) {
+    ++proj;
+    std::thread reader([&] { zoomSeen = sender->GetZoom(); });
+    reader.join();
+  });
+  dims.SetScreenSize(300, 200, 96);
+  EXPECT_EQ(proj, 1);
+  EXPECT_FLOAT_EQ(zoomSeen, dims.GetZoom());
 }
 
 TEST_F(Landscape, BufferingPaintsIntoTheBufferAndRestoresEverything) {
