@@ -317,7 +317,8 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   const ThxInterfaceMode mode = InterfaceMode();
   ThxDataSourceSchedule* source = schedule ? schedule->DataSourceSchedule() : nullptr;
   if (!source || !source->Active() || source->RecordCount() == 0) {
-    if (ContiguousScheduleShown(true)) NotVisible("contiguous schedule strip");
+    // An emptied schedule: the strip gives way to the single live list.
+    if (ContiguousScheduleShown(true)) ApplyContiguousSetting(false);
     if (WantPrev || mode != imSideBySide) return;
   }
   if (WantPrev && mode != imResourcePreview && GoLiveContext() != glcSchedule) return;
@@ -366,6 +367,10 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   // A schedule item that cannot be loaded is skipped.
   if (item) GoLivePresentation(item.get(), false, false, WantPrev);
   item.reset();
+  // The strip shows while the stacked mode has the schedule, with items,
+  // as its context: a preview brings it (the first item added, a schedule
+  // opened) or takes it away.
+  if (WantPrev) ApplyContiguousSetting(false);
 
   if (!WantPrev && (mode == imSideBySide || mode == imResourcePreview) && schedule) {
     ThxPresentation* theme = FLiveGlobalTheme.get();

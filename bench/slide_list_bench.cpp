@@ -21,9 +21,10 @@ void BM_LiveListSelectionToTheGoLiveRequest(benchmark::State& state) {
     state.SkipWithError("the main window made no outputs or the song has not 200 slides");
     return;
   }
-  // Thumbnails, not the ledger view, so the list itself takes the click.
-  rig.Form->SlideViewSizerChange(false, 50, false);
   rig.Form->GoLivePresentation(song, false, false, false);
+  // Songs open in the ledger view by default: back to thumbnails (kept for
+  // songs from now on), so the list itself takes the click.
+  rig.Form->SlideViewSizerChange(false, 50, false);
   ThxSlideSelector* list = rig.Form->SlideSelector_Live;
   if (!bench::Serve([&] { return rig.LiveShows(u"TwoHundred") && list->Count() == 200; })) {
     state.SkipWithError("the song never went live or the live list never listed it");
