@@ -697,7 +697,9 @@ void TFormZevarinthalMain::ScheduleSelectorKeyUp(uint16_t&, TShiftState) {
 
 void TFormZevarinthalMain::ScheduleSelectorMouseUp() { FSchedulePreview.Release(); }
 
-void TFormZevarinthalMain::ScheduleSelectorSelChange() { SchedulePreviewChanged(); }
+void TFormZevarinthalMain::ScheduleSelectorSelChange() {
+  if (!FScheduleFollowsStrip) SchedulePreviewChanged();
+}
 
 void TFormZevarinthalMain::ScheduleSelectorDBLClick() { GoLiveSchedule(false); }
 

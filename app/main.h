@@ -1466,6 +1466,14 @@ class TFormZevarinthalMain : public TzvMain,
   std::u16string FLiveViewIcon;
   std::u16string FLastLiveHash;
   std::u16string FLastPrevHash;
+  // The live output's copy of the item last sent live and the content hash
+  // of that item as sent: the copy, themed for the output, hashes
+  // otherwise, and the strip and the schedule know the item by the hash
+  // they hold. LiveItemHash gives the sent hash for that copy, else the
+  // presentation's own.
+  const ThxPresentation* FLiveSentCopy = nullptr;
+  std::u16string FLiveSentHash;
+  std::u16string LiveItemHash(ThxPresentation* LivePresentation) const;
   ThxRSRecordType FLastGoLiveRecType = kRSRecordSchedule;
   ThxRSRecordType FRemoteLastGoLiveRecType = kRSRecordSchedule;
   std::u16string FFoldBackNextItem;
@@ -1554,6 +1562,10 @@ class TFormZevarinthalMain : public TzvMain,
   void CreateScheduleSelector();
   void FreeScheduleSelector();
   ThxGoLiveContext FWantGoLiveContext = glcSchedule;
+  // Set while the schedule's selection follows a slide chosen in the strip:
+  // what the strip chose goes live (or previews) itself, so the schedule's
+  // selection change previews nothing on the way.
+  bool FScheduleFollowsStrip = false;
   std::u16string FScheduleViewSizerIcon;
   std::unique_ptr<IzvItemListView> FScheduleListView;
   // ---- Schedule file side

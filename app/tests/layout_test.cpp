@@ -21,6 +21,16 @@ namespace {
 
 class MainLayout : public test::MainGoLiveFixture {
  protected:
+  // The user settings outlive the test: the next one starts side by side
+  // with the strip switched on, as a new profile does.
+  void TearDown() override {
+    if (FForm) {
+      FForm->SetContiguousScheduleEnabled(true);
+      FForm->ApplyContiguousSetting(true);
+      FForm->Actions().Execute(u"Action_ViewSideBySide");
+    }
+    test::MainGoLiveFixture::TearDown();
+  }
   bool Checked(const char16_t* Action) { return FForm->Actions()[Action]->isChecked(); }
   // Qt reads an invisible action as disabled (the side actions stay
   // hidden): its own enabled state shows once it is visible.
