@@ -111,13 +111,14 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
   Panel_Schedule->SetBevelOuter(bvNone);
   Panel_Schedule->SetAlign(alLeft);
   Panel_Schedule->SetWidth(360);
-  // The header: the title, and the view-size button on its right.
+  // The header: the title, and the view-size button on its right, as high
+  // as the title line alone was (the rows keep their places).
   Panel_ScheduleHeader = new ThxPanel(this);
   Panel_ScheduleHeader->SetName(u"Panel_ScheduleHeader");
   Panel_ScheduleHeader->SetParent(Panel_Schedule);
   Panel_ScheduleHeader->SetBevelOuter(bvNone);
   Panel_ScheduleHeader->SetAlign(alTop);
-  Panel_ScheduleHeader->SetHeight(26);
+  Panel_ScheduleHeader->SetHeight(17);
   ToolButton_ScheduleSelectorViewSizer = new ThxSpeedButton(this);
   ToolButton_ScheduleSelectorViewSizer->SetName(u"ToolButton_ScheduleSelectorViewSizer");
   ToolButton_ScheduleSelectorViewSizer->SetParent(Panel_ScheduleHeader);
