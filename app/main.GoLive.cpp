@@ -213,6 +213,8 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
     livePres = live->AddPresentationQuick(Presentation, nullptr, nullptr);
     livePres->SetCurrentSlideNumLow(curNum);
   }
+  FLiveSentCopy = livePres;
+  FLiveSentHash = HashOf(Presentation);
   if ((IsResource && mode == imResourcePreview) || mode == imSideBySide) NotVisible("resource preview");
 
   ThxSlide* foldSlide = nullptr;
@@ -245,7 +247,7 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
 
   if (updateLists) {
     if (mode == imStackedContiguous && ContiguousSelector && ContiguousSelector->Visible()) {
-      ContiguousSelector->SelectLiveIndex(HashOf(livePres), livePres->CurrentSlideNum(), true, livePres->dbid());
+      ContiguousSelector->SelectLiveIndex(FLiveSentHash, livePres->CurrentSlideNum(), true, livePres->dbid());
     } else {
       if (SlideSelector_Live && SlideSelector_Live->Visible()) ShowInSlideList(SlideSelector_Live, livePres, true);
       if (Frame_LiveOutlineView && Frame_LiveOutlineView->Visible())
@@ -254,7 +256,7 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   }
   if (updateLists && FLastGoLiveRecType == kRSRecordSchedule && stacked) {
     ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
-    if (schedule && schedule->SelectedPresHash() != HashOf(livePres)) schedule->UpdateSelected(livePres);
+    if (schedule && schedule->SelectedPresHash() != FLiveSentHash) schedule->UpdateSelected(livePres);
   }
   UpdateLiveSharedWindow(livePres);
   Repaint();
@@ -317,7 +319,8 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   const ThxInterfaceMode mode = InterfaceMode();
   ThxDataSourceSchedule* source = schedule ? schedule->DataSourceSchedule() : nullptr;
   if (!source || !source->Active() || source->RecordCount() == 0) {
-    if (ContiguousScheduleShown(true)) NotVisible("contiguous schedule strip");
+    // An emptied schedule: the strip gives way to the single live list.
+    if (ContiguousScheduleShown(true)) ApplyContiguousSetting(false);
     if (WantPrev || mode != imSideBySide) return;
   }
   if (WantPrev && mode != imResourcePreview && GoLiveContext() != glcSchedule) return;
@@ -366,6 +369,10 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   // A schedule item that cannot be loaded is skipped.
   if (item) GoLivePresentation(item.get(), false, false, WantPrev);
   item.reset();
+  // The strip shows while the stacked mode has the schedule, with items,
+  // as its context: a preview brings it (the first item added, a schedule
+  // opened) or takes it away.
+  if (WantPrev) ApplyContiguousSetting(false);
 
   if (!WantPrev && (mode == imSideBySide || mode == imResourcePreview) && schedule) {
     ThxPresentation* theme = FLiveGlobalTheme.get();
@@ -517,12 +524,17 @@ void TFormZevarinthalMain::PreviewSlideChanged() {
     Frame_PrevOutlineView->OutlineEdit->SetActiveSlideIndex(slideNo - 1);
 }
 
+std::u16string TFormZevarinthalMain::LiveItemHash(ThxPresentation* LivePresentation) const {
+  if (LivePresentation && LivePresentation == FLiveSentCopy) return FLiveSentHash;
+  return HashOf(LivePresentation);
+}
+
 void TFormZevarinthalMain::SyncLiveSelection() {
   ThxPaintedShowController* live = LiveController();
   if (!live) return;
   int64_t range = 0;
   int slideNo = 0;
-  std::u16string hash;
+  std::u16string hash, stripHash;
   int64_t liveRowID = 0;
   std::u16string liveUID;
   {
@@ -532,6 +544,7 @@ void TFormZevarinthalMain::SyncLiveSelection() {
     range = slide->GetScriptureRangeID();
     slideNo = slide->SlideNo();
     hash = HashOf(live->GetCurrentPresentation());
+    stripHash = LiveItemHash(live->GetCurrentPresentation());
     if (ThxPresentation* p = live->GetCurrentPresentation()) {
       liveRowID = p->dbid();
       liveUID = p->UID();
@@ -539,7 +552,7 @@ void TFormZevarinthalMain::SyncLiveSelection() {
   }
   TLiveSelChangeLock selLock(FLockSlideSelector_LiveSelChange);
   if (InterfaceMode() == imStackedContiguous && ContiguousSelector)
-    ContiguousSelector->SelectLiveIndex(hash, slideNo, IsLiveSameAsSchedule(), liveRowID);
+    ContiguousSelector->SelectLiveIndex(stripHash, slideNo, IsLiveSameAsSchedule(), liveRowID);
   if (SlideSelector_Live && SlideSelector_Live->CurrentPresentation() && SlideSelector_Live->SelectedCount() <= 1 &&
       (HashOf(SlideSelector_Live->CurrentPresentation()) == hash || SlideSelector_Live->CurrentPresentation()->UID() == liveUID)) {
     SlideSelector_Live->SetSelectedIndex(slideNo);
@@ -576,8 +589,8 @@ bool TFormZevarinthalMain::IsLiveSameAsSelector() {
     std::u16string stripHash;
     int64_t presID = 0;
     int slideNum = 0;
-    return ContiguousSelector->GetCurrentPresIDAndSlideNum(stripHash, presID, slideNum) && stripHash == hash &&
-           presID == livePres->dbid();
+    return ContiguousSelector->GetCurrentPresIDAndSlideNum(stripHash, presID, slideNum) &&
+           stripHash == LiveItemHash(livePres) && presID == livePres->dbid();
   }
   if (Frame_LiveOutlineView && Frame_LiveOutlineView->Visible()) return same(Frame_LiveOutlineView->OutlineEdit->Presentation());
   if (SlideSelector_Live && SlideSelector_Live->Visible()) return same(SlideSelector_Live->CurrentPresentation());
@@ -613,7 +626,7 @@ bool TFormZevarinthalMain::IsLiveSameAsSchedule() {
   int64_t presID = 0;
   int slideNum = 0;
   source->GetPresIDAndSlideNumFromIndex(schedule->ItemIndex(), presID, slideNum);
-  return livePres && schedule->SelectedPresHash() == HashOf(livePres) && presID == livePres->dbid();
+  return livePres && schedule->SelectedPresHash() == LiveItemHash(livePres) && presID == livePres->dbid();
 }
 
 bool TFormZevarinthalMain::RemoteStreamWanted() {

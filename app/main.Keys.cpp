@@ -34,6 +34,10 @@
 #include "ZV.FileMgr.h"
 #include "ZV.HotKeys.h"
 #include "ZV.MainServices.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.WebBrowser.VCL.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
@@ -245,6 +249,12 @@ ThxFocusArea TFormZevarinthalMain::FocusArea() {
   if (IsInside(control, ContiguousSelector)) return faStrip;
   if (IsInside(control, Frame_ResourcePreview)) return faResourcePreview;
   if (Frame_WebBrowser && IsInside(control, Frame_WebBrowser)) return faWeb;
+  // The slide lists of the upper half are selectors too, but no library:
+  // their focus leaves the go-live context as it is.
+  if (IsInside(control, ContiguousSelector)) return faStrip;
+  if (IsInside(control, SlideSelector_Live) || IsInside(control, Frame_LiveOutlineView)) return faLive;
+  if (IsInside(control, SlideSelector_Prev) || IsInside(control, Frame_PrevOutlineView)) return faPreview;
+  if (IsInside(control, Frame_ResourcePreview)) return faResourcePreview;
   for (ThxControl* c = control; c; c = c->Parent())
     if (dynamic_cast<ThxBaseSelector*>(c)) return faLibrary;
   return faNone;

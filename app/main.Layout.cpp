@@ -87,6 +87,9 @@ TSlideColumn NewSlideColumn(ThxComponent* Owner, ThxWinControl* Parent, int Tag,
   column.Ledger->SetParent(Parent);
   column.Ledger->SetAlign(alClient);
   column.Ledger->SetVisible(false);
+  // A list of the slides as text: the ledger keeps its own copy of what it
+  // shows and is not edited here.
+  column.Ledger->SetSelectorMode(true);
   return column;
 }
 

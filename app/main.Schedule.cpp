@@ -20,7 +20,9 @@
 #include "HX.Files.h"
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "ZV.MainServices.h"
 #include "ZV.Options.h"
@@ -38,6 +40,8 @@
 #include "ZVctrl.SongSelector.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
+#include "ZVframe.SizerCheckButton.VCL.h"
+#include "ZVframe.SlideViewSizer.VCL.h"
 
 namespace zv {
 
@@ -107,10 +111,27 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
   Panel_Schedule->SetBevelOuter(bvNone);
   Panel_Schedule->SetAlign(alLeft);
   Panel_Schedule->SetWidth(360);
+  // The header: the title, and the view-size button on its right, as high
+  // as the title line alone was (the rows keep their places).
+  Panel_ScheduleHeader = new ThxPanel(this);
+  Panel_ScheduleHeader->SetName(u"Panel_ScheduleHeader");
+  Panel_ScheduleHeader->SetParent(Panel_Schedule);
+  Panel_ScheduleHeader->SetBevelOuter(bvNone);
+  Panel_ScheduleHeader->SetAlign(alTop);
+  Panel_ScheduleHeader->SetHeight(17);
+  ToolButton_ScheduleSelectorViewSizer = new ThxSpeedButton(this);
+  ToolButton_ScheduleSelectorViewSizer->SetName(u"ToolButton_ScheduleSelectorViewSizer");
+  ToolButton_ScheduleSelectorViewSizer->SetParent(Panel_ScheduleHeader);
+  ToolButton_ScheduleSelectorViewSizer->SetAlign(alRight);
+  ToolButton_ScheduleSelectorViewSizer->SetWidth(40);
+  ToolButton_ScheduleSelectorViewSizer->SetStyle(bsDropDown);
+  ToolButton_ScheduleSelectorViewSizer->Icon().SetImageCollectionName(u"svg_buttons_small");
+  ToolButton_ScheduleSelectorViewSizer->OnClick = [this](ThxComponent*) { ScheduleViewSizerClick(); };
+  ToolButton_ScheduleSelectorViewSizer->OnDropDown = [this](ThxComponent*) { ScheduleViewSizerDropDown(); };
   Label_Schedule = new ThxLabel(this);
   Label_Schedule->SetName(u"Label_Schedule");
-  Label_Schedule->SetParent(Panel_Schedule);
-  Label_Schedule->SetAlign(alTop);
+  Label_Schedule->SetParent(Panel_ScheduleHeader);
+  Label_Schedule->SetAlign(alClient);
   ScheduleSelector = new ThxScheduleSelector(this);
   ScheduleSelector->SetName(u"ScheduleSelector");
   ScheduleSelector->SetParent(Panel_Schedule);
@@ -677,7 +698,9 @@ void TFormZevarinthalMain::ScheduleSelectorKeyUp(uint16_t&, TShiftState) {
 
 void TFormZevarinthalMain::ScheduleSelectorMouseUp() { FSchedulePreview.Release(); }
 
-void TFormZevarinthalMain::ScheduleSelectorSelChange() { SchedulePreviewChanged(); }
+void TFormZevarinthalMain::ScheduleSelectorSelChange() {
+  if (!FScheduleFollowsStrip) SchedulePreviewChanged();
+}
 
 void TFormZevarinthalMain::ScheduleSelectorDBLClick() { GoLiveSchedule(false); }
 
@@ -740,6 +763,8 @@ void TFormZevarinthalMain::UpdateScheduleViewSizerIcon() {
   else
     FScheduleViewSizerIcon = u"view_medium";
   for (QAction* item : PopupMenu_ScheduleViews->actions()) item->setChecked(item->data().toInt() == zoom);
+  if (ToolButton_ScheduleSelectorViewSizer)
+    ToolButton_ScheduleSelectorViewSizer->Icon().SetImageName(FScheduleViewSizerIcon);
 }
 
 void TFormZevarinthalMain::ScheduleViewMenuClick(int Tag) {
@@ -756,6 +781,36 @@ void TFormZevarinthalMain::ScheduleViewSizerClick() {
   else if (FScheduleViewSizerIcon == u"view_small")
     zoom = -1;
   ScheduleViewMenuClick(zoom);
+}
+
+std::unique_ptr<TFrame_SlideViewSizer> TFormZevarinthalMain::NewScheduleViewSizer() {
+  auto sizer = std::make_unique<TFrame_SlideViewSizer>(this);
+  sizer->SetExtraItem(u"Summary View");
+  sizer->SetPosition(ScheduleSelector->UserZoom());
+  sizer->CheckButtonFrame()->SetCaption(u"Contiguous");
+  sizer->SetCheckBoxSelected(ContiguousScheduleEnabled());
+  sizer->SetShowCheckOption(StoredInterfaceMode() == imStacked);
+  TFrame_SlideViewSizer* raw = sizer.get();
+  sizer->OnChange = [this, raw](ThxComponent*) {
+    ScheduleViewSizerChange(raw->Position(), raw->GetCheckBoxSelected());
+  };
+  return sizer;
+}
+
+void TFormZevarinthalMain::ScheduleViewSizerDropDown() {
+  std::unique_ptr<TFrame_SlideViewSizer> sizer = NewScheduleViewSizer();
+  PopupFrame(this, sizer.get(), ToolButton_ScheduleSelectorViewSizer, false, true);
+}
+
+void TFormZevarinthalMain::ScheduleViewSizerChange(int Position, bool Contiguous) {
+  ScheduleViewMenuClick(Position);
+  if (StoredInterfaceMode() != imStacked || Contiguous == ContiguousScheduleEnabled()) return;
+  // The strip replaces the single live list (or gives way to it): the
+  // effective mode changes, and with it the live column's layout.
+  SetContiguousScheduleEnabled(Contiguous);
+  ApplyInterfaceMode(false);
+  ApplyContiguousSetting(true);
+  GoLiveSchedule(true);
 }
 
 }  // namespace zv

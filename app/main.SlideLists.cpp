@@ -213,10 +213,22 @@ void TFormZevarinthalMain::SlideSelectorChange(ThxSlideSelector* Sender) {
 void TFormZevarinthalMain::ContiguousSelectorSelChange(ThxSlideSelectorBase* Sender) {
   auto* list = dynamic_cast<ThxSlideSelectorSchedule*>(Sender);
   if (!list || FLockSlideSelector_LiveSelChange > 0 || !list->Focused()) return;
+  const int selectedCount = list->SelectedCount();
+  const int selectedIndex = list->SelectedIndex();
+  const int64_t presRowID = list->PresRowID();
+  const std::u16string hash = list->Hash();
   if (InterfaceMode() == imStackedContiguous && !ContiguousSelector->DragObject() && GoLiveContext() == glcSchedule &&
-      ScheduleSelector)
-    ScheduleSelector->UpdateSelected(list->PresRowID(), list);
-  if (list->SelectedCount() != 1) {
+      ScheduleSelector) {
+    // The schedule follows without a preview of its own: one would mark
+    // the live item in the strip again and drop the slide just chosen.
+    struct TFollowing {
+      bool& Flag;
+      explicit TFollowing(bool& Value) : Flag(Value) { Flag = true; }
+      ~TFollowing() { Flag = false; }
+    } following(FScheduleFollowsStrip);
+    ScheduleSelector->UpdateSelected(presRowID, list);
+  }
+  if (selectedCount != 1) {
     GoLiveSchedule(true);
     return;
   }
@@ -226,8 +238,8 @@ void TFormZevarinthalMain::ContiguousSelectorSelChange(ThxSlideSelectorBase* Sen
     {
       ThxScopedModelLock<ThxShowController> lock(live);
       ThxPresentation* livePres = live->GetCurrentPresentation();
-      if (livePres && livePres->dbid() == list->PresRowID() && HashOf(livePres) == list->Hash())
-        slide = ListSlideAt(livePres, list->SelectedIndex());
+      if (livePres && livePres->dbid() == presRowID && LiveItemHash(livePres) == hash)
+        slide = ListSlideAt(livePres, selectedIndex);
     }
     if (slide) {
       // The live item itself: only its slide changes, nothing is reloaded.

@@ -59,6 +59,7 @@ class ThxSlideSelectorBase;
 class ThxSlideSelectorSchedule;
 class TFrame_LivePreview;
 class TFrame_OutlineView;
+class TFrame_SlideViewSizer;
 class TFrame_ContiguousSelector;
 class ThxMainWindowLink;
 class ThxShowController;
@@ -659,8 +660,11 @@ class TFormZevarinthalMain : public TzvMain,
   ThxPanel* Panel_Schedule = nullptr;
   ThxLabel* Label_Schedule = nullptr;
   ThxScheduleSelector* ScheduleSelector = nullptr;
-  // The schedule list's view-size menu (tags 100, 50, 0, -1).
+  // The schedule list's view-size menu (tags 100, 50, 0, -1) and button
+  // (a click steps the size, its drop-down opens the view-size popup).
   QMenu* PopupMenu_ScheduleViews = nullptr;
+  ThxPanel* Panel_ScheduleHeader = nullptr;
+  ThxSpeedButton* ToolButton_ScheduleSelectorViewSizer = nullptr;
   // The drop rule: what Carried may do on a target of TargetType (ptNone:
   // no item under the mouse). Writes the three acceptances; reads only the
   // Ctrl key.
@@ -752,6 +756,14 @@ class TFormZevarinthalMain : public TzvMain,
   const std::u16string& ScheduleViewSizerIcon() const { return FScheduleViewSizerIcon; }
   void ScheduleViewMenuClick(int Tag);
   void ScheduleViewSizerClick();
+  // The view-size button's popup: the sizes, "Summary View" and, only in
+  // the stacked mode, the "Contiguous" box (checked while the strip is
+  // switched on). Its change sets the list's zoom and, in the stacked
+  // mode, switches between the strip and the single live list, saves the
+  // choice and previews the selected entry.
+  std::unique_ptr<TFrame_SlideViewSizer> NewScheduleViewSizer();
+  void ScheduleViewSizerDropDown();
+  void ScheduleViewSizerChange(int Position, bool Contiguous);
   // ---- Schedule file side (main.ScheduleFile.cpp): open, save, save as,
   // close and new, the files appended to the schedule, the actions on its
   // entries and their enabled states. A failed save warns and leaves the
@@ -1459,6 +1471,14 @@ class TFormZevarinthalMain : public TzvMain,
   std::u16string FLiveViewIcon;
   std::u16string FLastLiveHash;
   std::u16string FLastPrevHash;
+  // The live output's copy of the item last sent live and the content hash
+  // of that item as sent: the copy, themed for the output, hashes
+  // otherwise, and the strip and the schedule know the item by the hash
+  // they hold. LiveItemHash gives the sent hash for that copy, else the
+  // presentation's own.
+  const ThxPresentation* FLiveSentCopy = nullptr;
+  std::u16string FLiveSentHash;
+  std::u16string LiveItemHash(ThxPresentation* LivePresentation) const;
   ThxRSRecordType FLastGoLiveRecType = kRSRecordSchedule;
   ThxRSRecordType FRemoteLastGoLiveRecType = kRSRecordSchedule;
   std::u16string FFoldBackNextItem;
@@ -1547,6 +1567,10 @@ class TFormZevarinthalMain : public TzvMain,
   void CreateScheduleSelector();
   void FreeScheduleSelector();
   ThxGoLiveContext FWantGoLiveContext = glcSchedule;
+  // Set while the schedule's selection follows a slide chosen in the strip:
+  // what the strip chose goes live (or previews) itself, so the schedule's
+  // selection change previews nothing on the way.
+  bool FScheduleFollowsStrip = false;
   std::u16string FScheduleViewSizerIcon;
   std::unique_ptr<IzvItemListView> FScheduleListView;
   // ---- Schedule file side

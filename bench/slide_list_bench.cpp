@@ -6,6 +6,8 @@
 // as a click does.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "bench_golive_rig.h"
 
@@ -21,16 +23,21 @@ void BM_LiveListSelectionToTheGoLiveRequest(benchmark::State& state) {
     state.SkipWithError("the main window made no outputs or the song has not 200 slides");
     return;
   }
-  // Thumbnails, not the ledger view, so the list itself takes the click.
-  rig.Form->SlideViewSizerChange(false, 50, false);
+  // The slide lists fill only while the window shows.
+  rig.Form->Show();
   rig.Form->GoLivePresentation(song, false, false, false);
+  // Songs open in the ledger view by default: back to thumbnails (kept for
+  // songs from now on), so the list itself takes the click.
+  rig.Form->SlideViewSizerChange(false, 50, false);
   ThxSlideSelector* list = rig.Form->SlideSelector_Live;
   if (!bench::Serve([&] { return rig.LiveShows(u"TwoHundred") && list->Count() == 200; })) {
-    state.SkipWithError("the song never went live or the live list never listed it");
+    const std::string why = std::string("the song never went live or the live list never listed it (live: ") +
+                            (rig.LiveShows(u"TwoHundred") ? "yes" : "no") + ", listed " +
+                            std::to_string(list->Count()) + (list->Visible() ? "" : ", list hidden") + ")";
+    state.SkipWithError(why.c_str());
     return;
   }
   // The handler answers the focused list only, as for a user's click.
-  rig.Form->Show();
   if (list->HandleAllocated() && list->CanFocus()) list->SetFocus();
   bench::Serve([&] { return list->Focused(); });
   if (!list->Focused()) {

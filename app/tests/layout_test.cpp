@@ -2,7 +2,8 @@
 // the preview column and the resource preview; the live output preview
 // stands on the side its mode gives; the mode just built is neither built
 // nor saved again; the live splitter's first resource-preview layout and
-// its hide and show.
+// its hide and show; the schedule's view-size popup and its "Contiguous"
+// box, which switches the strip on and off in the stacked mode.
 #include "golive_fixture.h"
 
 #include <QAction>
@@ -12,12 +13,24 @@
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
+#include "ZVframe.SizerCheckButton.VCL.h"
+#include "ZVframe.SlideViewSizer.VCL.h"
 
 namespace zv {
 namespace {
 
 class MainLayout : public test::MainGoLiveFixture {
  protected:
+  // The user settings outlive the test: the next one starts side by side
+  // with the strip switched on, as a new profile does.
+  void TearDown() override {
+    if (FForm) {
+      FForm->SetContiguousScheduleEnabled(true);
+      FForm->ApplyContiguousSetting(true);
+      FForm->Actions().Execute(u"Action_ViewSideBySide");
+    }
+    test::MainGoLiveFixture::TearDown();
+  }
   bool Checked(const char16_t* Action) { return FForm->Actions()[Action]->isChecked(); }
   // Qt reads an invisible action as disabled (the side actions stay
   // hidden): its own enabled state shows once it is visible.
@@ -28,6 +41,12 @@ class MainLayout : public test::MainGoLiveFixture {
     const bool enabled = action->isEnabled();
     action->setVisible(visible);
     return enabled;
+  }
+  // The stored "ContiguousScheduleEnabled" (-1 when none is stored).
+  int StoredContiguous() {
+    const ThxPropertyValue* value =
+        GlobalOptions().UserSettings()->Field(u"User_Settings", u"ContiguousScheduleEnabled");
+    return value ? int(value->AsBoolean()) : -1;
   }
   int StoredMode() {
     const ThxPropertyValue* value = GlobalOptions().UserSettings()->Field(u"User_Settings", u"InterfaceMode");
@@ -159,6 +178,56 @@ TEST_F(MainLayout, TheStripReplacesTheSingleLiveListOnlyInStackedContiguous) {
   FForm->Actions().Execute(u"Action_ViewSideBySide");
   EXPECT_FALSE(FForm->ContiguousSelector->Visible());
   EXPECT_TRUE(FForm->Panel_LiveSelectorSingle->Visible());
+}
+
+TEST_F(MainLayout, TheScheduleViewSizerOffersContiguousOnlyInTheStackedMode) {
+  ThxScheduleSelector* schedule = OpenSchedule();
+  ASSERT_TRUE(schedule);
+  FForm->SetGoLiveContext(glcSchedule);
+  FForm->SetContiguousScheduleEnabled(true);
+  FForm->Actions().Execute(u"Action_ViewSideBySide");
+  const int stored = StoredContiguous();
+  schedule->SetUserZoom(50);
+  std::unique_ptr<TFrame_SlideViewSizer> sizer = FForm->NewScheduleViewSizer();
+  EXPECT_EQ(sizer->ExtraItem(), u"Summary View");
+  EXPECT_EQ(sizer->Position(), 50);
+  EXPECT_FALSE(sizer->ShowCheckOption()) << "side by side has no strip to switch";
+  // A change there sets the size only, whatever the box says.
+  FForm->ScheduleViewSizerChange(-1, false);
+  EXPECT_EQ(schedule->UserZoom(), -1);
+  EXPECT_EQ(FForm->ScheduleViewSizerIcon(), u"view_details");
+  EXPECT_TRUE(FForm->ContiguousScheduleEnabled());
+  EXPECT_EQ(StoredContiguous(), stored);
+
+  FForm->Actions().Execute(u"Action_ViewPreviewAndLiveCombined");
+  ASSERT_EQ(FForm->InterfaceMode(), imStackedContiguous);
+  sizer = FForm->NewScheduleViewSizer();
+  EXPECT_TRUE(sizer->ShowCheckOption());
+  EXPECT_EQ(sizer->CheckButtonFrame()->CheckButton()->Caption(), u"Contiguous");
+  EXPECT_TRUE(sizer->GetCheckBoxSelected());
+  // Unticked: the single live list comes back, the choice is kept, and the
+  // selected entry is previewed in the live list.
+  ASSERT_GE(schedule->ItemIndex(), 1);
+  const int builds = FForm->LayoutBuilds();
+  sizer->SetCheckBoxSelected(false);
+  sizer->OnChange(sizer.get());
+  EXPECT_FALSE(FForm->ContiguousScheduleEnabled());
+  EXPECT_EQ(FForm->InterfaceMode(), imStacked);
+  EXPECT_EQ(FForm->LayoutBuilds(), builds + 1);
+  EXPECT_FALSE(FForm->ContiguousSelector->Visible());
+  EXPECT_TRUE(FForm->Panel_LiveSelectorSingle->Visible());
+  EXPECT_EQ(StoredContiguous(), 0);
+  EXPECT_EQ(schedule->UserZoom(), -1);
+  ThxPresentation* previewed = FForm->LiveListPresentation();
+  ASSERT_NE(previewed, nullptr) << FForm->StatusText();
+  EXPECT_EQ(previewed->Title(), u"Song 1");
+  // Ticked again, with a size: the strip is back.
+  FForm->ScheduleViewSizerChange(100, true);
+  EXPECT_EQ(schedule->UserZoom(), 100);
+  EXPECT_EQ(FForm->InterfaceMode(), imStackedContiguous);
+  EXPECT_TRUE(FForm->ContiguousSelector->Visible());
+  EXPECT_FALSE(FForm->Panel_LiveSelectorSingle->Visible());
+  EXPECT_EQ(StoredContiguous(), 1);
 }
 
 }  // namespace

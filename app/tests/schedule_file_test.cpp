@@ -141,8 +141,11 @@ class ScheduleUiProbe : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(FDir.file("common"));
     FCommon = std::make_unique<test::ScopedEnv>("ZV_COMMON_APPDATA", FDir.file("common"));
-    std::filesystem::copy_file(test::SourceRoot() + "/render/tests/data/first-song.rtf", FDir.file("Morning.rtf"));
-    std::filesystem::copy_file(test::SourceRoot() + "/render/tests/data/second-song.rtf", FDir.file("Evening.rtf"));
+    // Two songs of three verses, a slide each.
+    for (const char* title : {"Morning", "Evening"})
+      std::ofstream(FDir.file(std::string(title) + ".rtf"))
+          << "{\\rtf1\\ansi " << title << " has come\\par Birds are singing\\par\\par "
+          << "Second verse\\par Of the song\\par\\par Third verse\\par To the end\\par}";
     Service = FDir.file("service.zvsx");
     const test::ProcessResult fixture =
         test::RunProbe("zvprobe-app", {"fixture", FDir.file("home"), "Test", FDir.file("Morning.rtf"),
@@ -300,6 +303,50 @@ TEST_F(ScheduleUiProbe, TheLayoutLinesMoveTheColumnsAndReportWhereTheySit) {
   EXPECT_EQ(line("hide-preview", "splitter_live"), "splitter_live: 1.00") << r.out;
   EXPECT_EQ(line("show-preview", "splitter_live"), "splitter_live: 0.56") << r.out;
   EXPECT_NE(line("sizer live -1", "view").find(" live ledger"), std::string::npos) << r.out;
+}
+
+// The slide lines: a slide chosen in the live list goes live; a second one
+// added with Shift previews the live item and sends nothing live. Side by
+// side; Return in the schedule sends its first item live and the schedule
+// advances to the second, which the preview column shows; the sizer lines
+// turn both lists to thumbnails (songs open in the ledger view).
+TEST_F(ScheduleUiProbe, AShiftSelectedSecondLiveSlidePreviewsTheLiveItem) {
+  const test::ProcessResult r = Run("open " + Service +
+                                    "\nshow\nmode 0\nkeydown return\nkeyup return\nsizer live 50\nsizer prev 50\n"
+                                    "slide live 2\nslide live 1 shift\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const auto line = [&](const std::string& After, const std::string& Name) {
+    const std::string report = ReportAfter(r.out, After);
+    const size_t at = report.find("\n" + Name + ": ");
+    return at == std::string::npos ? std::string() : report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_NE(line("keyup return", "live").find("\"Morning\" 1"), std::string::npos) << r.out;
+  EXPECT_NE(line("sizer prev 50", "slide_lists").find("prev 3 \"Evening\" "), std::string::npos) << r.out;
+  EXPECT_NE(line("sizer prev 50", "slide_lists").find("live 0"), std::string::npos) << r.out;
+  EXPECT_NE(line("slide live 2", "live").find("\"Morning\" 2"), std::string::npos) << r.out;
+  EXPECT_NE(line("slide live 2", "slide_lists").find("live 1"), std::string::npos) << r.out;
+  // Shift: the preview column shows the live item, the live output stays.
+  EXPECT_NE(line("slide live 1 shift", "slide_lists").find("prev 3 \"Morning\" "), std::string::npos) << r.out;
+  EXPECT_EQ(line("slide live 1 shift", "live"), line("slide live 2", "live")) << r.out;
+}
+
+// The strip line: a slide of an item not live sends that item live at it;
+// another slide of the live item moves the live output to it. Choosing the
+// mode takes the focus to the libraries; a key in the schedule brings the
+// schedule back as the go-live context, and with it the strip.
+TEST_F(ScheduleUiProbe, AStripSlideSendsItsItemLiveAtIt) {
+  const test::ProcessResult r =
+      Run("open " + Service + "\nshow\nmode 2\nkeyup\nstrip 2 2\nstrip 2 1\nstrip 1\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const auto line = [&](const std::string& After, const std::string& Name) {
+    const std::string report = ReportAfter(r.out, After);
+    const size_t at = report.find("\n" + Name + ": ");
+    return at == std::string::npos ? std::string() : report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_EQ(line("keyup", "mode").rfind("mode: 3 ", 0), 0u) << "the strip shows: " << r.out;
+  EXPECT_NE(line("strip 2 2", "live").find("\"Evening\" 2"), std::string::npos) << r.out;
+  EXPECT_NE(line("strip 2 1", "live").find("\"Evening\" 1"), std::string::npos) << r.out;
+  EXPECT_NE(line("strip 1", "live").find("\"Morning\" 1"), std::string::npos) << r.out;
 }
 
 TEST_F(ScheduleUiProbe, AnUnknownLineIsAnErrorBeforeTheWindowStarts) {

@@ -7,7 +7,11 @@
 #include "golive_fixture.h"
 
 #include "ZV.HotKeys.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVctrl.SlideSelectorSchedule.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVframe.ContiguousSelectorItem.VCL.h"
 #include "ZVframe.OutlineView.VCL.h"
 
 namespace zv {
@@ -19,6 +23,11 @@ using test::Shows;
 
 class MainSlideLists : public test::MainGoLiveFixture {
  protected:
+  // The user settings outlive the test: the next one starts side by side.
+  void TearDown() override {
+    if (FForm) FForm->Actions().Execute(u"Action_ViewSideBySide");
+    test::MainGoLiveFixture::TearDown();
+  }
   // Sends an item live and waits until the live list lists it.
   void SendLiveAndList(ThxPresentation* P) {
     SendLive(P);
@@ -29,14 +38,64 @@ class MainSlideLists : public test::MainGoLiveFixture {
         << list->Count() << " " << list->Visible() << " " << FForm->LedgerViewShown(false) << "\n"
         << FForm->StatusText();
   }
-  // The live list with the focus (the handlers answer a focused list only).
-  ThxSlideSelector* FocusedLiveList() {
+  // The window active and List focused, as a click leaves them (the
+  // handlers answer a focused list only). The offscreen platform activates
+  // every window it shows, the outputs too (it ignores their showing
+  // without activation), from its event loop: the form is made active
+  // again until the focus stays on the list.
+  bool Focus(ThxWinControl& List) {
     FForm->Show();
-    QApplication::setActiveWindow(FForm->Widget());
+    int settled = 0;
+    return PumpUntil([&] {
+      if (List.Focused()) return ++settled > 20;
+      settled = 0;
+      // The list first, so that the activation does not hand the focus
+      // to another control on the way (a library list would make the
+      // libraries the go-live context).
+      List.SetFocus();
+      QApplication::setActiveWindow(FForm->Widget());
+      List.SetFocus();
+      return false;
+    });
+  }
+  ThxSlideSelector* FocusedLiveList() {
     ThxSlideSelector* list = FForm->SlideSelector_Live;
-    list->SetFocus();
     test::DrainSelector(*list);
-    return list->Focused() ? list : nullptr;
+    return Focus(*list) ? list : nullptr;
+  }
+  // What a click on slide Index of a list leaves: it selected, then the
+  // list's selection event.
+  void Click(ThxSlideSelectorBase& List, int Index) {
+    List.SetSelectedIndex(Index);
+    List.OnSelChange(&List);
+    test::DrainSelector(List);
+  }
+  // The schedule open in the stacked mode with the strip, its three items
+  // listed. Choosing the mode takes the focus to the libraries; the focus
+  // back in the schedule makes it the go-live context again, and its
+  // preview brings the strip.
+  TFrame_ContiguousSelector* OpenStrip() {
+    ThxScheduleSelector* schedule = OpenSchedule();
+    if (!schedule) return nullptr;
+    FForm->SetContiguousScheduleEnabled(true);
+    FForm->Actions().Execute(u"Action_ViewPreviewAndLiveCombined");
+    if (!Focus(*schedule)) return nullptr;
+    TFrame_ContiguousSelector* strip = FForm->ContiguousSelector;
+    if (!PumpUntil([&] { return FForm->InterfaceMode() == imStackedContiguous && strip->Visible(); }))
+      return nullptr;
+    if (!PumpUntil([&] { return strip->ItemCount() == 3; })) return nullptr;
+    for (int i = 0; i < 3; ++i) {
+      ThxSlideSelectorSchedule* list = strip->Items(i)->SlideSelectorSchedule;
+      if (!PumpUntil([&] { return list->Count() == 2; })) return nullptr;
+    }
+    return strip;
+  }
+  // Slide S of the strip's item I (both from 1) clicked.
+  bool ClickStrip(TFrame_ContiguousSelector& Strip, int I, int S) {
+    ThxSlideSelectorSchedule* list = Strip.Items(I - 1)->SlideSelectorSchedule;
+    if (!Focus(*list)) return false;
+    Click(*list, S);
+    return true;
   }
   int LiveSlideNo() {
     ThxScopedModelLock<ThxShowController> lock(Live);
@@ -64,13 +123,9 @@ TEST_F(MainSlideLists, WhatGoesLiveIsListedAndTheListFollowsTheLiveSlide) {
 TEST_F(MainSlideLists, ASlideChosenInTheLiveListGoesLiveWithoutAReload) {
   SendLiveAndList(Item(ptPresentation, u"Grace", 3));
   ThxSlideSelector* list = FocusedLiveList();
-  if (!list) GTEST_SKIP() << "the offscreen platform gave no focus";
+  ASSERT_TRUE(list) << "the live list takes the focus";
   ThxPresentation* before = CurrentOf(Live);
-  // What a click on the third slide leaves: it selected, then the list's
-  // selection event.
-  list->SetSelectedIndex(3);
-  list->OnSelChange(list);
-  test::DrainSelector(*list);
+  Click(*list, 3);
   ASSERT_TRUE(PumpUntil([&] { return LiveSlideNo() == 3; })) << FForm->StatusText();
   EXPECT_EQ(CurrentOf(Live), before) << "the live item is the same copy: no reload";
 }
@@ -80,7 +135,7 @@ TEST_F(MainSlideLists, AShiftSelectedSecondLiveSlidePreviewsAndSendsNothingLive)
   FForm->ApplyInterfaceMode(false);
   SendLiveAndList(Item(ptPresentation, u"Grace", 3));
   ThxSlideSelector* list = FocusedLiveList();
-  if (!list) GTEST_SKIP() << "the offscreen platform gave no focus";
+  ASSERT_TRUE(list) << "the live list takes the focus";
   ThxPresentation* before = CurrentOf(Live);
   // What a Shift-click on the second slide leaves: two slides selected.
   list->SetMultiSelect(true);
@@ -91,6 +146,29 @@ TEST_F(MainSlideLists, AShiftSelectedSecondLiveSlidePreviewsAndSendsNothingLive)
   test::DrainSelector(*list);
   EXPECT_EQ(CurrentOf(Live), before);
   EXPECT_EQ(LiveSlideNo(), 1) << "a multiple selection previews; no slide went live";
+}
+
+TEST_F(MainSlideLists, AStripSlideOfAnotherItemSendsItLiveOneOfTheLiveItemSwitchesSlides) {
+  TFrame_ContiguousSelector* strip = OpenStrip();
+  ASSERT_TRUE(strip) << "the strip lists the schedule's three items";
+  // Nothing live yet: the item of the slide goes live from that slide.
+  ASSERT_TRUE(ClickStrip(*strip, 1, 2));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song 1", 2); })) << FForm->StatusText();
+  ThxPresentation* first = CurrentOf(Live);
+  // Another slide of the live item: the same copy moves.
+  ASSERT_TRUE(ClickStrip(*strip, 1, 1));
+  ASSERT_TRUE(PumpUntil([&] { return LiveSlideNo() == 1; })) << FForm->StatusText();
+  EXPECT_EQ(CurrentOf(Live), first) << "the live item is not reloaded";
+  EXPECT_EQ(CurrentOf(Live)->Title(), u"Song 1");
+  // A slide of another item: that item goes live at it.
+  ASSERT_TRUE(ClickStrip(*strip, 3, 2));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song 3", 2); })) << FForm->StatusText();
+  EXPECT_NE(CurrentOf(Live), first);
+  ThxScheduleSelector* schedule = FForm->GetScheduleSelectorCtrl();
+  int64_t presID = 0;
+  int slideNum = 0;
+  schedule->DataSourceSchedule()->GetPresIDAndSlideNumFromIndex(schedule->ItemIndex(), presID, slideNum);
+  EXPECT_EQ(presID, schedule->GetPresentationRowID(3)) << "the schedule follows the strip";
 }
 
 TEST_F(MainSlideLists, TheLiveListSwallowsKeysWhileTheWindowMovesItsSelection) {

@@ -19,8 +19,9 @@
 // parents: (where the moving parts of the upper half sit), splitter_live:
 // (the live splitter's share), view: (each list's view icon, "ledger"
 // when its ledger view shows), saved: (the last save that wrote: file,
-// packed or unpacked, count), live:, preview: (the schedule's last
-// preview: row, count).
+// packed or unpacked, count), live:, slide_lists: (the status report's
+// "preview:" and "live_slide:" of the two columns, as prev COUNT "TITLE"
+// INDEX, live INDEX), preview: (the schedule's last preview: row, count).
 //
 // Message boxes and file dialogs are answered from the script: a line
 // queues the answers its action needs, every other box takes its default
@@ -347,6 +348,20 @@ const std::vector<TReportLine>& ReportLines() {
          return save.FileName + (save.Packed ? " packed" : " unpacked") + " (" + std::to_string(save.Saves) + ")";
        }},
       {"live", [](TScheduleUi& Ui) { return TFormZevarinthalMain::OutputShowText(Ui.Form.FormLiveOutput()); }},
+      {"slide_lists",
+       [](TScheduleUi& Ui) {
+         // The status report's two lines of the columns on one line, as
+         // "prev COUNT "TITLE" INDEX, live INDEX".
+         const std::string status = Ui.Form.SlideListStatusLines();
+         std::string text;
+         for (const auto& [name, word] : {std::pair{"preview: ", "prev "}, std::pair{"live_slide: ", "live "}}) {
+           const size_t at = status.find(std::string("\n") + name);
+           if (at == std::string::npos) continue;
+           const size_t from = at + 1 + std::string(name).size();
+           text += (text.empty() ? "" : ", ") + std::string(word) + status.substr(from, status.find('\n', from) - from);
+         }
+         return text;
+       }},
       {"preview",
        [](TScheduleUi& Ui) {
          const auto& preview = Ui.Form.LastSchedulePreview();
