@@ -249,12 +249,6 @@ ThxFocusArea TFormZevarinthalMain::FocusArea() {
   if (IsInside(control, ContiguousSelector)) return faStrip;
   if (IsInside(control, Frame_ResourcePreview)) return faResourcePreview;
   if (Frame_WebBrowser && IsInside(control, Frame_WebBrowser)) return faWeb;
-  // The slide lists of the upper half are selectors too, but no library:
-  // their focus leaves the go-live context as it is.
-  if (IsInside(control, ContiguousSelector)) return faStrip;
-  if (IsInside(control, SlideSelector_Live) || IsInside(control, Frame_LiveOutlineView)) return faLive;
-  if (IsInside(control, SlideSelector_Prev) || IsInside(control, Frame_PrevOutlineView)) return faPreview;
-  if (IsInside(control, Frame_ResourcePreview)) return faResourcePreview;
   for (ThxControl* c = control; c; c = c->Parent())
     if (dynamic_cast<ThxBaseSelector*>(c)) return faLibrary;
   return faNone;

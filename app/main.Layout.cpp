@@ -88,7 +88,8 @@ TSlideColumn NewSlideColumn(ThxComponent* Owner, ThxWinControl* Parent, int Tag,
   column.Ledger->SetAlign(alClient);
   column.Ledger->SetVisible(false);
   // A list of the slides as text: the ledger keeps its own copy of what it
-  // shows and is not edited here.
+  // shows and is not edited here (outside the selector mode it takes no
+  // item at all and stays empty).
   column.Ledger->SetSelectorMode(true);
   return column;
 }
@@ -240,10 +241,7 @@ void TFormZevarinthalMain::CreateLivePreviewColumns() {
   SlideSelector_Prev->SetEditorMode(emPartial);
   SlideSelector_Live->SetLiveWindow(true);
   Frame_LiveOutlineView->OutlineEdit->SetLiveWindow(true);
-  // The ledger views show the lists' items as a selector does (outside
-  // that mode they take no item at all and stay empty); the preview ledger
-  // selects several slides and drags them.
-  for (TFrame_OutlineView* view : {Frame_PrevOutlineView, Frame_LiveOutlineView}) view->SetSelectorMode(true);
+  // The preview ledger selects several slides and drags them.
   Frame_PrevOutlineView->OutlineEdit->SetMultiSelect(true);
   Frame_PrevOutlineView->OutlineEdit->SetCanDrag(true);
   for (ThxSlideSelector* list : {SlideSelector_Prev, SlideSelector_Live}) {
