@@ -38,8 +38,8 @@ class MainProbe : public test::FixtureHomeTest {
   std::string Schedule;
 };
 
-// Going live hands the focus to the live list (the ledger view here): the
-// edit box gets it back before its second Ctrl+A. The window's action
+// Going live hands the focus to the live list (in this stacked mode the
+// schedule's strip): the edit box gets it back before its second Ctrl+A. The window's action
 // shortcuts come after the hot keys.
 TEST_F(MainProbe, AHotKeyInAnEditBoxIsTextUnlessAltIsHeld) {
   const test::ProcessResult r = Run("keys", "schedule " + Schedule +
@@ -63,24 +63,25 @@ TEST_F(MainProbe, AHotKeyInAnEditBoxIsTextUnlessAltIsHeld) {
   const std::string alt = ReportAfter(r.out, "key PageDown alt");
   EXPECT_TRUE(Has(alt, "ran: Action_GoLive")) << alt;
   EXPECT_NE(alt.find("\"Morning\" 1"), std::string::npos) << alt;
-  EXPECT_TRUE(Has(alt, "focus: live")) << alt;
+  EXPECT_TRUE(Has(alt, "focus: strip")) << alt;
 }
 
-// The slide lists and ledger views are where the slide keys drive the
-// live item; elsewhere in the window they stay with the control.
+// The live list (in this stacked mode the schedule's strip, once an item
+// of it is live) is where the slide keys drive the live item; elsewhere in
+// the window they stay with the control.
 TEST_F(MainProbe, SlideKeysCountInTheLiveListAndNotElsewhereInTheWindow) {
   const test::ProcessResult r = Run("keys", "schedule " + Schedule +
                                                 "\n"
                                                 "select 1\n"
                                                 "enter\n"
                                                 "fg main\n"
-                                                "focus live\n"
+                                                "focus strip\n"
                                                 "key Right\n"
                                                 "focus none\n"
                                                 "key Right\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
   const std::string live = ReportAfter(r.out, "key Right", 1);
-  EXPECT_TRUE(Has(live, "focus: live")) << live;
+  EXPECT_TRUE(Has(live, "focus: strip")) << live;
   EXPECT_TRUE(Has(live, "handled: true")) << live;
   EXPECT_FALSE(Has(live, "ran: ")) << live;
   const std::string none = ReportAfter(r.out, "key Right", 2);
