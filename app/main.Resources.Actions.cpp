@@ -394,9 +394,10 @@ void TFormZevarinthalMain::BindResourceActions() {
         Actions().Execute(u"Action_ResourceAudioAdd");
         break;
       case rFeed:
+        Actions().Execute(u"Action_ResourceFeedAdd");
+        break;
       case rDVD:
-        LogOnce("main-media-editors",
-                "Main window: the feed and DVD clip editors come with the media windows; nothing is added");
+        Actions().Execute(u"Action_ResourceDVDAdd");
         break;
       default:
         break;

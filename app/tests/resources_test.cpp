@@ -367,6 +367,23 @@ TEST_F(ResourcesProbe, TheDialogActionsOpenTheirWindows) {
   }
 }
 
+// The media list's Add opens what its shown kind adds: the feed editor on
+// the feeds (tree row 4), the clip editor on the DVD clips (row 5).
+TEST_F(ResourcesProbe, MediaAddOnFeedsAndClipsOpensTheirEditors) {
+  struct Case {
+    int Row;
+    const char* Shown;
+  };
+  for (const Case& c : {Case{4, "editor: Feed Editor\nexecuted: true\n"},
+                        Case{5, "editor: DVD Clip Editor\nexecuted: true\n"}}) {
+    const test::ProcessResult r =
+        Run("tab 2\nnode media " + std::to_string(c.Row) + "\naction Action_ResourceMediaAdd\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    const std::string report = ReportAfter(r.out, "action Action_ResourceMediaAdd");
+    EXPECT_NE(report.find(c.Shown), std::string::npos) << c.Row << "\n" << report;
+  }
+}
+
 TEST_F(ResourcesProbe, AFailedUpdateDownloadSaysSoOtherHelperMessagesAreQuiet) {
   const test::ProcessResult r = Run("message 36901 4 5\nmessage 36901 3 0\nmessage 36887 1 1\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
