@@ -17,6 +17,7 @@
 namespace zv {
 namespace {
 
+using test::Loads;
 using test::ReportAfter;
 
 // A profile whose media library holds a picture (tree row 3) and a live
@@ -28,21 +29,13 @@ class FeedPreviewProbe : public test::FixtureHomeTest {
     QImage picture(16, 9, QImage::Format_RGB32);
     picture.fill(Qt::darkBlue);
     ASSERT_TRUE(picture.save(QString::fromStdString(Dir.file("dawn.png")), "PNG"));
-    std::filesystem::create_directories(Dir.file("common"));
-    const test::ProcessResult fixture =
-        test::RunProbe("zvprobe-app", {"fixture", Home, "Test", Dir.file("Grace.rtf"), "--schedule",
-                                       Dir.file("unused.zvsx"), "--output-monitor", "1", "--media", Dir.file("dawn.png")});
-    ASSERT_EQ(fixture.exit_code, 0) << fixture.err << fixture.out;
-    const size_t at = fixture.out.find("data: ");
-    ASSERT_NE(at, std::string::npos) << fixture.out;
-    const std::string data = fixture.out.substr(at + 6, fixture.out.find('\n', at) - at - 6);
+    MakeFixture({Dir.file("Grace.rtf")},
+                {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--media", Dir.file("dawn.png")});
+    const size_t at = FixtureOut.find("data: ");
+    ASSERT_NE(at, std::string::npos) << FixtureOut;
+    const std::string data = FixtureOut.substr(at + 6, FixtureOut.find('\n', at) - at - 6);
     const test::ProcessResult feed = test::RunProbe("zvprobe-media-ui", {"add", data, "feed", "Camera", "-"});
     ASSERT_EQ(feed.exit_code, 0) << feed.err << feed.out;
-  }
-  // The number of resource previews made so far, from a report.
-  static int Loads(const std::string& Report) {
-    const size_t at = Report.find(" loads=");
-    return at == std::string::npos ? -1 : std::atoi(Report.c_str() + at + 7);
   }
 };
 

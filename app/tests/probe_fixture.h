@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,6 +32,13 @@ inline std::string ReportAfter(const std::string& Out, const std::string& Line, 
 }
 
 // The report holds Line as a whole line.
+// The number of resource previews made so far, from a resources report;
+// -1 without one.
+inline int Loads(const std::string& Report) {
+  const size_t at = Report.find(" loads=");
+  return at == std::string::npos ? -1 : std::atoi(Report.c_str() + at + 7);
+}
+
 inline bool Has(const std::string& Report, const std::string& Line) {
   return Report.find(Line + "\n") != std::string::npos;
 }
@@ -46,6 +54,7 @@ class FixtureHomeTest : public ::testing::Test {
     args.insert(args.end(), Options.begin(), Options.end());
     const ProcessResult fixture = RunProbe("zvprobe-app", args);
     ASSERT_EQ(fixture.exit_code, 0) << fixture.err << fixture.out;
+    FixtureOut = fixture.out;
   }
   // A command (resources, keys, remote, main) over a script on the home.
   ProcessResult Run(const std::string& Command, const std::string& Script) {
@@ -56,6 +65,8 @@ class FixtureHomeTest : public ::testing::Test {
 
   TempDir Dir;
   const std::string Home = Dir.file("home");
+  // What the fixture probe printed (its "data: " line names the library folder).
+  std::string FixtureOut;
   // The profile list is the computer's: each test gets its own.
   const ScopedEnv Common{"ZV_COMMON_APPDATA", Dir.file("common")};
 

@@ -109,10 +109,7 @@ TEST(ResourceImports, TheMediaFilterOffersAllMediaThenEachKind) {
 
 using test::ReportAfter;
 
-int Loads(const std::string& Report) {
-  const size_t at = Report.find("loads=");
-  return at == std::string::npos ? -1 : std::stoi(Report.substr(at + 6));
-}
+using test::Loads;
 
 class ResourcesProbe : public test::FixtureHomeTest {
  protected:
