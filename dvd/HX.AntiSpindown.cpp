@@ -15,7 +15,10 @@ void ThxAntiSpindownBase::SetActive(bool Value) {
 
 void ThxAntiSpindownBase::InitDriveList(const std::vector<std::string>& Drives) {
   {
+    // A refresh hands the same list again (once per disc it finds and once at its end):
+    // that must not start another pass of reads.
     std::lock_guard guard(FLock);
+    if (FDrives == Drives) return;
     FDrives = Drives;
   }
   ApplyRepeatRule();

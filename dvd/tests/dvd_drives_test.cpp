@@ -219,6 +219,49 @@ TEST(DVDAntiSpinDown, OnWithoutDrivesWaitsAndADiscStartsTheReads) {
   EXPECT_EQ(list.AntiSpindownThread().GetAutoRepeatTime(), kAntiSpinDownRepeatMs);
 }
 
+// Its reads wait for the test, so a wake handed to it mid-pass stays pending.
+class HeldReadsThread : public ThxAntiSpindownBase {
+ public:
+  HeldReadsThread() : ThxAntiSpindownBase(true) {}
+  void Release() {
+    std::lock_guard guard(FHold);
+    FReleased = true;
+    FChanged.notify_all();
+  }
+  void WaitUntilReading() {
+    std::unique_lock guard(FHold);
+    FChanged.wait(guard, [&] { return FReading; });
+  }
+
+ protected:
+  bool ReadSector(const std::string&) override {
+    std::unique_lock guard(FHold);
+    FReading = true;
+    FChanged.notify_all();
+    FChanged.wait(guard, [&] { return FReleased; });
+    return true;
+  }
+
+ private:
+  std::mutex FHold;
+  std::condition_variable FChanged;
+  bool FReading = false;
+  bool FReleased = false;
+};
+
+TEST(DVDAntiSpinDown, HandingTheSameDrivesAgainStartsNoSecondPass) {
+  auto thread = NewThread<HeldReadsThread>();
+  thread->SetActive(true);
+  thread->InitDriveList({"/dev/sr0"});
+  thread->WaitUntilReading();
+  thread->UnPauseEvent()->ResetEvent();
+  thread->InitDriveList({"/dev/sr0"});  // a refresh finding the same disc
+  EXPECT_FALSE(thread->UnPauseEvent()->IsSet());
+  thread->InitDriveList({"/dev/sr0", "/dev/sr1"});
+  EXPECT_TRUE(thread->UnPauseEvent()->IsSet());
+  thread->Release();
+}
+
 TEST(DVDAutoPlay, TheInhibitorAnswersByContentAndTheEntryIsKeptInTheMachineHive) {
   TAutoPlayInhibitor inhibitor;
   for (uint32_t allowed : {0u, 1u, 0x400u}) EXPECT_EQ(inhibitor.AllowAutoPlay(u"", allowed, u"", 0), kAutoPlayAllow);
