@@ -46,6 +46,10 @@ struct Counter {
   void Hit() { ++calls; }
 };
 
+// How long a change may take to be reported on a busy machine; a wait
+// ends as soon as it comes.
+constexpr int kSettleMs = 30000;
+
 constexpr ThxFolderWatchFlags kAll{fwFileName, fwSize, fwLastWrite, fwCreate};
 
 class FolderWatchTest : public ::testing::TestWithParam<bool> {
@@ -58,7 +62,23 @@ class FolderWatchTest : public ::testing::TestWithParam<bool> {
   // Registers and waits for the first scan, which only records.
   int Watch(const std::string& folder, const std::string& pattern, ThxFolderWatchFlags flags, Counter& counter) {
     int h = watch_->AquireFileItem(folder, pattern, 0, flags, false, ThxFolderWatchNotify::Of(&counter, &Counter::Hit));
-    Pump(400);
+    // The same folder, pattern and flags share the registration's item:
+    // wait until the watch thread has scanned it once (a fixed pause was
+    // too short on a busy machine, and the test's first write then counted
+    // as a file already there).
+    ThxThreadFolderWatch& thread = watch_->Thread();
+    ThxThreadFileWatchItem* item = thread.AquireFileItem(folder, pattern, 0, flags, false);
+    const bool scanned = PumpUntil(
+        [&] {
+          thread.Lock();
+          const bool done = !item->New();
+          thread.UnLock();
+          return done;
+        },
+        kSettleMs);
+    item->Release();
+    EXPECT_TRUE(scanned) << "the watch thread never scanned " << folder;
+    Pump(100);
     return h;
   }
   std::optional<test::ScopedEnv> poll_;
@@ -76,7 +96,7 @@ TEST_P(FolderWatchTest, BurstOfWritesIsOneChangeAndPresentFilesAreNotReported) {
     WriteFile(dir_.file("song.txt"), std::string(size_t(i + 2), 'x'));
     platform::SleepMs(i == 3 ? 400 : 40);  // a pause longer than a burst, shorter than the settling
   }
-  EXPECT_TRUE(PumpUntil([&] { return counter.calls > 0; }, 4000));
+  EXPECT_TRUE(PumpUntil([&] { return counter.calls > 0; }, kSettleMs));
   Pump(1500);
   EXPECT_EQ(counter.calls, 1);
   auto changes = watch_->TakeChanges(h);
@@ -95,14 +115,14 @@ TEST_P(FolderWatchTest, CreateAndDeleteReachOnlyPatternsThatWatchThem) {
   const int h = Watch(dir_.path(), "*.txt", kAll, with_create);
   Watch(dir_.path(), "*.txt", {fwSize, fwLastWrite}, without_create);
   WriteFile(dir_.file("new.txt"), "n");
-  ASSERT_TRUE(PumpUntil([&] { return with_create.calls == 1; }, 4000));
+  ASSERT_TRUE(PumpUntil([&] { return with_create.calls == 1; }, kSettleMs));
   auto changes = watch_->TakeChanges(h);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].Change, ThxFileWatchChange::Created);
   EXPECT_EQ(changes[0].Name, "new.txt");
 
   ASSERT_EQ(::unlink(dir_.file("new.txt").c_str()), 0);
-  ASSERT_TRUE(PumpUntil([&] { return with_create.calls == 2; }, 4000));
+  ASSERT_TRUE(PumpUntil([&] { return with_create.calls == 2; }, kSettleMs));
   changes = watch_->TakeChanges(h);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].Change, ThxFileWatchChange::Deleted);
@@ -138,13 +158,13 @@ TEST_P(FolderWatchSharing, OneCallPerMethodAndClosingOneRegistrationKeepsTheOthe
   const int h2 = Watch(dir_.path(), "*.txt", kAll, counter);
   EXPECT_NE(h1, h2);
   WriteFile(dir_.file("a.txt"), "1");
-  ASSERT_TRUE(PumpUntil([&] { return counter.calls > 0; }, 4000));
+  ASSERT_TRUE(PumpUntil([&] { return counter.calls > 0; }, kSettleMs));
   Pump(300);
   EXPECT_EQ(counter.calls, 1);
 
   watch_->CloseHandle(h1);
   WriteFile(dir_.file("b.txt"), "2");
-  ASSERT_TRUE(PumpUntil([&] { return counter.calls == 2; }, 4000));
+  ASSERT_TRUE(PumpUntil([&] { return counter.calls == 2; }, kSettleMs));
 }
 
 TEST_P(FolderWatchSharing, ChangesWhilePausedAreNotReportedAfterResume) {
@@ -158,16 +178,16 @@ TEST_P(FolderWatchSharing, ChangesWhilePausedAreNotReportedAfterResume) {
   Pump(500);
   EXPECT_EQ(counter.calls, 0);
   WriteFile(dir_.file("loud.txt"), "1");
-  EXPECT_TRUE(PumpUntil([&] { return counter.calls == 1; }, 4000));
+  EXPECT_TRUE(PumpUntil([&] { return counter.calls == 1; }, kSettleMs));
 }
 
 TEST_P(FolderWatchSharing, AMissingFolderIsCreatedWithItsParents) {
   const std::string folder = dir_.file("not/yet/there");
   Counter counter;
   Watch(folder, "*.txt", kAll, counter);
-  ASSERT_TRUE(PumpUntil([&] { return DirectoryExists(folder); }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return DirectoryExists(folder); }, kSettleMs));
   WriteFile(folder + "/x.txt", "1");
-  EXPECT_TRUE(PumpUntil([&] { return counter.calls == 1; }, 4000));
+  EXPECT_TRUE(PumpUntil([&] { return counter.calls == 1; }, kSettleMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inotify, FolderWatchSharing, ::testing::Values(false));

@@ -67,6 +67,7 @@ name
 msg {"type":"openbrowser","name":"owner","url":"/store/x","redirecturl":"/store/item.html"}
 name store
 msg {"type":"openbrowser","name":"store","redirecturl":"/store/item.html"}
+request /store/item.html?
 )s";
   const test::ProcessResult r = Probe({"cloud", home.path(), home.file("script")});
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
@@ -77,14 +78,17 @@ msg {"type":"openbrowser","name":"store","redirecturl":"/store/item.html"}
     blocks.push_back(r.out.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
     at = next == std::string::npos ? next : next + 1;
   }
-  ASSERT_EQ(blocks.size(), 11u) << r.out;
+  ASSERT_EQ(blocks.size(), 12u) << r.out;
   EXPECT_EQ(test::ProbeValue(blocks[1], "files"), "computer none; user none");
   EXPECT_EQ(test::ProbeValue(blocks[2], "status"), "login 0, item none, row 0, availability 0");
   EXPECT_EQ(test::ProbeValue(blocks[4], "status"), "login 0, item none, row 0, availability 0");
   EXPECT_EQ(test::ProbeValue(blocks[6], "taken"), "true");
   EXPECT_EQ(test::ProbeValue(blocks[6], "scripts"), "next");
   EXPECT_EQ(test::ProbeValue(blocks[8], "navigations"), "") << blocks[8];
-  EXPECT_EQ(test::ProbeValue(blocks[10], "navigations").rfind("POST /store/item.html?", 0), 0u) << blocks[10];
+  // The store's own name navigates the main browser: the request comes
+  // with the message's report or with the wait for it.
+  const std::string posted = test::ProbeValue(blocks[10], "navigations") + test::ProbeValue(blocks[11], "navigations");
+  EXPECT_EQ(posted.rfind("POST /store/item.html?", 0), 0u) << blocks[10] << blocks[11];
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 // "import TYPE ACTION", "zoom Z", "wait MS", "close" (the top popup), "js CODE"
 // (run by the top page itself; "{store}" stands for the store's base
 // address), "name NAME" (the main browser's online
-// name, "store" at the start; empty unregisters it). After
+// name, "store" at the start; empty unregisters it), "request TEXT" (until a
+// server got a request holding TEXT, since the script began: a navigation a
+// message starts reaches the server in its own time). After
 // each line: navigations (the requests the servers got), scripts (what the
 // top page's functions recorded in window.zvScripts), popups, status,
 // session and files.
@@ -221,6 +223,13 @@ class TCloudRun {
       // "{store}" stands for the store's base address.
       for (size_t at; (at = rest.find("{store}")) != std::string::npos;) rest.replace(at, 7, FStore.URL("/store/"));
       web->EvaluateJavaScript(U16(rest), false);
+    } else if (cmd == "request") {
+      FDone = [this, rest, start = now] {
+        TakeRequests();
+        for (const std::string& line : FAllRequests)
+          if (line.find(rest) != std::string::npos) return true;
+        return std::chrono::steady_clock::now() - start > std::chrono::seconds(15);
+      };
     } else if (cmd == "name") {
       FWeb->SetOnlineName(U16(rest));
     } else if (cmd == "close") {
@@ -255,12 +264,10 @@ class TCloudRun {
 
   void Report() {
     FReporting = true;
+    TakeRequests();
     std::string navigations;
-    for (test::TzvLoopbackServer* s : {&FStore, &FForeign}) {
-      for (const std::string& line : s->Log())
-        if (line.find("favicon") == std::string::npos) navigations += (navigations.empty() ? "" : " | ") + line;
-      s->ClearLog();
-    }
+    for (const std::string& line : FNewRequests) navigations += (navigations.empty() ? "" : " | ") + line;
+    FNewRequests.clear();
     std::cout << "navigations: " << navigations << "\n";
     TzvWebBrowserCloud* web = Top();
     // A page that never answers does not stop the script.
@@ -290,6 +297,18 @@ class TCloudRun {
                                         });
   }
 
+  // Moves what the servers logged into the lists of this line and of the run.
+  void TakeRequests() {
+    for (test::TzvLoopbackServer* s : {&FStore, &FForeign}) {
+      for (const std::string& line : s->Log()) {
+        if (line.find("favicon") != std::string::npos) continue;
+        FNewRequests.push_back(line);
+        FAllRequests.push_back(line);
+      }
+      s->ClearLog();
+    }
+  }
+
   void PrintState(TzvWebBrowserCloud* Top) {
     auto* popup = dynamic_cast<TForm_WebBrowserPopup*>(ThxForm::TopWindow());
     std::cout << "popups: " << (popup ? "1 " + U8(popup->Browser()->GetOnlineName()) + " " + U8(Top->URL()) : "0")
@@ -314,6 +333,7 @@ class TCloudRun {
   bool FRunning = false, FReporting = false, FBusy = false, FDrainPosted = false, FFailed = false;
   std::u16string FUserID;
   std::string FSession;
+  std::vector<std::string> FNewRequests, FAllRequests;
 };
 
 int Cloud(const Args& args) {
@@ -327,7 +347,7 @@ int Cloud(const Args& args) {
 }  // namespace
 
 ZV_PROBE_COMMAND("cloud", "cloud HOME SCRIPT (open URL, msg JSON, key N, search TEXT, import TYPE ACTION, zoom Z, "
-                          "wait MS, close, js CODE, name NAME)",
+                          "wait MS, close, js CODE, name NAME, request TEXT)",
                  Cloud);
 
 }  // namespace zv::probe
