@@ -6,6 +6,7 @@
 // as a click does.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <string>
 
 #include "ZVctrl.SlideSelector.VCL.h"
@@ -37,10 +38,20 @@ void BM_LiveListSelectionToTheGoLiveRequest(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  // The handler answers the focused list only, as for a user's click.
-  if (list->HandleAllocated() && list->CanFocus()) list->SetFocus();
-  bench::Serve([&] { return list->Focused(); });
-  if (!list->Focused()) {
+  // The handler answers the focused list only, as for a user's click. The
+  // offscreen platform activates every window it shows, the outputs too,
+  // from its event loop: the form is made active again until the focus
+  // stays on the list.
+  int settled = 0;
+  const bool focused = bench::Serve([&] {
+    if (list->Focused()) return ++settled > 20;
+    settled = 0;
+    list->SetFocus();
+    QApplication::setActiveWindow(rig.Form->Widget());
+    list->SetFocus();
+    return false;
+  });
+  if (!focused) {
     state.SkipWithError("the live list could not take the focus");
     return;
   }

@@ -171,6 +171,25 @@ TEST_F(MainSlideLists, AStripSlideOfAnotherItemSendsItLiveOneOfTheLiveItemSwitch
   EXPECT_EQ(presID, schedule->GetPresentationRowID(3)) << "the schedule follows the strip";
 }
 
+TEST_F(MainSlideLists, ALiveSongSwitchedFromTheLedgerToThumbnailsIsListed) {
+  // Songs show in the ledger view by default: the thumbnail list has not
+  // shown anything yet when the operator switches to it.
+  ThxPresentation* song = Item(ptSong, u"Ledger Song", 5, 2);
+  FForm->Show();
+  SendLive(song);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Ledger Song", 2); }));
+  ASSERT_TRUE(FForm->LedgerViewShown(false)) << "the song opened in the ledger view";
+  ThxSlideSelector* list = FForm->SlideSelector_Live;
+  FForm->SlideViewSizerChange(false, 50, false);
+  ASSERT_FALSE(FForm->LedgerViewShown(false));
+  EXPECT_TRUE(list->Visible());
+  ASSERT_TRUE(PumpUntil([&] { return list->Count() == 5; }))
+      << "the thumbnails list the live song: " << list->Count() << "\n"
+      << FForm->StatusText();
+  EXPECT_EQ(list->CurrentPresentation()->Title(), u"Ledger Song");
+  EXPECT_EQ(list->SelectedIndex(), 2) << "the live slide stays selected";
+}
+
 TEST_F(MainSlideLists, TheLiveListSwallowsKeysWhileTheWindowMovesItsSelection) {
   SendLiveAndList(Item(ptPresentation, u"Keys", 3));
   uint16_t key = 'X';
