@@ -319,8 +319,12 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   const ThxInterfaceMode mode = InterfaceMode();
   ThxDataSourceSchedule* source = schedule ? schedule->DataSourceSchedule() : nullptr;
   if (!source || !source->Active() || source->RecordCount() == 0) {
-    // An emptied schedule: the strip gives way to the single live list.
-    if (ContiguousScheduleShown(true)) ApplyContiguousSetting(false);
+    // An emptied schedule: the strip drops its items and gives way to the
+    // single live list.
+    if (ContiguousScheduleShown(true)) {
+      if (ContiguousSelector) ContiguousSelector->UpdateList();
+      ApplyContiguousSetting(false);
+    }
     if (WantPrev || mode != imSideBySide) return;
   }
   if (WantPrev && mode != imResourcePreview && GoLiveContext() != glcSchedule) return;
@@ -328,20 +332,41 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   int64_t presID = 0;
   int slideNum = 1;
   if (source) source->GetPresIDAndSlideNumFromIndex(schedule->ItemIndex(), presID, slideNum);
-  if (mode == imStackedContiguous && ContiguousSelector) {
-    // The strip's own slide of the item wins while the strip has the focus.
+  TFrame_ContiguousSelector* strip = mode == imStackedContiguous ? ContiguousSelector : nullptr;
+  // Whether the strip marks the item as the next one: for a preview of an
+  // item other than the one the strip stands on.
+  bool stripSelect = false;
+  if (strip) {
     std::u16string stripHash;
     int64_t stripID = 0;
     int stripSlide = 0;
-    if (ContiguousSelector->GetCurrentPresIDAndSlideNum(stripHash, stripID, stripSlide) && stripSlide >= 1 &&
-        stripID == presID && ContiguousSelector->Focused())
-      slideNum = stripSlide;
+    if (strip->GetCurrentPresIDAndSlideNum(stripHash, stripID, stripSlide) && stripSlide >= 1 && stripID == presID) {
+      // The strip's own slide of the item wins while the strip has the focus.
+      if (strip->Focused()) slideNum = stripSlide;
+    } else {
+      stripSelect = WantPrev;
+    }
+  }
+  // A preview changes the strip in several steps: it paints once, at the end.
+  struct TStripPaintLock {
+    TFrame_ContiguousSelector* Strip = nullptr;
+    ~TStripPaintLock() {
+      if (Strip) Strip->UnLockPaint();
+    }
+  } stripPaintLock;
+  if (WantPrev && strip) {
+    strip->HandleNeeded();
+    if (strip->Visible()) {
+      strip->LockPaint();
+      stripPaintLock.Strip = strip;
+    }
   }
 
   std::unique_ptr<ThxPresentation> item;
   if (WantPrev) {
     if (presID != 0) item = schedule->LoadFromSchedule(presID, slideNum);
     FLastPrevHash = HashOf(item.get());
+    if (ContiguousScheduleShown(false) && ContiguousSelector) ContiguousSelector->UpdateList();
     if (ThxSlide* slide = SlideAt(item.get(), slideNum)) SyncScriptureToRange(slide->GetScriptureRangeID());
   } else if (mode != imSideBySide) {
     if (presID != 0) item = schedule->LoadFromSchedule(presID, slideNum);
@@ -368,6 +393,8 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   }
   // A schedule item that cannot be loaded is skipped.
   if (item) GoLivePresentation(item.get(), false, false, WantPrev);
+  // The strip scrolls to the item and marks it (before it is freed).
+  if (strip) strip->SelectNextPresentation(item.get(), slideNum, stripSelect);
   item.reset();
   // The strip shows while the stacked mode has the schedule, with items,
   // as its context: a preview brings it (the first item added, a schedule

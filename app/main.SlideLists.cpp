@@ -285,6 +285,8 @@ void TFormZevarinthalMain::ApplySlideListView(bool IsPreview, ThxSlideSelector* 
     List->SetVisible(false);
   } else {
     if (!List->Visible() && edit->Presentation()) {
+      // A list hidden since the window opened has no display control yet.
+      PrepareSlideList(List);
       const bool was = List->LiveWindow();
       List->SetLiveWindow(liveList && edit->SelectedCount() == 0);
       List->UpdatePresentation(edit->Presentation(), nullptr, IsPreview || edit->SelectedCount() > 0);
@@ -381,14 +383,19 @@ void TFormZevarinthalMain::LoadSlideListView(bool IsPreview, ThxPresentationType
                             IsPreview ? ToolButton_PrevSelectorViewSizer : ToolButton_LiveSelectorViewSizer);
 }
 
-void TFormZevarinthalMain::ShowInSlideList(ThxSlideSelector* List, ThxPresentation* Presentation,
-                                           bool WantSelected) {
-  if (!List || !Presentation) return;
-  // The list's window and display control exist before it shows anything.
-  if (!List->ShowController()) {
+void TFormZevarinthalMain::PrepareSlideList(ThxSlideSelector* List) {
+  // The list's window and display control exist before it shows anything:
+  // without them it takes no presentation.
+  if (List && !List->ShowController()) {
     List->HandleNeeded();
     List->InitSelector();
   }
+}
+
+void TFormZevarinthalMain::ShowInSlideList(ThxSlideSelector* List, ThxPresentation* Presentation,
+                                           bool WantSelected) {
+  if (!List || !Presentation) return;
+  PrepareSlideList(List);
   ThxPresentation* shown = List->CurrentPresentation();
   if (shown && HashOf(shown) == HashOf(Presentation) && shown->dbid() == Presentation->dbid()) return;
   List->UpdatePresentation(Presentation, nullptr, WantSelected);

@@ -1187,6 +1187,8 @@ class TFormZevarinthalMain : public TzvMain,
   void LoadSlideListView(bool IsPreview, ThxPresentationType Type);
   // The icon a view-sizer button shows for a ledger flag and a zoom.
   const std::u16string& SlideViewIcon(bool IsPreview) const { return IsPreview ? FPrevViewIcon : FLiveViewIcon; }
+  // Makes the list's window and display control when it has none yet.
+  void PrepareSlideList(ThxSlideSelector* List);
   // Shows Presentation in a list when it shows another one.
   void ShowInSlideList(ThxSlideSelector* List, ThxPresentation* Presentation, bool WantSelected);
   ThxPresentationType SlideListSavedType(bool IsPreview);

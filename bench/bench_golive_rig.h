@@ -16,6 +16,7 @@
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DatabaseCheck.h"
+#include "ZV.EditorStartup.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
@@ -43,6 +44,8 @@ struct TGoLiveRig {
   std::unique_ptr<ThxScreensOverride> Screens;
   std::shared_ptr<test::TMemoryWindowSystem> Windows;
   std::unique_ptr<ThxShowStartup> Startup;
+  // The ledger views' editors need the editor's services, as in the program.
+  std::unique_ptr<ThxEditorStartup> Editor;
   std::shared_ptr<ThxTestLiveOutput> Tokens;
   std::unique_ptr<TFormZevarinthalMain> Form;
   std::unique_ptr<ThxShowController> Items;
@@ -59,6 +62,7 @@ struct TGoLiveRig {
     std::filesystem::create_directories(Home.Dir + "/transitions");
     Startup =
         std::make_unique<ThxShowStartup>(ThxShowStartupOptions{Home.Dir + "/transitions", std::string()});
+    Editor = std::make_unique<ThxEditorStartup>();
     // The live output's token stores and rows are a later subsystem's.
     Tokens = ThxTestLiveOutput::Register();
     RegisterPresentationTokenRows(
@@ -93,6 +97,7 @@ struct TGoLiveRig {
     RegisterPresentationTokenRows({});
     ThxTestLiveOutput::Unregister();
     Startup.reset();
+    Editor.reset();
     Windows->Uninstall();
     SetParamStrings({});
   }

@@ -6,6 +6,11 @@
 // slide hot keys; the view kept per presentation type.
 #include "golive_fixture.h"
 
+#include <QWidget>
+
+#include "HX.PictureHelper.h"
+#include "HXctrl.ImagePanel.VCL.h"
+#include "HXctrl.ScrollBox.VCL.h"
 #include "ZV.HotKeys.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelector.VCL.h"
@@ -169,6 +174,55 @@ TEST_F(MainSlideLists, AStripSlideOfAnotherItemSendsItLiveOneOfTheLiveItemSwitch
   int slideNum = 0;
   schedule->DataSourceSchedule()->GetPresIDAndSlideNumFromIndex(schedule->ItemIndex(), presID, slideNum);
   EXPECT_EQ(presID, schedule->GetPresentationRowID(3)) << "the schedule follows the strip";
+}
+
+TEST_F(MainSlideLists, ALiveSongSwitchedFromTheLedgerToThumbnailsIsListed) {
+  // Songs show in the ledger view by default: the thumbnail list has not
+  // shown anything yet when the operator switches to it.
+  ThxPresentation* song = Item(ptSong, u"Ledger Song", 5, 2);
+  FForm->Show();
+  SendLive(song);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Ledger Song", 2); }));
+  ASSERT_TRUE(FForm->LedgerViewShown(false)) << "the song opened in the ledger view";
+  ThxSlideSelector* list = FForm->SlideSelector_Live;
+  FForm->SlideViewSizerChange(false, 50, false);
+  ASSERT_FALSE(FForm->LedgerViewShown(false));
+  EXPECT_TRUE(list->Visible());
+  ASSERT_TRUE(PumpUntil([&] { return list->Count() == 5; }))
+      << "the thumbnails list the live song: " << list->Count() << "\n"
+      << FForm->StatusText();
+  EXPECT_EQ(list->CurrentPresentation()->Title(), u"Ledger Song");
+  EXPECT_EQ(list->SelectedIndex(), 2) << "the live slide stays selected";
+}
+
+TEST_F(MainSlideLists, TheStripMarksAPreviewedItemAsNextAndTheMarkGoesWhenItGoesLive) {
+  TFrame_ContiguousSelector* strip = OpenStrip();
+  ASSERT_TRUE(strip) << "the strip lists the schedule's three items";
+  ASSERT_TRUE(ClickStrip(*strip, 1, 2));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song 1", 2); })) << FForm->StatusText();
+  ASSERT_TRUE(Focus(*strip->Items(0)->SlideSelectorSchedule)) << "the strip keeps the focus";
+  ThxScheduleSelector* schedule = FForm->GetScheduleSelectorCtrl();
+  auto listOf = [&](int Item) { return strip->Items(Item - 1)->SlideSelectorSchedule; };
+  auto marked = [&](int Item) {
+    return strip->Items(Item - 1)->ImagePanel_Next->Pictures().Normal().ImageName() == u"nextitem_on";
+  };
+  // The operator picks the third item while the strip stands on the first:
+  // its preview marks it as the next one, from its first slide.
+  schedule->SetSelectedIndex(RowOfItem(*schedule, 3));
+  FForm->GoLiveSchedule(true);
+  EXPECT_EQ(strip->NextSlideSelector(), listOf(3));
+  EXPECT_EQ(listOf(3)->NextIndicator(), niFirst);
+  EXPECT_EQ(listOf(1)->NextIndicator(), niNone);
+  EXPECT_TRUE(marked(3));
+  EXPECT_FALSE(marked(1));
+  EXPECT_TRUE(strip->ScrollBox->Widget()->updatesEnabled()) << "the preview's paint lock is released";
+  EXPECT_TRUE(Shows(Live, u"Song 1", 2)) << "a preview sends nothing live";
+  // Sent live, it is no longer the next item.
+  FForm->GoLiveSchedule(false);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song 3", 1); })) << FForm->StatusText();
+  EXPECT_EQ(strip->NextSlideSelector(), nullptr);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(listOf(i)->NextIndicator(), niNone) << "item " << i;
+  EXPECT_TRUE(strip->ScrollBox->Widget()->updatesEnabled());
 }
 
 TEST_F(MainSlideLists, TheLiveListSwallowsKeysWhileTheWindowMovesItsSelection) {
