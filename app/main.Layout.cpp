@@ -181,6 +181,9 @@ void TFormZevarinthalMain::CreateLivePreviewColumns() {
 
   Panel_LiveAndPreview = NewFormPanel(this, u"Panel_LiveAndPreview", SplitterItem_TopRight, alClient);
   Panel_LiveSelectorAndOutput = NewFormPanel(this, u"Panel_LiveSelectorAndOutput", Panel_LiveAndPreview, alClient);
+  // The web tab takes the place of the preview and live columns; the
+  // schedule stays beside it.
+  if (Panel_WebBrowser) Panel_WebBrowser->SetParent(Panel_LiveAndPreview);
   SplitterPanel_LiveAndPreview = NewSplitterPanel(Panel_LiveSelectorAndOutput, u"SplitterPanel_LiveAndPreview",
                                                   slHorizontal, u"SplitterItem_Preview", u"SplitterItem_Live");
   SplitterItem_Preview = SplitterPanel_LiveAndPreview->Panel1();

@@ -97,6 +97,7 @@ TFrame_WebBrowser* TFormZevarinthalMain::WebFrame() {
 void TFormZevarinthalMain::CreateWebPanel() {
   Panel_WebBrowser = new ThxPanel(this);
   Panel_WebBrowser->SetName(u"Panel_WebBrowser");
+  // In the columns' panel once the columns are made.
   Panel_WebBrowser->SetParent(Panel_Main);
   Panel_WebBrowser->SetBevelOuter(bvNone);
   Panel_WebBrowser->SetAlign(alClient);

@@ -139,7 +139,9 @@ class ThxForm::TWatcher : public QObject {
 // What a modal state saves and restores.
 struct ThxForm::TModalState {
   QPointer<QWidget> ActiveWindow;
-  bool HadActiveWindow = false;
+  // The modal window was the active one when it ended: the activation
+  // returns to one of ours (otherwise the user went elsewhere meanwhile).
+  bool EndedActive = false;
   QPointer<QWidget> FocusWidget;
   TCursor SaveCursor = 0;
   bool CursorSaved = false;
@@ -595,7 +597,6 @@ void ThxForm::EnterModalState(TModalState& State) {
   }
   ++g_modalLevel;
   State.ActiveWindow = QApplication::activeWindow();
-  State.HadActiveWindow = !State.ActiveWindow.isNull();
   FModal = true;
   State.FocusWidget = QApplication::focusWidget();
   try {
@@ -616,21 +617,29 @@ void ThxForm::LeaveModalState(TModalState& State) {
   for (const QPointer<QWidget>& w : State.WindowList)
     if (w) w->setEnabled(true);
   State.WindowList.clear();
-  QWidget* activate = State.ActiveWindow;
-  if (State.HadActiveWindow && !activate) {
-    // The window that was active went meanwhile: the first visible, enabled
-    // one of ours, preferring one that does not stay on top.
-    QWidget* onTop = nullptr;
+  QWidget* activate = State.EndedActive ? State.ActiveWindow.data() : nullptr;
+  if (State.EndedActive && !activate) {
+    // The window that was active went meanwhile, or none was (a question
+    // at start, before a window manager gave the main window the focus):
+    // the form that owns this one, else the first visible, enabled one of
+    // ours, preferring one that is no tool window and does not stay on
+    // top, as the system activates the next window. Left without one, no
+    // window of ours was active, and the first click on the main window
+    // went to the focus its buttons take on a press, not to them.
+    const auto usable = [this](QWidget* w) { return w && w != Widget() && w->isVisible() && w->isEnabled(); };
+    for (ThxComponent* c = Owner(); c && !activate; c = c->Owner())
+      if (auto* form = dynamic_cast<ThxForm*>(c); form && usable(form->Widget())) activate = form->Widget();
+    QWidget* other = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w == Widget() || !w->isVisible() || !w->isEnabled()) continue;
-      if (w->windowFlags() & Qt::WindowStaysOnTopHint) {
-        if (!onTop) onTop = w;
+      if (activate) break;
+      if (!usable(w)) continue;
+      if ((w->windowFlags() & Qt::WindowStaysOnTopHint) || w->windowType() == Qt::Tool) {
+        if (!other) other = w;
         continue;
       }
       activate = w;
-      break;
     }
-    if (!activate) activate = onTop;
+    if (!activate) activate = other;
   }
   if (activate) activate->activateWindow();
   if (State.FocusWidget) State.FocusWidget->setFocus(Qt::OtherFocusReason);
@@ -656,7 +665,7 @@ TModalResult ThxForm::RunModal(bool UsehxShow) {
       if (g_topWindow == nullptr) g_topWindow = IfAlive(savedTop);
       return;
     }
-    if (QApplication::activeWindow() != Widget()) state.ActiveWindow = nullptr, state.HadActiveWindow = false;
+    state.EndedActive = QApplication::activeWindow() == Widget();
     SetVisible(false);
     LeaveModalState(state);
     g_topWindow = IfAlive(savedTop);
@@ -722,8 +731,7 @@ void ThxForm::CloseUp() {
   if (!FInPopup) return;
   g_topWindow = IfAlive(FSavPopup);
   Perform(CM_DEACTIVATE);
-  if (QApplication::activeWindow() != Widget())
-    FPopupState->ActiveWindow = nullptr, FPopupState->HadActiveWindow = false;
+  FPopupState->EndedActive = QApplication::activeWindow() == Widget();
   LeaveModalState(*FPopupState);
   FPopupState.reset();
   FInPopup = false;

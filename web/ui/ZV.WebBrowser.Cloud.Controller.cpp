@@ -1,5 +1,9 @@
 #include "ZV.WebBrowser.Cloud.Controller.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <array>
 #include <mutex>
 
@@ -85,6 +89,12 @@ TzvWebBrowserCloudController::~TzvWebBrowserCloudController() {
 }
 
 void TzvWebBrowserCloudController::Init() {
+  // The running refresh goes first. Its end is waited for on this thread,
+  // which meanwhile runs what other threads queued for it: with the new
+  // refresh already made, that could be the new one's done step and the
+  // free it posts, so that the new refresh was gone before its abort event
+  // was handed over.
+  PreCheckDownload().reset();
   SetInstance(nullptr);
   SetInstance(std::make_unique<TzvWebBrowserCloudController>());
   const std::u16string local = PreCheckPagePath();
@@ -100,7 +110,10 @@ void TzvWebBrowserCloudController::Init() {
     IhxEventObjPtr Event;
   };
   auto holder = std::make_shared<TAbortHolder>();
-  PreCheckDownload() = std::make_unique<ThxThreadAction>(
+  // Which refresh a done step belongs to: its free touches only that one.
+  static uint64_t generation = 0;
+  const uint64_t mine = ++generation;
+  auto action = std::make_unique<ThxThreadAction>(
       "PreCheckHTMLFileDownload",
       [file, host, holder] {
         IhxEventObjPtr aborted;
@@ -110,13 +123,19 @@ void TzvWebBrowserCloudController::Init() {
         }
         ThxFileUpdater::UpdateFile(file, host, false, false, nullptr, aborted);
       },
-      [] {
-        // Freed after its own done step has returned.
+      [mine] {
+        // Freed after its own done step has returned, unless a newer
+        // refresh has taken its place meanwhile.
         if (TzvWebBrowserCloudController* c = ZvInstance())
-          c->FMsgHandle->PostMessage([] { PreCheckDownload().reset(); });
+          c->FMsgHandle->PostMessage([mine] {
+            if (generation == mine) PreCheckDownload().reset();
+          });
       });
-  std::lock_guard guard(holder->Lock);
-  holder->Event = PreCheckDownload()->ThreadAbortedEvent();
+  {
+    std::lock_guard guard(holder->Lock);
+    holder->Event = action->ThreadAbortedEvent();
+  }
+  PreCheckDownload() = std::move(action);
 }
 
 void TzvWebBrowserCloudController::DeInit() {
@@ -175,7 +194,16 @@ void TzvWebBrowserCloudController::ShowBrowser(const std::u16string& Title, cons
   if (!form) return;
   form->SetCaption(Title);
   form->ShowCloudModal();
-  delete form;
+  // The request came in the opener's page message, and the popup's loop
+  // ran inside it: the popup goes once that message has been handled, not
+  // in the middle of it. Its name is given up now (a new request of that
+  // name opens a new popup), and should its owner free it first, the
+  // window's end says so.
+  form->Browser()->SetOnlineName(u"");
+  QPointer<QWidget> window = form->Widget();
+  QTimer::singleShot(0, qApp, [form, window] {
+    if (window) delete form;
+  });
 }
 
 int64_t TzvWebBrowserCloudController::DoImport(const ThxJSONObject& Msg) {

@@ -597,6 +597,10 @@ void TFrame_WebBrowser::NavigateWebContext(ThxWebContext Context) {
 void TFrame_WebBrowser::Show() {
   TzvWebBrowserCloud* web = hxWebBrowser_Web();
   web->SetVisible(true);
+  // The tab's panel was hidden when the main window showed, so the browser
+  // has no window yet; its view is made with it, and without one the tab
+  // showed nothing of its own (only what the panel covers).
+  web->HandleNeeded();
   if (FWebContext == wcWeb && FHasBeenShown && CloudLowerCase(web->URL()) == u"about:blank" && web->CanGoBack()) {
     web->GoBack();
     return;

@@ -4,12 +4,16 @@
 // the open web, the snapshot request (a second one while one is pending is
 // refused with its log line; one that never comes is dropped), the bar's
 // buttons pressed and hovered in the dark colours, and the progress
-// picture moving only while a page loads.
+// picture moving only while a page loads, and the tab shown on the
+// screen from a panel that was hidden when its form showed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <fstream>
 
@@ -20,6 +24,7 @@
 #include "HX.WebBrowser.Cloud.Shared.h"
 #include "HXctrl.AnimatedPicture.VCL.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
 #include "ZV.FileMgr.h"
@@ -316,6 +321,63 @@ TEST_F(WebTab, WithoutAProgressPictureNothingMovesWhileLoading) {
   EXPECT_FALSE(Frame->Image_Progress->Visible());
   Frame->Stop();
   ASSERT_TRUE(test::RunUntil([&] { return !Frame->Navigating(); }, 10000));
+}
+
+// The share of the screen's pixels under the widget (a few pixels in from
+// its edges) within 8 per channel of Colour: what the X server shows there.
+double ScreenShareOf(QWidget* Widget, QRgb Colour) {
+  const QPoint at = Widget->mapToGlobal(QPoint(4, 4));
+  const QImage shot = QGuiApplication::primaryScreen()
+                          ->grabWindow(0, at.x(), at.y(), Widget->width() - 8, Widget->height() - 8)
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32);
+  if (shot.isNull()) return 0;
+  long long near = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = 0; x < shot.width(); ++x)
+      if (std::abs(qRed(p[x]) - qRed(Colour)) <= 8 && std::abs(qGreen(p[x]) - qGreen(Colour)) <= 8 &&
+          std::abs(qBlue(p[x]) - qBlue(Colour)) <= 8)
+        ++near;
+  }
+  return double(near) / (double(shot.width()) * shot.height());
+}
+
+// As the main window keeps it: the tab in a panel hidden when the form
+// showed, over a shown sibling that paints itself; the Web button shows
+// the panel after the frame. The screen then shows the page, not the
+// sibling (the browser had no window, so no view, and the sibling's
+// pixels stayed on the screen under the panel).
+TEST_F(WebTab, ShownFromAPanelHiddenWhenTheFormShowedThePageIsOnTheScreen) {
+  constexpr QRgb kPage = 0x2080c0, kBeneath = 0xd03020;
+  FServer.Route("/store/", test::TzvRoute{200, "OK", {{"Content-Type", "text/html"}},
+                                          "<html><body style='margin:0;background:#2080c0'></body></html>"});
+  FForm = std::make_unique<ThxForm>(nullptr);
+  FForm->SetBounds(0, 0, 900, 500);
+  auto* beneath = new ThxPanel(FForm.get());
+  beneath->SetParent(FForm.get());
+  beneath->SetAlign(alClient);
+  beneath->SetColor(0x2030d0);  // kBeneath as 0x00BBGGRR
+  auto* panel = new ThxPanel(FForm.get());
+  panel->SetParent(FForm.get());
+  panel->SetBevelOuter(bvNone);
+  panel->SetAlign(alClient);
+  panel->SetVisible(false);
+  Frame = new TFrame_WebBrowser(FForm.get());
+  Frame->SetParent(panel);
+  Frame->SetAlign(alClient);
+  FForm->Show();
+  ASSERT_TRUE(test::RunUntil([&] { return ScreenShareOf(beneath->Widget(), kBeneath) > 0.99; }, 10000))
+      << "the sibling is on the screen first";
+  Frame->NavigateWebContext(wcNone);
+  Frame->Show();
+  panel->SetVisible(true);
+  panel->BringToFront();
+  double share = 0;
+  test::RunUntil([&] { return (share = ScreenShareOf(panel->Widget(), kPage)) > 0.99; }, 20000);
+  EXPECT_GT(share, 0.99) << "the page's colour over the panel; loaded "
+                         << Frame->hxWebBrowser_Web()->IsLoaded() << " at "
+                         << Utf16ToUtf8(Frame->hxWebBrowser_Web()->URL());
 }
 
 }  // namespace
