@@ -25,6 +25,7 @@
 #include "ZVform.Login.VCL.h"
 #include "ZVform.Onboarding.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "ZVframe.LivePreview.VCL.h"
 #include "ZVframe.WebBrowser.VCL.h"
 
 namespace zv {
@@ -75,9 +76,18 @@ void TFormZevarinthalMain::ShowWebPanel() {
     Panel_WebBrowser->SetVisible(true);
     Panel_WebBrowser->BringToFront();
     Frame_WebBrowser->hxWebBrowser_Web()->SetFocus();
+    // The live output's preview would stand over the page: it gives way
+    // while the panel shows and comes back as it was.
+    if (Frame_LiveOutput && !FWebHidLivePreview) {
+      FWebHidLivePreview = true;
+      FLivePreviewBeforeWeb = Frame_LiveOutput->PreviewVisible();
+      Frame_LiveOutput->SetPreviewVisible(false);
+    }
   } else if (Frame_WebBrowser) {
     Frame_WebBrowser->Hide();
     Panel_WebBrowser->SetVisible(false);
+    if (Frame_LiveOutput && FWebHidLivePreview) Frame_LiveOutput->SetPreviewVisible(FLivePreviewBeforeWeb);
+    FWebHidLivePreview = false;
   }
 }
 

@@ -1467,6 +1467,9 @@ class TFormZevarinthalMain : public TzvMain,
   int FLayoutBuilds = 0;
   int FLayoutSaves = 0;
   float FLastPreviewPercent = 0;
+  // The web panel hid the live output's preview; what it was before.
+  bool FWebHidLivePreview = false;
+  bool FLivePreviewBeforeWeb = false;
   bool FPrevLedger = false;
   bool FLiveLedger = false;
   std::u16string FPrevViewIcon;

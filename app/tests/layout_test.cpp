@@ -166,6 +166,27 @@ TEST_F(MainLayout, MovingTheLiveSplitterToItsEdgeHidesTheLivePreview) {
   EXPECT_TRUE(FForm->Frame_LiveOutput->PreviewVisible());
 }
 
+TEST_F(MainLayout, TheWebPanelHidesTheLivePreviewWhileItShowsAndGivesItBack) {
+  FForm->Actions().Execute(u"Action_ViewSideBySide");
+  for (const float percent : {0.5f, 1.0f}) {
+    SCOPED_TRACE(percent);
+    FForm->SplitterPanel_Live->SetPercent(percent);
+    FForm->SplitterPanel_LiveChange();
+    const bool before = FForm->Frame_LiveOutput->PreviewVisible();
+    EXPECT_EQ(before, percent != 1.0f);
+    FForm->Actions()[u"Action_Web"]->trigger();
+    ASSERT_TRUE(FForm->Panel_WebBrowser->Visible());
+    EXPECT_FALSE(FForm->Frame_LiveOutput->PreviewVisible());
+    // Store after Web keeps the panel: the preview stays hidden.
+    FForm->Actions()[u"Action_Store"]->trigger();
+    EXPECT_TRUE(FForm->Panel_WebBrowser->Visible());
+    EXPECT_FALSE(FForm->Frame_LiveOutput->PreviewVisible());
+    FForm->Actions()[u"Action_Store"]->trigger();
+    EXPECT_FALSE(FForm->Panel_WebBrowser->Visible());
+    EXPECT_EQ(FForm->Frame_LiveOutput->PreviewVisible(), before);
+  }
+}
+
 TEST_F(MainLayout, TheStripReplacesTheSingleLiveListOnlyInStackedContiguous) {
   ThxScheduleSelector* schedule = OpenSchedule();
   ASSERT_TRUE(schedule);
