@@ -2,7 +2,8 @@
 // 1920x1080 monitors, its three outputs painting on the software device
 // into the in-memory window system, the alternate and fold-back outputs
 // switched on, and two songs ("Lanterns", "Harbour") made as the main
-// window makes its items.
+// window makes its items. The show services load the shapes' presets as
+// the program's do, so the elements get their default shapes.
 #pragma once
 
 #include <QCoreApplication>
@@ -60,8 +61,8 @@ struct TGoLiveRig {
         std::make_unique<ThxScreensOverride>(std::vector<ThxScreen>{MakeScreen(1920, 1080, 96), second});
     Windows = test::TMemoryWindowSystem::Install();
     std::filesystem::create_directories(Home.Dir + "/transitions");
-    Startup =
-        std::make_unique<ThxShowStartup>(ThxShowStartupOptions{Home.Dir + "/transitions", std::string()});
+    Startup = std::make_unique<ThxShowStartup>(
+        ThxShowStartupOptions{Home.Dir + "/transitions", std::string(ZV_DEFAULT_PRESET_FILE)});
     Editor = std::make_unique<ThxEditorStartup>();
     // The live output's token stores and rows are a later subsystem's.
     Tokens = ThxTestLiveOutput::Register();

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <pthread.h>
 #include <sys/random.h>
 #include <unistd.h>
 #include <unicode/uchar.h>
@@ -11,6 +12,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -783,19 +785,62 @@ void SetStringsArray(ThxStringList& list, std::span<const std::u16string> texts)
 // ---------------------------------------------------------------------------
 // Unique ids
 
-TGUID NewGUID() {
-  uint8_t bytes[16];
+namespace {
+
+// Random bytes for ids are taken from the kernel a block at a time: a
+// copy of a long presentation makes thousands of ids, and one system call
+// each was most of its cost. Each thread has its own block; a forked child
+// drops the block it inherited, so that it never repeats its parent's ids.
+std::atomic<unsigned> gForkGeneration{0};
+
+struct TRandomBlock {
+  uint8_t Bytes[4096];
+  size_t Used = sizeof Bytes;
+  unsigned Generation = 0;
+};
+
+void FillRandom(uint8_t* Bytes, size_t Size) {
   size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t r = getrandom(bytes + got, sizeof bytes - got, 0);
+  while (got < Size) {
+    const ssize_t r = getrandom(Bytes + got, Size - got, 0);
     if (r > 0) {
       got += static_cast<size_t>(r);
     } else if (errno != EINTR) {
       std::random_device rd;  // the kernel refused: fall back to the library's source
-      for (auto& b : bytes) b = static_cast<uint8_t>(rd());
-      break;
+      for (size_t i = got; i < Size; ++i) Bytes[i] = static_cast<uint8_t>(rd());
+      return;
     }
   }
+}
+
+void TakeRandom(uint8_t* Out, size_t Size) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, [] { ++gForkGeneration; }); });
+  thread_local TRandomBlock block;
+  const unsigned generation = gForkGeneration.load(std::memory_order_relaxed);
+  if (block.Used + Size > sizeof block.Bytes || block.Generation != generation) {
+    FillRandom(block.Bytes, sizeof block.Bytes);
+    block.Used = 0;
+    block.Generation = generation;
+  }
+  std::memcpy(Out, block.Bytes + block.Used, Size);
+  // What was handed out does not stay behind in the block.
+  std::memset(block.Bytes + block.Used, 0, Size);
+  block.Used += Size;
+}
+
+char16_t HexDigit(unsigned Value) { return static_cast<char16_t>(Value < 10 ? u'0' + Value : u'a' + Value - 10); }
+
+// Appends Value as Digits lower-case hex digits.
+void AppendHex(std::u16string& Out, uint32_t Value, int Digits) {
+  for (int shift = (Digits - 1) * 4; shift >= 0; shift -= 4) Out += HexDigit((Value >> shift) & 0xF);
+}
+
+}  // namespace
+
+TGUID NewGUID() {
+  uint8_t bytes[16];
+  TakeRandom(bytes, sizeof bytes);
   TGUID g;
   g.D1 = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
   g.D2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
@@ -805,11 +850,22 @@ TGUID NewGUID() {
   return g;
 }
 
+// "1-xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx", lower-case hex.
 std::u16string GUIDToUID(const TGUID& g) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "1-%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", g.D1, g.D2, g.D3, g.D4[0],
-                g.D4[1], g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6], g.D4[7]);
-  return Ascii(buf);
+  std::u16string out;
+  out.reserve(38);
+  out += u"1-";
+  AppendHex(out, g.D1, 8);
+  out += u'-';
+  AppendHex(out, g.D2, 4);
+  out += u'-';
+  AppendHex(out, g.D3, 4);
+  out += u'-';
+  for (int i = 0; i < 8; ++i) {
+    if (i == 2) out += u'-';
+    AppendHex(out, g.D4[i], 2);
+  }
+  return out;
 }
 
 std::u16string CreateUID() { return GUIDToUID(NewGUID()); }

@@ -2,8 +2,12 @@
 // rectangle, rows, hashes, and the live data it owns.
 #include "ZV.SlideElementShape.h"
 
+#include <mutex>
+#include <string>
+
 #include "HX.DataSet.h"
 #include "HX.Shape.DrawingML.Shape.h"
+#include "HX.Shape.DrawingML.PresetGeom.h"
 #include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.Factories.h"
 #include "HX.Shape.XMLNS.h"
@@ -96,11 +100,27 @@ void ThxShapeResource::SetShapeDataNoChange(const std::u16string& Value) { SetSh
 bool ThxShapeResource::IsEmptyCustomShape() { return FResourceData && FResourceData->IsEmptyCustomShape(); }
 
 std::u16string ThxShapeResource::GetDefaultShapeData() {
+  // Without presets the expansion fails every time (nothing is remembered
+  // of a failure), and each element made asked again through an exception.
+  if (!PresetGeomsAssigned()) return {};
+  std::string xml;
   try {
-    return Utf8ToUtf16(GetPresetShapeXMLCached(kDefaultShapePreset));
+    xml = GetPresetShapeXMLCached(kDefaultShapePreset);
   } catch (const std::exception&) {
     return {};
   }
+  // Every element made gets the default rectangle, so a copied presentation
+  // converted the same text once per element; the conversion is kept for as
+  // long as the presets give the same text.
+  static std::mutex lock;
+  static std::string lastXML;
+  static std::u16string lastData;
+  std::lock_guard<std::mutex> guard(lock);
+  if (xml != lastXML || lastData.empty()) {
+    lastData = Utf8ToUtf16(xml);
+    lastXML = std::move(xml);
+  }
+  return lastData;
 }
 
 void ThxShapeResource::SetEmptyShape(bool SessionUserCreatedPenEditMode) {

@@ -350,7 +350,7 @@ bool ThxTextResource::PrepareText(ThxSlideElement* Element) {
   {
     ThxRenderLock render(*FRenderLock);
     finished = std::move(FThreadSharedDataOut);
-    FThreadTimer->SetEnabled(false);
+    StopThreadTimerLocked();
     data->SetWantUpdate(false);
     data->RemoveResFlags(cfInvalidate);
     waiting = FWaitingOnThread.load();
@@ -481,6 +481,7 @@ void ThxTextResource::QueueThreadRender() {
   if (FThreadRenderer) return;
   // Reset here, under the lock, so that a close that comes before the new
   // thread ran waits for it.
+  if (!FThreadDone) FThreadDone = ThxEventObj::Create(true);
   FThreadDone->ResetEvent();
   FAbortThreadRender = false;
   ThxThreadMsg* worker = NewThread<ThxThreadMsg>().release();
@@ -516,7 +517,7 @@ void ThxTextResource::ThreadRenderLoop(ThxThreadMsg* Thread) {
       if (FAbortThreadRender.load()) continue;
       FThreadSharedDataOut = std::move(job);
       if (FResourceData) FResourceData->SetWantUpdate(true);
-      FThreadTimer->SetEnabled(true);
+      ThreadTimerLocked().SetEnabled(true);
     }
     if (ended) ended();
     return;
@@ -542,8 +543,8 @@ void ThxTextResource::EndThreadRenderLoopLocked(ThxThreadMsg* Thread) {
   FWaitingOnThread = false;
   // The next prepare sees the failure and renders in place (the prepare
   // thread alone sets the prepared state); the tick asks for one.
-  if (FThreadFailed.load()) FThreadTimer->SetEnabled(true);
-  FThreadDone->SetEvent();
+  if (FThreadFailed.load()) ThreadTimerLocked().SetEnabled(true);
+  if (FThreadDone) FThreadDone->SetEvent();
 }
 
 void ThxTextResource::ThreadTimerTick() {
@@ -552,7 +553,7 @@ void ThxTextResource::ThreadTimerTick() {
   std::shared_ptr<ThxTextResourceData> data;
   {
     ThxRenderLock render(*FRenderLock);
-    FThreadTimer->SetEnabled(false);
+    StopThreadTimerLocked();
     data = FResourceData;
     if (data) data->AddResFlags(cfInvalidate);
   }
@@ -563,6 +564,25 @@ void ThxTextResource::ThreadTimerTick() {
     if (data != FResourceData) FRetiredData.push_back(std::move(data));
   }
   if (OnThreadTimerTickDone) OnThreadTimerTickDone();
+}
+
+ThxThreadTimer& ThxTextResource::ThreadTimerLocked() {
+  if (!FThreadTimer) {
+    FThreadTimer = std::make_unique<ThxThreadTimer>();
+    FThreadTimer->SetInterval(125);
+    FThreadTimer->SetOnTimer([this](void*) { ThreadTimerTick(); });
+  }
+  return *FThreadTimer;
+}
+
+void ThxTextResource::StopThreadTimerLocked() {
+  if (FThreadTimer) FThreadTimer->SetEnabled(false);
+}
+
+IhxEventObjPtr ThxTextResource::ThreadDone() const {
+  ThxRenderLock render(*FRenderLock);
+  if (!FThreadDone) FThreadDone = ThxEventObj::Create(true);
+  return FThreadDone;
 }
 
 void ThxTextResource::CloseThreadRenderer() {
@@ -600,7 +620,7 @@ ThxShowResourceData* ThxTextResource::CreateResourceData(uint32_t DataHash) {
   std::vector<std::shared_ptr<ThxTextResourceData>> retired;
   {
     ThxRenderLock render(*FRenderLock);
-    FThreadTimer->SetEnabled(false);
+    StopThreadTimerLocked();
     old = std::move(FResourceData);
     FResourceData = std::move(data);
     retired.swap(FRetiredData);

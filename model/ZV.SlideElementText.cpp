@@ -270,10 +270,6 @@ ThxTextResource::ThxTextResource(const std::u16string& UID) {
   FInputManager->SetDragPixelThreshold({6, 6});
   FDropHandler = std::make_unique<TaeDropHandler>(*FInputManager);
   FHintText = std::u16string(u"Double click to edit") + u" " + u"text";
-  FThreadDone = ThxEventObj::Create(true);
-  FThreadTimer = std::make_unique<ThxThreadTimer>();
-  FThreadTimer->SetInterval(125);
-  FThreadTimer->SetOnTimer([this](void*) { ThreadTimerTick(); });
   if (!UID.empty()) SetUID(UID);
 }
 

@@ -427,7 +427,7 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   TaeTextData& GetRenderTextData();
   bool WaitingOnThread() const { return FWaitingOnThread.load(); }
   // Set while no background render is in progress.
-  const IhxEventObjPtr& ThreadDone() const { return FThreadDone; }
+  IhxEventObjPtr ThreadDone() const;
   // How many renders ran in place and on the background thread, and how
   // many background results were taken without formatting again.
   int SyncRenders() const { return FSyncRenders.load(); }
@@ -517,6 +517,11 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   void EndThreadRenderLoop(ThxThreadMsg* Thread);
   void EndThreadRenderLoopLocked(ThxThreadMsg* Thread);
   void ThreadTimerTick();
+  // The timer that tells the live data of a background result, made with
+  // the first result; Stop leaves a timer never made unmade. Under
+  // FRenderLock.
+  ThxThreadTimer& ThreadTimerLocked();
+  void StopThreadTimerLocked();
   void TakeThreadResult(bool ForceOutputsOnly, std::unique_ptr<ThxTextSharedData> Result);
   void RenderInPlace();
   // Shrinks the hint text to fit the layout box (it never grows).
@@ -542,12 +547,17 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // Frees itself when it ends; only read and written under FRenderLock.
   ThxThreadMsg* FThreadRenderer = nullptr;
   std::unique_ptr<ThxCriticalSection> FRenderLock;
-  IhxEventObjPtr FThreadDone;
+  // Made (set) when first asked for or when the first background render
+  // starts: most texts never render in the background, and an event holds
+  // a file descriptor. Under FRenderLock.
+  mutable IhxEventObjPtr FThreadDone;
   std::atomic<bool> FWaitingOnThread{false};
   // Asks the background renderer to stop; set under FRenderLock.
   std::atomic<bool> FAbortThreadRender{false};
   // A background render failed: the next prepare renders in place.
   std::atomic<bool> FThreadFailed{false};
+  // Made by ThreadTimerLocked (an idle timer holds three events). Under
+  // FRenderLock.
   std::unique_ptr<ThxThreadTimer> FThreadTimer;
   std::unique_ptr<TaeTextFormatterWin> FTransHintFormatter;
   std::atomic<int> FSyncRenders{0}, FThreadRenders{0}, FResultsTakenWhole{0};

@@ -153,6 +153,12 @@ struct FontConfigState {
   FcConfig* config = nullptr;
   std::map<std::tuple<std::u16string, bool, bool>, TaeFontMatch> resolved;
   std::optional<ThxStringList> validFonts;
+  // FallbackFamiliesForText by folded family and the sorted characters that
+  // need glyphs. Laying out text at every size a fit tries measures the same
+  // runs again, and a character no font has (an object mark) looked for its
+  // fallbacks through fontconfig's whole sort on every one.
+  std::map<std::pair<std::u16string, std::u32string>, std::vector<std::u16string>> fallbacks;
+  static constexpr size_t kMaxFallbacks = 4096;
 
   FcConfig* Config() {
     if (config) return config;
@@ -176,6 +182,7 @@ struct FontConfigState {
   void Drop() {
     resolved.clear();
     validFonts.reset();
+    fallbacks.clear();
     if (config) FcConfigDestroy(config);
     config = nullptr;
   }
@@ -434,12 +441,16 @@ TaeFontMatch ResolveFont(std::u16string_view family, bool bold, bool italic) {
 }
 
 std::vector<std::u16string> FallbackFamiliesForText(std::u16string_view family, std::u16string_view text) {
-  std::vector<char32_t> needed;
+  std::u32string needed;
   for (char32_t c : CodePointsOf(text))
     if (NeedsGlyph(c)) needed.push_back(c);
+  std::sort(needed.begin(), needed.end());
+  needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
 
   auto& state = FontConfig();
   std::lock_guard<std::mutex> guard(state.lock);
+  auto key = std::make_pair(zv::FoldCase(family), needed);
+  if (auto cached = state.fallbacks.find(key); cached != state.fallbacks.end()) return cached->second;
   std::u16string own = ResolveLocked(state, family, false, false).Family;
   std::vector<std::u16string> result;
   FcFontSet* set = state.SortFor(family, false, false);
@@ -458,6 +469,8 @@ std::vector<std::u16string> FallbackFamiliesForText(std::u16string_view family, 
     if (covers) result.push_back(std::move(name));
   }
   FcFontSetDestroy(set);
+  if (state.fallbacks.size() >= FontConfigState::kMaxFallbacks) state.fallbacks.clear();
+  state.fallbacks.emplace(std::move(key), result);
   return result;
 }
 

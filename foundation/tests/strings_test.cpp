@@ -4,6 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
@@ -239,6 +244,48 @@ TEST(UID, ThirtyEightLowerCaseCharactersAndUnique) {
     for (char16_t c : uid.substr(2)) EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || c == u'-');
     EXPECT_TRUE(seen.insert(uid).second);
   }
+}
+
+// Ids come from a block of kernel randomness per thread: past the end of
+// one block, across threads and in a forked child none repeats, and every
+// one is a version 4 id of the RFC 4122 variant.
+TEST(UID, UniqueAcrossBlocksThreadsAndFork) {
+  std::set<std::u16string> seen;
+  auto take = [&seen](const std::u16string& Uid) { return seen.insert(Uid).second; };
+  const TGUID first = NewGUID();
+  EXPECT_EQ(first.D3 & 0xF000, 0x4000);
+  EXPECT_EQ(first.D4[0] & 0xC0, 0x80);
+  EXPECT_TRUE(take(GUIDToUID(first)));
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(take(CreateUID())) << i;
+
+  std::vector<std::u16string> other(300);
+  std::thread worker([&other] {
+    for (auto& uid : other) uid = CreateUID();
+  });
+  worker.join();
+  for (const auto& uid : other) EXPECT_TRUE(take(uid));
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string uid = U8(CreateUID());
+    const ssize_t written = write(fds[1], uid.data(), uid.size());
+    _exit(written == ssize_t(uid.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  char buffer[64] = {};
+  const ssize_t got = read(fds[0], buffer, sizeof buffer);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(got, 38);
+  const std::string childUid(buffer, size_t(got));
+  const std::string parentUid = U8(CreateUID());
+  EXPECT_NE(childUid, parentUid);
+  EXPECT_TRUE(take(Utf8ToUtf16(childUid)));
+  EXPECT_TRUE(take(Utf8ToUtf16(parentUid)));
 }
 
 TEST(Base36, Digits) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "HX.AdvEditStartup.h"
@@ -144,6 +145,31 @@ TEST_F(TextRenderTest, ClosingTheRendererLeavesNothingRunning) {
   Text->CloseThreadRenderer();
   EXPECT_TRUE(Text->ThreadDone()->IsSet());
   EXPECT_FALSE(Text->WaitingOnThread());
+}
+
+// Every copy of a presentation on an output makes its texts anew: a text
+// that only ever renders in place holds no event or timer (each an open
+// file descriptor), or a long song on three outputs ran out of them.
+TEST_F(TextRenderTest, TextsRenderedInPlaceHoldNoFileDescriptors) {
+  const auto openFiles = [] {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+  };
+  ThxSlide* slide = Element->Slide();
+  const int before = openFiles();
+  for (int i = 0; i < 64; ++i) {
+    ThxSlideElement* element = slide->CreateElement(etText, -1);
+    element->SetPosition(0, 0, 1, 1);
+    auto* text = new ThxTextResource(u"copy" + Utf8ToUtf16(std::to_string(i)));
+    element->ForegroundPainter()->SetResource(text);
+    element->AttachResourceData();
+    text->SetPlainText(u"Verse");
+    ASSERT_TRUE(text->PrepareText(element)) << "rendered in place";
+  }
+  EXPECT_LT(openFiles() - before, 16);
+  // Asked for, the done event exists and says no render runs.
+  EXPECT_TRUE(Text->ThreadDone()->IsSet());
 }
 
 TEST_F(TextRenderTest, ARenderQueuedAsTheThreadFindsNothingMoreIsNotLost) {

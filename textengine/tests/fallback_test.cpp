@@ -240,6 +240,33 @@ TEST(FontFallbackSearch, UnknownBaseFontFallsToTahomaAndItsLinks) {
   EXPECT_EQ(search.FontName, FallbackFamiliesForText(u"Tahoma", kThai).front());
 }
 
+// The answers are remembered by family and characters: the same
+// characters in another order, or the family in other case, give the same
+// answer, other characters their own, and a new font configuration new ones.
+TEST(FontFallbackSearch, RememberedAnswersFollowTheCharactersAndTheConfiguration) {
+  const std::vector<std::u16string> thai = FallbackFamiliesForText(u"Tahoma", kThai);
+  ASSERT_FALSE(thai.empty());
+  std::u16string reversed(kThai.rbegin(), kThai.rend());
+  EXPECT_EQ(FallbackFamiliesForText(u"TAHOMA", reversed + kThai), thai);
+  const std::vector<std::u16string> latin = FallbackFamiliesForText(u"Tahoma", u"abc");
+  EXPECT_GT(latin.size(), thai.size()) << "more fonts have Latin letters than Thai";
+
+  // A configuration with one font that has no Thai: nothing to fall back to.
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.file("fonts"));
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir.file("fonts/DejaVuSans.ttf"));
+  test::WriteFile(dir.file("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + dir.file("fonts") +
+                                              "</dir>\n  <cachedir>" + dir.file("cache") +
+                                              "</cachedir>\n</fontconfig>\n");
+  {
+    test::ScopedEnv env("FONTCONFIG_FILE", dir.file("fonts.conf"));
+    TaeFontEnumerator::Reset();
+    EXPECT_TRUE(FallbackFamiliesForText(u"Tahoma", kThai).empty());
+    TaeFontEnumerator::Reset();
+  }
+  EXPECT_EQ(FallbackFamiliesForText(u"Tahoma", kThai), thai);
+}
+
 TEST(FontFallbackSearch, NothingForTextNoFontHas) {
   // No test font has Hangul syllables (the block's default is searched only with the global table).
   const std::u16string hangul = u"\uAC00";
