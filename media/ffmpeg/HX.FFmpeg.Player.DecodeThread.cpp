@@ -193,9 +193,13 @@ void ThxFFmpegPlayerDecodeThread::HandleEOFOrEnd(bool EndWanted) {
       if (r) r->ResetEvents();
     P.SetGraphRunning(false);
     P.FWantEOFEvent->ResetEvent();
-    WaitFor({P.FWantResyncEvent, P.FWantSeekEvent, P.FWantEOFEvent,
-             P.GraphComplete() ? P.FGraphRunningEvent : nullptr},
-            INFINITE);
+    // The end is handled: only a seek, a resynchronisation or a Play (the
+    // graph running again, also when that came before this wait) go on.
+    // The renderers coming to their ends once more is no new end: a
+    // subpicture setting clears the subpicture renderer's end, which it
+    // soon reaches again, and that must neither restart the graph nor
+    // announce the end a second time.
+    WaitFor({P.FWantResyncEvent, P.FWantSeekEvent, P.FGraphRunningEvent}, INFINITE);
     for (ThxFFmpegPlayerBaseRenderer* r : {Video(), Audio(), Subpic()})
       if (r) r->SetEOF(false);
     return;

@@ -58,7 +58,8 @@ class ThxFFmpegPlayerDecodeThread : public ThxThreadLoop {
   // Carries out a due seek (a restart after the end with AfterEnd).
   void HandleSeek(bool AfterEnd, bool& EndWanted);
   // At the end of input: drain, then wait for the renderers' ends, the
-  // clip's end or a seek; with the end wanted, wait for what comes next.
+  // clip's end or a seek; with the end wanted, complete the graph and wait
+  // for a seek, a resynchronisation or a Play.
   void HandleEOFOrEnd(bool EndWanted);
   // In a clip mode, every valid renderer has shown the clip's end.
   bool ClipEndReached() const;

@@ -409,6 +409,9 @@ void ThxFFmpegPlayer::CloseFile() {
 }
 
 void ThxFFmpegPlayer::SetGraphRunning(bool Value) {
+  // A Play and the decode thread's end may come at once: the two events
+  // change together, or the end could be left with neither set.
+  std::lock_guard guard(FGraphStateLock);
   if (Value) {
     FGraphRunningEvent->SetEvent();
     FGraphCompleteEvent->ResetEvent();
@@ -825,6 +828,11 @@ void ThxFFmpegPlayer::SetEOF(bool Value) {
 }
 
 void ThxFFmpegPlayer::UpdateEOFEvent() {
+  // The decode thread and each renderer thread come here when their end
+  // changes: one that read the flags before another's end came must not
+  // reset the event after that other set it (the end would be lost, and
+  // the file would never complete).
+  std::lock_guard guard(FEOFEventLock);
   bool all = FEOF.load();
   for (ThxFFmpegPlayerBaseRenderer* renderer : ValidRenderers())
     if (all && !renderer->GetEOF()) all = false;

@@ -30,8 +30,12 @@
 // thread or a show controller's); the decode thread and the renderer
 // threads run beside it; the seek tick runs on the main thread and never
 // sleeps there. Lock order, outermost first: FPlayLock, then a renderer's
-// locks (its FLock, queue lock, value lock). The 64-bit values other
-// threads read (start, end, position, speed, volume) are atomics.
+// locks (its FLock, queue lock, value lock). UpdateEOFEvent reads the
+// end flags and sets WantEOFEvent as one step under FEOFEventLock, which
+// is taken inside a renderer's FLock and only around the renderers' value
+// locks; SetGraphRunning changes its two events under FGraphStateLock,
+// around no other lock. The 64-bit values other threads read (start, end, position,
+// speed, volume) are atomics.
 #pragma once
 
 #include <array>
@@ -368,6 +372,8 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   // opposite of FInSeekingEvent), for position changes to wait on.
   IhxEventObjPtr FSeekIdleEvent;
   IhxEventObjPtr FGraphCompleteEvent;
+  // Makes SetGraphRunning's change of both events one step.
+  std::mutex FGraphStateLock;
   bool FDecodeStarted = false;
   // The decode pass's abort flag as its demuxer reads it.
   std::atomic<bool> FDecodeAbort{true};
@@ -377,6 +383,9 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   bool FDecodeRunningBeforeLoss = false;
   std::atomic<bool> FInOpenMedia{false};
   std::atomic<bool> FEOF{false};
+  // Makes UpdateEOFEvent's reading of the end flags and its setting of
+  // FWantEOFEvent one step.
+  std::mutex FEOFEventLock;
   std::atomic<int32_t> FLockPosInternal{0};
   std::atomic<bool> FLockPosition{false};
   int64_t FLastPosition = -1;

@@ -187,6 +187,7 @@ void ThxFFmpegPlayerBaseRenderer::SetEOF(bool Value) {
     }
     UpdatePlayingEvent();
   }
+  if (!Value) EOFCleared();
   // The host reads every renderer's EOF under that renderer's value lock.
   if (FPlayer) Player()->UpdateEOFEvent();
 }

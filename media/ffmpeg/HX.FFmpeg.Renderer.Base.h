@@ -273,6 +273,9 @@ class ThxFFmpegPlayerBaseRenderer {
                                bool WantFrame) = 0;
   // Once, when a drain has emptied the decoder at the end of the stream.
   virtual void EndOfStream() {}
+  // EOF went from set to clear (on whichever thread cleared it, outside the
+  // value lock, before the host's end-of-file update).
+  virtual void EOFCleared() {}
   virtual void ProcessCustomMessage(const TOmniMessage&) {}
   virtual void FlushBuffers();
 

@@ -281,6 +281,11 @@ void ThxFFmpegPlayerSubpictureRenderer::EndOfStream() {
   if (FPlayer) SetLastFrameTime(std::max(LastFrameTime(), Player()->ActualEndPos()));
 }
 
+// Past its end the thread waits for messages only (it is not ready while
+// its queue is empty): an end cleared from outside makes it ready, so that
+// it looks at the end again and drains once more.
+void ThxFFmpegPlayerSubpictureRenderer::EOFCleared() { SetReady(true); }
+
 // ---- Timing ------------------------------------------------------------------------------
 
 int64_t ThxFFmpegPlayerSubpictureRenderer::TimingStep() {

@@ -22,7 +22,9 @@
 //   start: the thread takes no further message until the waiting one is
 //   shown (or a seek or a clear drops it), waiting outside its lock.
 // - The renderer never holds the end of a file: with nothing queued it
-//   wakes when the clock reaches the end and drains once.
+//   wakes when the clock reaches the end and drains once; when its end is
+//   taken back without a message (the decode thread running the graph
+//   again after the end, on a Play), it wakes and drains again.
 // - A subpicture never holds a seek or a frame step.
 //
 // Threads and locks: the public operations run on the player's threads and
@@ -104,6 +106,7 @@ class ThxFFmpegPlayerSubpictureRenderer : public ThxFFmpegPlayerBaseRenderer {
   bool DecodePacketMsg(AVPacket* Packet, int& aResult, bool NotForced, bool InSeekTarget, bool WantFrame) override;
   void ProcessCustomMessage(const TOmniMessage& Msg) override;
   void EndOfStream() override;
+  void EOFCleared() override;
   void FlushBuffers() override;
 
  private:

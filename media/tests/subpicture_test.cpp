@@ -322,6 +322,18 @@ struct TSteppedPlayer {
     }
     return Holds();
   }
+  // Waits for the first picture at the start (it restarts the clock from
+  // where it is), then steps the clock a second at a time, each time until
+  // the picture has caught up (one more than 3 s behind the clock has the
+  // player resynchronise, which puts the clock back to the last seek's
+  // position, where a stepped clock stays), then past the end until the
+  // graph completes.
+  bool PlayToEnd() {
+    if (!At(0, [&] { return Player.Texture() != nullptr; })) return false;
+    for (int64_t ms = 1000; ms < 4000; ms += 1000)
+      if (!At(ms, [&] { return Player.VideoRenderer()->LastFrameTime() >= (ms - 200) * 1000; })) return false;
+    return At(4500, [&] { return Player.GraphComplete(); });
+  }
 };
 
 TEST(SubpictureRenderer, SubpicturesAppearAndGoAtTheirTimes) {
@@ -368,6 +380,52 @@ TEST(SubpictureRenderer, SubpicturesAppearAndGoAtTheirTimes) {
   // The subtitle stream does not hold the end of the file.
   stepped.At(4500, [&] { return player.GraphComplete(); });
   EXPECT_TRUE(player.GraphCompleteEvent()->WaitForSet(60000));
+}
+
+// After the end, subpicture settings (a DVD's progress, forced-only, a
+// highlight) go through the subpicture renderer, which clears its end and
+// reaches it again: the graph stays complete and the end is announced once.
+TEST(SubpictureRenderer, ASettingAfterTheEndLeavesTheGraphComplete) {
+  const std::string file = SubtitledProgramStream("two-subtitles", TwoSubtitles());
+  TSteppedPlayer stepped;
+  ThxFFmpegPlayer& player = stepped.Player;
+  ASSERT_TRUE(player.OpenFile(file));
+  std::atomic<int> ends{0};
+  player.SetOnGraphComplete([&](void*, int64_t, bool&) { ++ends; });
+  player.Play();
+  ASSERT_TRUE(stepped.PlayToEnd());
+  EXPECT_EQ(ends.load(), 1);
+  ThxFFmpegPlayerSubpictureRenderer* subpic = player.SubpicRenderer();
+  subpic->SetForcedOnly(true);
+  // At posts a timing step too; the unforced subpicture goes, and the
+  // renderer is at its end again.
+  ASSERT_TRUE(stepped.At(4500, [&] { return player.SubpicTexture() == nullptr && subpic->GetEOF(); }));
+  subpic->SetForcedOnly(false);
+  ASSERT_TRUE(stepped.At(4500, [&] { return player.SubpicTexture() != nullptr && subpic->GetEOF(); }));
+  EXPECT_TRUE(player.GraphComplete());
+  EXPECT_TRUE(player.GraphCompleteEvent()->IsSet());
+  EXPECT_EQ(ends.load(), 1);
+}
+
+// A Play after the end runs the graph again; with nothing left to play it
+// completes again at once, the subpicture renderer (whose last subpicture
+// has no end) draining again rather than holding the end.
+TEST(SubpictureRenderer, APlayAfterTheEndCompletesAgain) {
+  const std::string file = SubtitledProgramStream("two-subtitles", TwoSubtitles());
+  TSteppedPlayer stepped;
+  ThxFFmpegPlayer& player = stepped.Player;
+  ASSERT_TRUE(player.OpenFile(file));
+  std::atomic<int> ends{0};
+  player.SetOnGraphComplete([&](void*, int64_t, bool&) { ++ends; });
+  player.Play();
+  ASSERT_TRUE(stepped.PlayToEnd());
+  ASSERT_NE(player.SubpicTexture(), nullptr);
+  EXPECT_EQ(ends.load(), 1);
+  player.Pause();
+  player.Play();
+  EXPECT_TRUE(player.GraphCompleteEvent()->WaitForSet(60000));
+  EXPECT_EQ(ends.load(), 2);
+  EXPECT_TRUE(player.SubpicRenderer()->GetEOF());
 }
 
 }  // namespace
