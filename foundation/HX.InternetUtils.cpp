@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "HX.Files.h"
 #include "HX.LogList.h"
@@ -31,6 +32,17 @@ void Log(const std::u16string& Text) {
   if (ThxLogList* log = GlobalLogList()) log->AddList({u"InternetUtils: " + Text});
 }
 
+// The environment the checks' child processes get, copied while the
+// program starts, before any thread runs. The checks run on worker threads,
+// and the web engine sets variables on the main thread when it starts: the
+// process environment must not be read while another thread changes it.
+std::vector<std::string> CopyEnvironment() {
+  std::vector<std::string> copy;
+  for (char** e = environ; e && *e; ++e) copy.emplace_back(*e);
+  return copy;
+}
+const std::vector<std::string> gChildEnvironment = CopyEnvironment();
+
 // Runs Argv and gives its standard output; false when it could not run, did
 // not end in time or failed.
 bool RunForOutput(const std::vector<std::string>& Argv, int TimeoutMs, std::string& Output) {
@@ -43,8 +55,11 @@ bool RunForOutput(const std::vector<std::string>& Argv, int TimeoutMs, std::stri
   std::vector<char*> argv;
   for (const std::string& a : Argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : gChildEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   if (rc != 0) {

@@ -1,5 +1,6 @@
 // The shared helpers of the model unit and its start-up: undo action marks,
-// temporary row ids, and the deadlock-free two-lock helpers.
+// temporary row ids, and the deadlock-free helpers that lock two or more
+// show controllers together.
 #include "ZV.Presentations.h"
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsTransition.h"
+#include "ZV.ShowControllerSet.h"
 #include "ZV.SlideElementFeed.h"
 #include "ZV.SlideElementShape.h"
 #include "ZV.SlideElementText.h"
@@ -302,6 +304,47 @@ void UnlockShowControllers(ThxShowControllerPair& Pair) {
   if (Pair.A) Pair.A->UnLockOwn();
   if (Pair.B) Pair.B->UnLockOwn();
   Pair.A = Pair.B = nullptr;
+}
+
+void LockShowControllerSet(const std::vector<ThxShowController*>& Controllers,
+                           std::vector<ThxShowController*>& Taken) {
+  Taken.clear();
+  std::vector<ThxShowController*> wanted;
+  for (ThxShowController* c : Controllers)
+    if (c) wanted.push_back(c);
+  if (wanted.empty()) return;
+  // One alone is simply waited for, as a single lock always is.
+  if (wanted.size() == 1) {
+    Taken.push_back(wanted.front()->LockTaken());
+    return;
+  }
+  ThxCriticalSection* section = gLockBothSection.load();
+  if (!section) throw Exception("LockShowControllerSet needs the model start-up: create a ThxModelStartup first");
+  for (int attempt = 0;; ++attempt) {
+    {
+      std::lock_guard guard(*section);
+      bool all = true;
+      for (ThxShowController* c : wanted) {
+        ThxShowController* owner = c->TryLockTaken();
+        if (!owner) {
+          all = false;
+          break;
+        }
+        Taken.push_back(owner);
+      }
+      if (all) return;
+      UnlockShowControllerSet(Taken);
+    }
+    if (attempt == 0)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void UnlockShowControllerSet(std::vector<ThxShowController*>& Taken) {
+  for (auto it = Taken.rbegin(); it != Taken.rend(); ++it) (*it)->UnLockOwn();
+  Taken.clear();
 }
 
 int64_t NewRevisionNumber() { return int64_t(GetGlobalGUID().GetSeq64Int()); }

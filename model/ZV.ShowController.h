@@ -14,9 +14,9 @@
 //   2. the render context's paint lock, then its monitor (the resource list's
 //      lock; device resets take it, and the context raises OnReset outside it);
 //   3. the controller lock (the top master's for a slaved controller); two
-//      controllers only together through LockShowControllers. A paint pass
-//      only tries a controller's lock (it gives the frame up when the lock
-//      stays taken for two seconds);
+//      or more only together (LockShowControllers, LockShowControllerSet).
+//      A paint pass only tries a controller's lock (it gives the frame up
+//      when the lock stays taken for two seconds);
 //   4. an element's data locks (shape data, live data), then the text
 //      resource's lock;
 //   5. leaf locks taken alone: the animation counters, the frame-receiver

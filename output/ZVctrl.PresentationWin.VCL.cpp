@@ -502,6 +502,13 @@ void ThxPresentationWin::WMSize(TMessage& Message) {
       FLastWidth = w;
       FLastHeight = h;
       FRenderer->Context()->Resize(float(w), float(h), uint32_t(PixelsPerInch()));
+      // The chain is rebuilt by the next frame, but the layout (the zoom and
+      // the scroll range) follows the new size at once: the editor sets its
+      // scroll bars from it right away, and against the last size it found
+      // bars needed that the new size did not need, over and over while
+      // the frames came slowly.
+      if (IhxContextDims* dims = FRenderer->Context()->GetDims())
+        dims->SetScreenSize(float(w), float(h), int32_t(PixelsPerInch()));
       FResizeTimer->start();
     }
     if (Message.WParam == 0 && HandleAllocated()) PostMessage(Handle(), WM_PAINT, 0, 0);

@@ -10,6 +10,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZV.ShowControllerSet.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "HXctrl.ComboBox.VCL.h"
@@ -286,42 +287,73 @@ bool TForm_Options::Init(ThxPresentation* LiveGlobalTheme, ThxPresentation* AltO
 
 // ---- Lock pairs -------------------------------------------------------------------
 
-void TForm_Options::LockPresentation(ThxPresentation* Presentation) {
-  if (!Presentation) return;
-  Presentation->Lock();
+namespace {
+
+void BeginThemeUpdate(ThxPresentation* Presentation) {
   if (ThxShowController* c = Presentation->ShowController()) c->BeginUpdate();
   Presentation->BeginUpdate();
 }
 
-void TForm_Options::UnlockPresentation(ThxPresentation* Presentation) {
-  if (!Presentation) return;
+void EndThemeUpdate(ThxPresentation* Presentation) {
   Presentation->EndUpdate();
   if (ThxShowController* c = Presentation->ShowController()) c->EndUpdate();
+}
+
+}  // namespace
+
+void TForm_Options::LockPresentation(ThxPresentation* Presentation) {
+  if (!Presentation) return;
+  Presentation->Lock();
+  BeginThemeUpdate(Presentation);
+}
+
+void TForm_Options::UnlockPresentation(ThxPresentation* Presentation) {
+  if (!Presentation) return;
+  EndThemeUpdate(Presentation);
   Presentation->UnLock();
 }
 
+// The working theme's controller is the preview's, the screen theme's the
+// output's: the two are locked together, never one after the other. While
+// the pair is held neither controller's lock owner can change, so each is
+// let go through its presentation again.
 void TForm_Options::LockThemePair(ThxPresentation* Theme, ThxPresentation* ScreenTheme) {
-  LockPresentation(Theme);
-  LockPresentation(ScreenTheme);
+  ThxShowControllerPair pair;
+  LockShowControllers(Theme ? Theme->ShowController() : nullptr,
+                      ScreenTheme ? ScreenTheme->ShowController() : nullptr, pair);
+  for (ThxPresentation* p : {Theme, ScreenTheme})
+    if (p) BeginThemeUpdate(p);
 }
 
 void TForm_Options::UnlockThemePair(ThxPresentation* Theme, ThxPresentation* ScreenTheme) {
-  UnlockPresentation(ScreenTheme);
-  UnlockPresentation(Theme);
+  for (ThxPresentation* p : {ScreenTheme, Theme})
+    if (p) {
+      EndThemeUpdate(p);
+      p->UnLock();
+    }
 }
 
 void TForm_Options::LockAllThemes() {
   if (FLockAllDepth++ > 0) return;
-  LockThemePair(FPrevLive.GlobalTheme, FScreenLive.GlobalTheme);
-  LockThemePair(FPrevFold.GlobalTheme, FScreenFold.GlobalTheme);
-  LockThemePair(FPrevAlt.GlobalTheme, FScreenAlt.GlobalTheme);
+  // The six controllers (three previews, three outputs) are taken as one
+  // set; the themes and locks taken are kept for the matching unlock.
+  FAllThemesLocked.clear();
+  std::vector<ThxShowController*> controllers;
+  for (ThxPresentation* p : {FPrevLive.GlobalTheme, FScreenLive.GlobalTheme, FPrevFold.GlobalTheme,
+                             FScreenFold.GlobalTheme, FPrevAlt.GlobalTheme, FScreenAlt.GlobalTheme})
+    if (p) {
+      FAllThemesLocked.push_back(p);
+      controllers.push_back(p->ShowController());
+    }
+  LockShowControllerSet(controllers, FAllThemesTaken);
+  for (ThxPresentation* p : FAllThemesLocked) BeginThemeUpdate(p);
 }
 
 void TForm_Options::UnlockAllThemes() {
   if (--FLockAllDepth > 0) return;
-  UnlockThemePair(FPrevAlt.GlobalTheme, FScreenAlt.GlobalTheme);
-  UnlockThemePair(FPrevFold.GlobalTheme, FScreenFold.GlobalTheme);
-  UnlockThemePair(FPrevLive.GlobalTheme, FScreenLive.GlobalTheme);
+  for (auto it = FAllThemesLocked.rbegin(); it != FAllThemesLocked.rend(); ++it) EndThemeUpdate(*it);
+  FAllThemesLocked.clear();
+  UnlockShowControllerSet(FAllThemesTaken);
 }
 
 // ---- Write paths ------------------------------------------------------------------

@@ -144,8 +144,7 @@ void TForm_Options::BuildScriptureSample(ThxPresentation* Theme, ThxPresentation
   const std::vector<ThxSampleRun> runs = ScriptureSampleRuns(o);
   FLastScriptureSample = runs;
 
-  LockPresentation(Theme);
-  LockPresentation(Presentation);
+  LockThemePair(Theme, Presentation);
   try {
     ThxSlide* slide = Presentation->FindSlideByUID(u"SCRIPTURE");
     ThxSlideElement* element = slide ? slide->FindElementByUID(u"CONTENT_SCRIPTURE") : nullptr;
@@ -158,12 +157,10 @@ void TForm_Options::BuildScriptureSample(ThxPresentation* Theme, ThxPresentation
       element->InvalidateTextStyles();
     }
   } catch (...) {
-    UnlockPresentation(Presentation);
-    UnlockPresentation(Theme);
+    UnlockThemePair(Theme, Presentation);
     throw;
   }
-  UnlockPresentation(Presentation);
-  UnlockPresentation(Theme);
+  UnlockThemePair(Theme, Presentation);
 }
 
 // ---- Copyright ------------------------------------------------------------------------

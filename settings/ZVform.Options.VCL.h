@@ -647,7 +647,10 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   std::shared_ptr<IhxMainThreadTimer> Timer_TransitionReset, Timer_AltOutTransitionReset;
   std::vector<ThxSampleRun> FLastScriptureSample, FLastCopyrightSample;
   bool FShownOnce = false;
+  // LockAllThemes' nesting, and what its outermost call locked.
   int FLockAllDepth = 0;
+  std::vector<ThxPresentation*> FAllThemesLocked;
+  std::vector<ThxShowController*> FAllThemesTaken;
 };
 
 }  // namespace zv

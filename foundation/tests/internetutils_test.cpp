@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "HX.InternetUtils.h"
 #include "HX.SysUtils.h"
@@ -116,6 +120,22 @@ TEST_P(ConnectedState, OnlyAsleepAndDisconnectedAreOffline) {
 INSTANTIATE_TEST_SUITE_P(Cases, ConnectedState,
                          ::testing::Values(StateCase{-1, true}, StateCase{10, false}, StateCase{20, false},
                                            StateCase{30, true}, StateCase{60, true}, StateCase{70, true}));
+
+// The real check (no state source) runs its helper program on a worker
+// thread with the environment the program started with, so a variable set
+// meanwhile on another thread (the web engine sets some when it starts)
+// meets no read of the environment; the thread sanitizer shows the race.
+TEST(InternetCheck, ReadsNoEnvironmentWhileAnotherThreadSetsIt) {
+  std::atomic<bool> done{false};
+  std::thread setter([&] {
+    for (int i = 0; !done.load(); ++i) ::setenv("ZV_INTERNET_CHECK_TEST", std::to_string(i % 7).c_str(), 1);
+  });
+  for (int i = 0; i < 5; ++i) (void)IsInternetConnected();
+  done = true;
+  setter.join();
+  ::unsetenv("ZV_INTERNET_CHECK_TEST");
+  SUCCEED();
+}
 
 TEST(OpenURL, RefusesWhatIsNoWebAddressMailOrExistingFile) {
   EXPECT_TRUE(IsOpenableURL(u"https://example.org/"));

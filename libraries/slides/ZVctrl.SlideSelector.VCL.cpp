@@ -13,6 +13,7 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
+#include "HX.Thread.h"
 #include "HXctrl.ScrollBar.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
@@ -224,8 +225,14 @@ void ThxSlideSelectorBase::RepaintRow(int64_t RowID) {
 
 void ThxSlideSelectorBase::PostRepaint() {
   // The builder's thread may ask; the widget is re-aligned and painted on
-  // the main thread.
-  PostMessage(WM_SELECTOR_REALIGN, 0, 0);
+  // the main thread. Window messages are posted there only, so another
+  // thread's ask reaches it through the list's message handle, which the
+  // list disconnects before it goes.
+  if (ThxThread::IsMainThread()) {
+    PostMessage(WM_SELECTOR_REALIGN, 0, 0);
+    return;
+  }
+  if (const IhxMsgHandlePtr& handle = MsgHandle()) handle->Queue([this] { PostMessage(WM_SELECTOR_REALIGN, 0, 0); });
 }
 
 // ---- Layouts ----------------------------------------------------------------

@@ -114,6 +114,11 @@ bool ThxSlideSelectorSchedule::ScheduleActive() const {
 void ThxSlideSelectorSchedule::SetScheduleSelector(ThxScheduleItemCache* Value) {
   if (Value == FScheduleSelector) return;
   if (SlideDataSource()) SlideDataSource()->WaitRefreshIdle();
+  // The thumbnail thread draws through the schedule list it was given: it
+  // ends its picture (and what it still wanted goes) before the list is
+  // another, which may be freed as soon as this returns.
+  if (FScheduleSelector)
+    if (ThxSlideThumbnailBuilderHandle* builder = ThumbnailBuilder()) builder->Reset(true);
   if (auto* list = dynamic_cast<ThxScheduleSelector*>(FScheduleSelector)) list->RemoveConnection(MsgHandle());
   FScheduleSelector = Value;
   if (auto* list = dynamic_cast<ThxScheduleSelector*>(FScheduleSelector)) list->AddConnection(MsgHandle());

@@ -7,12 +7,16 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "../../controls/tests/test_app.h"
 #include "HX.Canvas.h"
 #include "HX.BitmapFieldImage.h"
 #include "HX.SelectorTestControl.h"
+#include "HX.Thread.h"
 #include "HXctrl.BaseSelector.h"
 #include "ZV.ScheduleTestList.h"
 #include "ZV.SlideThumbnailBuilder.h"
@@ -23,6 +27,47 @@
 
 namespace zv {
 namespace {
+
+// The schedule list whose thumbnail display the builder's thread asks for
+// when it draws a picture. Armed, the first such ask off the main thread
+// stops there: it tells the test, waits for the test to hold the builder
+// lock and then for that lock or its thread's abort, and draws nothing.
+class TGatedScheduleList : public ThxScheduleSelector {
+ public:
+  TGatedScheduleList() : ThxScheduleSelector(nullptr) {}
+  ThxPaintedShowController* ThumbnailShowController() override {
+    if (ThxThread::IsMainThread() || !Armed.exchange(false)) return ThxScheduleSelector::ThumbnailShowController();
+    Inside = true;
+    {
+      std::unique_lock lock(FGate);
+      FEntered = true;
+      FChanged.notify_all();
+      FChanged.wait(lock, [this] { return FHeld; });
+    }
+    if (Handle->TryLock()) Handle->UnLock();
+    Inside = false;
+    return nullptr;
+  }
+  void WaitEntered() {
+    std::unique_lock lock(FGate);
+    FChanged.wait(lock, [this] { return FEntered; });
+  }
+  void TellHeld() {
+    std::lock_guard lock(FGate);
+    FHeld = true;
+    FChanged.notify_all();
+  }
+
+  ThxSlideThumbnailBuilderHandle* Handle = nullptr;
+  std::atomic<bool> Armed{false};
+  std::atomic<bool> Inside{false};
+
+ private:
+  std::mutex FGate;
+  std::condition_variable FChanged;
+  bool FEntered = false;
+  bool FHeld = false;
+};
 
 struct TBuilderHeld {
   explicit TBuilderHeld(ThxSlideThumbnailBuilderHandle& Handle) : Handle(Handle) { Handle.Lock(); }
@@ -48,7 +93,7 @@ class ScheduleSlideListClosing : public ::testing::Test {
     FProfile = std::make_unique<TzvThumbnailProfile>(FDir.file("schedule") + "/", FDir.file("shared") + "/",
                                                      FDir.file("thumbs") + "/");
     FBuilder.Init(*FProfile);
-    FSchedule = std::make_unique<ThxScheduleSelector>(nullptr);
+    FSchedule = std::make_unique<TGatedScheduleList>();
     FSchedule->SetBounds(0, 0, 400, 600);
     FSchedule->HandleNeeded();
     test::DrainSelector(*FSchedule);
@@ -90,7 +135,7 @@ class ScheduleSlideListClosing : public ::testing::Test {
   test::TScheduleFixture FFixture;
   std::unique_ptr<TzvThumbnailProfile> FProfile;
   ThxSlideThumbnailBuilder FBuilder;
-  std::unique_ptr<ThxScheduleSelector> FSchedule;
+  std::unique_ptr<TGatedScheduleList> FSchedule;
   std::unique_ptr<ThxSlideSelectorSchedule> FList;
 };
 test::TScheduleServices* ScheduleSlideListClosing::FServices = nullptr;
@@ -138,6 +183,27 @@ TEST_F(ScheduleSlideListClosing, TheMessageWhileTheScheduleIsOpenKeepsTheRows) {
   }
   test::DrainSelector(*FList);
   EXPECT_EQ(FList->Count(), 4);
+}
+
+// The list is given another schedule list (here none) while its thumbnail
+// thread draws a picture through the last one: the thread is done with it
+// before the switch returns, as the last list may be freed right after.
+TEST_F(ScheduleSlideListClosing, AnotherScheduleListWaitsForThePictureDrawnThroughTheLastOne) {
+  Show(u"a");
+  ThxSlideThumbnailBuilderHandle* handle = FList->ThumbnailBuilder();
+  ASSERT_NE(handle, nullptr);
+  FSchedule->Handle = handle;
+  FSchedule->Armed = true;
+  WantThumbnails();
+  FSchedule->WaitEntered();
+  {
+    TBuilderHeld held(*handle);
+    FSchedule->TellHeld();
+    FList->SetScheduleSelector(nullptr);
+    EXPECT_FALSE(FSchedule->Inside.load());
+  }
+  EXPECT_EQ(FList->ScheduleSelector(), nullptr);
+  EXPECT_EQ(handle->WantedCount(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ZV.ShowControllerSet.h"
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -47,6 +48,55 @@ TEST(LockShowControllersTest, EitherMayBeMissing) {
   EXPECT_FALSE(a.LockedByThisThread());
   LockShowControllers(nullptr, nullptr, pair);
   UnlockShowControllers(pair);
+}
+
+// Three threads each lock three controllers as one set, each in another
+// order; taken one after another in these orders they would deadlock.
+TEST(LockShowControllerSetTest, RotatedOrdersFromThreeThreadsEnd) {
+  ThxRecordingShowController a, b, c;
+  constexpr int kRounds = 20000;
+  int shared = 0;  // touched only with all three held
+  auto run = [&shared](std::vector<ThxShowController*> Order) {
+    for (int i = 0; i < kRounds; ++i) {
+      std::vector<ThxShowController*> taken;
+      LockShowControllerSet(Order, taken);
+      ++shared;
+      UnlockShowControllerSet(taken);
+    }
+  };
+  std::thread one(run, std::vector<ThxShowController*>{&a, &b, &c});
+  std::thread two(run, std::vector<ThxShowController*>{&b, &c, &a});
+  std::thread three(run, std::vector<ThxShowController*>{&c, &a, &b});
+  one.join();
+  two.join();
+  three.join();
+  EXPECT_EQ(shared, 3 * kRounds);
+  for (ThxRecordingShowController* x : {&a, &b, &c}) EXPECT_EQ(x->LockDepth(), 0);
+}
+
+// Absent entries are skipped, a repeated one is locked once per entry, a
+// slaved one through its master; all are let go again.
+TEST(LockShowControllerSetTest, NullsRepeatsAndSlavesAreHeldAndLetGo) {
+  ThxRecordingShowController master, slave, other;
+  slave.SetMasterShowController(&master);
+  struct Case {
+    std::vector<ThxShowController*> Set;
+    int Master, Other;  // the own locks' depths while held
+  };
+  for (const Case& c : {Case{{}, 0, 0}, Case{{nullptr, nullptr}, 0, 0}, Case{{&other}, 0, 1},
+                        Case{{&other, nullptr, &other}, 0, 2}, Case{{&slave, &other}, 1, 1},
+                        Case{{&master, &slave, nullptr, &other}, 2, 1}}) {
+    std::vector<ThxShowController*> taken;
+    LockShowControllerSet(c.Set, taken);
+    EXPECT_EQ(master.LockDepth(), c.Master) << c.Set.size();
+    EXPECT_EQ(other.LockDepth(), c.Other) << c.Set.size();
+    EXPECT_EQ(slave.LockDepth(), 0) << c.Set.size();
+    UnlockShowControllerSet(taken);
+    EXPECT_TRUE(taken.empty());
+    EXPECT_EQ(master.LockDepth(), 0);
+    EXPECT_EQ(other.LockDepth(), 0);
+  }
+  slave.SetMasterShowController(nullptr);
 }
 
 // A thread that holds A and then needs the two-lock section itself must get

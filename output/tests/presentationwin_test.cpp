@@ -242,6 +242,22 @@ TEST_F(PresentationWinTest, RepeatedResizesSettleIntoOneReport) {
   EXPECT_EQ(reports, 1) << "the same size is not reported twice";
 }
 
+// The layout (zoom, scroll range) follows a new size at once, before a
+// frame rebuilds the chain: the editor sets its scroll bars from it right
+// after the resize, and a layout of the last size made them flip on and off.
+TEST_F(PresentationWinTest, TheLayoutFollowsANewSizeBeforeTheNextFrame) {
+  Make(dmEdit);
+  ASSERT_NE(Win->Renderer(), nullptr);
+  const std::shared_ptr<IhxContext> context = Win->Renderer()->Context();
+  IhxContextDims* dims = context ? context->GetDims() : nullptr;
+  ASSERT_NE(dims, nullptr);
+  for (int w : {300, 240, 310}) {
+    Win->SetBounds(0, 0, w, 150 + w / 10);
+    EXPECT_FLOAT_EQ(dims->GetScreenWidth(), float(w));
+    EXPECT_FLOAT_EQ(dims->GetScreenHeight(), float(150 + w / 10));
+  }
+}
+
 TEST_F(PresentationWinTest, ThumbnailPaintersDoNoRenderingOnResize) {
   Make(dmThumbs);
   Win->SetBounds(0, 0, 200, 100);

@@ -321,17 +321,21 @@ ThxTextureLockSoft::~ThxTextureLockSoft() { Release(); }
 
 void ThxTextureLockSoft::Release() {
   if (!FSurface) return;
-  std::lock_guard<std::mutex> guard(FSurface->Lock);
-  // A clear deferred while the lock was held comes before what it writes.
-  FSurface->SettleLocked();
-  if (!GetFlags().Contains(tlfReadOnly)) {
-    if (HoldsCopy())
-      CopyRows(FSurface->Pixels.data(), FCopy.data(), FSurface->Pitch, FRect, BitmapPixelFormatBytes(FSurface->PF));
-    // Also for a lock in place: its writes may have come after a settle.
-    FSurface->MarkWritten(FRect);
+  // This lock may hold the surface's last reference (its texture freed
+  // meanwhile): the surface goes only after its mutex is unlocked.
+  const ThxSoftSurfacePtr surface = std::move(FSurface);
+  {
+    std::lock_guard<std::mutex> guard(surface->Lock);
+    // A clear deferred while the lock was held comes before what it writes.
+    surface->SettleLocked();
+    if (!GetFlags().Contains(tlfReadOnly)) {
+      if (HoldsCopy())
+        CopyRows(surface->Pixels.data(), FCopy.data(), surface->Pitch, FRect, BitmapPixelFormatBytes(surface->PF));
+      // Also for a lock in place: its writes may have come after a settle.
+      surface->MarkWritten(FRect);
+    }
+    surface->Locked = false;
   }
-  FSurface->Locked = false;
-  FSurface.reset();
   FCopy.clear();
 }
 

@@ -1,6 +1,6 @@
 // The preview pane's compact bar on an X server of the test's own: the
 // cursor moved onto the pane by xdotool slides the bar in, moved off it
-// hides the bar at once or at the next 10 ms check.
+// (once the bar is in) hides the bar at once or at the next 10 ms check.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,14 +18,21 @@ TEST(XPreviewHover, LeavingThePaneHidesTheCompactBarWithinOneCheck) {
   test::XvfbServer x;
   if (x.Display().empty() || !richtest::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
   test::ScopedEnv display("DISPLAY", x.Display()), platform("QT_QPA_PLATFORM", "xcb");
+  // The cursor goes onto the pane when the probe is ready and off it once
+  // the bar is shown: each move waits for the probe's word, not for a time,
+  // so a slow build (the sanitizers) sees the same steps. The time-out only
+  // ends a probe that never gets there.
+  int left = 0, top = 0, width = 0, height = 0;
   const std::string text = richtest::RunDriven(
-      test::BinDir() + "/zvprobe-output-panes hover --timeout 8000",
-      [](const std::string& Ready, std::string& Text) {
-        int left = 0, top = 0, width = 0, height = 0;
-        std::istringstream(Ready) >> left >> top >> width >> height;
-        const std::string moves = "xdotool mousemove " + std::to_string(left + width / 2) + " " +
-                                  std::to_string(top + height / 2) + " sleep 0.5 mousemove " +
-                                  std::to_string(left + width / 2) + " " + std::to_string(top - 60);
+      test::BinDir() + "/zvprobe-output-panes hover --timeout 60000",
+      [&](const std::string& Ready, std::string& Text) {
+        std::string moves;
+        if (Ready.rfind("shown", 0) == 0) {
+          moves = "xdotool mousemove " + std::to_string(left + width / 2) + " " + std::to_string(top - 60);
+        } else {
+          std::istringstream(Ready) >> left >> top >> width >> height;
+          moves = "xdotool mousemove " + std::to_string(left + width / 2) + " " + std::to_string(top + height / 2);
+        }
         if (std::system(moves.c_str()) != 0) Text += "xdotool failed\n";
       });
   EXPECT_NE(text.find("bar: shown\n"), std::string::npos) << text;

@@ -24,10 +24,11 @@
 // hover (on an X server: $DISPLAY) shows the resource preview pane with a
 // clip at 100,100, prints "ready: X Y W H" (its client area on the screen)
 // and then, as the cursor moves (a driver such as xdotool moves it),
-// "bar: shown" when the compact bar slides in and "bar: hidden
-// ticks_outside: N" when it goes, N being the 10 ms checks that had seen
-// the cursor outside the pane by then; it ends once the bar went again, or
-// at the time-out (5000 ms).
+// "bar: shown" and "ready: shown" when the compact bar slides in (the
+// driver's cue to move the cursor off) and "bar: hidden ticks_outside: N"
+// when it goes, N being the 10 ms checks that had seen the cursor outside
+// the pane by then; it ends once the bar went again, or at the time-out
+// (5000 ms).
 // preview runs SCRIPT's steps on the resource preview pane (offscreen):
 // "song|video|image|feed|audio|theme TITLE [SLIDES]" loads an item of that
 // kind made in memory (a title used before is the same item again, with
@@ -398,7 +399,9 @@ int Hover(const Args& args) {
     if (!shown && pane.PlayerControlsShowing()) {
       shown = true;
       outside = 0;
-      std::printf("bar: shown\n");
+      // The driver moves the cursor off the pane only once it reads this,
+      // however long the bar took to come.
+      std::printf("bar: shown\nready: shown\n");
       std::fflush(stdout);
     } else if (shown && !pane.PlayerControlsShowing()) {
       std::printf("bar: hidden ticks_outside: %d\n", outside);

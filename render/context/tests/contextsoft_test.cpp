@@ -233,6 +233,25 @@ TEST(SoftDevice, ASurfaceLockedOnceCannotBeLockedAgainUntilReleased) {
     EXPECT_FALSE(t->LockRect(&bad, {})) << bad.Left << "," << bad.Top << "," << bad.Right << "," << bad.Bottom;
 }
 
+// A lock outliving its texture holds the surface's last reference; its
+// release unlocks the surface's mutex before the surface goes (the address
+// and thread sanitizers saw the unlock of a freed mutex).
+TEST(SoftDevice, ALockOutlivingItsTextureIsReleasedCleanly) {
+  auto c = SoftContext();
+  for (ThxResourceTypes types : {ThxResourceTypes{rtTexture}, ThxResourceTypes{rtTexture, rtRenderTarget}}) {
+    IhxTexturePtr t = Create(c, 4, 4, types);
+    auto lock = t->LockRect(nullptr, {});
+    ASSERT_TRUE(lock);
+    PutPixel(lock, 1, 1, 0xFF102030u);
+    auto* soft = dynamic_cast<ThxTextureSoft*>(t.get());
+    ASSERT_NE(soft, nullptr);
+    soft->FreeDeviceObject();
+    EXPECT_FALSE(soft->IsDeviceObjectValid());
+    lock.reset();
+  }
+  SUCCEED();
+}
+
 TEST(SoftDevice, SubRectanglesAreCopiedAndCopiesLeavingASurfaceDoNothing) {
   auto c = SoftContext();
   IhxTexturePtr src = Create(c, 16, 16, {rtTexture, rtRenderTarget});
