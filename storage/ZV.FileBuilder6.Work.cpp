@@ -10,6 +10,7 @@
 #include <exception>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "HX.DataSet.h"
 #include "HX.DateTime.h"
@@ -273,6 +274,29 @@ void ThxFileBuilderWork::ReadRows(Library& Lib) {
   Lib.Row.LoadingData = false;
 }
 
+bool ThxFileBuilderWork::PassHasWork(Library& Lib, const Listing& Files) {
+  ThxDataSet& row = Lib.Row;
+  std::set<std::string> row_keys;
+  for (bool more = row.First(); more && !row.Eof(); more = row.Next()) {
+    const std::string key = RowKey(row);
+    row_keys.insert(KeyIndex(key));
+    const ListedFile* file = Files.Find(key);
+    if (!file) {
+      if (Files.Complete && (Lib.Media() || Int(row, u"file_based") != 0) && Text(row, u"source_filename").empty())
+        return true;
+      continue;
+    }
+    if (IsShortcutKey(file->Key) || IsAliasKey(file->Key)) return true;
+    if (Int(row, u"filesize") != file->Size ||
+        CompareFileDates(file->TimeUTC, Field(row, u"modified_date").AsDateTimeUTC()) != 0 ||
+        Utf8ToUtf16(FolderOf(file->Key)) != Text(row, u"folder"))
+      return true;
+  }
+  for (const auto& [index, file] : Files.Files)
+    if (!IsAliasKey(file.Key) && row_keys.count(index) == 0) return true;
+  return false;
+}
+
 bool ThxFileBuilderWork::ReadFileInfo(Library& Lib, const std::string& File, bool NewRow, bool& IsPowerPoint,
                                       std::u16string& Words) {
   ThxDataSet& row = Lib.Row;
@@ -507,13 +531,22 @@ void ThxFileBuilderWork::FolderPass(const ThxFileBuilderFolder& Folder) {
     return;
   }
   std::unique_ptr<Library> lib = OpenLibrary(Folder.FileType());
+  // The listing and a first look at the rows take no write lock: the thread
+  // runs at idle priority, and on a busy machine it may get no processor
+  // for a minute, all the while holding every library of the connection
+  // against the main window's and other programs' writes. The folder's lock
+  // file keeps the helper program's adds out meanwhile; a pass that finds
+  // nothing to do never begins a transaction.
+  Listing files;
+  ListFolder(AddPathDelimiter(FSetup.BaseFolder + Folder.FolderName()), files);
+  if (!Folder.IsOriginalFolder()) files.Complete = false;
+  ReadRows(*lib);
+  if (FAborted() || !PassHasWork(*lib, files)) return;
   Thumbnails thumbs;
   std::exception_ptr error;
   lib->DB->BeginTransactionImmediate();
   try {
-    Listing files;
-    ListFolder(AddPathDelimiter(FSetup.BaseFolder + Folder.FolderName()), files);
-    if (!Folder.IsOriginalFolder()) files.Complete = false;
+    // Read again under the lock: another program may have written since.
     ReadRows(*lib);
     ThxDataSet& row = lib->Row;
     for (bool more = row.First(); more && !row.Eof() && !FAborted(); more = row.Next()) {

@@ -316,6 +316,10 @@ class ThxFileBuilderWork {
   std::unique_ptr<Library> OpenLibrary(ThxPresentationType FileType);
   bool ListFolder(const std::string& Folder, Listing& Files);
   void ReadRows(Library& Lib);
+  // Whether the folder pass would write anything for the rows read and the
+  // listing: a row to update or delete, a file to add or a marker to handle.
+  // Shortcut and alias rows, which the pass resolves itself, always count.
+  bool PassHasWork(Library& Lib, const Listing& Files);
   // The rows of a library file by its key (a shortcut by its alias).
   void FindLibraryRows(Library& Lib, const std::string& Key);
   bool UpdateRow(Library& Lib, const ListedFile& File);

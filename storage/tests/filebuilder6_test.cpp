@@ -161,6 +161,29 @@ TEST_F(FileBuilderTest, AnUnchangedFileIsNotWrittenAChangedOneIs) {
   EXPECT_EQ(MediaRows(), 1);
 }
 
+TEST_F(FileBuilderTest, APassThatFindsNothingToDoWaitsForNoWriterOfTheLibrary) {
+  WriteFile(videos + "clip.mp4", "one");
+  Reset();
+  // Another program writes the library meanwhile. A pass that only finds
+  // the folder as it is must not take, nor wait for, the write lock: on a
+  // busy machine the idle scanner held it for a minute against every writer.
+  ThxSQLDB other(mgr->DataPath() + DatabaseFileName(ldbMedia), u"", false);
+  other.BeginTransactionImmediate();
+  const uint64_t count = builder->ScanCount();
+  builder->Refresh();
+  const bool done = builder->WaitForScanCount(count + 1, 30000);
+  other.Rollback();
+  ASSERT_TRUE(done) << "the pass waited for the other writer";
+  builder->ResetThread();
+  EXPECT_EQ(builder->LastScanError(), "");
+  EXPECT_EQ(builder->LastCounts().Updated, 0);
+  // A change still gets written once the writer is done.
+  WriteFile(videos + "clip.mp4", "longer content");
+  Rescan();
+  EXPECT_EQ(builder->LastCounts().Updated, 1);
+  EXPECT_EQ(Count(ldbMedia, u"SELECT filesize FROM media"), 14);
+}
+
 TEST_F(FileBuilderTest, AMarkerDeletesItsFileAndItselfAndAStrayMarkerGoes) {
   WriteFile(videos + "a.mp4", "a");
   WriteFile(videos + "a.mp4.$del", "");
