@@ -60,8 +60,14 @@ void BeginTestProfiles(const std::string& Folder, const std::vector<std::string>
       [](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
   const TzvProfilesMgr profiles(&FileMgr());
   for (const std::string& name : Names) {
+    const std::string location = Folder + "/" + name + "/";
+    // A profile of that name left by an earlier test of this process names
+    // that test's folder: this test's profile starts from nothing.
+    if (profiles.ProfileExistsByName(name) &&
+        ExpandDataLocation(profiles.GetProfileDataByName(name).DataInstPath) != ExpandDataLocation(location))
+      ASSERT_TRUE(profiles.DeleteProfileByName(name)) << name;
     if (!profiles.ProfileExistsByName(name)) {
-      ASSERT_TRUE(profiles.CreateNewProfile(name, Folder + "/" + name + "/", "Main", "en_US", true)) << name;
+      ASSERT_TRUE(profiles.CreateNewProfile(name, location, "Main", "en_US", true)) << name;
     }
   }
 }
