@@ -241,9 +241,7 @@ struct ThxShowControllerPair {
   ThxShowController* A = nullptr;
   ThxShowController* B = nullptr;
 };
-// Locks two controllers, either of which may be null, without deadlock:
-// tries both under the two-lock section, and when one is busy waits on it
-// with neither held before it tries again.
+// Locks two controllers, either of which may be null, without deadlock (a busy one is waited on with neither held).
 void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowControllerPair& Pair);
 void UnlockShowControllers(ThxShowControllerPair& Pair);
 
