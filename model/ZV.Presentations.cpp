@@ -276,10 +276,13 @@ void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>
         UnLockA();
       }
     }
-    if (attempt == 0)
+    // A holder keeps a lock for a prepare pass (milliseconds): a few
+    // yields, then sleeps of 50 us, so the lock is taken soon after it is
+    // given up instead of up to a millisecond later.
+    if (attempt < 4)
       std::this_thread::yield();
     else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
 }
 
@@ -287,17 +290,33 @@ void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowCont
   // What is kept is whose lock was taken, so that a controller slaved or
   // unslaved under the pair still has the right locks released.
   Pair.A = Pair.B = nullptr;
-  if (A && B)
-    LockBoth([A, &Pair] { return (Pair.A = A->TryLockTaken()) != nullptr; },
-             [&Pair] {
-               Pair.A->UnLockOwn();
-               Pair.A = nullptr;
-             },
-             [B, &Pair] { return (Pair.B = B->TryLockTaken()) != nullptr; });
-  else if (A)
+  if (A && B) {
+    ThxCriticalSection* section = gLockBothSection.load();
+    if (!section) throw Exception("LockBoth needs the model start-up: create a ThxModelStartup first");
+    for (;;) {
+      ThxShowController* busy = nullptr;
+      {
+        std::lock_guard guard(*section);
+        if ((Pair.A = A->TryLockTaken()) != nullptr) {
+          if ((Pair.B = B->TryLockTaken()) != nullptr) return;
+          Pair.A->UnLockOwn();
+          Pair.A = nullptr;
+          busy = B;
+        } else {
+          busy = A;
+        }
+      }
+      // With neither held, wait on the busy one until its holder lets it
+      // go, then try the two again (a prepare pass holds a controller for
+      // milliseconds: sleeping between tries added up to a millisecond to
+      // every wait).
+      busy->LockTaken()->UnLockOwn();
+    }
+  } else if (A) {
     Pair.A = A->LockTaken();
-  else if (B)
+  } else if (B) {
     Pair.B = B->LockTaken();
+  }
 }
 
 void UnlockShowControllers(ThxShowControllerPair& Pair) {

@@ -229,8 +229,8 @@ int64_t NextTempRowID();
 // Takes two locks without deadlock. Each try runs under one process-wide
 // critical section, held for that try only: TryLockA, then TryLockB; when B
 // fails, A is unlocked again. Between tries the caller backs off (first a
-// yield, then 1 ms sleeps), so it neither spins nor keeps a thread that holds
-// A from reaching the section. Returns with both held. Needs the model
+// few yields, then 50 us sleeps), so it neither spins nor keeps a thread that
+// holds A from reaching the section. Returns with both held. Needs the model
 // start-up (ThxModelStartup).
 void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>& UnLockA,
               const std::function<bool()>& TryLockB);
@@ -241,7 +241,7 @@ struct ThxShowControllerPair {
   ThxShowController* A = nullptr;
   ThxShowController* B = nullptr;
 };
-// Locks two controllers, either of which may be null, without deadlock.
+// Locks two controllers, either of which may be null, without deadlock (a busy one is waited on with neither held).
 void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowControllerPair& Pair);
 void UnlockShowControllers(ThxShowControllerPair& Pair);
 
