@@ -603,6 +603,19 @@ void ThxTextResource::CloseThreadRenderer() {
 
 // ---- The live data ---------------------------------------------------------------
 
+std::shared_ptr<ThxTextResourceData> ThxTextResource::CurrentData() const {
+  if (!FRenderLock) return FResourceData;
+  ThxRenderLock render(*FRenderLock);
+  return FResourceData;
+}
+
+void ThxTextResource::LetGoOfData(std::shared_ptr<ThxTextResourceData> Data) {
+  if (!Data || !FRenderLock) return;
+  ThxRenderLock render(*FRenderLock);
+  // Still the current data: the resource owns it on.
+  if (Data != FResourceData) FRetiredData.push_back(std::move(Data));
+}
+
 ThxShowResourceData* ThxTextResource::CreateResourceData(uint32_t DataHash) {
   if (!ShowController()) return nullptr;
   std::shared_ptr<ThxShowResourceDataList> list = OwnerDataList();

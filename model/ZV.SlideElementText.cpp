@@ -345,20 +345,24 @@ TaeRTFParser& ThxTextResource::Parser() {
 // ---- Locking -----------------------------------------------------------------------
 
 void ThxTextResource::Lock() {
-  ThxTextResourceData* data = FResourceData.get();
+  std::shared_ptr<ThxTextResourceData> data = CurrentData();
   if (data) data->Lock();
   ThxShowResource::Lock();
-  FHolds.push_back({data});
+  FHolds.push_back({std::move(data)});
 }
 
 bool ThxTextResource::TryLock() {
-  ThxTextResourceData* data = FResourceData.get();
-  if (data && !data->TryLock()) return false;
-  if (!ThxShowResource::TryLock()) {
-    if (data) data->UnLock();
+  std::shared_ptr<ThxTextResourceData> data = CurrentData();
+  if (data && !data->TryLock()) {
+    LetGoOfData(std::move(data));
     return false;
   }
-  FHolds.push_back({data});
+  if (!ThxShowResource::TryLock()) {
+    if (data) data->UnLock();
+    LetGoOfData(std::move(data));
+    return false;
+  }
+  FHolds.push_back({std::move(data)});
   return true;
 }
 
@@ -367,13 +371,15 @@ void ThxTextResource::UnLock() { ReleaseHold(); }
 void ThxTextResource::ReleaseHold() {
   // Read the hold while the own lock is still ours: only its holder
   // touches the list.
-  ThxTextResourceData* data = nullptr;
+  std::shared_ptr<ThxTextResourceData> data;
   if (!FHolds.empty()) {
-    data = FHolds.back().Data;
+    data = std::move(FHolds.back().Data);
     FHolds.pop_back();
   }
   ThxShowResource::UnLock();
-  if (data && data == FResourceData.get()) data->UnLock();
+  // The hold's copy kept the data alive, also when it was replaced since.
+  if (data) data->UnLock();
+  LetGoOfData(std::move(data));
 }
 
 // ---- Overrides of the show resource ------------------------------------------------

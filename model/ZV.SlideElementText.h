@@ -13,7 +13,12 @@
 // - Lock order: slide, the resource's live data, the resource. Lock also
 //   locks the live data; whether a hold took it is remembered per hold, so
 //   an UnLock releases exactly what its own Lock took, whichever thread
-//   holds the other holds.
+//   holds the other holds. A hold keeps the live data it locked alive: a
+//   replacement meanwhile (CreateResourceData, on the owner's thread) never
+//   frees data a hold still has, and data a hold lets go of after it was
+//   replaced is retired, not freed on the holder's thread. The live data is
+//   read for a hold and replaced under the render lock, which takes no
+//   other lock but a data's change flags.
 // - The data hash is the uid alone: live text data is never shared between
 //   two text resources, and a resource only ever uses live data it made.
 // - A text written as RTF replaces the text only when it parses; a failed
@@ -495,8 +500,13 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // One hold of Lock or a successful TryLock: whether it also took the live
   // data. Holds nest; the innermost is released first.
   struct THold {
-    ThxTextResourceData* Data = nullptr;
+    std::shared_ptr<ThxTextResourceData> Data;
   };
+  // The live data now, read under the render lock: a hold works on this
+  // copy, which a replacement on another thread cannot free.
+  std::shared_ptr<ThxTextResourceData> CurrentData() const;
+  // Lets go of a hold's copy; data replaced meanwhile is retired.
+  void LetGoOfData(std::shared_ptr<ThxTextResourceData> Data);
   void BindInputManagerEvents();
   TaeRTFParser& Parser();
   // The editing scope: the selection when focused with a valid caret, else all.
@@ -536,8 +546,8 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // Shared with the timer's tick while it tells the data to update, so
   // that data replaced meanwhile lives until the tick is done with it.
   std::shared_ptr<ThxTextResourceData> FResourceData;
-  // Data replaced while a tick held it: the tick leaves it here instead of
-  // freeing it on the timer thread (its end detaches painters and walks
+  // Data replaced while a tick or a hold had it: they leave it here instead
+  // of freeing it on their own thread (its end detaches painters and walks
   // the element's slide, which only the owner's thread may do). Freed by
   // the next replacement and by the resource's end. Under FRenderLock.
   std::vector<std::shared_ptr<ThxTextResourceData>> FRetiredData;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "HX.AdvEditStartup.h"
 #include "HX.SysUtils.h"
@@ -236,6 +237,59 @@ TEST_F(TextRenderTest, LiveDataReplacedWhileTheTimerTicksLivesUntilTheTickIsDone
   Text->CreateResourceData(replacement->DataHash());
   Data = Text->ResourceData();
   EXPECT_LT(list->IndexOf(old), 0) << "the next replacement frees it here";
+}
+
+TEST_F(TextRenderTest, AHoldKeepsTheLiveDataItLockedWhenItIsReplaced) {
+  const std::shared_ptr<ThxShowResourceDataList> list = Controller.ResourceDataList();
+  ThxShowResourceData* old = Text->ResourceData();
+  ASSERT_GE(list->IndexOf(old), 0);
+  Text->Lock();
+  ThxShowResourceData* replacement = Text->CreateResourceData(Data->DataHash());
+  ASSERT_NE(replacement, old);
+  const bool kept = list->IndexOf(old) >= 0;
+  Text->UnLock();
+  ASSERT_TRUE(kept) << "freed while a hold still has it locked";
+  ASSERT_GE(list->IndexOf(old), 0) << "freed by the holder instead of retired";
+  // The hold let go of exactly the lock it took: another thread gets it.
+  bool taken = false;
+  std::thread other([old, &taken] {
+    taken = old->TryLock();
+    if (taken) old->UnLock();
+  });
+  other.join();
+  EXPECT_TRUE(taken) << "the replaced data's lock stayed held";
+  Text->CreateResourceData(replacement->DataHash());
+  Data = Text->ResourceData();
+  EXPECT_LT(list->IndexOf(old), 0) << "the next replacement frees it here";
+}
+
+TEST_F(TextRenderTest, LiveDataReplacedWhileAnotherThreadLocksTheTextIsNeverFreedUnderIt) {
+  // The auto-size pass of the prepare thread locks the text without the
+  // controller lock while the owner's thread may replace the live data;
+  // a sanitizer build reports a use of freed data here if a hold reads it
+  // unguarded.
+  Text->SetPlainText(u"Verse one");
+  std::atomic<bool> stop{false};
+  std::atomic<int> holds{0};
+  std::thread sizer([this, &stop, &holds] {
+    while (!stop.load()) {
+      Text->Lock();
+      Text->UnLock();
+      ++holds;
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    Text->CreateResourceData(Data->DataHash());
+    Data = Text->ResourceData();
+    // Each replacement meets the other thread between its holds.
+    const int seen = holds.load();
+    while (holds.load() == seen) std::this_thread::yield();
+  }
+  stop = true;
+  sizer.join();
+  EXPECT_EQ(Data, Text->ResourceData());
+  EXPECT_TRUE(Text->PrepareText(Element));
+  EXPECT_TRUE(Data->TextureValid());
 }
 
 TEST_F(TextRenderTest, AResourceFreedDuringABackgroundRenderWaitsForIt) {
