@@ -17,7 +17,10 @@ const std::u16string kMofChanged = u"@mofChanged";
 const std::u16string kUIDField = u"UID";
 const std::u16string kValuePrefix = u"Value-";
 
-std::atomic<int64_t> GStyleRevision{0};
+// A section never stamped reads as revision 1, so the first stamp of the
+// process must already be above it (it was 1, and the first change of a
+// style after start-up looked unchanged).
+std::atomic<int64_t> GStyleRevision{1};
 
 bool StartsWith(const std::u16string& Text, std::u16string_view Prefix) {
   return Text.size() >= Prefix.size() && std::u16string_view(Text).substr(0, Prefix.size()) == Prefix;

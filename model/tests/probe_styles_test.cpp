@@ -39,15 +39,15 @@ TEST(ProbeStyles, EachStageAnswersAndTheRevisionIsTheChainsLargest) {
              &script);
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "styles: P0:S1/2 uid=BODY",
-                       "  BorderSize = 6 (Border/Size): 6 stage=own revision=4",
-                       "  ReflectionSize = 60 (Reflection/Size): 60 stage=master:P0:S0/2 revision=2",
-                       "  ShadowAngle = 300 (Shadow/Angle): 300 stage=global-theme:P0.T0:S0/2 revision=5",
-                       "  ShadowOffset = 10 (Shadow/Offset): 10 stage=defaults revision=5",
-                       "  Text_Style_101/Font_Name: Tahoma stage=defaults via=Text_Style_0 revision=3",
-                       "  Border/NoSuchField: unassigned stage=none revision=4",
+                       "  BorderSize = 6 (Border/Size): 6 stage=own revision=5",
+                       "  ReflectionSize = 60 (Reflection/Size): 60 stage=master:P0:S0/2 revision=3",
+                       "  ShadowAngle = 300 (Shadow/Angle): 300 stage=global-theme:P0.T0:S0/2 revision=6",
+                       "  ShadowOffset = 10 (Shadow/Offset): 10 stage=defaults revision=6",
+                       "  Text_Style_101/Font_Name: Tahoma stage=defaults via=Text_Style_0 revision=4",
+                       "  Border/NoSuchField: unassigned stage=none revision=5",
                    }));
   // The last line writes the theme's own angle: not stored, yet it stamped
-  // the section's revision 5 above.
+  // the section's revision 6 above.
   EXPECT_NE(script.find("> style 2 Shadow Angle dtInt 300\nstyle: not stored\n"), std::string::npos) << script;
 }
 
@@ -58,6 +58,8 @@ TEST(ProbeStyles, ASectionNobodyWroteHasRevisionOne) {
   EXPECT_EQ(lines[1], "  Text_Layout/Vertical_Alignment: 1 stage=defaults revision=1");
 }
 
+// The first stamp of a process (the looping file's one written value) is
+// above the revision 1 of a section nobody wrote.
 TEST(ProbeStyles, ALoopOfElementMastersIsRefusedAndReadsEnd) {
   std::string script;
   const std::vector<std::string> lines =
@@ -65,13 +67,13 @@ TEST(ProbeStyles, ALoopOfElementMastersIsRefusedAndReadsEnd) {
   EXPECT_NE(script.find("refused: element master 1/2"), std::string::npos) << script;
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "styles: P0:S0/2 uid=BODY",
-                       "  BorderSize = 7 (Border/Size): 7 stage=own revision=1",
+                       "  BorderSize = 7 (Border/Size): 7 stage=own revision=2",
                        "  Hidden = False (Element/Hidden): False stage=defaults revision=1",
                    }));
   const std::vector<std::string> follower =
       Report({"styles", TestData("looping-element-masters.txt"), "P0:S1/2", "BorderSize"});
   ASSERT_EQ(follower.size(), 2u);
-  EXPECT_EQ(follower[1], "  BorderSize = 7 (Border/Size): 7 stage=master:P0:S0/2 revision=1");
+  EXPECT_EQ(follower[1], "  BorderSize = 7 (Border/Size): 7 stage=master:P0:S0/2 revision=2");
 }
 
 TEST(ProbeStyles, ATextStyleGivesItsFieldsAndAttributesAt1080p) {
