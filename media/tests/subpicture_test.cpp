@@ -328,6 +328,14 @@ struct TSteppedPlayer {
   // player resynchronise, which puts the clock back to the last seek's
   // position, where a stepped clock stays), then past the end until the
   // graph completes.
+  // Opens the two-subtitle file, counts the ends it announces in Ends and
+  // plays it to its end.
+  bool PlayTwoSubtitlesToEnd(std::atomic<int>& Ends) {
+    if (!Player.OpenFile(SubtitledProgramStream("two-subtitles", TwoSubtitles()))) return false;
+    Player.SetOnGraphComplete([&Ends](void*, int64_t, bool&) { ++Ends; });
+    Player.Play();
+    return PlayToEnd();
+  }
   bool PlayToEnd() {
     if (!At(0, [&] { return Player.Texture() != nullptr; })) return false;
     for (int64_t ms = 1000; ms < 4000; ms += 1000)
@@ -386,14 +394,10 @@ TEST(SubpictureRenderer, SubpicturesAppearAndGoAtTheirTimes) {
 // highlight) go through the subpicture renderer, which clears its end and
 // reaches it again: the graph stays complete and the end is announced once.
 TEST(SubpictureRenderer, ASettingAfterTheEndLeavesTheGraphComplete) {
-  const std::string file = SubtitledProgramStream("two-subtitles", TwoSubtitles());
   TSteppedPlayer stepped;
   ThxFFmpegPlayer& player = stepped.Player;
-  ASSERT_TRUE(player.OpenFile(file));
   std::atomic<int> ends{0};
-  player.SetOnGraphComplete([&](void*, int64_t, bool&) { ++ends; });
-  player.Play();
-  ASSERT_TRUE(stepped.PlayToEnd());
+  ASSERT_TRUE(stepped.PlayTwoSubtitlesToEnd(ends));
   EXPECT_EQ(ends.load(), 1);
   ThxFFmpegPlayerSubpictureRenderer* subpic = player.SubpicRenderer();
   subpic->SetForcedOnly(true);
@@ -411,14 +415,10 @@ TEST(SubpictureRenderer, ASettingAfterTheEndLeavesTheGraphComplete) {
 // completes again at once, the subpicture renderer (whose last subpicture
 // has no end) draining again rather than holding the end.
 TEST(SubpictureRenderer, APlayAfterTheEndCompletesAgain) {
-  const std::string file = SubtitledProgramStream("two-subtitles", TwoSubtitles());
   TSteppedPlayer stepped;
   ThxFFmpegPlayer& player = stepped.Player;
-  ASSERT_TRUE(player.OpenFile(file));
   std::atomic<int> ends{0};
-  player.SetOnGraphComplete([&](void*, int64_t, bool&) { ++ends; });
-  player.Play();
-  ASSERT_TRUE(stepped.PlayToEnd());
+  ASSERT_TRUE(stepped.PlayTwoSubtitlesToEnd(ends));
   ASSERT_NE(player.SubpicTexture(), nullptr);
   EXPECT_EQ(ends.load(), 1);
   player.Pause();
