@@ -33,6 +33,17 @@ TProbeApp::~TProbeApp() {
   FApp.reset();
 }
 
+int TimeoutOnlyArgs(const std::vector<std::string>& Args) {
+  int timeout = 10000;
+  for (size_t i = 0; i < Args.size(); ++i) {
+    if (Args[i] == "--timeout" && i + 1 < Args.size())
+      timeout = static_cast<int>(ToInt(Args[++i], "timeout"));
+    else
+      throw Error("unknown argument " + Args[i]);
+  }
+  return timeout;
+}
+
 nlohmann::json ReadJsonFile(const std::string& Path) {
   std::ifstream in(Path);
   if (!in) throw Error("cannot read " + Path);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,10 @@ class ThxControlsStartup;
 }
 
 namespace zv::probe {
+
+// The arguments of a command that takes only "--timeout MS" (10000 when
+// not given); any other argument is a probe error.
+int TimeoutOnlyArgs(const std::vector<std::string>& Args);
 
 // A JSON file read whole; a missing file or bad JSON is a probe error.
 nlohmann::json ReadJsonFile(const std::string& Path);

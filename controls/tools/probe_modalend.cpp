@@ -34,13 +34,7 @@ void Say(const std::string& Line) {
 }
 
 int ModalEnd(const Args& args) {
-  int timeout = 10000;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = std::stoi(args[++i]);
-    else
-      throw probe::Error("unknown argument " + args[i]);
-  }
+  const int timeout = probe::TimeoutOnlyArgs(args);
   probe::TProbeApp app("xcb");
   ThxForm form(nullptr);
   form.SetBounds(0, 0, 400, 200);
