@@ -32,14 +32,19 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target zevarinthal
 	$(BUILD)/bin/zevarinthal $(ARGS)
 
+# Sanitizer builds keep line tables only and skip the benchmarks: full debug
+# information made each of them some 20 GB.
+SAN_FLAGS := -DZV_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+
 sanitize:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
-	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZV_SANITIZE=ON"
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS='-DZV_SANITIZE=ON $(SAN_FLAGS)'
 
 # ThreadSanitizer cannot share a build with AddressSanitizer.
 tsan:
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitize/tsan.supp halt_on_error=0 second_deadlock_stack=1" \
-	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DZV_TSAN=ON"
+	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS='-DZV_TSAN=ON $(SAN_FLAGS)'
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan
