@@ -141,8 +141,8 @@ void ThxSlideElement::AddDefaultShapeIfNeeded() {
   // Without the preset geometry there is no default rectangle: an empty shape
   // would show the missing-shape placeholder and mask the element's content
   // away, so the element stays without a shape.
-  const std::u16string data = ThxShapeResource::GetDefaultShapeData();
-  if (data.empty()) {
+  const ThxShapeResource::ThxShapeText data = ThxShapeResource::SharedDefaultShapeData();
+  if (!data) {
     static std::once_flag logged;
     std::call_once(logged, [] {
       if (ThxLogList* log = GlobalLogList())

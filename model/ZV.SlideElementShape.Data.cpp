@@ -138,7 +138,9 @@ IhxShapePtr ThxShapeResourceData::GetShape() {
   ThxDataLock lock(this);
   if (FShape) return FShape;
   FShapeError.clear();
-  const std::u16string data = FResource ? FResource->ShapeData() : std::u16string();
+  const ThxShapeResource::ThxShapeText shared = FResource ? FResource->SharedShapeData() : nullptr;
+  static const std::u16string none;
+  const std::u16string& data = shared ? *shared : none;
   if (data.empty()) {
     FShape = CreateMissingShapePlaceholder();
     FShapeError = u"No shape data.";

@@ -74,15 +74,39 @@ ThxShowResourceData* ThxShapeResource::CreateResourceData(uint32_t DataHash) {
 
 // ---- Shape data ----------------------------------------------------------------
 
+namespace {
+
+const ThxShapeResource::ThxShapeText& EmptyShapeText() {
+  static const ThxShapeResource::ThxShapeText empty = std::make_shared<const std::u16string>();
+  return empty;
+}
+
+}  // namespace
+
 std::u16string ThxShapeResource::ShapeData() {
   ThxResourceLock lock(this);
-  return FShapeData;
+  return FShapeData ? *FShapeData : std::u16string();
+}
+
+ThxShapeResource::ThxShapeText ThxShapeResource::SharedShapeData() {
+  ThxResourceLock lock(this);
+  return FShapeData ? FShapeData : EmptyShapeText();
 }
 
 bool ThxShapeResource::SetShapeDataLow(const std::u16string& Value) {
   ThxResourceLock lock(this);
-  if (FShapeData == Value) return false;
-  FShapeData = Value;
+  if (FShapeData ? *FShapeData == Value : Value.empty()) return false;
+  return SetShapeDataLow(Value.empty() ? EmptyShapeText() : std::make_shared<const std::u16string>(Value));
+}
+
+bool ThxShapeResource::SetShapeDataLow(const ThxShapeText& Value) {
+  const ThxShapeText& value = Value ? Value : EmptyShapeText();
+  ThxResourceLock lock(this);
+  if (FShapeData == value) return false;
+  const bool same = FShapeData ? *FShapeData == *value : value->empty();
+  // An equal text is shared from now on, so the next comparison is quick.
+  FShapeData = value;
+  if (same) return false;
   ResourceHashChanged();
   return true;
 }
@@ -95,29 +119,39 @@ void ThxShapeResource::SetShapeData(const std::u16string& Value) {
   if (SetShapeDataLow(Value)) ReportShapeDataChanged();
 }
 
+void ThxShapeResource::SetShapeData(const ThxShapeText& Value) {
+  if (SetShapeDataLow(Value)) ReportShapeDataChanged();
+}
+
 void ThxShapeResource::SetShapeDataNoChange(const std::u16string& Value) { SetShapeDataLow(Value); }
 
 bool ThxShapeResource::IsEmptyCustomShape() { return FResourceData && FResourceData->IsEmptyCustomShape(); }
 
 std::u16string ThxShapeResource::GetDefaultShapeData() {
+  ThxShapeText data = SharedDefaultShapeData();
+  return data ? *data : std::u16string();
+}
+
+ThxShapeResource::ThxShapeText ThxShapeResource::SharedDefaultShapeData() {
   // Without presets the expansion fails every time (nothing is remembered
   // of a failure), and each element made asked again through an exception.
-  if (!PresetGeomsAssigned()) return {};
+  if (!PresetGeomsAssigned()) return nullptr;
   std::string xml;
   try {
     xml = GetPresetShapeXMLCached(kDefaultShapePreset);
   } catch (const std::exception&) {
-    return {};
+    return nullptr;
   }
   // Every element made gets the default rectangle, so a copied presentation
-  // converted the same text once per element; the conversion is kept for as
-  // long as the presets give the same text.
+  // converted the same text once per element; the conversion is kept, and
+  // shared, for as long as the presets give the same text.
   static std::mutex lock;
   static std::string lastXML;
-  static std::u16string lastData;
+  static ThxShapeText lastData;
   std::lock_guard<std::mutex> guard(lock);
-  if (xml != lastXML || lastData.empty()) {
-    lastData = Utf8ToUtf16(xml);
+  if (xml != lastXML || !lastData) {
+    std::u16string data = Utf8ToUtf16(xml);
+    lastData = data.empty() ? nullptr : std::make_shared<const std::u16string>(std::move(data));
     lastXML = std::move(xml);
   }
   return lastData;
@@ -201,7 +235,7 @@ void ThxShapeResource::InitUndoStackInfo(const std::shared_ptr<IhxUndoStack>& Un
 
 void ThxShapeResource::HashResource(uint32_t& Hash) {
   ThxShowResource::HashResource(Hash);
-  HashString(FShapeData, Hash);
+  HashString(FShapeData ? *FShapeData : std::u16string(), Hash);
 }
 
 void ThxShapeResource::HashData(uint32_t& Hash) {
@@ -240,8 +274,11 @@ void ThxShapeResource::Assign(TzvFileMgr* FileMgr, const std::vector<ThxDataSet*
     ThxField& field = ResourceRowField(ResourceRow(Src, 1), u"shape_data");
     ThxShowResource::Assign(FileMgr, Src, MediaData, DB, MediaPath, MediaPathAlt);
     std::u16string value = field.AsString();
-    if (value.empty()) value = GetDefaultShapeData();
-    changed = SetShapeDataLow(value);
+    if (value.empty()) {
+      changed = SetShapeDataLow(SharedDefaultShapeData());
+    } else {
+      changed = SetShapeDataLow(value);
+    }
   }
   if (changed) ReportShapeDataChanged();
 }
@@ -268,7 +305,7 @@ void ThxShapeResource::AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaD
   ThxField& field = ResourceRowField(ResourceRow(Src, 1), u"shape_data");
   ThxShowResource::AssignTo(Src, MediaData, DB, Painter);
   if (untouched) return;
-  field.SetAsString(FShapeData);
+  field.SetAsString(FShapeData ? *FShapeData : std::u16string());
 }
 
 }  // namespace zv

@@ -65,9 +65,14 @@ class ThxShapeResource : public ThxShowResource {
   // The live data as it is, never made.
   ThxShapeResourceData* ExistingResourceData() const { return FResourceData.get(); }
 
+  // The shape XML. Copies of an element share one unchanging text: copying
+  // a presentation compares and copies no shape XML.
+  using ThxShapeText = std::shared_ptr<const std::u16string>;
   std::u16string ShapeData();
+  ThxShapeText SharedShapeData();
   // Stores the value and, when it changed, lets the live data parse again.
   void SetShapeData(const std::u16string& Value);
+  void SetShapeData(const ThxShapeText& Value);
   // Stores the value only: the live data keeps its shape (it made the value).
   void SetShapeDataNoChange(const std::u16string& Value);
   // The live data's shape is an empty custom geometry.
@@ -88,7 +93,9 @@ class ThxShapeResource : public ThxShowResource {
 
   // The default rectangle's shape XML; empty when it cannot be built.
   static std::u16string GetDefaultShapeData();
-  void LoadDefaultShape() { SetShapeData(GetDefaultShapeData()); }
+  // The same, shared by every element that has it; null when it cannot be built.
+  static ThxShapeText SharedDefaultShapeData();
+  void LoadDefaultShape() { SetShapeData(SharedDefaultShapeData()); }
   void LoadFromXML(const std::u16string& XML) { SetShapeData(XML); }
   // An empty geometry the element's size; with the flag the user draws it
   // now with the pen (the live data is made for it).
@@ -113,12 +120,13 @@ class ThxShapeResource : public ThxShowResource {
   friend class ThxShapeResourceData;
   // False when equal; otherwise stores and spoils the resource hash.
   bool SetShapeDataLow(const std::u16string& Value);
+  bool SetShapeDataLow(const ThxShapeText& Value);
   void ReportShapeDataChanged();
   // The default rectangle with both adjust values 0, never handled.
   bool IsUntouchedDefaultRect();
 
   std::unique_ptr<ThxShapeResourceData> FResourceData;
-  std::u16string FShapeData;
+  ThxShapeText FShapeData;
   bool FSessionUserCreated = false;
   bool FStrokeEnabled = true;
   TAlphaColor FStrokeColor = 0xFF202020;

@@ -61,6 +61,42 @@ TEST(ShapeResource, TheResourceHashFollowsTheShapeDataAndTheDataHashDoesNot) {
   EXPECT_EQ(shape.DataHash(), dataHash);
 }
 
+// A copy shares its source's shape text; an equal text set from elsewhere
+// reports no change and is shared from then on; changing the copy leaves
+// the source as it was.
+TEST(ShapeResource, CopiesShareTheShapeTextAndAChangeReachesOnlyTheChangedOne) {
+  EnsureTestShapePresets();
+  ThxShapeResource source(u"a"), copy(u"b");
+  source.SetShapeData(u"<xml>one</xml>");
+  const uint32_t hash = source.ResourceHash();
+  copy.Assign(&source);
+  EXPECT_EQ(copy.SharedShapeData(), source.SharedShapeData());
+  const uint32_t copyHash = copy.ResourceHash();
+
+  ThxShapeResource other(u"c");
+  other.SetShapeData(u"<xml>one</xml>");
+  const uint32_t otherHash = other.ResourceHash();
+  other.Assign(&source);
+  EXPECT_EQ(other.SharedShapeData(), source.SharedShapeData()) << "an equal text is shared";
+  EXPECT_EQ(other.ResourceHash(), otherHash) << "and is no change";
+
+  copy.SetShapeData(u"<xml>two</xml>");
+  EXPECT_EQ(source.ShapeData(), u"<xml>one</xml>");
+  EXPECT_EQ(copy.ShapeData(), u"<xml>two</xml>");
+  EXPECT_NE(copy.ResourceHash(), copyHash);
+  EXPECT_EQ(source.ResourceHash(), hash);
+  copy.SetShapeData(std::u16string());
+  EXPECT_TRUE(copy.ShapeData().empty());
+  EXPECT_NE(copy.SharedShapeData(), nullptr) << "no text reads as an empty one";
+
+  // Every element that gets the default rectangle shares one text.
+  ThxShapeResource d1(u"d1"), d2(u"d2");
+  d1.LoadDefaultShape();
+  d2.LoadDefaultShape();
+  ASSERT_FALSE(d1.ShapeData().empty());
+  EXPECT_EQ(d1.SharedShapeData(), d2.SharedShapeData());
+}
+
 TEST(ShapeResource, WithoutAShowControllerNoLiveDataIsMade) {
   EnsureTestShapePresets();
   ThxShapeResource shape(u"s");
