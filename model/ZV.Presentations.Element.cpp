@@ -72,7 +72,7 @@ void ThxSlideElement::SetUID(const std::u16string& Value) {
   if (list && IsFixedUID(Fuid)) list->DeleteElementsNamed(Fuid, this);
   Fuid = Value;
   FThemeTypeIndex = ThemeElementIndex(Fuid);
-  FLayoutFlag = ThemeElementFlag(Fuid);
+  FLayoutFlag = FThemeTypeIndex < 0 ? 0 : 1 << FThemeTypeIndex;
   if (list && IsFixedUID(Fuid)) list->SetBackground(this, Fuid == u"AUDIO");
 }
 

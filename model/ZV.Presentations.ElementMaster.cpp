@@ -3,6 +3,7 @@
 // overrides stored in the own section "Overrides", the push of new text and
 // shapes to followers, and the element copies (Assign, Merge, flattening).
 #include <algorithm>
+#include <array>
 
 #include "ZV.Presentations.h"
 
@@ -23,6 +24,17 @@ constexpr TOverrideField kOverrideFields[] = {
     {mofForeground, u"mofForeground", u"Foreground"}, {mofShape, u"mofShape", u"Shape"},
     {mofLayerOrder, u"mofLayerOrder", u"Element"}, {mofText, u"mofText", u"Text"},
 };
+
+// The field names as strings, made once: the flags are read for every
+// element on every copy of a presentation.
+const std::array<std::u16string, std::size(kOverrideFields)>& OverrideFieldNames() {
+  static const std::array<std::u16string, std::size(kOverrideFields)> names = [] {
+    std::array<std::u16string, std::size(kOverrideFields)> made;
+    for (size_t i = 0; i < made.size(); ++i) made[i] = kOverrideFields[i].Field;
+    return made;
+  }();
+  return names;
+}
 
 const TOverrideField& OverrideField(ThxMasterOverrideFlag Flag) {
   for (const TOverrideField& field : kOverrideFields)
@@ -202,9 +214,11 @@ ThxMasterOverrideFlags ThxSlideElement::MasterOverrides() const {
   const ThxPropertyValue* section = FStyleProperties->Field(kOverrides);
   if (!section || section->FieldType() != dtPropSet || section->IsNull()) return 0;
   ThxPropertySet* fields = const_cast<ThxPropertyValue*>(section)->GetPropSet();
+  if (fields->Values().empty()) return 0;
+  const auto& names = OverrideFieldNames();
   ThxMasterOverrideFlags flags = 0;
-  for (const TOverrideField& field : kOverrideFields)
-    if (fields->Contains(field.Field)) flags |= field.Flag;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (fields->Contains(names[i])) flags |= kOverrideFields[i].Flag;
   return flags;
 }
 
