@@ -87,7 +87,7 @@ void TaeInputManager::DoDrag() {
   if (!FDragBeginner) return;
   std::u16string rtf, unicode, plain;
   GetSelectedTexts(true, rtf, unicode, plain);
-  FDragBeginner->BeginAdvEditTextDrag(plain, rtf, FSourceID);
+  FDragBeginner->BeginAdvEditTextDrag(plain, rtf, SourceID());
 }
 
 void TaeInputManager::UpdateDropPoint(const ThxPointF& DropPoint) {

@@ -25,12 +25,23 @@ uint64_t NewSourceID() {
 }  // namespace
 
 TaeInputManager::TaeInputManager(IhxDPIHelperPtr DPIHelper)
-    : FSourceID(NewSourceID()),
-      FCaretTextAttributes(std::make_unique<TaeTextAttributes>()),
+    : FCaretTextAttributes(std::make_unique<TaeTextAttributes>()),
       FCaretParaAttributes(std::make_unique<TaeParagraphAttributes>()),
       FDPIHelper(DPIHelper ? std::move(DPIHelper) : ThxDPIHelper::Create()) {}
 
 TaeInputManager::~TaeInputManager() { Detach(); }
+
+uint64_t TaeInputManager::SourceID() const {
+  uint64_t id = FSourceID.load(std::memory_order_acquire);
+  if (id != 0) return id;
+  // The digest of a fresh GUID is 0 with no real chance; a second try keeps
+  // 0 free to mean "not made yet".
+  uint64_t made = NewSourceID();
+  while (made == 0) made = NewSourceID();
+  // Two threads asking at once agree on the first id stored.
+  if (FSourceID.compare_exchange_strong(id, made, std::memory_order_acq_rel)) return made;
+  return id;
+}
 
 std::u16string TaeInputManager::SourceIDToText(uint64_t SourceID) {
   return Utf8ToUtf16(std::to_string(SourceID));

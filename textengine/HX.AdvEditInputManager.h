@@ -20,6 +20,7 @@
 // caret the log put back.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -483,7 +484,8 @@ class TaeInputManager : public IaeKeyBindingResponder {
   const IhxDPIHelperPtr& DPIHelper() const { return FDPIHelper; }
   void SetDPIHelper(IhxDPIHelperPtr Value) { FDPIHelper = std::move(Value); }
   // This manager's identity in drag data, different for every manager.
-  uint64_t SourceID() const { return FSourceID; }
+  // Made when first asked: most managers never take part in a drag.
+  uint64_t SourceID() const;
   // The decimal text that drag data carries, and reading it back (false
   // for anything but the exact decimal form of a 64-bit unsigned number).
   static std::u16string SourceIDToText(uint64_t SourceID);
@@ -715,7 +717,7 @@ class TaeInputManager : public IaeKeyBindingResponder {
   std::vector<bool> FUndoSeqOpened;
   TaeDragPixelThreshold FDragPixelThreshold;
   bool FTextDataInputChangeUndoFlag = false;
-  uint64_t FSourceID = 0;
+  mutable std::atomic<uint64_t> FSourceID{0};
   bool FReadOnly = false;
   TaeCaretDims FCaretDims;
   TaeTextData* FTextData = nullptr;
