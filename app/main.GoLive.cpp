@@ -258,7 +258,7 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
     ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
     if (schedule && schedule->SelectedPresHash() != FLiveSentHash) schedule->UpdateSelected(livePres);
   }
-  UpdateLiveSharedWindow(livePres);
+  QueueLiveSharedWindowUpdate();
   Repaint();
   UpdateLiveFoldBackOutputButton();
   if (livePres->PresentationType() == ptSong) NotVisible("song activity");

@@ -508,6 +508,9 @@ void TFormZevarinthalMain::MainNotify(int64_t First, int64_t Second) {
     case kMainNotifySchedulePreview:
       SchedulePreviewChanged();
       break;
+    case kMainNotifyLiveSharedWindow:
+      FlushLiveSharedWindow();
+      break;
     default:
       break;
   }

@@ -295,6 +295,7 @@ void TFormZevarinthalMain::RemoteGetSlideImageByRowID(int RecType, int Width, in
   if (RecType == rsrtLive) {
     // Answered from what the shared window has; a picture not made yet is
     // queued and sent through OnLiveSharedThreadNewImage.
+    FlushLiveSharedWindow();
     if (FPresWinLiveShared) bitmap = FPresWinLiveShared->RequestRemoteThumbnail(PresRowID, SlideRowID);
   } else if (ThxScheduleSelector* schedule = GetScheduleSelectorCtrl()) {
     bitmap = schedule->RequestRemoteThumbnail(PresRowID, SlideRowID, size.X, size.Y);
@@ -330,6 +331,35 @@ void TFormZevarinthalMain::FreeLiveSharedWindow() {
 
 void TFormZevarinthalMain::UpdateLiveSharedWindow(ThxPresentation* Presentation) {
   if (FPresWinLiveShared && Presentation) FPresWinLiveShared->UpdatePresentation(Presentation);
+}
+
+void TFormZevarinthalMain::QueueLiveSharedWindowUpdate() {
+  if (!FPresWinLiveShared) return;
+  if (!FMsgHandle) {
+    FLiveSharedWindowPending = true;
+    FlushLiveSharedWindow();
+    return;
+  }
+  // Several go-lives before the queue runs make one update, with the last.
+  if (FLiveSharedWindowPending) return;
+  FLiveSharedWindowPending = true;
+  FMsgHandle->PostMessage(kMsgMainNotify, kMainNotifyLiveSharedWindow, 0);
+}
+
+void TFormZevarinthalMain::FlushLiveSharedWindow() {
+  if (!FLiveSharedWindowPending) return;
+  FLiveSharedWindowPending = false;
+  ThxPaintedShowController* live = LiveController();
+  if (!live || !FLiveSentCopy) return;
+  // The item sent last, while the live output still holds it; one that is
+  // gone has nothing to show the clients any more.
+  ThxPresentation* held = nullptr;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    for (int i = 0; i < live->PresentationCount() && !held; ++i)
+      if (live->GetPresentation(i) == FLiveSentCopy) held = live->GetPresentation(i);
+  }
+  UpdateLiveSharedWindow(held);
 }
 
 void TFormZevarinthalMain::OnLiveSharedThreadNewImage(ThxPresentationWinShared*, ThxSlideThumbnailInfo& Info) {

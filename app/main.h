@@ -1279,6 +1279,11 @@ class TFormZevarinthalMain : public TzvMain,
   void CreateLiveSharedWindow();
   void FreeLiveSharedWindow();
   void UpdateLiveSharedWindow(ThxPresentation* Presentation);
+  // A go-live hands the shared window its item after the key or click that
+  // sent it is done (its copy is not on the way to the outputs); anything
+  // that reads the window first brings it up to date.
+  void QueueLiveSharedWindowUpdate();
+  void FlushLiveSharedWindow();
   ThxPresentationWinShared* LiveSharedWindow() const { return FPresWinLiveShared.get(); }
   void Action_RemoteControlEnabledExecute() { SetRemoteControlEnabled(!FRemoteControlEnabled); }
   // The remote tool button's drop-down: the remote popup, then the clients
@@ -1722,6 +1727,7 @@ class TFormZevarinthalMain : public TzvMain,
   bool FApplicationQuitting = false;
 
   std::unique_ptr<ThxPresentationWinShared> FPresWinLiveShared;
+  bool FLiveSharedWindowPending = false;
 
   // ---- Updates
   void UpdateAnswered(ThxAppUpdateHelperFlag Answer);

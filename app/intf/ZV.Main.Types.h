@@ -51,6 +51,7 @@ inline constexpr int64_t kMainNotifyDemoDataCheck = 1;
 inline constexpr int64_t kMainNotifyApplyGoLiveContext = 2;
 inline constexpr int64_t kMainNotifyRemoteClientsChanged = 3;
 inline constexpr int64_t kMainNotifySchedulePreview = 4;
+inline constexpr int64_t kMainNotifyLiveSharedWindow = 5;
 
 // The helper's message that reports the end of its update download.
 inline constexpr int64_t kHelperMessageUpdateDownloaded = 4;

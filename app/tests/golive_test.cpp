@@ -2,6 +2,8 @@
 // the in-memory window system: a profile is loaded, the outputs are made,
 // and items built on the main window's own show controller go live.
 #include "golive_fixture.h"
+#include "ZV.RemoteServerTypes.h"
+#include "ZVctrl.PresentationWinShared.VCL.h"
 
 namespace zv {
 namespace {
@@ -51,6 +53,32 @@ TEST_F(MainGoLive, AClickOnTheLiveOutputTakesTheNextSlideLive) {
     return Shows(Live, u"Song", 2) && !Live->RenderStateSlide(rskPrepare);
   }));
   EXPECT_FALSE(display->GoLiveWaitingSlide()) << "nothing waits once it went live";
+}
+
+// The hidden window that paints the live item for remote clients gets its
+// copy once the key or click that sent the item is done: go-lives before
+// that make one copy, of the last item. A client asking in between is
+// answered from the item that is live now.
+TEST_F(MainGoLive, TheClientsWindowTakesTheLastLiveItemAndIsCurrentWhenAClientAsks) {
+  ThxPresentationWinShared* shared = FForm->LiveSharedWindow();
+  ASSERT_NE(shared, nullptr);
+  const auto sharedTitle = [&] {
+    ThxPresentation* p = shared->Presentation();
+    return p ? p->Title() : std::u16string();
+  };
+  SendLive(Item(ptSong, u"First", 2));
+  SendLive(Item(ptSong, u"Second", 2));
+  ASSERT_TRUE(PumpUntil([&] { return sharedTitle() == u"Second"; })) << Utf16ToUtf8(sharedTitle());
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Second", 1); }));
+
+  SendLive(Item(ptSong, u"Third", 2));
+  EXPECT_NE(sharedTitle(), u"Third") << "no copy for the clients on the way to the outputs";
+  FForm->RemoteGetSlideImageByRowID(rsrtLive, 0, 0, 0, 0);
+  EXPECT_EQ(sharedTitle(), u"Third");
+  // The queued update finds nothing left to do.
+  ThxPresentation* held = shared->Presentation();
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Third", 1); }));
+  EXPECT_EQ(shared->Presentation(), held);
 }
 
 TEST_F(MainGoLive, EachSwitchedOnOutputShowsItsOwnCopyAtTheItemsSlide) {
