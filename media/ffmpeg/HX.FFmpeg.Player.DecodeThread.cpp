@@ -154,8 +154,13 @@ void ThxFFmpegPlayerDecodeThread::HandleSeek(bool AfterEnd, bool& EndWanted) {
     P.FSeekIdleEvent->SetEvent();
     return;
   }
+  // A resynchronisation alone goes on from where the clock is: the position
+  // still holds the last seek's target, and seeking there restarted the
+  // video from it after every stall.
+  const bool resyncOnly = !P.FWantSeekEvent->IsSet();
   P.FWantResyncEvent->ResetEvent();
   P.FWantSeekEvent->ResetEvent();
+  if (resyncOnly && !AfterEnd) P.SetPositionValue(P.ClockPosition());
   if (!AfterEnd) P.RestartClock();
   P.FOnSeekTargetEvent->ResetEvent();
   const int64_t target = std::min(P.FPosition.load(), P.GetActualEndPos());

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -328,6 +329,35 @@ TEST(FFmpegPlayer, ANewPositionIsRoundedDownToAWholeFrame) {
   ThxFFmpegPlayer closed;
   closed.SetPosition(1000000);
   EXPECT_EQ(closed.Position(), 0);
+}
+
+// Pictures more than 3 s behind the clock (a stall) make the player
+// resynchronise: it goes on from where the clock is, not from the last seek
+// (the start here), which would restart the video.
+TEST(FFmpegPlayer, AResynchronisationGoesOnFromTheClock) {
+  std::atomic<int64_t> now{1000000000};
+  ThxFFmpegPlayer player;
+  player.SetContext(test::SoftDevice());
+  player.SetClockSource([&now] { return now.load(); });
+  ASSERT_TRUE(player.OpenFile(MediaFixtures().Counter));
+  ASSERT_TRUE(player.OnSeekTargetEvent()->WaitForSet(60000));
+  IhxEventObjPtr frame;
+  player.CreateOnFrameEvent(frame);
+  player.Play();
+  const auto waitFor = [&](const std::function<bool()>& Holds) {
+    for (int i = 0; i < 600 && !Holds(); ++i) {
+      frame->WaitForSet(100);
+      frame->ResetEvent();
+    }
+    return Holds();
+  };
+  ASSERT_TRUE(waitFor([&] { return player.Texture() != nullptr; }));
+  now += 6000000;
+  ASSERT_TRUE(waitFor([&] { return player.VideoRenderer()->LastFrameTime() >= 5000000; }))
+      << "last picture at " << player.VideoRenderer()->LastFrameTime() << " us, position " << player.Position();
+  EXPECT_GE(player.Position(), 5000000);
+  EXPECT_LE(player.Position(), 6100000);
+  player.Stop();
 }
 
 TEST(FFmpegPlayer, FixPositionWrapsAroundTheFile) {

@@ -325,9 +325,8 @@ struct TSteppedPlayer {
   // Waits for the first picture at the start (it restarts the clock from
   // where it is), then steps the clock a second at a time, each time until
   // the picture has caught up (one more than 3 s behind the clock has the
-  // player resynchronise, which puts the clock back to the last seek's
-  // position, where a stepped clock stays), then past the end until the
-  // graph completes.
+  // player resynchronise, which would skip ahead to the clock), then past
+  // the end until the graph completes.
   // Opens the two-subtitle file, counts the ends it announces in Ends and
   // plays it to its end.
   bool PlayTwoSubtitlesToEnd(std::atomic<int>& Ends) {
