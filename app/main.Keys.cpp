@@ -160,14 +160,27 @@ bool TFormZevarinthalMain::ApplicationMessage(QObject* Target, QEvent* Event) {
     }
     return false;
   }
-  // Every input event reaches a top-level QWindow first and then its
-  // widgets: looking at the window's delivery sees each event once.
+  // Only the mouse buttons and keys matter here, and only on their way
+  // through a top-level QWindow (every input event reaches one first and
+  // then its widgets: looking at the window's delivery sees each event
+  // once). The type is looked at first: every other event of every object
+  // passes here, the web engine's objects among them, whose Chromium side
+  // has no run-time type information (the undefined-behaviour checker
+  // cannot check a member call on one).
+  switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      break;
+    default:
+      // MouseMove too: the contiguous strip's drag preview would take it;
+      // no strip in this build.
+      return false;
+  }
   if (!Target->isWindowType()) return false;
   switch (Event->type()) {
-    case QEvent::MouseMove:
-      // The contiguous strip's drag preview would take it; no strip in
-      // this build.
-      return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
       if (IsMouseButton(static_cast<QMouseEvent*>(Event)->button())) FMouseDown = true;

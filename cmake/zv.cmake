@@ -37,6 +37,11 @@ function(zv_folder)
     set(test_env "LC_ALL=C.UTF-8" "TZ=UTC" "QT_QPA_PLATFORM=offscreen" "ZV_SOURCE_ROOT=${ZV_SOURCE_ROOT}"
                  "ZV_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}" "ZV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                  "ZV_AUDIO_OUTPUT=silent" "ZV_NO_HELPER=1"
+                 # No session bus: on a test's own X server D-Bus would
+                 # otherwise fork its autolaunch helper from a program with
+                 # many threads (under the address sanitizer such a child can
+                 # hang for good on a lock another thread held at the fork).
+                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zv-test-session-bus"
                  ${Z_TEST_ENV})
     # The same environment is compiled into the program as defaults, so that
     # it also runs by hand; a variable already set (by ctest or the caller)

@@ -19,13 +19,15 @@ inline bool HasCommand(const std::string& Name) {
 
 // The environment of a probe run on the test's own X server. Sanitizer
 // builds: the D-Bus library Qt's X platform loads keeps one allocation to
-// the end; it is not ours.
+// the end; it is not ours. The tree's one list of such libraries serves
+// every folder that includes this (a folder's own tests/data has none).
 class XcbProbeEnv {
  public:
   explicit XcbProbeEnv(const std::string& Display)
       : FDisplay("DISPLAY", Display),
         FPlatform("QT_QPA_PLATFORM", "xcb"),
-        FLsan("LSAN_OPTIONS", "suppressions=" + TestData("lsan-qt-xcb.supp") + ":print_suppressions=0") {}
+        FLsan("LSAN_OPTIONS",
+              "suppressions=" + SourceRoot() + "/tests/sanitize/lsan.supp:print_suppressions=0") {}
 
  private:
   ScopedEnv FDisplay, FPlatform, FLsan;

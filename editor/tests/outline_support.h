@@ -276,6 +276,10 @@ class TOutlineHost {
   ~TOutlineHost() {
     Manager.RemoveUndoObject(Edit.get());
     if (Bound) Manager.RemoveUndoObject(Bound);
+    // As the editor does when it closes (ClearAndKill): the stack's actions
+    // hold slides and texts that hold the stack, a cycle only clearing it
+    // breaks.
+    Manager.UndoStack()->Clear();
     Edit.reset();
   }
 

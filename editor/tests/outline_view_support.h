@@ -64,6 +64,10 @@ class TViewHost {
   ~TViewHost() {
     if (Frame->OutlineEdit) Manager.RemoveUndoObject(&Edit());
     if (Bound) Manager.RemoveUndoObject(Bound);
+    // As the editor does when it closes (ClearAndKill): the stack's actions
+    // hold slides and texts that hold the stack, a cycle only clearing it
+    // breaks.
+    Manager.UndoStack()->Clear();
     Frame.reset();
   }
   TViewHost(const TViewHost&) = delete;

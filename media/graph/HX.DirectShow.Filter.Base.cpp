@@ -148,6 +148,27 @@ void ThxBasePin::BreakConnection() {
   }
 }
 
+void ThxBasePin::ReleasePeer(const ThxBasePin* Peer) {
+  std::lock_guard guard(FLock);
+  if (FConnectedPin.get() != Peer) return;
+  FConnectedPin.reset();
+  if (FPinMediaType) {
+    FPinMediaType.reset();
+    ++FMediaTypeVersion;
+  }
+}
+
+void ThxBasePin::FilterGone() {
+  IhxPinPtr peer;
+  {
+    std::lock_guard guard(FLock);
+    peer = FConnectedPin;
+    FFilter = nullptr;
+  }
+  if (peer) peer->ReleasePeer(this);
+  BreakConnection();
+}
+
 HRESULT ThxBasePin::AttemptConnection(const IhxPinPtr& ReceivePin, const ThxAMMediaType& Type) {
   ThxPinDirection theirs = PINDIR_INPUT;
   ReceivePin->QueryDirection(theirs);
@@ -355,6 +376,10 @@ bool ThxFilterMonitor::TryLockFor(uint32_t TimeOutMs) {
 }
 
 ThxBaseFilter::ThxBaseFilter(std::u16string Name, const TGUID& CLSID) : FCLSID(CLSID), FFilterName(std::move(Name)) {}
+
+ThxBaseFilter::~ThxBaseFilter() {
+  for (const IhxPinPtr& pin : FPins) pin->FilterGone();
+}
 
 IhxPinPtr ThxBaseFilter::AddPin(const std::u16string& PinName, ThxPinDirection Dir, ThxReceiveCallBack CallBack) {
   return ThxBasePin::Create(this, PinName, Dir, std::move(CallBack));

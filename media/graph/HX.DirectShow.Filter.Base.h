@@ -242,6 +242,12 @@ class ThxBasePin : public std::enable_shared_from_this<ThxBasePin> {
   HRESULT TryTypes(const IhxPinPtr& ReceivePin, const ThxAMMediaType* Partial,
                    const std::vector<ThxAMMediaTypePtr>& Types);
   void BreakConnection();
+  // The peer lets go of this pin when its own filter goes.
+  void ReleasePeer(const ThxBasePin* Peer);
+  // Called by the filter's destructor: both ends of the connection let go
+  // and the pin no longer reaches the filter.
+  void FilterGone();
+  friend class ThxBaseFilter;
 
   ThxBaseFilter* FFilter;
   ThxMediaTypeList FMediaTypes;
@@ -276,7 +282,10 @@ class ThxFilterMonitor {
 class ThxBaseFilter : public std::enable_shared_from_this<ThxBaseFilter> {
  public:
   ThxBaseFilter(std::u16string Name, const TGUID& CLSID);
-  virtual ~ThxBaseFilter() = default;
+  // Connected pins hold each other: a filter freed with its pins still
+  // connected takes the connections apart, so neither pin is left in a
+  // cycle and a peer no longer reaches this filter through them.
+  virtual ~ThxBaseFilter();
 
   IhxPinPtr AddPin(const std::u16string& PinName, ThxPinDirection Dir, ThxReceiveCallBack ReceiveCallBack);
   void AddPin(const IhxPinPtr& Pin);

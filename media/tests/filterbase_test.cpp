@@ -145,6 +145,33 @@ TEST(FilterBase, PinsConnectByTypeAndDisconnectOnlyWhenStopped) {
   EXPECT_EQ(out->Connect(g.SinkPin, nullptr), VFW_E_CIRCULAR_GRAPH);
 }
 
+// Connected pins hold each other: a filter freed while connected (no graph
+// took them apart) leaves neither pin in a cycle, and a pin still held
+// past its filter no longer reaches it.
+TEST(FilterBase, AFilterFreedWhileConnectedLetsGoOfBothEnds) {
+  for (const bool freeSink : {true, false}) {
+    SCOPED_TRACE(freeSink ? "sink freed" : "source freed");
+    Graph g;
+    ASSERT_EQ(g.SourcePin->Connect(g.SinkPin, nullptr), S_OK);
+    std::weak_ptr<ThxBasePin> sinkPin = g.SinkPin, sourcePin = g.SourcePin;
+    IhxPinPtr gone = freeSink ? g.SinkPin : g.SourcePin, kept = freeSink ? g.SourcePin : g.SinkPin;
+    g.SinkPin.reset();
+    g.SourcePin.reset();
+    (freeSink ? g.Sink : g.Source).reset();
+    IhxPinPtr peer;
+    ASSERT_EQ(kept->ConnectedTo(peer), VFW_E_NOT_CONNECTED);
+    ThxAMMediaType type;
+    EXPECT_EQ(kept->ConnectionMediaType(type), VFW_E_NOT_CONNECTED);
+    ThxPinInfo info;
+    ASSERT_EQ(gone->QueryPinInfo(info), S_OK);
+    EXPECT_EQ(info.pFilter, nullptr);
+    EXPECT_EQ(gone->ConnectedTo(peer), VFW_E_NOT_CONNECTED);
+    EXPECT_EQ(gone.use_count(), 1);  // only this test holds the freed filter's pin
+    gone.reset();
+    EXPECT_TRUE((freeSink ? sinkPin : sourcePin).expired());
+  }
+}
+
 TEST(FilterBase, SamplesReachTheCallbackUnlessFlushingOrDisconnected) {
   Graph g;
   Sample sample;
