@@ -131,14 +131,18 @@ bool OnOff(const std::string& Word) {
   throw Error("on or off expected: " + Word);
 }
 
-// The output has no request waiting, no transition running and no text of
-// its slide still rendering in the background (a slide shows while its words
+// The output has no request waiting, no transition running, shows its
+// current slide, and has no text of its slide still rendering in the
+// background (a slide shows while its words
 // are made there, and they follow a few frames later).
 bool Settled(ThxPaintedShowController& C) {
   ThxScopedModelLock<ThxShowController> lock(&C);
   if (C.RenderStateSlide(rskPrepare) || C.RenderStateSlide(rskDelayed) || C.RenderStateSlide(rskPaint) ||
       C.TransitionRunning() || (C.GetCurrentSlide() && !C.Ready()))
     return false;
+  // A slide just sent live is current before the paint thread made it the
+  // one it shows.
+  if (C.GetCurrentSlide() && C.GetCurrentSlide() != C.RenderStateSlide(rskActive)) return false;
   if (ThxSlide* slide = C.GetCurrentSlide())
     for (int i = 0; i < slide->ElementList().Count(); ++i)
       if (ThxTextResource* text = slide->ElementList().Items(i)->TextResource(); text && text->WaitingOnThread())
