@@ -319,7 +319,7 @@ void ThxSlideElement::Assign(const ThxSlideElement* Src, ThxPresentationAssignFl
   if (!fromMaster) {
     FElementType = Src->FElementType;
     FElementStyleType = Src->FElementStyleType;
-    FLastMarginRevision = Src->FLastMarginRevision;
+    SetLastMarginRevision(Src->LastMarginRevision());
     FFromMaster = Src->FFromMaster && !flatten;
     if (flatten) {
       AssignFlattenedStyleProperties(Src);

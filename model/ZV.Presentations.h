@@ -2431,13 +2431,15 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void RequestTextAutoSize(bool ForcePrepare, bool Siblings);
   // The slide's text sizing: the "Text_Margins" revision last fitted for,
   // whether the text was normalised with its followers, and whether it was
-  // ever fitted.
-  int LastMarginRevision() const { return FLastMarginRevision; }
-  void SetLastMarginRevision(int Value) { FLastMarginRevision = Value; }
-  bool WasNormalized() const { return FWasNormalized; }
-  void SetWasNormalized(bool Value) { FWasNormalized = Value; }
-  bool HasBeenAutoSized() const { return FHasBeenAutoSized; }
-  void SetHasBeenAutoSized(bool Value) { FHasBeenAutoSized = Value; }
+  // ever fitted. The prepare thread writes them with the controller's lock
+  // let go (the sizing pass), while the main thread may copy the element,
+  // so they are atomic.
+  int LastMarginRevision() const { return FLastMarginRevision.load(std::memory_order_relaxed); }
+  void SetLastMarginRevision(int Value) { FLastMarginRevision.store(Value, std::memory_order_relaxed); }
+  bool WasNormalized() const { return FWasNormalized.load(std::memory_order_relaxed); }
+  void SetWasNormalized(bool Value) { FWasNormalized.store(Value, std::memory_order_relaxed); }
+  bool HasBeenAutoSized() const { return FHasBeenAutoSized.load(std::memory_order_relaxed); }
+  void SetHasBeenAutoSized(bool Value) { FHasBeenAutoSized.store(Value, std::memory_order_relaxed); }
 
   // ---- Undo logging (ZV.Presentations.ElementLogging.cpp)
   // Every begin is matched by an end. Actions are made only while some
@@ -2881,9 +2883,9 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   int FAquireCount = 0;
   int FLayoutFlag = 0;
   int FThemeTypeIndex = -1;
-  int FLastMarginRevision = 1;
-  bool FWasNormalized = false;
-  bool FHasBeenAutoSized = false;
+  std::atomic<int> FLastMarginRevision{1};
+  std::atomic<bool> FWasNormalized{false};
+  std::atomic<bool> FHasBeenAutoSized{false};
   std::u16string Fuid;
   float FX = 0, FY = 0, FWidth = 0, FHeight = 0;
   ThxVectorRectF FMaintainSpacingDims;

@@ -131,14 +131,18 @@ bool OnOff(const std::string& Word) {
   throw Error("on or off expected: " + Word);
 }
 
-// The output has no request waiting, no transition running and no text of
-// its slide still rendering in the background (a slide shows while its words
+// The output has no request waiting, no transition running, shows its
+// current slide, and has no text of its slide still rendering in the
+// background (a slide shows while its words
 // are made there, and they follow a few frames later).
 bool Settled(ThxPaintedShowController& C) {
   ThxScopedModelLock<ThxShowController> lock(&C);
   if (C.RenderStateSlide(rskPrepare) || C.RenderStateSlide(rskDelayed) || C.RenderStateSlide(rskPaint) ||
       C.TransitionRunning() || (C.GetCurrentSlide() && !C.Ready()))
     return false;
+  // A slide just sent live is current before the paint thread made it the
+  // one it shows.
+  if (C.GetCurrentSlide() && C.GetCurrentSlide() != C.RenderStateSlide(rskActive)) return false;
   if (ThxSlide* slide = C.GetCurrentSlide())
     for (int i = 0; i < slide->ElementList().Count(); ++i)
       if (ThxTextResource* text = slide->ElementList().Items(i)->TextResource(); text && text->WaitingOnThread())
@@ -147,27 +151,31 @@ bool Settled(ThxPaintedShowController& C) {
 }
 
 // The output's picture as it last reached its window, once its slide has
-// settled and one more frame was presented.
+// settled and the frames presented after it no longer change.
 void SaveFrame(test::TMemoryWindowSystem& Windows, TForm_LiveOutput* Output, const std::string& Name,
                const std::string& File) {
   ThxPresentationWin* display = DisplayOf(Output);
   if (!display || !display->ShowController() || !display->Renderer()) throw Error("no " + Name + " output");
-  Pump([&] { return Settled(*display->ShowController()); }, "the " + Name + " output to settle");
   const platform::NativeWindow window = display->PresentWindow();
-  // A background render's result is taken by a later frame: frames until the
-  // picture stayed the same for a while.
+  // A background render's result is taken by a later frame, and a frame
+  // may be presented while the output is still busy: frames until two in a
+  // row, each presented with the output settled, are the same picture. No
+  // time window decides it (a slow machine or build stays busy longer).
   test::TMemoryPicture picture;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  auto stableSince = std::chrono::steady_clock::now();
-  for (bool first = true;; first = false) {
+  bool previousSettled = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    Pump([&] { return Settled(*display->ShowController()); }, "the " + Name + " output to settle");
     const int presents = Windows.Presents(window);
     display->Renderer()->Invalidate();
     Pump([&] { return Windows.Presents(window) > presents; }, "a frame of the " + Name + " output");
     test::TMemoryPicture next = Windows.Picture(window);
-    const auto now = std::chrono::steady_clock::now();
-    if (first || next.Pixels != picture.Pixels) stableSince = now;
+    const bool settled = Settled(*display->ShowController());
+    const bool same = previousSettled && settled && next.Pixels == picture.Pixels;
     picture = std::move(next);
-    if (now - stableSince >= std::chrono::milliseconds(300) || now > deadline) break;
+    previousSettled = settled;
+    // A picture that never stays (a playing video) is taken as it last was.
+    if (same || std::chrono::steady_clock::now() > deadline) break;
   }
   QImage image(picture.Pixels.data(), picture.Width, picture.Height, picture.Width * 4,
                QImage::Format_ARGB32);

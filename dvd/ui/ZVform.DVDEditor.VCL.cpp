@@ -899,7 +899,12 @@ bool TForm_DVDEditor::Button_OKClick() {
   if (controller) controller->Pause();
   if (ThxPresentationsRenderer* renderer = FPresentationWin ? FPresentationWin->Renderer() : nullptr)
     renderer->SetLockOutput(true);
-  if (ThxSlide* slide = controller ? controller->GetCurrentSlide() : nullptr) slide->HideSlide();
+  {
+    // Under the controller's lock: the paint thread reads whether the slide
+    // shows while it draws.
+    ThxScopedModelLock<ThxShowController> lock(controller);
+    if (ThxSlide* slide = controller ? controller->GetCurrentSlide() : nullptr) slide->HideSlide();
+  }
   int64_t rowID = 0;
   db->BeginTransactionImmediate();
   try {

@@ -731,7 +731,12 @@ bool TForm_FeedEditor::Button_OKClick() {
   }
   if (!FFeedResource || !FPresentation) return false;
   ThxPaintedShowController* controller = FPresentationWin ? FPresentationWin->ShowController() : nullptr;
-  if (ThxSlide* slide = controller ? controller->GetCurrentSlide() : nullptr) slide->HideSlide();
+  {
+    // Under the controller's lock: the paint thread reads whether the slide
+    // shows while it draws.
+    ThxScopedModelLock<ThxShowController> lock(controller);
+    if (ThxSlide* slide = controller ? controller->GetCurrentSlide() : nullptr) slide->HideSlide();
+  }
   if (controller) {
     controller->Pause();
     controller->Paint();

@@ -875,7 +875,12 @@ bool TForm_VideoProperties::Button_OKClick() {
   ThxPaintedShowController* controller = FPresentationWin ? FPresentationWin->ShowController() : nullptr;
   if (controller) controller->Pause();
   if (ThxPresentationsRenderer* renderer = FPresentationWin->Renderer()) renderer->SetLockOutput(true);
-  if (ThxSlide* slide = controller ? controller->GetCurrentSlide() : nullptr) slide->HideSlide();
+  {
+    // Under the controller's lock: the paint thread reads whether the slide
+    // shows while it draws.
+    ThxScopedModelLock<ThxShowController> lock(controller);
+    if (ThxSlide* slide = controller ? controller->GetCurrentSlide() : nullptr) slide->HideSlide();
+  }
   SaveToDatabase();
   if (FMediaType == mtVideo && FThumbnailImage && !FThumbnailImage->IsEmpty()) {
     ThxMediaDetailInfo info;

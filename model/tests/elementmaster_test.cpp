@@ -3,6 +3,8 @@
 // the element copies.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -252,5 +254,30 @@ TEST_F(ElementMasterTest, ChildLinksAreLogged) {
   EXPECT_TRUE(Stack->CanUndo());
 }
 
+
+// The sizing pass marks its elements on the prepare thread with the
+// controller's lock let go, while the main thread may copy them (the live
+// presentation copied into the shared window): the copy reads the marks as
+// they were, and the sanitizer sees no race between the two.
+TEST_F(ElementMasterTest, TheSizingMarksCanBeWrittenWhileTheElementIsCopied) {
+  ThxSlideElement* sized = NewText(u"A");
+  ThxSlideElement* copy = NewText(u"B");
+  std::thread pass([sized] {
+    for (int i = 2; i < 2002; ++i) {
+      sized->SetLastMarginRevision(i);
+      sized->SetWasNormalized(i % 2 == 0);
+      sized->SetHasBeenAutoSized(true);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    copy->Assign(sized, 0);
+    const int revision = copy->LastMarginRevision();
+    ASSERT_GE(revision, 1);
+    ASSERT_LE(revision, 2001);
+  }
+  pass.join();
+  copy->Assign(sized, 0);
+  EXPECT_EQ(copy->LastMarginRevision(), 2001);
+}
 }  // namespace
 }  // namespace zv::test

@@ -89,7 +89,8 @@ TEST_F(WebTabProbe, TheBarContextsAndSnapshots) {
                   "log: canceling TFrame_WebBrowser.CreatePresentationFromWebPage because a snapshot is already "
                   "pending."))
       << After(r.out, "golive", 2);
-  EXPECT_NE(After(r.out, "wait 15000", 1).find("presentation: live Web page http://127.0.0.1:"), std::string::npos);
+  EXPECT_NE(After(r.out, "wait 15000", 1).find("presentation: live Web page http://127.0.0.1:"), std::string::npos)
+      << After(r.out, "wait 15000", 1);
   // No: the watch page itself goes live; closed: nothing; Yes: the embed address.
   const std::string no = After(r.out, "wait 15000", 2);
   EXPECT_NE(no.find("question: Would you like to display this video full screen? -> no"), std::string::npos) << no;

@@ -263,9 +263,16 @@ class TWebTabRun {
     return !FFrame->Navigating() && (web->IsLoaded() || web->URL().empty());
   }
 
-  void WaitSettled() {
+  // With an address, the page settled there (its query aside: the store's
+  // pages get theirs added on the way), not the page before it, which is
+  // still settled while the navigation has not begun.
+  void WaitSettled(const std::string& Address = {}) {
     RunUntil([] { return false; }, 50);  // the navigation starts
-    if (!RunUntil([this] { return Settled(); }, 15000)) {
+    const auto there = [this, at = Address.substr(0, Address.find('?'))] {
+      const std::string url = U8(FFrame->hxWebBrowser_Web()->URL());
+      return at.empty() || url.substr(0, url.find('?')) == at;
+    };
+    if (!RunUntil([&] { return there() && Settled(); }, 15000)) {
       Say("error: the page did not load");
       FFailed = true;
     }
@@ -284,8 +291,9 @@ class TWebTabRun {
       ready = FFrame->WebBar->Visible();
       Say(std::string("webbar: ") + (ready ? "shown" : "hidden"));
     } else if (cmd == "url") {
-      FFrame->WebNavigate(U16(Address(rest)));
-      WaitSettled();
+      const std::string address = Address(rest);
+      FFrame->WebNavigate(U16(address));
+      WaitSettled(address);
       if (FFrame->WebContext() == wcSongSelect && ThxSongSelectParserLib::Loaded())
         RunUntil([this] { return FFrame->Button_Import->Enabled(); }, 5000);
     } else if (cmd == "click") {

@@ -1,5 +1,6 @@
 #include "HX.ScriptedDVDPlayer.h"
 
+#include <atomic>
 #include <string>
 
 #include "HX.Bitmap.h"
@@ -8,7 +9,8 @@
 namespace zv::test {
 
 namespace {
-ThxScriptedDVDPlayer* gCurrent = nullptr;
+// Players are made on a paint thread and freed on the garbage collector's.
+std::atomic<ThxScriptedDVDPlayer*> gCurrent{nullptr};
 }
 
 ThxScriptedDVDPlayer::ThxScriptedDVDPlayer(std::shared_ptr<TScriptedDVD> Script) : FScript(std::move(Script)) {
@@ -16,10 +18,11 @@ ThxScriptedDVDPlayer::ThxScriptedDVDPlayer(std::shared_ptr<TScriptedDVD> Script)
 }
 
 ThxScriptedDVDPlayer::~ThxScriptedDVDPlayer() {
-  if (gCurrent == this) gCurrent = nullptr;
+  ThxScriptedDVDPlayer* self = this;
+  gCurrent.compare_exchange_strong(self, nullptr);
 }
 
-ThxScriptedDVDPlayer* ThxScriptedDVDPlayer::Current() { return gCurrent; }
+ThxScriptedDVDPlayer* ThxScriptedDVDPlayer::Current() { return gCurrent.load(); }
 
 std::vector<uint8_t> ThxScriptedDVDPlayer::StateBytes(uint32_t Title, int64_t Position) {
   const std::string text = "state:" + std::to_string(Title) + ":" + std::to_string(Position);
