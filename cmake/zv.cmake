@@ -42,6 +42,12 @@ function(zv_folder)
                  # many threads (under the address sanitizer such a child can
                  # hang for good on a lock another thread held at the fork).
                  "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zv-test-session-bus"
+                 # No GL on a test's own X server: the program draws none
+                 # itself, and Qt's GLX integration loads Mesa's driver only
+                 # to unload it with the application, after which the leak
+                 # checker finds blocks that driver's globals held and can no
+                 # longer name the library they came from.
+                 "QT_XCB_GL_INTEGRATION=none"
                  ${Z_TEST_ENV})
     # The same environment is compiled into the program as defaults, so that
     # it also runs by hand; a variable already set (by ctest or the caller)

@@ -29,12 +29,7 @@ void Settle() {
 TEST(HelperWindow, WithoutATrayCloseMinimisesAndOnlyLeaveCloses) {
   XvfbServer x;
   if (!x.Ok()) GTEST_SKIP() << "no Xvfb";
-  // The window draws no GL. Without GL integration the X platform loads
-  // no Mesa driver, which it would unload again with the application:
-  // the leak checker then finds a block that driver's globals held and can
-  // no longer name the library it came from.
-  ScopedEnv display("DISPLAY", x.Display()), platform("QT_QPA_PLATFORM", "xcb"),
-      noGl("QT_XCB_GL_INTEGRATION", "none");
+  ScopedEnv display("DISPLAY", x.Display()), platform("QT_QPA_PLATFORM", "xcb");
   int argc = 1;
   char arg0[] = "zv_helper_tests";
   char* argv[] = {arg0, nullptr};
