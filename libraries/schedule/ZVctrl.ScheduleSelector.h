@@ -241,10 +241,12 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
   // thumbnail loads its item again (themes changed).
   // Any thread; the thumbnail thread takes it up before its next render.
   void ClearLastPresHash() { FForgetLastPresHash = true; }
+  // The open connection, shared: a holder (a refresh pass) keeps it after
+  // CloseDB lets go of it. Null while closed.
+  std::shared_ptr<ThxSQLDB> SharedDB() const;
 
  private:
   bool FillRowData(ThxSelectorNode* Node, ThxDataSet& DataSet, const std::vector<std::u16string>& Fields);
-  std::shared_ptr<ThxSQLDB> SharedDB() const;
   std::shared_ptr<ThxSQLDB> SharedThreadDB() const;
   // Made by OpenDB, freed by CloseDB (after saving what is pending).
   void InstallThumbnailBuilder();

@@ -6,8 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
@@ -123,9 +126,15 @@ TEST_F(ScheduleList, ItemWhoseSlidesSitInAnotherConnectionsOpenTransactionIsNotR
 // connection once it can go on.
 TEST_F(ScheduleList, CloseLeavesAnAbandonedRefreshPassItsConnection) {
   auto list = OpenList();
-  ThxSQLDB* db = list->Source->DB();
+  std::shared_ptr<ThxSQLDB> shared = list->Source->SharedDB();
+  ThxSQLDB* db = shared.get();
   db->BeginTransaction();  // the pass waits for this transaction to end
   list->Source->RequestRefresh(sroData, false);
+  // The pass has taken the connection (the list, this test and the pass
+  // hold it); before that a close would free it under the test.
+  for (int i = 0; i < 3000 && shared.use_count() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GE(shared.use_count(), 3) << "the refresh pass never took the connection";
+  shared.reset();
   list->Source->CloseDB();
   EXPECT_FALSE(list->Source->Active());
   EXPECT_EQ(list->Source->DB(), nullptr);
