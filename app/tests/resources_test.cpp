@@ -421,8 +421,15 @@ TEST_F(BibleProbe, ADoubleClickOnAnotherBibleGoesLiveOnlyOnceItsLoadEnded) {
   // At the click the load has not ended: asked for, nothing live yet.
   EXPECT_NE(clicked.find("want_live: 2\nlive_now: EMPTYBLACK "), std::string::npos) << clicked;
   EXPECT_NE(LiveLine(clicked).find("\"Genesis 1:1 (B2)\""), std::string::npos) << clicked;
-  // Once sent, a later selection only previews.
-  EXPECT_EQ(LiveLine(ReportAfter(r.out, "select scriptures 3")), LiveLine(clicked)) << r.out;
+  // Taken by the output (the report waits for it): no request under way.
+  EXPECT_NE(LiveLine(clicked).find("\" 1 none"), std::string::npos) << clicked;
+  // Once sent, a later selection only previews: the same copy stays live.
+  EXPECT_EQ(r.out.find("error: the live output"), std::string::npos) << r.out;
+  const std::string selected = ReportAfter(r.out, "select scriptures 3");
+  EXPECT_EQ(LiveLine(selected), LiveLine(clicked)) << r.out;
+  EXPECT_NE(ReportAfter(r.out, "start").find("live_item: 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(clicked.find("live_item: 2\n"), std::string::npos) << clicked;
+  EXPECT_NE(selected.find("live_item: 2\n"), std::string::npos) << selected;
 }
 
 TEST_F(BibleProbe, AfterALoadWithoutAPassageALaterSelectionSendsNothingLive) {

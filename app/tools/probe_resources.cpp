@@ -33,7 +33,8 @@
 //   message MSG FIRST SECOND      a message to the window's message handle
 //   quit                  closes the window (its settings are saved)
 // After each line: preview:, context:, buttons:, status:, icon:, live:,
-// recent:, tree:, list:, schedule:, took_ms: (the line's own time on the
+// live_item: (the number of the live output's item, one more for each new
+// one sent), recent:, tree:, list:, schedule:, took_ms: (the line's own time on the
 // main thread) and box: for each message shown.
 #include <QAction>
 #include <QCoreApplication>
@@ -46,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "HX.Bibles.h"
@@ -62,8 +64,12 @@
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
 #include "ZV.ReportEngine.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.ScriptureLibrary.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "ZVform.SongActivityReportOptions.VCL.h"
 #include "main.h"
 #include "probe_form.h"
@@ -97,7 +103,43 @@ ThxLibrarySelector& TreeOf(TFormZevarinthalMain& Form, const std::string& Name) 
   return *Form.ResourceLibrary(tab);
 }
 
-// Until every list and tree has loaded and nothing is queued.
+// The live output's controller, or null without one.
+ThxPaintedShowController* LiveOf(TFormZevarinthalMain& Form) {
+  ThxPresentationWin* display = Form.FormLiveOutput() && Form.FormLiveOutput()->Frame_LiveOutput
+                                    ? Form.FormLiveOutput()->Frame_LiveOutput->PresentationWin()
+                                    : nullptr;
+  return display ? display->ShowController() : nullptr;
+}
+
+// The live output has taken its current slide: no request waiting, the
+// paint thread shows that slide and has drawn the request's frame (the
+// live line's state is the request's while it is under way).
+bool LiveSettled(ThxPaintedShowController& C) {
+  ThxScopedModelLock<ThxShowController> lock(&C);
+  if (C.RenderStateSlide(rskPrepare) || C.RenderStateSlide(rskDelayed) || C.RenderStateSlide(rskPaint) ||
+      C.TransitionRunning())
+    return false;
+  return C.GetCurrentSlide() == C.RenderStateSlide(rskActive) && C.RenderState(rskActive).State == lsNone;
+}
+
+// The live output's items seen during the run, one number each: a second
+// go-live of the same item is a new copy and so a new number.
+struct TLiveItems {
+  const ThxPresentation* Last = nullptr;
+  int Count = 0;
+  int Note(const ThxPresentation* Current) {
+    if (Current != Last) {
+      Last = Current;
+      ++Count;
+    }
+    return Count;
+  }
+};
+TLiveItems g_LiveItems;
+
+// Until every list and tree has loaded and nothing is queued, and an item
+// newly live has reached the output (waited for, with a bound that reports
+// an output that never takes it).
 void Settle(TFormZevarinthalMain& Form) {
   for (int quiet = 0; quiet < 3;) {
     for (int tab = 0; tab < TFormZevarinthalMain::kResourceTabs; ++tab)
@@ -107,6 +149,30 @@ void Settle(TFormZevarinthalMain& Form) {
     busy = PendingPostedMessages() > 0 || busy;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     quiet = busy ? 0 : quiet + 1;
+  }
+  ThxPaintedShowController* live = LiveOf(Form);
+  if (!live) return;
+  const ThxPresentation* current = nullptr;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    current = live->GetCurrentPresentation();
+  }
+  // Once for each item sent after the first settle (the item the window
+  // starts with is not sent, and the output may never draw it): an output
+  // that never takes one waits no more after it.
+  static bool started = false;
+  static const ThxPresentation* waited = nullptr;
+  if (!std::exchange(started, true)) waited = current;
+  if (!current || current == waited) return;
+  waited = current;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!LiveSettled(*live)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::cout << "error: the live output did not take its new item\n";
+      break;
+    }
+    ThxThread::CheckSynchronize(10);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
   }
 }
 
@@ -136,6 +202,10 @@ void PrintState(TFormZevarinthalMain& Form) {
   std::cout << "status: " << Utf16ToUtf8(Form.ResourceStatusText(Form.ResourceTab())) << "\n";
   std::cout << "icon: " << Utf16ToUtf8(Form.ResourceViewSizerIcon(Form.ResourceTab())) << "\n";
   std::cout << "live: " << TFormZevarinthalMain::OutputShowText(Form.FormLiveOutput()) << "\n";
+  if (ThxPaintedShowController* live = LiveOf(Form)) {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    std::cout << "live_item: " << g_LiveItems.Note(live->GetCurrentPresentation()) << "\n";
+  }
   std::string recent;
   for (const std::u16string& file : Form.RecentSchedules()) recent += (recent.empty() ? "" : "|") + Utf16ToUtf8(file);
   std::cout << "recent: " << recent << "\n";

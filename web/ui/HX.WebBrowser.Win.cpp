@@ -59,8 +59,8 @@ void ThxWebBrowserBridge::post(const QString& json) {
   if (OnPost) OnPost(json);
 }
 
-void ThxWebBrowserBridge::painted(int id) {
-  if (OnPainted) OnPainted(id);
+void ThxWebBrowserBridge::painted(int id, const QString& title) {
+  if (OnPainted) OnPainted(id, title);
 }
 
 void ThxWebBrowserBridge::domLoaded(const QString& href) {
@@ -97,7 +97,7 @@ QString BridgeScript() {
   };
   window.__zvAfterPaint = function (id) {
     requestAnimationFrame(function () { requestAnimationFrame(function () {
-      send(function (b) { b.painted(id); });
+      send(function (b) { b.painted(id, document.title); });
     }); });
   };
   function ready() { var h = location.href; send(function (b) { b.domLoaded(h); }); }
@@ -240,6 +240,10 @@ void ThxWebBrowserWin::AddEventHandlers_Main() {
     SourceChanged(url);
   });
   QObject::connect(page, &QWebEnginePage::loadStarted, FContext, [this] { FDOMReported = false; });
+  QObject::connect(page, &QWebEnginePage::titleChanged, FContext, [this](const QString& title) {
+    FDocumentTitle = ToU16(title);
+    FDocumentTitleKnown = true;
+  });
   QObject::connect(page, &QWebEnginePage::loadFinished, FContext, [this](bool) {
     TEngineEventScope scope;
     NavigationCompleted();
@@ -265,9 +269,9 @@ void ThxWebBrowserWin::AddEventHandlers_Main() {
     TEngineEventScope scope;
     DOMLoaded(href);
   };
-  bridge->OnPainted = [this](int id) {
+  bridge->OnPainted = [this](int id, const QString& title) {
     TEngineEventScope scope;
-    Painted(id);
+    Painted(id, title);
   };
   auto* channel = new QWebChannel(page);
   channel->registerObject(QStringLiteral("zvBridge"), bridge);
@@ -334,7 +338,10 @@ void ThxWebBrowserWin::SetDefaultBackgroundColor(int32_t Color) {
 
 bool ThxWebBrowserWin::GetCanGoBack() { return FPage && FPage->history()->canGoBack(); }
 bool ThxWebBrowserWin::GetCanGoForward() { return FPage && FPage->history()->canGoForward(); }
-std::u16string ThxWebBrowserWin::GetTitle() { return FPage ? ToU16(FPage->title()) : u""; }
+std::u16string ThxWebBrowserWin::GetTitle() {
+  if (!FPage) return u"";
+  return FDocumentTitleKnown ? FDocumentTitle : ToU16(FPage->title());
+}
 
 // ---- Navigation --------------------------------------------------------------
 
@@ -355,6 +362,10 @@ void ThxWebBrowserWin::SetPostURL(const std::u16string& Value) {
 
 void ThxWebBrowserWin::Navigate() {
   if (!FPage) return;
+  // The page shown is no longer the one asked for: the engine may report
+  // the new address before it asks whether to go there, and the document
+  // before stays drawn until then (a snapshot then took the old page).
+  FLoaded = false;
   if (!FURL.empty()) {
     FPendingHTML.clear();
     if (!FPostQuery.empty()) {
@@ -409,6 +420,8 @@ void ThxWebBrowserWin::GoForward() {
 
 void ThxWebBrowserWin::ReportStartedLoading() {
   FLoaded = false;
+  // The engine's title is the page before this one until it announces the new one.
+  FDocumentTitleKnown = false;
   if (FResponder) FResponder->DoStartedLoading();
 }
 
@@ -518,20 +531,27 @@ void ThxWebBrowserWin::TakeSnapshot(int, int) {
   FPendingSnapshots.push_back({id, url});
   // Taken once the page has drawn its present frame (two animation frames,
   // then the bridge's round trip), like the engine's asynchronous capture.
-  FPage->runJavaScript(QStringLiteral("window.__zvAfterPaint && window.__zvAfterPaint(%1); !!window.__zvAfterPaint")
-                           .arg(id),
-                       [this, ctx = QPointer<QObject>(FContext), id](const QVariant& v) {
-                         // A page without the bridge is taken as it is.
-                         if (ctx && !v.toBool()) Painted(id);
-                       });
+  // The answer is true when the bridge will report the frame, else the
+  // document's title: a page without the bridge is taken as it is.
+  FPage->runJavaScript(
+      QStringLiteral("window.__zvAfterPaint ? (window.__zvAfterPaint(%1), true) : document.title").arg(id),
+      [this, ctx = QPointer<QObject>(FContext), id](const QVariant& v) {
+        if (ctx && v.typeId() != QMetaType::Bool) Painted(id, v.toString());
+      });
 }
 
-void ThxWebBrowserWin::Painted(int Id) {
+void ThxWebBrowserWin::Painted(int Id, const QString& Title) {
   auto it = FPendingSnapshots.begin();
   while (it != FPendingSnapshots.end() && it->first != Id) ++it;
   if (it == FPendingSnapshots.end()) return;
   const std::u16string url = it->second;
   FPendingSnapshots.erase(it);
+  // The document drawn is the present one: its title is the one it reported
+  // (an empty one leaves the engine's, which is then the address).
+  if (url == FURL && !Title.isEmpty()) {
+    FDocumentTitle = ToU16(Title);
+    FDocumentTitleKnown = true;
+  }
   QMetaObject::invokeMethod(
       FContext,
       [this, url] {

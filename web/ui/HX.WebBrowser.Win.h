@@ -22,7 +22,10 @@
 // - cookies: the profile's cookie store; a download carries what a browser
 //   would send to its address (ThxWebCookieMirror).
 // - snapshot: the view grabbed, once the page has drawn two more animation
-//   frames, and encoded as JPEG by the pixel codecs.
+//   frames, and encoded as JPEG by the pixel codecs. The page's script
+//   reports its document.title with the frame: the title then is that
+//   document's, where the engine's own title may still be the page before
+//   it for a while after the load has finished.
 // - downloads a page starts: accepted only after the responder chose a
 //   path, else cancelled, so nothing is saved unasked.
 // The view is made at once when the control has a window (no asynchronous
@@ -64,9 +67,9 @@ class ThxWebBrowserBridge : public QObject {
  public:
   std::function<void(const QString& Json)> OnPost;
   std::function<void(const QString& Href)> OnDOMLoaded;
-  std::function<void(int Id)> OnPainted;
+  std::function<void(int Id, const QString& Title)> OnPainted;
  public Q_SLOTS:
-  void painted(int id);
+  void painted(int id, const QString& title);
   void post(const QString& json);
   void domLoaded(const QString& href);
 };
@@ -135,7 +138,7 @@ class ThxWebBrowserWin : public IhxOSBrowser {
   void SourceChanged(const QUrl& URI);
   void NavigationCompleted();
   void DOMLoaded(const QString& Href);
-  void Painted(int Id);
+  void Painted(int Id, const QString& Title);
   void NewWindowRequested(QWebEngineNewWindowRequest& Request);
   void PageDownloadRequested(QWebEngineDownloadRequest* Request);
   void RemoveDownload(IhxDownloadWin* Download);
@@ -158,6 +161,10 @@ class ThxWebBrowserWin : public IhxOSBrowser {
   bool FLoaded = false;
   // The present document's DOM loaded report went out.
   bool FDOMReported = false;
+  // The present document's title as the engine announced it (titleChanged)
+  // or its script reported it (snapshots); until then the engine's title.
+  std::u16string FDocumentTitle;
+  bool FDocumentTitleKnown = false;
   std::vector<IhxDownloadWinPtr> FDownloads;
   // Snapshots waiting for the page's next frame: (id, address).
   std::vector<std::pair<int, std::u16string>> FPendingSnapshots;

@@ -22,6 +22,8 @@ class Control : public ::testing::Test {
     FServer.Route("/p", TzvRoute{200, "OK", {{"Content-Type", "text/html"}, {"Set-Cookie", "gone=1; Path=/"}},
                                  "<html><head><title>Page P</title></head><body>p</body></html>"});
     FServer.Route("/form", TzvRoute{200, "OK", {{"Content-Type", "text/html"}}, "<html><body>f</body></html>"});
+    FServer.Route("/t", TzvRoute{200, "OK", {{"Content-Type", "text/html"}},
+                                 "<html><head><title>Page T</title></head><body>t</body></html>"});
   }
   TzvLoopbackServer FServer;
 };
@@ -42,6 +44,29 @@ TEST_F(Control, WritingTheApprovedURLAgainIsCheckedAgainAndACancelChangesNothing
   EXPECT_EQ(Utf16ToUtf8(host.Browser->URL()), FServer.URL("/p"));
   EXPECT_EQ(test::PageRequests(FServer.Log()), std::vector<std::string>{});
   EXPECT_EQ(host.Started, 2);
+}
+
+// A new address is written at once while the page before stays drawn: the
+// control is not loaded until the new page is, so no snapshot takes the old
+// one, and a snapshot carries the title of the page it shows.
+TEST_F(Control, ANewAddressIsNotLoadedBeforeItsPageAndASnapshotHasItsTitle) {
+  test::THostedBrowser host;
+  host.Browser->SetURL(Utf8ToUtf16(FServer.URL("/p")));
+  ASSERT_TRUE(test::RunUntil([&] { return host.Finished.size() == 1; }));
+  ASSERT_TRUE(host.Browser->IsLoaded());
+  host.Browser->SetURL(Utf8ToUtf16(FServer.URL("/t")));
+  EXPECT_EQ(Utf16ToUtf8(host.Browser->URL()), FServer.URL("/t"));
+  EXPECT_FALSE(host.Browser->IsLoaded()) << "the page shown is still /p";
+  ASSERT_TRUE(test::RunUntil([&] { return host.Finished.size() == 2; }));
+  ASSERT_TRUE(host.Browser->IsLoaded());
+  std::string shot;
+  host.Browser->OnSnapshotCompleted = [&](ThxComponent*, const std::u16string& U, std::vector<uint8_t>&, bool&) {
+    shot = Utf16ToUtf8(U);
+  };
+  host.Browser->TakeSnapshot();
+  ASSERT_TRUE(test::RunUntil([&] { return !shot.empty(); }));
+  EXPECT_EQ(shot, FServer.URL("/t"));
+  EXPECT_EQ(host.Browser->Title(), u"Page T");
 }
 
 TEST_F(Control, APostURLSendsTheTextAfterTheQuestionMarkAsTheFormBody) {
