@@ -96,7 +96,9 @@ ThxShapeResource::ThxShapeText ThxShapeResource::SharedShapeData() {
 bool ThxShapeResource::SetShapeDataLow(const std::u16string& Value) {
   ThxResourceLock lock(this);
   if (FShapeData ? *FShapeData == Value : Value.empty()) return false;
-  return SetShapeDataLow(Value.empty() ? EmptyShapeText() : std::make_shared<const std::u16string>(Value));
+  FShapeData = Value.empty() ? EmptyShapeText() : std::make_shared<const std::u16string>(Value);
+  ResourceHashChanged();
+  return true;
 }
 
 bool ThxShapeResource::SetShapeDataLow(const ThxShapeText& Value) {
