@@ -42,12 +42,13 @@ function(zv_folder)
                  # many threads (under the address sanitizer such a child can
                  # hang for good on a lock another thread held at the fork).
                  "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zv-test-session-bus"
-                 # No GL on a test's own X server: the program draws none
-                 # itself, and Qt's GLX integration loads Mesa's driver only
-                 # to unload it with the application, after which the leak
-                 # checker finds blocks that driver's globals held and can no
-                 # longer name the library they came from.
-                 "QT_XCB_GL_INTEGRATION=none"
+                 # No GL, on a test's own X server or offscreen with a display
+                 # set (the offscreen platform then opens GLX too): the program
+                 # draws none itself, and Qt's GLX integration loads Mesa's
+                 # driver only to unload it with the application, after which
+                 # the leak checker finds blocks that driver's globals held and
+                 # can no longer name the library they came from.
+                 "QT_XCB_GL_INTEGRATION=none" "QT_QPA_OFFSCREEN_NO_GLX=1"
                  ${Z_TEST_ENV})
     # The same environment is compiled into the program as defaults, so that
     # it also runs by hand; a variable already set (by ctest or the caller)

@@ -333,28 +333,41 @@ void ThxHttpGetFile::StartCopy(const std::string& URL, const std::string& DstFil
   if (FOnProgress && handle) {
     state->OnProgressChanged = [handle, this] { ThxMsgHandler::Queue(handle, TMethod([this] { FireProgress(); })); };
   }
-  const bool notify_done = bool(FOnDone);
+  // The end of a transfer comes once, however its run ends: done, aborted
+  // before the worker took it up (the worker then drops it unrun), or
+  // dropped with the worker. It goes with the last copy of the run.
+  struct TzvTransferEnd {
+    std::shared_ptr<TzvTransferState> State;
+    IhxMsgHandlePtr Handle;
+    ThxHttpGetFile* Owner;
+    bool NotifyDone;
+    ~TzvTransferEnd() {
+      {
+        std::lock_guard guard(State->Lock);
+        State->OnProgressChanged = nullptr;
+      }
+      State->DoneEvent->SetEvent();
+      // Dropped once the object disconnected its handle (freed meanwhile).
+      if (NotifyDone && Handle)
+        ThxMsgHandler::Queue(Handle, TMethod([owner = Owner, state = State] {
+          if (state == owner->FState && owner->FOnDone) owner->FOnDone();
+        }));
+    }
+  };
+  // Made in place: a temporary copy would end the transfer as it goes.
+  std::shared_ptr<TzvTransferEnd> end(new TzvTransferEnd{state, handle, this, bool(FOnDone)});
   ThxThreadMsg* worker = NewThread<ThxThreadMsg>().release();
   worker->SetName("httpGetFile:" + URLForLog(URL));
   FCopyThread = worker;
-  worker->RunNoWait(ThxProc([state, handle, notify_done, this] {
+  worker->RunNoWait(ThxProc([state, end, this] {
     {
       std::lock_guard guard(state->Lock);
       if (state->Aborted) return;
     }
     ThxHttpGetFileResults results;
     HTTPCopyFile(state->Params, results, state.get());
-    {
-      std::lock_guard guard(state->Lock);
-      if (!state->Aborted) state->Results = std::move(results);
-      state->OnProgressChanged = nullptr;
-    }
-    state->DoneEvent->SetEvent();
-    // Dropped once the object disconnected its handle (freed meanwhile).
-    if (notify_done && handle)
-      ThxMsgHandler::Queue(handle, TMethod([this, state] {
-        if (state == FState && FOnDone) FOnDone();
-      }));
+    std::lock_guard guard(state->Lock);
+    if (!state->Aborted) state->Results = std::move(results);
   }));
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "HX.HttpGetFile.h"
 #include "HX.InternetUtils.h"
 #include "HX.Thread.h"
@@ -220,6 +223,27 @@ TEST(HttpGetFile, AbortEventEndsTheWaitWithTimeoutWhileTheTransferGoesOn) {
   get.GetResults(r);
   EXPECT_EQ(r.ErrorNo, hgfTimeout);
   get.AbortCopy();
+  server.Stop();
+}
+
+// Aborted at once, the worker most often drops the run before it starts:
+// its end (one OnDone) must come all the same.
+TEST(HttpGetFile, AnAbortRightAfterTheStartStillEndsTheTransferOnce) {
+  TzvLoopbackServer server;
+  server.Route("/s", StallRoute());
+  for (int round = 0; round < 10; ++round) {
+    int done = 0;
+    ThxHttpGetFile get;
+    get.SetOnDone([&] { ++done; });
+    get.CopyData(server.URL("/s"));
+    get.AbortCopy();
+    for (int i = 0; i < 2000 && done == 0; ++i) {
+      ThxThread::CheckSynchronize();
+      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ThxThread::CheckSynchronize();
+    EXPECT_EQ(done, 1) << "round " << round;
+  }
   server.Stop();
 }
 

@@ -7,6 +7,7 @@
 
 #include "HX.WebBrowser.Lib.Win.h"
 #include "HX.WebBrowser.Win.h"
+#include "Platform.MainThread.h"
 #include "web_ui_test_env.h"
 #include "zv_loopback_server.h"
 #include "zv_test_support.h"
@@ -111,6 +112,12 @@ TEST_F(PageDownload, ABrowserThatGoesCancelsItsDownloadsAndHearsNothing) {
   test::THostedBrowser other;
   other.Browser->SetURL(Utf8ToUtf16(FServer.URL("/visit")));
   ASSERT_TRUE(test::RunUntil([&] { return !other.Finished.empty(); }));
+  // The cancelled transfer ends on its own time: its end removes the file,
+  // then lets go of the download through the queue.
+  ASSERT_TRUE(test::RunUntil([&] { return !std::filesystem::exists(FDir.file("gone.bin")); }));
+  bool drained = false;
+  platform::QueueProc([&] { drained = true; });
+  ASSERT_TRUE(test::RunUntil([&] { return drained; }));
   EXPECT_EQ(events, 0);
 }
 
