@@ -50,6 +50,10 @@ function(zv_folder)
                  # can no longer name the library they came from.
                  "QT_XCB_GL_INTEGRATION=none" "QT_QPA_OFFSCREEN_NO_GLX=1"
                  ${Z_TEST_ENV})
+    # One ASAN_OPTIONS only: the defaults compiled in below keep the first.
+    if(ZV_SANITIZE AND NOT "${Z_TEST_ENV}" MATCHES "ASAN_OPTIONS=")
+      list(APPEND test_env "ASAN_OPTIONS=log_path=${ZV_SANITIZER_LOGS}/asan")
+    endif()
     # The same environment is compiled into the program as defaults, so that
     # it also runs by hand; a variable already set (by ctest or the caller)
     # wins (see tests/support/zv_test_env.cpp).

@@ -114,9 +114,14 @@ void ThxShowController::Pause() {
 void ThxShowController::Stop() {
   SetPreviewMode(false);
   FPlayState = pbsStopped;
-  ThxSlide* slide = GetCurrentSlide();
-  if (!slide) return;
-  SlidePlayBack().Stop(*slide);
+  {
+    // As SetProgress: the paint thread works the slide's progress out under
+    // this lock (a dialog's preview stopped while a pass was at it).
+    ThxScopedModelLock<ThxShowController> lock(this);
+    ThxSlide* slide = GetCurrentSlide();
+    if (!slide) return;
+    SlidePlayBack().Stop(*slide);
+  }
   RaisePlayBackState();
   FChildren.DoProcForObject(&ThxShowController::Stop);
 }
