@@ -135,8 +135,9 @@ TEST_F(FontRulesTest, TheNextItemIsOneOrTwoLinesOfItsFontHigh) {
   ThxSlideElement* next = Form->PrevFoldBack().NextItemElement;
   ASSERT_NE(next, nullptr);
   next->SetHidden(false);
-  Form->PrevFoldBackGlobalTheme()->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", dtInt,
-                                                               ThxVariant::Int(2));
+  // Through the window's setter: the samples' renderers prepare from the
+  // theme under their controllers' locks, and the setter takes them.
+  Form->SetFoldBackThemeOption(u"NextLine_Attributes", u"Line_Count", dtInt, ThxVariant::Int(2));
   SetSize(next, 400, 0.05);
   Form->LayoutNextItemElement();
   EXPECT_NEAR(next->Dims().Height, 0.1, 1e-6);
@@ -146,8 +147,7 @@ TEST_F(FontRulesTest, TheNextItemIsOneOrTwoLinesOfItsFontHigh) {
   EXPECT_DOUBLE_EQ(Size(next, 400), 0.25);
   EXPECT_NEAR(next->Dims().Height, 0.5, 1e-6);
   EXPECT_NEAR(next->Dims().Top, 0.5, 1e-6);
-  Form->PrevFoldBackGlobalTheme()->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", dtInt,
-                                                               ThxVariant::Int(1));
+  Form->SetFoldBackThemeOption(u"NextLine_Attributes", u"Line_Count", dtInt, ThxVariant::Int(1));
   Form->LayoutNextItemElement();
   EXPECT_NEAR(next->Dims().Height, 0.25, 1e-6);
 }
