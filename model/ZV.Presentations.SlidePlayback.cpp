@@ -298,6 +298,10 @@ void ThxSlide::ProgressEnd() {
 
 void ThxSlide::SetProgress(int64_t Value) {
   ForEachElement(*this, [Value](ThxSlideElement& e) { e.SetProgress(Value); });
+  // The paint thread works these out under the controller's lock (a preview
+  // stopped on the main thread came while a pass was at it). Only these:
+  // the elements above may wait for their players' threads.
+  ThxScopedModelLock<ThxShowController> lock(ShowController());
   FProgress = Value;
   FStartTime->SetProgress(Value);
   FForceBookMark = false;

@@ -114,14 +114,9 @@ void ThxShowController::Pause() {
 void ThxShowController::Stop() {
   SetPreviewMode(false);
   FPlayState = pbsStopped;
-  {
-    // As SetProgress: the paint thread works the slide's progress out under
-    // this lock (a dialog's preview stopped while a pass was at it).
-    ThxScopedModelLock<ThxShowController> lock(this);
-    ThxSlide* slide = GetCurrentSlide();
-    if (!slide) return;
-    SlidePlayBack().Stop(*slide);
-  }
+  ThxSlide* slide = GetCurrentSlide();
+  if (!slide) return;
+  SlidePlayBack().Stop(*slide);
   RaisePlayBackState();
   FChildren.DoProcForObject(&ThxShowController::Stop);
 }
