@@ -52,7 +52,7 @@ function(zv_folder)
                  ${Z_TEST_ENV})
     # One ASAN_OPTIONS only: the defaults compiled in below keep the first.
     if(ZV_SANITIZE AND NOT "${Z_TEST_ENV}" MATCHES "ASAN_OPTIONS=")
-      list(APPEND test_env "ASAN_OPTIONS=log_path=${ZV_SANITIZER_LOGS}/asan")
+      list(APPEND test_env "ASAN_OPTIONS=${ZV_ASAN_LOG_OPTION}")
     endif()
     # The same environment is compiled into the program as defaults, so that
     # it also runs by hand; a variable already set (by ctest or the caller)
