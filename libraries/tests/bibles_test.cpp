@@ -264,13 +264,15 @@ TEST_F(BiblesTest, WordWidthsAreCachedAndListedPerVerse) {
 
   ThxInt64List listed;
   listed.Add(c.Items(1)->BibleIDs()[2]);
-  listed.Add(c.Items(1)->BibleIDs()[0] | 0x3FF);  // not an id of the file: the next one
+  listed.Add(c.Items(1)->BibleIDs()[0] | 0x3FF);  // not an id of the file: no widths, not the next verse's
+  listed.Add(c.Items(1)->BibleIDs()[1]);          // the verse after it still has its own
   listed.Add(C::ParseBibleIDRec({7, 1, 1, 1}));   // a closed translation
   const ThxWordWrapList dims = c.UpdateVarDims(listed);
-  ASSERT_EQ(dims.size(), 3u);
+  ASSERT_EQ(dims.size(), 4u);
   EXPECT_EQ(dims[0], built[2]);
-  EXPECT_EQ(dims[1], built[1]);
-  EXPECT_TRUE(dims[2].empty());
+  EXPECT_TRUE(dims[1].empty());
+  EXPECT_EQ(dims[2], built[1]);
+  EXPECT_TRUE(dims[3].empty());
 }
 
 TEST_F(BiblesTest, TypedChaptersVersesAndBooks) {
