@@ -427,26 +427,40 @@ TEST(BibleProbe, ReferencesAndNumbersOutsideTheTranslationAreErrors) {
 
 // A passage divided over three slides, the reference on the group's last
 // slide only: each slide rendered as the output shows it equals its
-// golden, made on our stack with the test fonts.
+// golden, made on our stack with the test fonts. The passage is fitted at
+// its own 20 points, at twice that on an output twice the size, and below
+// it on a smaller one: the same three slides each time, one verse each.
 TEST(BibleProbe, FlowedSlidesRenderAsTheGoldens) {
   test::TempDir dir;
   test::WriteBible(dir.file("a.zvb"), test::SmallBible(130, "ABC"));
   const std::string out = dir.file("png");
   std::filesystem::create_directory(out);
-  const test::ProcessResult flow =
-      test::RunProbe("zvprobe-libraries", {"flow", dir.path(), "John 3:16-18", "--size", "240x50", "--reflow",
-                                           "--ref-loc", "group", "--font", "20-20", "--png", out});
-  ASSERT_EQ(flow.exit_code, 0) << flow.err;
-  EXPECT_EQ(flow.out.find("item 4"), std::string::npos) << flow.out;
-  for (int i = 1; i <= 3; ++i) {
-    SCOPED_TRACE(i);
-    const std::string name = "item" + std::to_string(i) + ".png";
-    EXPECT_NE(flow.out.find("png: " + out + "/" + name), std::string::npos) << flow.out;
-    const QImage got(QString::fromStdString(out + "/" + name));
-    const QImage want(QString::fromStdString(test::TestData("scripture/flow-group-" + name)));
-    ASSERT_FALSE(got.isNull());
-    ASSERT_FALSE(want.isNull());
-    EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32));
+  const struct {
+    const char* Size;
+    const char* Font;
+    const char* Golden;
+  } cases[] = {
+      {"240x50", "20-20", "flow-group-"},
+      {"480x100", "40-40", "flow-group-40pt-"},
+      {"160x40", "12-14", "flow-group-14pt-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Golden);
+    const test::ProcessResult flow =
+        test::RunProbe("zvprobe-libraries", {"flow", dir.path(), "John 3:16-18", "--size", c.Size, "--reflow",
+                                             "--ref-loc", "group", "--font", c.Font, "--png", out});
+    ASSERT_EQ(flow.exit_code, 0) << flow.err;
+    EXPECT_EQ(flow.out.find("item 4"), std::string::npos) << flow.out;
+    for (int i = 1; i <= 3; ++i) {
+      SCOPED_TRACE(i);
+      const std::string name = "item" + std::to_string(i) + ".png";
+      EXPECT_NE(flow.out.find("png: " + out + "/" + name), std::string::npos) << flow.out;
+      const QImage got(QString::fromStdString(out + "/" + name));
+      const QImage want(QString::fromStdString(test::TestData(std::string("scripture/") + c.Golden + name)));
+      ASSERT_FALSE(got.isNull());
+      ASSERT_FALSE(want.isNull());
+      EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32));
+    }
   }
   const test::ProcessResult huge = test::RunProbe(
       "zvprobe-libraries", {"flow", dir.path(), "John 3:16", "--size", "100000x10", "--png", out});
