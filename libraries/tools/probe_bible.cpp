@@ -7,6 +7,8 @@
 // (N 1-based), one "png:" line each.
 // The settings and the word-width cache go to a scratch folder, never to
 // the user's own.
+#include "probe_bible.h"
+
 #include <cstdio>
 #include <string>
 
@@ -15,8 +17,8 @@
 #include "HX.AdvEditFormat.h"
 #include "HX.AdvEditRenderAgg.h"
 #include "HX.AdvEditTextData.h"
-#include "HX.Bitmap.h"
 #include "HX.Bibles.h"
+#include "HX.Bitmap.h"
 #include "HX.DPIHelper.h"
 #include "HX.Files.h"
 #include "HX.SQLite3Lib.h"
@@ -26,8 +28,18 @@
 #include "zvprobe.h"
 
 namespace zv {
+
+int probe::IntIn(const std::string& Text, const std::string& What, long long Lo, long long Hi) {
+  const long long value = ToInt(Text, What.c_str());
+  if (value < Lo || value > Hi)
+    throw Error(What + " " + Text + " is out of range (" + std::to_string(Lo) + " to " + std::to_string(Hi) +
+                ")");
+  return int(value);
+}
+
 namespace {
 
+using probe::IntIn;
 using C = ThxBibleConnections;
 
 std::string U8(const std::u16string& S) { return Utf16ToUtf8(S); }
@@ -46,15 +58,6 @@ struct TInstalled {
   ~TInstalled() { FreeBibleTranslations(); }
   probe::ScratchFolder Scratch;
 };
-
-// A whole number from Lo to Hi, or an error that names the argument.
-int IntIn(const std::string& Text, const std::string& What, long long Lo, long long Hi) {
-  const long long value = probe::ToInt(Text, What.c_str());
-  if (value < Lo || value > Hi)
-    throw probe::Error(What + " " + Text + " is out of range (" + std::to_string(Lo) + " to " +
-                       std::to_string(Hi) + ")");
-  return int(value);
-}
 
 // A size in pixels, above 0 and at most 100000.
 float PixelsIn(const std::string& Text, const char* What) {

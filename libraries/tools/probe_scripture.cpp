@@ -37,12 +37,14 @@
 #include "HX.WordWrapUtils.ICU.h"
 #include "HX.WordWrapUtils.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
+#include "probe_bible.h"
 #include "zvprobe.h"
 
 namespace zv {
 namespace {
 
 using C = ThxBibleConnections;
+using probe::IntIn;
 
 std::u16string GClipboardText;
 
@@ -96,15 +98,6 @@ void DrainSelector(ThxBaseSelector& Selector) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     quiet = busy ? 0 : quiet + 1;
   }
-}
-
-// A whole number from Lo to Hi, or an error that names it.
-int IntIn(const std::string& Text, const std::string& What, long long Lo, long long Hi) {
-  const long long value = probe::ToInt(Text, What.c_str());
-  if (value < Lo || value > Hi)
-    throw probe::Error(What + " " + Text + " is out of range (" + std::to_string(Lo) + " to " +
-                       std::to_string(Hi) + ")");
-  return int(value);
 }
 
 std::string Trim(const std::string& S) {
