@@ -367,7 +367,7 @@ void TFormZevarinthalMain::DeferredStart() {
   // when the resource area was made.
   if (Frame_ResourcePreview) {
     Frame_ResourcePreview->SetPreviewType(ptSong);
-    Frame_ResourcePreview->InitPreview();
+    Frame_ResourcePreview->WantPresentationWin();
   }
   OpenCommandLineFile();
   CheckOnboarding();

@@ -81,6 +81,7 @@ class ThxPresentationSelector;
 class ThxBaseSelector;
 class ThxSpeedButton;
 class TFrame_LoadingStatus;
+class TFrame_SearchLocateBar;
 class TFrame_PresentationPreview;
 class TFrame_WebBrowser;
 class ThxPaintedShowController;
@@ -911,6 +912,9 @@ class TFormZevarinthalMain : public TzvMain,
   ThxThemeLibrary* ThemeLibrary = nullptr;
   ThxSongSelector* SongSelector = nullptr;
   ThxScriptureSelector* ScriptureSelector = nullptr;
+  // The Scriptures tab's search and locate bar, in locate mode: the verse
+  // list's locator, which typed references go to.
+  TFrame_SearchLocateBar* Frame_SearchLocateBarScripture = nullptr;
   ThxFileSelector* MediaSelector = nullptr;
   ThxPresentationSelector* PresentationSelector = nullptr;
   ThxPresentationSelector* ThemeSelector = nullptr;
@@ -965,6 +969,7 @@ class TFormZevarinthalMain : public TzvMain,
   // The status report's lines of the resource area: "tab:", "songs:" (the
   // rows the song list holds) and "ready_ms:" (from the process start to
   // the working area painted with the song list's first page; -1 before).
+  std::string ScriptureStatusLines() const;
   std::string ResourceStatusLines() const;
   int64_t ReadyMs() const { return FReadyMs; }
   bool ResourceAddToScheduleEnabled() const { return FResourceAddEnabled; }
@@ -1627,6 +1632,9 @@ class TFormZevarinthalMain : public TzvMain,
   void FreeResourceArea();
   void BindResourceList(int Tab);
   void LibrarySelChange(int Tab);
+  // The active tab's locator takes the focus, for the next reference; false
+  // on a tab without one.
+  bool FocusResourceLocator();
   void FocusResourceList();
   // One tab's controls (owned by the form) and the views the rules read.
   struct TResourceTab {
