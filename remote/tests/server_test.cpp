@@ -221,6 +221,63 @@ TEST_F(RemoteServer, ASilentDeviceIsClosedAfterSixSecondsAndBecomesNotConnected)
   EXPECT_TRUE(PumpUntil([this] { return StateOf("quiet") == rscsNotConnected; }));
 }
 
+TEST_F(RemoteServer, APairedDeviceSilentRightAfterItsConnectIsClosedAfterSixSeconds) {
+  auto client = Paired("mute");
+  ClockUs += ThxRSClientData::kSilentUs - 100000;
+  EXPECT_FALSE(client->WaitClosed(300, PumpMainThread));
+  ClockUs += 200000;
+  ASSERT_TRUE(client->WaitClosed(10000, PumpMainThread));
+  EXPECT_TRUE(PumpUntil([this] { return StateOf("mute") == rscsNotConnected; }));
+}
+
+TEST_F(RemoteServer, AnUnpairedDeviceIsClosedTwoMinutesAfterItCameAndLeavesTheList) {
+  auto client = NewClient();
+  client->Connect("waiting", "Pad");
+  ASSERT_TRUE(client->WaitFor("notPaired", 10000, PumpMainThread));
+  ClockUs += ThxRemoteServer::kUnpairedWaitUs - 1000000;
+  client->SendAction("heartbeat");
+  EXPECT_FALSE(client->WaitClosed(300, PumpMainThread));
+  ClockUs += 2000000;
+  ASSERT_TRUE(client->WaitClosed(10000, PumpMainThread));
+  EXPECT_TRUE(PumpUntil([this] { return Server->IndexOfClientData(test::UIDDigest("waiting")) < 0; }));
+}
+
+TEST_F(RemoteServer, UnknownUidsFromOneAddressAreAnsweredSlowerAfterThreeTries) {
+  auto guesser = NewClient("127.0.0.2");
+  for (int i = 0; i < ThxRemoteServer::kFreeConnectFailures; ++i) {
+    guesser->Connect("guess-" + std::to_string(i), "G");
+    ASSERT_TRUE(guesser->WaitFor("notPaired", 10000, PumpMainThread)) << i;
+  }
+  // The clock stands still: the next answer waits for its turn.
+  guesser->Connect("guess-a", "G");
+  EXPECT_FALSE(guesser->WaitFor("notPaired", 300, PumpMainThread));
+  // Another address is answered meanwhile.
+  auto other = NewClient("127.0.0.3");
+  other->Connect("elsewhere", "E");
+  EXPECT_TRUE(other->WaitFor("notPaired", 10000, PumpMainThread));
+  const int64_t penalty = ThxRemoteServer::kFailurePenaltyUs;
+  ClockUs += penalty;
+  EXPECT_TRUE(guesser->WaitFor("notPaired", 10000, PumpMainThread));
+  // Each failure doubles the wait.
+  guesser->Connect("guess-b", "G");
+  ClockUs += penalty;
+  EXPECT_FALSE(guesser->WaitFor("notPaired", 300, PumpMainThread));
+  ClockUs += penalty;
+  EXPECT_TRUE(guesser->WaitFor("notPaired", 10000, PumpMainThread));
+  // A further connection from the address waits its turn as well.
+  auto second = NewClient("127.0.0.2");
+  second->Connect("guess-c", "G");
+  ClockUs += 2 * penalty;
+  EXPECT_FALSE(second->WaitFor("notPaired", 300, PumpMainThread));
+  ClockUs += 2 * penalty;
+  EXPECT_TRUE(second->WaitFor("notPaired", 10000, PumpMainThread));
+  // Forgotten a minute after the last failure.
+  ClockUs += ThxRemoteServer::kFailureMemoryUs + 1;
+  auto later = NewClient("127.0.0.2");
+  later->Connect("guess-d", "G");
+  EXPECT_TRUE(later->WaitFor("notPaired", 10000, PumpMainThread));
+}
+
 TEST_F(RemoteServer, AQuietServerSendsAHeartbeatAfterTwoSeconds) {
   auto client = Paired("beat");
   client->SendAction("unknownAction");  // a request that has no answer
