@@ -75,6 +75,22 @@ TEST_F(RemoteAnnounce, WithoutADaemonNothingStarts) {
   EXPECT_EQ(GetBonjourDaemonVersion(), 10200u);
 }
 
+TEST_F(RemoteAnnounce, WithTheLibraryButNoDaemonTheRegistrationIsRefusedAndLogged) {
+  Fake.SetMode(test::ThxFakeDNSSD::NoDaemon);
+  EXPECT_TRUE(IsBonjourAvailable());
+  EXPECT_EQ(GetBonjourDaemonVersion(), 0u);
+  ThxBonjourAnnouncer announcer;
+  Start(announcer, u"Main hall");
+  EXPECT_FALSE(announcer.Active());
+  EXPECT_NE(GlobalLogList()->GetText().find(u"\"Main hall\" was refused"), std::u16string::npos);
+}
+
+TEST(RemoteAnnounceAvahi, TheLinkedClientLibraryIsAlwaysThere) {
+  // Whether or not a daemon runs on this machine.
+  SetDNSSDBackend(nullptr);
+  EXPECT_TRUE(IsBonjourAvailable());
+}
+
 TEST(RemoteAnnounceProbe, PrintsWhatTheFakeDaemonDid) {
   const test::ProcessResult ok = test::RunProbe("zvprobe-remote", {"announce", "Hall", "5000", "--fake", "ok"});
   EXPECT_EQ(test::ProbeValue(ok.out, "active"), "true") << ok.out << ok.err;

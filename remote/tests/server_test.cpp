@@ -423,6 +423,21 @@ TEST(RemoteServerSwitch, TriesPortsAndStaysOffWithoutDNSSD) {
     EXPECT_EQ(server->Port(), 0);
   }
   {
+    // The library without a running daemon: served, unannounced.
+    test::ThxFakeDNSSD fake(test::ThxFakeDNSSD::NoDaemon);
+    test::ThxFakeDNSSDScope scope{fake};
+    auto server = std::make_shared<ThxRemoteServer>();
+    server->SetListenAddress("127.0.0.1");
+    server->SetPortChooser([] { return uint16_t(0); });
+    server->SetActive(true);
+    EXPECT_TRUE(server->GetActive());
+    EXPECT_FALSE(server->Announced());
+    ASSERT_NE(server->Port(), 0);
+    test::ThxRemoteTestClient client("127.0.0.1", server->Port());
+    EXPECT_TRUE(test::RSPumpUntil([&] { return server->AcceptedCount() == 1; }));
+    server->Shutdown();
+  }
+  {
     test::ThxFakeDNSSD fake;
     test::ThxFakeDNSSDScope scope{fake};
     // A port that is taken: every try fails until the chooser gives a free one.
@@ -431,6 +446,7 @@ TEST(RemoteServerSwitch, TriesPortsAndStaysOffWithoutDNSSD) {
     holder->SetPortChooser([] { return uint16_t(0); });
     holder->SetActive(true);
     ASSERT_TRUE(holder->GetActive());
+    EXPECT_TRUE(holder->Announced());
     const uint16_t taken = holder->Port();
     int tries = 0;
     auto server = std::make_shared<ThxRemoteServer>();
