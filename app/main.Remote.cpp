@@ -65,6 +65,14 @@ ThxSlide* LiveSlideAt(ThxPaintedShowController* Live, ThxPresentation* Presentat
   return Presentation->Slides(SlideNo - 1);
 }
 
+// The delegate the program registered; without one, remote control stays
+// off (said once in the log).
+std::shared_ptr<IhxRemoteDelegate> RegisteredRemoteDelegate() {
+  std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate();
+  if (!delegate) LogOnce("main-remote-delegate", "Main window: no remote delegate registered; remote control stays off");
+  return delegate;
+}
+
 }  // namespace
 
 TPoint TFormZevarinthalMain::ClampRemoteImageSize(int Width, int Height, int OutputWidth, int OutputHeight) {
@@ -403,11 +411,8 @@ void TFormZevarinthalMain::SetRemoteControlDisplayName(const std::u16string& Val
 }
 
 void TFormZevarinthalMain::UpdateRemoteControl(bool Save) {
-  std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate();
-  if (!delegate) {
-    LogOnce("main-remote-delegate", "Main window: no remote delegate registered; remote control stays off");
-    return;
-  }
+  std::shared_ptr<IhxRemoteDelegate> delegate = RegisteredRemoteDelegate();
+  if (!delegate) return;
   std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
   server->SetDisplayName(FRemoteControlDisplayName);
   const bool wanted = FRemoteControlEnabled && FRemoteControlActive;
@@ -462,11 +467,8 @@ void TFormZevarinthalMain::RemoteClientsChanged() {
 }
 
 void TFormZevarinthalMain::StartRemoteControl() {
-  std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate();
-  if (!delegate) {
-    LogOnce("main-remote-delegate", "Main window: no remote delegate registered; remote control stays off");
-    return;
-  }
+  std::shared_ptr<IhxRemoteDelegate> delegate = RegisteredRemoteDelegate();
+  if (!delegate) return;
   std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
   server->SetDelegate(delegate);
   // The server's client-list changes reach RemoteClientsChanged.

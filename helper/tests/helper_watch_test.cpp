@@ -73,7 +73,8 @@ TEST(HelperWatch, AHelperStartedAsTheMainProgramStartsItEndsWhenItsRuntimeFolder
   ThxHelperConnection main;
   while (main.DataChanged(u"", 0, 0) != 1 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::filesystem::remove_all(home.path() + "/runtime");
+  // Gone from its place at once (the helper may still be writing in it).
+  std::filesystem::rename(home.path() + "/runtime", home.path() + "/runtime-gone");
   int status = 0;
   pid_t ended = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

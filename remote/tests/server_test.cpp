@@ -410,15 +410,21 @@ TEST_F(RemoteServer, LogLinesNameTheDeviceAndPeerButNeverItsUid) {
   EXPECT_TRUE(named);
 }
 
+// A server on 127.0.0.1, any free port, switched on.
+std::shared_ptr<ThxRemoteServer> SwitchedOn() {
+  auto server = std::make_shared<ThxRemoteServer>();
+  server->SetListenAddress("127.0.0.1");
+  server->SetPortChooser([] { return uint16_t(0); });
+  server->SetActive(true);
+  return server;
+}
+
 TEST(RemoteServerSwitch, TriesPortsAndStaysOffWithoutDNSSD) {
   InitializeHXSync();
   {
     test::ThxFakeDNSSD fake(test::ThxFakeDNSSD::Absent);
     test::ThxFakeDNSSDScope scope{fake};
-    auto server = std::make_shared<ThxRemoteServer>();
-    server->SetListenAddress("127.0.0.1");
-    server->SetPortChooser([] { return uint16_t(0); });
-    server->SetActive(true);
+    auto server = SwitchedOn();
     EXPECT_FALSE(server->GetActive());
     EXPECT_EQ(server->Port(), 0);
   }
@@ -426,10 +432,7 @@ TEST(RemoteServerSwitch, TriesPortsAndStaysOffWithoutDNSSD) {
     // The library without a running daemon: served, unannounced.
     test::ThxFakeDNSSD fake(test::ThxFakeDNSSD::NoDaemon);
     test::ThxFakeDNSSDScope scope{fake};
-    auto server = std::make_shared<ThxRemoteServer>();
-    server->SetListenAddress("127.0.0.1");
-    server->SetPortChooser([] { return uint16_t(0); });
-    server->SetActive(true);
+    auto server = SwitchedOn();
     EXPECT_TRUE(server->GetActive());
     EXPECT_FALSE(server->Announced());
     ASSERT_NE(server->Port(), 0);
@@ -441,10 +444,7 @@ TEST(RemoteServerSwitch, TriesPortsAndStaysOffWithoutDNSSD) {
     test::ThxFakeDNSSD fake;
     test::ThxFakeDNSSDScope scope{fake};
     // A port that is taken: every try fails until the chooser gives a free one.
-    auto holder = std::make_shared<ThxRemoteServer>();
-    holder->SetListenAddress("127.0.0.1");
-    holder->SetPortChooser([] { return uint16_t(0); });
-    holder->SetActive(true);
+    auto holder = SwitchedOn();
     ASSERT_TRUE(holder->GetActive());
     EXPECT_TRUE(holder->Announced());
     const uint16_t taken = holder->Port();
