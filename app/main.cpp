@@ -217,6 +217,7 @@ void TFormZevarinthalMain::FormDestroy() {
   }
   if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
   if (MainWindowRemoteIntf() == this) SetMainWindowRemoteIntf(nullptr);
+  StopRemoteControl();
   RemoveApplicationHook();
   if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
   FreeLivePreviewColumns();
@@ -345,6 +346,8 @@ void TFormZevarinthalMain::DeferredStart() {
   // computer's settings (a missing file leaves the defaults).
   if (ThxAdvFontFallback* fallbacks = ThxAdvFontFallback::Global())
     fallbacks->AddOrSetFallbacksFromTemplateFile(FileMgr().CustomFontFallbacksPath());
+  // Before the profile: its remote-control settings switch the server on.
+  StartRemoteControl();
   FLockUpdate = true;
   LoadProfileFromCommandLine();
   // The first profile is treated like any later change.
@@ -603,6 +606,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "live_failed: " << FLiveFailure << "\n";
   out << ResourceStatusLines();
   out << SlideListStatusLines();
+  out << RemoteStatusLines();
   return out.str();
 }
 

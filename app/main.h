@@ -1273,6 +1273,16 @@ class TFormZevarinthalMain : public TzvMain,
   // A prompt (DNS-SD missing) is shown after the server's lock is left.
   void UpdateRemoteControl(bool Save);
   void RemoteClientsChanged();
+  // The deferred start's step: the server gets the delegate and this
+  // window's message handle for its client-list changes, and the devices
+  // paired before are listed again (not connected). StopRemoteControl, at
+  // the window's end, switches the delegate off and undoes the rest.
+  void StartRemoteControl();
+  void StopRemoteControl();
+  // The status lines of remote control (icon, the Remote button's centre,
+  // the port listened on, 0 when off, the paired devices, and while the
+  // drop-down is open where its switch and rows are).
+  std::string RemoteStatusLines() const;
   // The three values as the live global theme's "RC" / "Settings" keep
   // them, applied without saving (each profile load).
   void LoadRemoteControlState();
@@ -1720,6 +1730,11 @@ class TFormZevarinthalMain : public TzvMain,
   int FRemoteButtonTag = 0;
   bool FRemoteButtonVisible = false;
   std::u16string FRemoteIcon = u"remote_off";
+  // The server StartRemoteControl attached; null before and after.
+  std::shared_ptr<ThxRemoteServer> FRemoteServer;
+  // The state last written to the log (switching on names the port).
+  bool FRemoteLoggedActive = false;
+  void LogRemoteControlState(bool Active);
 
   // ---- Keyboard routing
   bool StackedContiguousSlideKey(uint16_t Key, TShiftState Shift, bool LiveFocused, bool OutputFg);

@@ -6,7 +6,9 @@
 // a profile folder without write rights, a schedule item sent live from
 // the keyboard, a web item whose page the live output shows, and side by
 // side a slide clicked in the live column and a new user's first song
-// sent live from a slide picked in the preview with Page Down.
+// sent live from a slide picked in the preview with Page Down; and remote
+// control switched on in the Remote drop-down, a device paired there that
+// moves the live output on, and still paired after a restart.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -855,6 +857,135 @@ TEST_F(ProgramX, ANewUsersSecondSlidePickedInThePreviewGoesLiveWithPageDown) {
   EXPECT_TRUE(seen.Something) << "the second monitor shows the slide";
   EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
   RecordProperty("ms_key_to_output", std::to_string(seen.Ms));
+}
+
+// The field (from 0) of the remote drop-down's row of the device, as the
+// status lists it ("name|state|permission|pair|permission button").
+std::string RemoteRowField(const std::string& Rows, const std::string& Name, int Field) {
+  std::istringstream rows(Rows);
+  for (std::string row; std::getline(rows, row, ';');) {
+    std::vector<std::string> fields;
+    std::istringstream in(row);
+    for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
+    if (!fields.empty() && fields[0] == Name) return Field < int(fields.size()) ? fields[size_t(Field)] : "";
+  }
+  return "<no row>";
+}
+
+// The project's remote test client (the remote probe) run on a script of
+// lines; what it received.
+test::ProcessResult RemoteClient(const std::string& Port, const std::string& Script, const std::string& Lines) {
+  std::ofstream(Script) << Lines;
+  return test::RunProbe("zvprobe-remote", {"client", Port, Script});
+}
+
+// The second monitor's picture now, into File.
+void TakeSecondMonitor(const std::string& File) {
+  ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", File}).exit_code, 0);
+}
+
+// The schedule's first item goes live at its first slide from the
+// keyboard, and its words reach the second monitor (into Shown).
+void FirstItemLiveAndShown(const std::string& Shown) {
+  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+               }).empty());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  do TakeSecondMonitor(Shown);
+  while (!ShowsSomething(Shown) && std::chrono::steady_clock::now() < deadline);
+}
+
+constexpr const char* kPadConnect =
+    "{\"action\":\"connect\",\"uid\":\"pad-7f3a\",\"device_name\":\"Worship Pad\",\"device_type\":2}\n";
+
+// A device paired in the remote drop-down drives the live output, and after
+// a restart the program serves it at once as paired.
+TEST_F(ProgramX, TheRemoteSwitchServesADevicePairedInTheDropDownAndStillPairedAfterARestart) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
+  const std::string before = FHome.file("before.png"), after = FHome.file("after.png");
+  std::string port;
+  {
+    Started first({Program(), "ProfileName=Test", FSchedule});
+    const std::string ready = StatusWhen([](const std::string& s) {
+      return Value(s, "items") == "2" && Value(s, "output_live") == "1920x1080+1920+0 shown" &&
+             !Value(s, "remote_button").empty();
+    });
+    ASSERT_FALSE(ready.empty());
+    EXPECT_EQ(Value(ready, "remote_port"), "0") << "remote control is off in a new profile";
+    FirstItemLiveAndShown(before);
+    // The Remote button's drop-down, and its switch.
+    ClickAt(Value(ready, "remote_button"), 1);
+    const std::string popup = StatusWhen([](const std::string& s) { return Value(s, "remote_switch") != "<missing>"; });
+    ASSERT_FALSE(popup.empty()) << "the drop-down opens (and the program runs)";
+    ClickAt(Value(popup, "remote_switch"), 1);
+    const std::string on = StatusWhen([](const std::string& s) {
+      return Value(s, "remote_port") != "0" && Value(s, "remote_switch").ends_with(" On");
+    });
+    ASSERT_FALSE(on.empty()) << StatusWhen([](const std::string&) { return true; });
+    port = Value(on, "remote_port");
+    // A device that stays connected (it answers every request) until the
+    // operator has paired it and let it control the show.
+    std::string waiting = kPadConnect;
+    for (int i = 0; i < 40; ++i) waiting += "{\"action\":\"heartbeat\"}\nwait 2000\n";
+    std::ofstream(FHome.file("waiting.txt")) << waiting;
+    Started device({test::BinDir() + "/zvprobe-remote", "client", port, FHome.file("waiting.txt")});
+    const std::string listed = StatusWhen([](const std::string& s) {
+      return RemoteRowField(Value(s, "remote_rows"), "Worship Pad", 1) == "Not Paired";
+    });
+    ASSERT_FALSE(listed.empty()) << "the device is listed, not paired";
+    ClickAt(RemoteRowField(Value(listed, "remote_rows"), "Worship Pad", 3), 1);
+    const std::string paired = StatusWhen([](const std::string& s) {
+      return RemoteRowField(Value(s, "remote_rows"), "Worship Pad", 1) == "Connected";
+    });
+    ASSERT_FALSE(paired.empty()) << "the Pair button pairs it";
+    EXPECT_EQ(Value(paired, "remote_icon"), "remote_connected");
+    ClickAt(RemoteRowField(Value(paired, "remote_rows"), "Worship Pad", 4), 1);
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return RemoteRowField(Value(s, "remote_rows"), "Worship Pad", 2) == "remote";
+                 }).empty());
+    // Closing the drop-down keeps the pairing.
+    test::RunProcess({"/usr/bin/xdotool", "key", "Escape"});
+    ASSERT_FALSE(StatusWhen([](const std::string& s) { return Value(s, "remote_switch") == "<missing>"; }).empty());
+    device.End();
+    const test::ProcessResult next = RemoteClient(
+        port, FHome.file("next.txt"),
+        std::string(kPadConnect) + "expect paired\nexpect status\n{\"action\":\"nextSlide\"}\n"
+                                   "{\"action\":\"heartbeat\"}\nwait 500\n");
+    EXPECT_NE(next.out.find("recv: paired"), std::string::npos) << next.out << next.err;
+    EXPECT_NE(next.out.find("permissions=1"), std::string::npos) << next.out;
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return Value(s, "live").find(" \"second-song\" 2 ") != std::string::npos;
+                 }).empty())
+        << "the device's next slide went live";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    do TakeSecondMonitor(after);
+    while (LargestChannelDifference(before, after) <= 2 && std::chrono::steady_clock::now() < deadline);
+    EXPECT_GT(LargestChannelDifference(before, after), 2) << "the second monitor shows the next slide";
+  }
+  // The switch and the pairing outlive the program.
+  Started second({Program(), "ProfileName=Test", FSchedule});
+  const std::string again = StatusWhen([](const std::string& s) {
+    return Value(s, "items") == "2" && Value(s, "output_live") == "1920x1080+1920+0 shown" &&
+           Value(s, "remote_port") != "0" && Value(s, "remote_port") != "<missing>";
+  });
+  ASSERT_FALSE(again.empty()) << StatusWhen([](const std::string&) { return true; });
+  EXPECT_EQ(Value(again, "remote_paired"), "1");
+  FirstItemLiveAndShown(before);
+  const test::ProcessResult known = RemoteClient(
+      Value(again, "remote_port"), FHome.file("known.txt"),
+      std::string(kPadConnect) + "expect paired\nexpect status\n{\"action\":\"nextSlide\"}\n"
+                                 "{\"action\":\"heartbeat\"}\nwait 500\n");
+  EXPECT_EQ(known.out.find("notPaired"), std::string::npos) << known.out;
+  EXPECT_NE(known.out.find("recv: paired"), std::string::npos) << known.out << known.err;
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "live").find(" \"second-song\" 2 ") != std::string::npos;
+               }).empty());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  do TakeSecondMonitor(after);
+  while (LargestChannelDifference(before, after) <= 2 && std::chrono::steady_clock::now() < deadline);
+  EXPECT_GT(LargestChannelDifference(before, after), 2);
 }
 
 }  // namespace
