@@ -126,19 +126,22 @@ void ThxContextSoft::PaintLineLow(float X1, float Y1, float X2, float Y2, TAlpha
   raster.ThickLine(X1, Y1, X2, Y2, SoftAlphaColor(Color), PenWidth);
 }
 
-void ThxContextSoft::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color,
-                                   float PenWidth) {
-  // Four sides that do not overlap, so that a translucent frame has even
-  // corners: the top and bottom sides reach over the corners, the left and
-  // right sides run between them.
+void FrameSides(float X1, float Y1, float X2, float Y2, float PenWidth,
+                const std::function<void(float, float, float, float)>& Line) {
   const float l = std::min(X1, X2), r = std::max(X1, X2), t = std::min(Y1, Y2), b = std::max(Y1, Y2);
   const float h = std::max(PenWidth, 1.0f) * 0.5f;
-  PaintLineLow(l - h, t, r + h, t, Color, PenWidth);
-  if (b > t) PaintLineLow(l - h, b, r + h, b, Color, PenWidth);
+  Line(l - h, t, r + h, t);
+  if (b > t) Line(l - h, b, r + h, b);
   if (b - h > t + h) {
-    PaintLineLow(l, t + h, l, b - h, Color, PenWidth);
-    if (r > l) PaintLineLow(r, t + h, r, b - h, Color, PenWidth);
+    Line(l, t + h, l, b - h);
+    if (r > l) Line(r, t + h, r, b - h);
   }
+}
+
+void ThxContextSoft::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color,
+                                   float PenWidth) {
+  FrameSides(X1, Y1, X2, Y2, PenWidth,
+             [&](float a, float b, float c, float d) { PaintLineLow(a, b, c, d, Color, PenWidth); });
 }
 
 // ---- Shaders and filter passes -------------------------------------------------------

@@ -113,6 +113,18 @@ struct ThxPresentParamsEx {
   bool WantThreadBoost = false;
 };
 
+// The presentation parameters of a context's output window, and the
+// adapter (monitor index) of its output with its desktop rectangle: the
+// rules every device of this system follows.
+ThxPresentParamsEx ComputeContextPresentParams(const IhxContext& Context, ThxWindowHandle Window, bool FlipWanted);
+int32_t FindContextAdapter(const IhxContext& Context, ThxWindowHandle Window, TRect& Rect);
+
+// The four sides of a frame as lines that do not overlap (so that a
+// translucent frame has even corners): the top and bottom sides reach over
+// the corners, the left and right sides run between them.
+void FrameSides(float X1, float Y1, float X2, float Y2, float PenWidth,
+                const std::function<void(float, float, float, float)>& Line);
+
 // ---- Surfaces and textures ------------------------------------------------------
 
 // Pixel memory that starts out zero without being written: a new surface
