@@ -61,7 +61,7 @@ const char* const kFadeSource =
     "int Progress;\n"
     "/// <displayname>Glow</displayname>\n"
     "bool Glow;\n"
-    "void main() { gl_FragColor = vec4(1.0); }\n";
+    "float4 PS() : COLOR0 { return float4(1.0, 1.0, 1.0, 1.0); }\ntechnique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }\n";
 
 TEST(TransitionSource, HeaderAndTheUsersParametersInDeclarationOrder) {
   TempDir folder;

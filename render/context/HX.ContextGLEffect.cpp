@@ -75,7 +75,7 @@ bool Link(ThxGLPass& Pass, std::string& Error) {
   glAttachShader(program, fs);
   // An effect's own vertex program reads the vertex by its semantics.
   static const std::pair<const char*, GLuint> kAttributes[] = {
-      {"zv_POSITION0", 0}, {"zv_COLOR0", 1}, {"zv_TEXCOORD0", 2}, {"zv_TEXCOORD1", 3}};
+      {"zv_in_POSITION0", 0}, {"zv_in_COLOR0", 1}, {"zv_in_TEXCOORD0", 2}, {"zv_in_TEXCOORD1", 3}};
   for (const auto& [name, index] : kAttributes) glBindAttribLocation(program, index, name);
   glLinkProgram(program);
   glDeleteShader(vs);

@@ -448,7 +448,9 @@ bool TCross::Run(const std::vector<unsigned>& Spirv, bool Vertex, ThxEffectPass&
       if (!Vertex && !input) continue;  // the fragment's colour output stays
       const std::string semantic =
           Semantic(spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic));
-      spvc_compiler_set_name(compiler, list[i].id, ("zv_" + semantic).c_str());
+      // A vertex program's inputs are the vertex's elements, its outputs
+      // the varyings.
+      spvc_compiler_set_name(compiler, list[i].id, ((Vertex && input ? "zv_in_" : "zv_") + semantic).c_str());
       spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationLocation);
       if (!Vertex && input) {
         const spvc_type t = spvc_compiler_get_type_handle(compiler, list[i].type_id);

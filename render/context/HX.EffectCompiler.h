@@ -16,7 +16,9 @@
 // its name and the texture stage it reads (its register, else the next
 // free one in declaration order). Stage varyings are named by their
 // semantic ("zv_TEXCOORD0", "zv_COLOR0"), so that a pass without a vertex
-// shader gets the device's fixed transform with the same names; VPOS reads
+// shader gets the device's fixed transform with the same names, and a
+// vertex shader's inputs are the vertex's elements by theirs
+// ("zv_in_POSITION0", "zv_in_COLOR0", "zv_in_TEXCOORD0"); VPOS reads
 // the pixel's position (top-left origin, as Direct3D 9 gives it).
 //
 // The compiled form (ThxEffectProgram) is what a ".dfx" file's data column

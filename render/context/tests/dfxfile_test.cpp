@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "HX.DXDFXFile.h"
+#include "HX.EffectCompiler.h"
 #include "HX.PropertySet.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
@@ -16,7 +17,7 @@
 namespace zv {
 namespace {
 
-std::string Source() { return test::TestData("transitions/wipe.glsl"); }
+std::string Source() { return test::TestData("transitions/wipe.fx"); }
 
 // The CREATE statements of a database as stored, joined by ";\n".
 std::string Schema(const std::string& file) {
@@ -52,7 +53,10 @@ TEST(DFXFile, MakeStoresTheHeaderTheParametersAndTheProgram) {
   EXPECT_EQ(info.Title, "Soft wipe & fade");
   EXPECT_EQ(info.FxType, 1);
   EXPECT_EQ(info.ModifiedDate, FileTimeOf(Source()));
-  EXPECT_EQ(info.Data.size(), std::filesystem::file_size(Source()));
+  ThxEffectProgram program;  // the compiled effect, not the source
+  ASSERT_TRUE(ReadEffectProgram(std::string(info.Data.begin(), info.Data.end()), program));
+  EXPECT_EQ(program.Technique, "Wipe");
+  EXPECT_EQ(program.Passes.size(), 1u);
   ASSERT_EQ(info.Parameters.size(), 3u);  // "Progress" is no parameter
   EXPECT_EQ(info.Parameters[0].FieldName, "Direction");
   EXPECT_EQ(info.Parameters[0].Values, "Left,Right,Up,Down");
@@ -86,7 +90,7 @@ TEST(DFXFile, WriteKeepsLongAndQuotedTextsWhole) {
 TEST(DFXFile, BoundsAreNumbersAndAWordIsAnError) {
   test::TempDir dir;
   std::string errors;
-  ASSERT_TRUE(MakeDFXFile(test::TestData("transitions/real-bounds.glsl"), dir.file("real.dfx"), errors)) << errors;
+  ASSERT_TRUE(MakeDFXFile(test::TestData("transitions/real-bounds.fx"), dir.file("real.dfx"), errors)) << errors;
   ThxDFXInfo info;
   ASSERT_TRUE(ReadDFXFile(dir.file("real.dfx"), info));
   ASSERT_EQ(info.Parameters.size(), 2u);
@@ -95,7 +99,7 @@ TEST(DFXFile, BoundsAreNumbersAndAWordIsAnError) {
   EXPECT_EQ(info.Parameters[1].MinValue, "-3");
   EXPECT_EQ(info.Parameters[1].MaxValue, "12");
 
-  EXPECT_FALSE(MakeDFXFile(test::TestData("transitions/word-bound.glsl"), dir.file("word.dfx"), errors));
+  EXPECT_FALSE(MakeDFXFile(test::TestData("transitions/word-bound.fx"), dir.file("word.dfx"), errors));
   EXPECT_EQ(errors, "parameter Strength: minvalue \"low\" is not a number");
   EXPECT_FALSE(std::filesystem::exists(dir.file("word.dfx")));
 
@@ -155,7 +159,7 @@ TEST(DFXFile, AHeaderWithoutUidTitleOrTypeMakesNoFile) {
 
 TEST(DFXFile, AFileIsCurrentWhileItsTimeEqualsTheSources) {
   test::TempDir dir;
-  const std::string source = dir.file("wipe.glsl"), dfx = dir.file("wipe.dfx");
+  const std::string source = dir.file("wipe.fx"), dfx = dir.file("wipe.dfx");
   std::filesystem::copy_file(Source(), source);
   std::string errors;
   ASSERT_TRUE(MakeDFXFile(source, dfx, errors));
