@@ -100,6 +100,12 @@ void ThxSwapChainGL::CreateChain(const IhxContextHandlePtr& Handle) {
   ++FChainCreations;
 }
 
+void ThxSwapChainGL::RecreateDeviceObject() {
+  // Made again at its next activation, which also binds its back buffer
+  // as the target (made here, the context would keep drawing into the old
+  // one); a chain no longer current never takes its window's surface.
+}
+
 void ThxSwapChainGL::BindBackBuffer() {
   auto context = std::dynamic_pointer_cast<ThxContextGL>(GetContext());
   IhxTexturePtr back = BackBuffer();
@@ -139,12 +145,19 @@ bool ThxSwapChainGL::PresentChain(bool FastPass) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, sw, sh);
+  // A context first made current without a surface draws into none until
+  // told: the window's back buffer.
+  glDrawBuffer(GL_BACK);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   // Top-down rows into the window's bottom-up ones, at its top-left corner.
   glBlitFramebuffer(0, 0, w, h, 0, sh, w, sh - h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   const bool swapped = eglSwapBuffers(dpy, FSurface);
+  // The frame is in the server when the present returns (a round trip:
+  // the driver's puts travel on the display's own connection).
+  if (xcb_connection_t* c = FDevice->Display()->Connection())
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, thread.Context);
   if (!swapped) {
     // The window went or refuses: the chain is made again at the next

@@ -141,9 +141,11 @@ bool ThxContextGL::InitDevice(bool ForceNew, const IhxContextPtr& SharedContext)
   if (SharedContext) {
     auto shared = std::dynamic_pointer_cast<ThxContextGL>(SharedContext);
     if (!shared || !shared->FDevice) return false;
+    if (FDevice != shared->FDevice) FreeDevice();
     FDevice = shared->FDevice;
   } else if (ForceNew || !FDevice || FDevice->Lost()) {
-    FDevice.reset();
+    // The programs and targets of the old device go with it.
+    FreeDevice();
     std::string reason;
     FDevice = ThxGLDevice::Create(reason);
     if (!FDevice) return false;

@@ -102,6 +102,8 @@ class ThxSwapChainGL : public ThxSwapChain {
   void FreeDeviceObject() override;
   bool IsDeviceObjectValid() const override;
   void BeforeReinit() override {}
+  // After a device change the chain is made at its next activation.
+  void RecreateDeviceObject() override;
   void BindBackBuffer() override;
   void CreateChain(const IhxContextHandlePtr& Handle) override;
   bool PresentChain(bool FastPass) override;

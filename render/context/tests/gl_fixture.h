@@ -35,6 +35,28 @@ inline std::shared_ptr<ThxContextGL> GLContext(std::string& Reason, ThxWindowHan
   auto name = ::zv::test::GLContext(name##_reason, ##__VA_ARGS__); \
   if (!name) GTEST_SKIP() << "no GL device: " << name##_reason
 
+// The process's EGL display made again on another X server (and again as
+// before when the object goes): the display is chosen once per process.
+class ScopedGLDisplayOn {
+ public:
+  explicit ScopedGLDisplayOn(const std::string& Display) {
+    TerminateGLDisplay();
+    if (const char* old = std::getenv("DISPLAY")) FOld = old, FHadOld = true;
+    setenv("DISPLAY", Display.c_str(), 1);
+  }
+  ~ScopedGLDisplayOn() {
+    TerminateGLDisplay();
+    if (FHadOld) setenv("DISPLAY", FOld.c_str(), 1);
+    else unsetenv("DISPLAY");
+  }
+  ScopedGLDisplayOn(const ScopedGLDisplayOn&) = delete;
+  ScopedGLDisplayOn& operator=(const ScopedGLDisplayOn&) = delete;
+
+ private:
+  std::string FOld;
+  bool FHadOld = false;
+};
+
 // The pixels of a texture, top line first, BGRA.
 inline std::vector<uint32_t> TexturePixels(const IhxTexturePtr& Texture) {
   std::vector<uint32_t> out;
