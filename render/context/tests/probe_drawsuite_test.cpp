@@ -25,7 +25,7 @@ TEST(ProbeDfx, MakeThenInfoPrintsTheHeaderAndTheParameters) {
   zv::test::TempDir dir;
   const std::string dfx = dir.file("wipe.dfx");
   const auto made =
-      RunProbe("zvprobe-render", {"dfx", "make", zv::test::TestData("transitions/wipe.glsl"), dfx});
+      RunProbe("zvprobe-render", {"dfx", "make", zv::test::TestData("transitions/wipe.fx"), dfx});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const auto info = RunProbe("zvprobe-render", {"dfx", "info", dfx});
   ASSERT_EQ(info.exit_code, 0) << info.err;
