@@ -136,7 +136,7 @@ void ThxContextGL::Draw(ThxGLThreadContext& Thread, GLenum Mode, const ThxVertex
                         bool PixelSpace, bool Solid) {
   GLsizei w = 0, h = 0;
   if (Count <= 0 || !BindTarget(Thread, w, h)) return;
-  std::shared_ptr<ThxGLEffect> effect = FPassEffect;
+  std::shared_ptr<const ThxGLEffect> effect = FPassEffect;
   if (!effect) effect = BuiltIn(Solid ? "Solid" : "Default");
   const ThxGLPass& pass = effect->Passes[size_t(std::clamp<int32_t>(FPassEffect ? FPassIndex : 0, 0,
                                                                     int32_t(effect->Passes.size()) - 1))];
@@ -149,7 +149,7 @@ void ThxContextGL::Draw(ThxGLThreadContext& Thread, GLenum Mode, const ThxVertex
     mvp.m[3][0] = -1.0f;
     mvp.m[3][1] = 1.0f;
   } else {
-    mvp = GetDims()->GetWorldViewProj();
+    mvp = FMatrix ? *FMatrix : GetDims()->GetWorldViewProj();
   }
   if (pass.Mvp >= 0) glUniformMatrix4fv(pass.Mvp, 1, GL_FALSE, &mvp.m[0][0]);
   if (pass.Pixel >= 0) glUniform2f(pass.Pixel, 1.0f / float(w), 1.0f / float(h));
@@ -263,7 +263,7 @@ void ThxContextGL::PaintLineLow(float X1, float Y1, float X2, float Y2, TAlphaCo
   q[2].X = X2 + nx, q[2].Y = Y2 + ny;
   q[3].X = X2 - nx, q[3].Y = Y2 - ny;
   ThxGLSection section(*FDevice);
-  std::shared_ptr<ThxGLEffect> pass = std::move(FPassEffect);  // lines take the colour as it is
+  std::shared_ptr<const ThxGLEffect> pass = std::move(FPassEffect);  // lines take the colour as it is
   try {
     Draw(section.Thread(), GL_TRIANGLES, q, 4, true, true);
   } catch (...) {
@@ -276,6 +276,36 @@ void ThxContextGL::PaintLineLow(float X1, float Y1, float X2, float Y2, TAlphaCo
 void ThxContextGL::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color, float PenWidth) {
   FrameSides(X1, Y1, X2, Y2, PenWidth,
              [&](float a, float b, float c, float d) { PaintLineLow(a, b, c, d, Color, PenWidth); });
+}
+
+void ThxContextGL::RunEffectPass(const ThxGLEffect& Effect, int32_t Pass, const ThxFilterValueRecArray& Variables,
+                                 const IhxTexturePtr& Stage0, const IhxTexturePtr& Stage1,
+                                 const ThxSoftBlendState& Blend, const ThxSoftSamplerState& Sampler,
+                                 const TMatrix3D& WorldViewProj, const ThxVertex* Vertices, int Count) {
+  if (!FDevice || Pass < 0 || size_t(Pass) >= Effect.Passes.size()) return;
+  ThxGLSection section(*FDevice);
+  // The effect is borrowed for this draw (its owner keeps it alive).
+  FPassEffect = std::shared_ptr<const ThxGLEffect>(std::shared_ptr<const ThxGLEffect>(), &Effect);
+  FPassIndex = Pass;
+  FPassVariables = Variables;
+  FStage[0] = Stage0;
+  FStage[1] = Stage1;
+  FBlend = Blend;
+  FSampler = Sampler;
+  FMatrix = &WorldViewProj;
+  try {
+    Draw(section.Thread(), GL_TRIANGLES, Vertices, Count, false, false);
+  } catch (...) {
+    FMatrix = nullptr;
+    FPassEffect.reset();
+    throw;
+  }
+  FMatrix = nullptr;
+  FPassEffect.reset();
+  FPassIndex = -1;
+  FPassVariables = {};
+  FStage[0].reset();
+  FStage[1].reset();
 }
 
 // ---- Shaders and filter passes ----------------------------------------------------------

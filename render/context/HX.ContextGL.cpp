@@ -119,6 +119,19 @@ void ThxTextureLockGL::Release() {
   FGL.reset();
 }
 
+void ThxContextGL::WriteTexture(ThxTextureGL& Texture, const void* Pixels, int32_t Pitch) {
+  if (!Texture.Device() || Texture.Name() == 0) return;
+  ThxGLSection section(*Texture.Device());
+  WriteRows(Texture, TRect(0, 0, int32_t(Texture.GetWidth()), int32_t(Texture.GetHeight())), Pixels, Pitch / 4);
+}
+
+void ThxContextGL::ReadTexture(ThxTextureGL& Texture, void* Pixels, int32_t Pitch) {
+  if (!Texture.Device() || Texture.Name() == 0) return;
+  ThxGLSection section(*Texture.Device());
+  ReadRows(section.Thread(), Texture, TRect(0, 0, int32_t(Texture.GetWidth()), int32_t(Texture.GetHeight())), Pixels,
+           Pitch / 4);
+}
+
 // ---- The device ------------------------------------------------------------------------
 
 ThxContextGL::ThxContextGL() = default;

@@ -162,6 +162,16 @@ class ThxContextGL : public ThxContextBase {
   void RemoveResourceHandle(uintptr_t Handle);
   std::shared_ptr<ThxGLEffect> ResourceHandleToEffect(uintptr_t Handle) const;
 
+  // All of a BGRA texture's pixels from and to memory (Pitch bytes a row).
+  static void WriteTexture(ThxTextureGL& Texture, const void* Pixels, int32_t Pitch);
+  static void ReadTexture(ThxTextureGL& Texture, void* Pixels, int32_t Pitch);
+  // One pass of an effect of this device drawn into the current target
+  // with the given state (the software device's effects draw so).
+  void RunEffectPass(const ThxGLEffect& Effect, int32_t Pass, const ThxFilterValueRecArray& Variables,
+                     const IhxTexturePtr& Stage0, const IhxTexturePtr& Stage1, const ThxSoftBlendState& Blend,
+                     const ThxSoftSamplerState& Sampler, const TMatrix3D& WorldViewProj, const ThxVertex* Vertices,
+                     int Count);
+
   // The pipeline state the draws take.
   const ThxSoftBlendState& BlendState() const { return FBlend; }
   const ThxSoftSamplerState& SamplerState() const { return FSampler; }
@@ -225,7 +235,8 @@ class ThxContextGL : public ThxContextBase {
   IhxTexturePtr FStage[2];
   std::vector<std::shared_ptr<ThxGLEffect>> FResourceHandles;
   uintptr_t FPixelShaderHandle = 0;
-  std::shared_ptr<ThxGLEffect> FPassEffect;
+  std::shared_ptr<const ThxGLEffect> FPassEffect;
+  const TMatrix3D* FMatrix = nullptr;  // in place of the dimensions' (RunEffectPass)
   int32_t FPassIndex = -1;
   ThxFilterValueRecArray FPassVariables;
   std::shared_ptr<ThxTextureGL> FTarget;

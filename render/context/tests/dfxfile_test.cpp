@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "HX.ContextGL.h"
 #include "HX.DXDFXFile.h"
 #include "HX.EffectCompiler.h"
 #include "HX.PropertySet.h"
@@ -170,20 +171,28 @@ TEST(DFXFile, AFileIsCurrentWhileItsTimeEqualsTheSources) {
   EXPECT_FALSE(DFXFileIsCurrent(dir.file("none.dfx"), source));
 }
 
-TEST(DFXTransition, InitOnTheSoftwareDeviceAnswersUnexpectedAndLeavesTheStagesUnbound) {
+// The software device runs the effect through its off-screen GL device;
+// where EGL gives none, Init answers E_UNEXPECTED. Either way the stages are
+// unbound after a step.
+TEST(DFXTransition, OnTheSoftwareDeviceTheStepDrawsAndLeavesTheStagesUnbound) {
   test::TempDir dir;
   std::string errors;
   ASSERT_TRUE(MakeDFXFile(Source(), dir.file("wipe.dfx"), errors));
   test::DrawSetup s(8, 8);
   ThxDXDFXFile transition(dir.file("wipe.dfx"));
-  EXPECT_EQ(uint32_t(transition.Init(s.Context, 8, 8)), 0x8000FFFFu);
-  EXPECT_FALSE(transition.Filter());
-  EXPECT_FALSE(s.Context->BoundTexture(0));
-  EXPECT_FALSE(s.Context->BoundTexture(1));
-  // Stepping it anyway draws nothing and reports it.
+  std::string reason;
+  const bool gl = ThxGLDisplay::Get(&reason) != nullptr;
+  const int32_t init = transition.Init(s.Context, 8, 8);
   auto a = test::PixelTexture(s.Context, 1, 1, {0xFFFFFFFF});
-  EXPECT_FALSE(transition.Step(0.5f, a, a));
-  EXPECT_EQ(s.At(4, 4), 0u);
+  if (!gl) {
+    EXPECT_EQ(uint32_t(init), 0x8000FFFFu) << reason;
+    EXPECT_FALSE(transition.Step(0.5f, a, a));
+  } else {
+    ASSERT_EQ(init, 0);
+    ASSERT_TRUE(transition.Filter());
+    EXPECT_TRUE(transition.Step(1.0f, a, a));
+    EXPECT_EQ(s.At(4, 4), 0xFFFFFFFFu);
+  }
   EXPECT_FALSE(s.Context->BoundTexture(0));
   EXPECT_FALSE(s.Context->BoundTexture(1));
 }

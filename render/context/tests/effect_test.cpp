@@ -183,18 +183,24 @@ std::vector<Case> Cases() {
   };
 }
 
-TEST(EffectFile, OurThreeEffectsRunOnTheGLDeviceAsTheirFormulas) {
+// On both devices: the software device draws each pass on an off-screen GL
+// context and takes the pixels back.
+TEST(EffectFile, OurThreeEffectsRunOnBothDevicesAsTheirFormulas) {
   test::ScopedBuiltInFilters filters;
-  ZV_GL_CONTEXT(context);
+  ZV_GL_CONTEXT(gl);
+  test::DrawSetup soft(kSize, kSize);
   test::TempDir dir;
-  for (const Case& c : Cases()) {
-    std::string errors;
-    const std::string dfx = dir.file(std::string(c.Name) + ".dfx");
-    ASSERT_TRUE(MakeDFXFile(Effect(c.Name), dfx, errors)) << c.Name << ": " << errors;
-    for (float p : {0.0f, 0.5f, 1.0f}) {
-      const auto drawn = RunTransition(context, dfx, p, c.Values);
-      ASSERT_FALSE(drawn.empty()) << c.Name << " did not run";
-      EXPECT_TRUE(test::NearlyEqual(drawn, ReferencePicture(c.Formula, p))) << c.Name << " at " << p;
+  for (const IhxContextPtr& context : {IhxContextPtr(gl), IhxContextPtr(soft.Context)}) {
+    const char* device = context == gl ? "GL" : "software";
+    for (const Case& c : Cases()) {
+      std::string errors;
+      const std::string dfx = dir.file(std::string(c.Name) + ".dfx");
+      ASSERT_TRUE(MakeDFXFile(Effect(c.Name), dfx, errors)) << c.Name << ": " << errors;
+      for (float p : {0.0f, 0.5f, 1.0f}) {
+        const auto drawn = RunTransition(context, dfx, p, c.Values);
+        ASSERT_FALSE(drawn.empty()) << c.Name << " did not run on the " << device << " device";
+        EXPECT_TRUE(test::NearlyEqual(drawn, ReferencePicture(c.Formula, p))) << c.Name << " at " << p << ", " << device;
+      }
     }
   }
 }
