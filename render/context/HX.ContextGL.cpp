@@ -101,8 +101,7 @@ void ThxTextureLockGL::Release() {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     if (write && t.Name() != 0) {
       glBindBuffer(GL_PIXEL_UNPACK_BUFFER, FBuffer);
-      const auto offset = uintptr_t((ptrdiff_t(FRect.Top) * t.GetWidth() + FRect.Left) * 4);
-      WriteRows(t, FRect, reinterpret_cast<const void*>(offset), GLint(t.GetWidth()));
+      WriteRows(t, FRect, nullptr, GLint(t.GetWidth()));  // from the buffer's start
       glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     }
     glDeleteBuffers(1, &FBuffer);
@@ -268,12 +267,13 @@ IhxTextureLockPtr ThxContextGL::LockTexture(const std::shared_ptr<ThxTextureGL>&
   }
   ThxGLSection section(*texture->Device());
   if (texture->GetPixelFormat() == TPixelFormat::BGRA) {
-    // The whole texture's rows in a pixel buffer; the rectangle read in.
-    const GLsizeiptr size = GLsizeiptr(w) * h * 4;
+    // The rectangle's rows in a pixel buffer, with the texture's pitch: the
+    // buffer starts at the rectangle's first pixel.
+    const GLsizeiptr size = (GLsizeiptr(r.Height()) - 1) * w * 4 + GLsizeiptr(r.Width()) * 4;
     glGenBuffers(1, &lock->FBuffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, lock->FBuffer);
     glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
-    const auto offset = uintptr_t((ptrdiff_t(r.Top) * w + r.Left) * 4);
+    const uintptr_t offset = 0;
     if (!Flags.Contains(tlfDiscard))
       ReadRows(section.Thread(), *texture, r, reinterpret_cast<void*>(offset), GLint(w));
     auto* base = static_cast<uint8_t*>(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT | GL_MAP_WRITE_BIT));

@@ -39,3 +39,18 @@ TEST(ProbeDfx, MakeThenInfoPrintsTheHeaderAndTheParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProbeGL, DrawsASlideAndATransitionsMiddleFrameOnBothDevicesAlike) {
+  zv::test::TempDir dir;
+  const auto r = RunProbe("zvprobe-render", {"gl", dir.path(), zv::test::TestData("transitions/crossfade.fx")});
+  if (r.out.find("renderer: none") != std::string::npos) GTEST_SKIP() << "no GL device: " << r.err;
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("device: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("equal within tolerance: yes"), std::string::npos) << r.out;
+  for (const char* name : {"gl-slide", "soft-slide", "gl-transition", "soft-transition"})
+    EXPECT_TRUE(std::filesystem::exists(dir.file(std::string(name) + ".png"))) << name;
+}
+
+}  // namespace
