@@ -110,6 +110,20 @@ bool Link(ThxGLPass& Pass, std::string& Error) {
   glUseProgram(program);
   for (const ThxEffectSampler& s : Pass.Source.Samplers)
     if (const GLint at = glGetUniformLocation(program, s.Name.c_str()); at >= 0) glUniform1i(at, s.Unit);
+  // The parameters' initial values, until the pass sets them.
+  for (const auto& [name, values] : Pass.Source.Defaults) {
+    const ThxGLUniform* u = Pass.Find(name);
+    if (!u || values.empty()) continue;
+    const float* v = values.data();
+    switch (u->Type) {
+      case GL_FLOAT: glUniform1f(u->Location, v[0]); break;
+      case GL_FLOAT_VEC2: if (values.size() >= 2) glUniform2fv(u->Location, 1, v); break;
+      case GL_FLOAT_VEC3: if (values.size() >= 3) glUniform3fv(u->Location, 1, v); break;
+      case GL_FLOAT_VEC4: if (values.size() >= 4) glUniform4fv(u->Location, 1, v); break;
+      case GL_INT: case GL_BOOL: case GL_UNSIGNED_INT: glUniform1i(u->Location, GLint(v[0])); break;
+      default: break;
+    }
+  }
   glUseProgram(0);
   return true;
 }

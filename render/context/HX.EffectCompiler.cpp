@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -112,6 +113,8 @@ class TWrapperParser {
   bool Assignments(size_t b, size_t e, std::vector<std::pair<std::string, std::string>>& Out);
   bool SamplerDeclaration(size_t& i);
   bool Annotation(size_t i);
+  // A global "TYPE Name [: ...] [<...>] = value;" at i: its initial value.
+  void Initializer(size_t i);
 
   const std::string& FText;
   ThxEffectSource& FSource;
@@ -259,6 +262,51 @@ bool TWrapperParser::SamplerDeclaration(size_t& i) {
   return true;
 }
 
+bool IsValueType(const std::string& t) {
+  static const char* kTypes[] = {"float", "float2", "float3", "float4", "int", "int2", "int3", "int4",
+                                 "bool", "half", "half2", "half3", "half4", "uint", "dword"};
+  for (const char* k : kTypes)
+    if (t == k) return true;
+  return false;
+}
+
+void TWrapperParser::Initializer(size_t i) {
+  // A static or const global is the compiler's, not a parameter.
+  if (i > 0 && (Upper(At(i - 1).Text) == "STATIC" || Upper(At(i - 1).Text) == "CONST")) return;
+  if (At(i + 1).Kind != TToken::Ident || Is(i + 2, "(")) return;
+  const std::string name = At(i + 1).Text;
+  size_t j = i + 2;
+  while (j < FTokens.size() && !Is(j, "=") && !Is(j, ";") && !Is(j, "{")) {
+    // Past a register and an annotation (whose own "=" are not ours).
+    if (Is(j, "(") || Is(j, "<")) {
+      j = Close(j, At(j).Text.c_str(), Is(j, "(") ? ")" : ">");
+      if (j == std::string::npos) return;
+    } else {
+      ++j;
+    }
+  }
+  if (!Is(j, "=")) return;
+  std::vector<float> values;
+  bool negative = false;
+  for (++j; j < FTokens.size() && !Is(j, ";"); ++j) {
+    const TToken& t = At(j);
+    if (t.Kind == TToken::Number) {
+      std::string text = t.Text;
+      if (!text.empty() && (text.back() == 'f' || text.back() == 'F' || text.back() == 'h')) text.pop_back();
+      const float v = std::strtof(text.c_str(), nullptr);
+      values.push_back(negative ? -v : v);
+      negative = false;
+    } else if (Upper(t.Text) == "TRUE" || Upper(t.Text) == "FALSE") {
+      values.push_back(Upper(t.Text) == "TRUE" ? 1.0f : 0.0f);
+    } else if (t.Text == "-") {
+      negative = true;
+    } else if (t.Kind == TToken::Ident && !IsValueType(t.Text)) {
+      return;  // an expression of other names: the compiler's business
+    }
+  }
+  if (!values.empty()) FSource.Defaults.emplace_back(name, std::move(values));
+}
+
 // An annotation block ("< string UIName = "x"; >") after a declared name.
 bool TWrapperParser::Annotation(size_t i) {
   const size_t end = Close(i, "<", ">");
@@ -311,6 +359,7 @@ bool TWrapperParser::Run(std::string& Error) {
         }
         continue;
       }
+      if (IsValueType(t.Text)) Initializer(i);
       if ((u == "TEXTURE" || u == "TEXTURE2D") && At(i + 1).Kind == TToken::Ident && !Is(i + 2, "(")) {
         // A texture of the effect: named by the sampler states, set by name.
         size_t j = i;
@@ -575,6 +624,7 @@ bool CompilePass(const ThxEffectSource& Source, const ThxEffectSourcePass& In, T
     Out.States.emplace_back(state, v);
   }
   AssignUnits(Source, Out);
+  Out.Defaults = Source.Defaults;
   std::vector<unsigned> spirv;
   std::string messages;
   if (!HlslToSpirv(Source.Code, EShLangFragment, In.PixelEntry, spirv, messages)) {
@@ -656,6 +706,8 @@ std::string WriteEffectProgram(const ThxEffectProgram& Program) {
                                   {"minfilter", s.MinFilter}, {"magfilter", s.MagFilter}});
     pass["states"] = nlohmann::json::array();
     for (const auto& [state, value] : p.States) pass["states"].push_back({state, value});
+    pass["defaults"] = nlohmann::json::object();
+    for (const auto& [name, values] : p.Defaults) pass["defaults"][name] = values;
     doc["passes"].push_back(pass);
   }
   return doc.dump();
@@ -680,6 +732,9 @@ bool ReadEffectProgram(const std::string& Bytes, ThxEffectProgram& Program) {
                               s.value("texture", ""), s.value("addressu", -1), s.value("addressv", -1),
                               s.value("minfilter", -1), s.value("magfilter", -1)});
       for (const auto& st : pass.at("states")) p.States.emplace_back(st.at(0).get<int32_t>(), st.at(1).get<int32_t>());
+      if (pass.contains("defaults"))
+        for (const auto& [name, values] : pass["defaults"].items())
+          p.Defaults.emplace_back(name, values.get<std::vector<float>>());
       if (p.FragmentGLSL.empty()) return false;
       Program.Passes.push_back(std::move(p));
     }

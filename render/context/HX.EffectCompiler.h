@@ -52,6 +52,9 @@ struct ThxEffectPass {
   // Render states the pass sets: ThxRenderState and ThxRenderStateValues
   // ordinals.
   std::vector<std::pair<int32_t, int32_t>> States;
+  // The initial values of the effect's parameters ("float Dip = 0.5;"),
+  // in effect until a value is set by name.
+  std::vector<std::pair<std::string, std::vector<float>>> Defaults;
 };
 
 struct ThxEffectProgram {
@@ -78,6 +81,9 @@ struct ThxEffectSource {
   std::string Technique;
   std::vector<ThxEffectSourcePass> Passes;  // of the first technique
   std::vector<ThxEffectSourceSampler> Samplers;
+  // Parameters declared with an initial value (numbers, true or false, or
+  // a vector's components).
+  std::vector<std::pair<std::string, std::vector<float>>> Defaults;
 };
 
 // Reads the wrapper; false with the reason (and a line number) when the

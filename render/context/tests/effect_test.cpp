@@ -41,6 +41,17 @@ TEST(EffectSource, TheWrapperGivesTechniquePassesStatesAndSamplers) {
   EXPECT_EQ(source.Samplers[1].Register, 1);
   EXPECT_EQ(source.Code.find("technique"), std::string::npos);
   EXPECT_EQ(source.Code.find("sampler_state"), std::string::npos);
+  // Initial values, also behind an annotation; a static one is the
+  // compiler's.
+  ASSERT_TRUE(ParseEffectSource("float Dip < string UIName = \"Dip\"; > = 0.5;\nfloat4 Tint = float4(1, -0.5, 0, 1);\n"
+                                "static float K = 2;\nbool On = true;\n"
+                                "float4 PS() : COLOR0 { return Tint * Dip * K; }\n"
+                                "technique T { pass P { PixelShader = compile ps_2_0 PS(); } }\n",
+                                source, error))
+      << error;
+  const std::vector<std::pair<std::string, std::vector<float>>> defaults = {
+      {"Dip", {0.5f}}, {"Tint", {1, -0.5f, 0, 1}}, {"On", {1}}};
+  EXPECT_EQ(source.Defaults, defaults);
 
   // The compilers' line numbers stay the source's.
   ThxEffectProgram program;
@@ -159,6 +170,13 @@ std::vector<Case> Cases() {
        [=](double u, double v, double p) {
          RGBA c = Mix(point(Outgoing, u, v), point(Incoming, u, v), p);
          const double k = 1 - 0.75 * 4 * p * (1 - p);
+         return RGBA{c.R * k, c.G * k, c.B * k, c.A * k};
+       }},
+      // No value set: the effect's own initial value (Dip = 0.5).
+      {"crossfade", {},
+       [=](double u, double v, double p) {
+         RGBA c = Mix(point(Outgoing, u, v), point(Incoming, u, v), p);
+         const double k = 1 - 0.5 * 4 * p * (1 - p);
          return RGBA{c.R * k, c.G * k, c.B * k, c.A * k};
        }},
       {"radialwipe", {{"Softness", 0.25f}},
