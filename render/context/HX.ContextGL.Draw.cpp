@@ -206,11 +206,8 @@ void ThxContextGL::Draw(ThxGLThreadContext& Thread, GLenum Mode, const ThxVertex
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const ThxVectorRectF post = GetViewPortPost();
-  if (!post.IsEmpty() && !PixelSpace) {
-    TRect r = post;
-    if (r.Right < r.Left) std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
+  TRect r;
+  if (!PixelSpace && ScissorOfViewPortPost(GetViewPortPost(), r)) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));  // rows run top down
   } else {
@@ -311,14 +308,7 @@ void ThxContextGL::RunEffectPass(const ThxGLEffect& Effect, int32_t Pass, const 
 // ---- Shaders and filter passes ----------------------------------------------------------
 
 uintptr_t ThxContextGL::AddResourceHandle(std::shared_ptr<ThxGLEffect> Effect) {
-  if (FResourceHandles.empty()) FResourceHandles.emplace_back();  // the placeholder
-  for (size_t i = 1; i < FResourceHandles.size(); ++i)
-    if (!FResourceHandles[i]) {
-      FResourceHandles[i] = std::move(Effect);
-      return i;
-    }
-  FResourceHandles.push_back(std::move(Effect));
-  return FResourceHandles.size() - 1;
+  return AddHandleSlot(FResourceHandles, std::move(Effect));
 }
 
 void ThxContextGL::RemoveResourceHandle(uintptr_t Handle) {

@@ -78,14 +78,7 @@ void ThxContextSoft::DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffe
   ThxSoftRasterState state;
   state.Blend = FBlend;
   state.WorldViewProj = GetDims()->GetWorldViewProj();
-  const ThxVectorRectF post = GetViewPortPost();
-  if (!post.IsEmpty()) {
-    TRect r = post;
-    if (r.Right < r.Left) std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
-    state.Scissor = true;
-    state.ScissorRect = r;
-  }
+  state.Scissor = ScissorOfViewPortPost(GetViewPortPost(), state.ScissorRect);
   CommitFilterVariables();
   ThxSoftSamplers samplers;
   ThxSoftSurfacePtr keep[2];
@@ -151,14 +144,7 @@ void ThxContextSoft::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlph
 // ---- Shaders and filter passes -------------------------------------------------------
 
 uintptr_t ThxContextSoft::AddResourceHandle(ThxSoftKernel Kernel) {
-  if (FResourceHandles.empty()) FResourceHandles.emplace_back();  // the placeholder
-  for (size_t i = 1; i < FResourceHandles.size(); ++i)
-    if (!FResourceHandles[i]) {
-      FResourceHandles[i] = std::move(Kernel);
-      return i;
-    }
-  FResourceHandles.push_back(std::move(Kernel));
-  return FResourceHandles.size() - 1;
+  return AddHandleSlot(FResourceHandles, std::move(Kernel));
 }
 
 void ThxContextSoft::RemoveResourceHandle(uintptr_t Handle) {
@@ -184,14 +170,7 @@ void ThxContextSoft::DrawGLEffectPass(ThxSoftSurface& Target, TPrimitivesKind Ki
   draw.Blend = FBlend;
   draw.Sampler = FSampler;
   draw.WorldViewProj = GetDims()->GetWorldViewProj();
-  const ThxVectorRectF post = GetViewPortPost();
-  if (!post.IsEmpty()) {
-    TRect r = post;
-    if (r.Right < r.Left) std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
-    draw.Scissor = true;
-    draw.ScissorRect = r;
-  }
+  draw.Scissor = ScissorOfViewPortPost(GetViewPortPost(), draw.ScissorRect);
   draw.Vertices = Vertices.Buffer();
   draw.Count = Vertices.Length();
   DrawSoftGLEffect(*FPassGLEffect, draw);
