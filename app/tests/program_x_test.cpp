@@ -505,6 +505,79 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
             std::string::npos);
 }
 
+// A song whose style's transition is an effect file (".fx", Direct3D 9
+// HLSL, one of the render tests' effects) goes live on the second monitor,
+// and a click on the output steps it to its next slide through the effect:
+// on the software device (its passes drawn on an off-screen GL context) and
+// on the GL device alike, pictures taken during the transition show neither
+// the old slide nor the new one. The effect takes the uid of the default
+// style's transition and a title listed before the default library's.
+TEST_F(ProgramX, AnEffectFileTransitionRunsBetweenTheLiveSlidesOnBothDevices) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
+  const std::string folder = FHome.path() + "/common/Halvex/Zevarinthal.v7/Plugins/Transitions";
+  std::filesystem::create_directories(folder);
+  {
+    std::ifstream in(test::SourceRoot() + "/render/context/tests/data/transitions/crossfade.fx");
+    std::ofstream out(folder + "/crossfade.fx");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("/// <uid>", 0) == 0) line = "/// <uid>hxDXBlend</uid>";
+      if (line.rfind("/// <title>", 0) == 0) line = "/// <title>A cross-fade through a dip</title>";
+      out << line << "\n";
+    }
+  }
+  const std::string before = FHome.file("before.png"), after = FHome.file("after.png"), shown = FHome.file("shown.png");
+  const std::string script = FHome.file("click.txt");
+  std::ofstream(script) << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << before
+                        << "\nclick live\nframe live " << after << "\n";
+  const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ASSERT_GT(LargestChannelDifference(before, after), 2);
+  ASSERT_TRUE(std::filesystem::exists(folder + "/crossfade.dfx")) << "the effect compiled";
+
+  for (const char* device : {"soft", "gl"}) {
+    SCOPED_TRACE(device);
+    test::ScopedEnv chosen("ZV_RENDER_DEVICE", device);
+    Started program({Program(), "ProfileName=Test", FSchedule});
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
+                          Value(s, "output_live") == "1920x1080+1920+0 shown";
+                 }).empty());
+    test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+                 }).empty());
+    ASSERT_LE(WatchSecondMonitor(before, shown, std::chrono::steady_clock::now()).Difference, 2);
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
+    // Pictures taken every 100 ms over the second after the click (each
+    // takes longer than that, so they run side by side), then until the new
+    // slide stands: those showing neither slide are the transition's.
+    std::vector<std::string> shots;
+    {
+      std::vector<std::unique_ptr<Started>> running;
+      for (int i = 0; i < 12; ++i) {
+        shots.push_back(FHome.file(std::string(device) + "-shot" + std::to_string(i) + ".png"));
+        running.push_back(std::make_unique<Started>(
+            std::vector<std::string>{"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shots.back()}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      for (auto& shot : running) shot->Wait(20000);
+    }
+    int between = 0;
+    for (const std::string& shot : shots)
+      if (LargestChannelDifference(shot, after) > 16 && LargestChannelDifference(shot, before) > 16) ++between;
+    int difference = 256;
+    const auto start = std::chrono::steady_clock::now();
+    while (difference > 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code, 0);
+      difference = LargestChannelDifference(shown, after);
+    }
+    EXPECT_LE(difference, 2) << "the second monitor ends on the next slide";
+    EXPECT_GE(between, 1) << "a picture during the transition shows neither slide";
+    RecordProperty(std::string("frames_between_") + device, std::to_string(between));
+  }
+}
+
 // The media start-up registers the video backend: a song whose background
 // video cannot be read still goes live with its text, the status names no
 // failure, and the output paints it.
