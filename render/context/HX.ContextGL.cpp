@@ -9,6 +9,7 @@
 
 #include "HX.BitmapUtils.h"
 #include "HX.ContextGLEffect.h"
+#include "HX.ContextSoftGL.h"
 #include "HX.LogList.h"
 #include "HX.SysUtils.h"
 
@@ -511,6 +512,7 @@ void RegisterRenderContexts() {
 }
 
 void FinalizeRenderContexts() {
+  FinalizeSoftGLEffects();
   FinalizeEffectCompiler();
   TerminateGLDisplay();
 }

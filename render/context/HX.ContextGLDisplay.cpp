@@ -18,6 +18,10 @@ namespace {
 
 std::mutex gDisplayLock;
 std::shared_ptr<ThxGLDisplay> gDisplay;
+// Displays ended while devices still held them, by the X display they were
+// made for: EGL hands out one display per platform and native display, so
+// a new one for the same would share (and, ending, end) the old one's.
+std::vector<std::pair<std::string, std::weak_ptr<ThxGLDisplay>>> gEnded;
 std::string gDisplayReason;
 bool gDisplayTried = false;
 // A thread's contexts are released when it ends, while a display exists.
@@ -51,11 +55,26 @@ std::shared_ptr<ThxGLDisplay> ThxGLDisplay::Get(std::string* Reason) {
   std::lock_guard<std::mutex> guard(gDisplayLock);
   if (!gDisplayTried) {
     gDisplayTried = true;
-    std::shared_ptr<ThxGLDisplay> display(new ThxGLDisplay());
-    if (display->Open(gDisplayReason)) {
-      gDisplay = std::move(display);
-      gDisplayAlive = true;
+    const char* x = std::getenv("DISPLAY");
+    const std::string key = x ? x : "";
+    for (auto it = gEnded.begin(); it != gEnded.end();) {
+      std::shared_ptr<ThxGLDisplay> alive = it->second.lock();
+      if (!alive) {
+        it = gEnded.erase(it);
+      } else if (it->first == key) {
+        gDisplay = std::move(alive);
+        gEnded.erase(it);
+        break;
+      } else {
+        ++it;
+      }
     }
+    if (!gDisplay) {
+      std::shared_ptr<ThxGLDisplay> display(new ThxGLDisplay());
+      display->FKey = key;
+      if (display->Open(gDisplayReason)) gDisplay = std::move(display);
+    }
+    if (gDisplay) gDisplayAlive = true;
   }
   if (!gDisplay && Reason) *Reason = gDisplayReason;
   return gDisplay;
@@ -68,6 +87,7 @@ void TerminateGLDisplay() {
     display = std::move(gDisplay);
     gDisplayTried = false;
     gDisplayReason.clear();
+    if (display) gEnded.emplace_back(display->FKey, display);
   }
   if (display) {
     eglMakeCurrent(display->Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

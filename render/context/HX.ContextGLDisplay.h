@@ -48,6 +48,8 @@ class ThxGLDisplay {
   // The display, made at the first call; null when EGL gives no OpenGL 3.3
   // core context (Reason then says why).
   static std::shared_ptr<ThxGLDisplay> Get(std::string* Reason = nullptr);
+  // The X display ("DISPLAY") it was made for; empty without one.
+  const std::string& Key() const { return FKey; }
 
   EGLDisplay Display() const { return FDisplay; }
   // Window surfaces can be made on X windows.
@@ -70,7 +72,9 @@ class ThxGLDisplay {
  private:
   ThxGLDisplay() = default;
   bool Open(std::string& Reason);
+  friend void TerminateGLDisplay();
 
+  std::string FKey;  // the X display it was made for ("" without)
   EGLDisplay FDisplay = EGL_NO_DISPLAY;
   xcb_connection_t* FConnection = nullptr;
   bool FNoConfig = false;
@@ -81,7 +85,8 @@ class ThxGLDisplay {
 };
 
 // Ends the display (at shutdown, after every device is gone); a later Get
-// makes a new one.
+// makes a new one (or takes this one back, for the same X display, while a
+// device still holds it).
 void TerminateGLDisplay();
 
 // What one thread's context of a device keeps for itself.

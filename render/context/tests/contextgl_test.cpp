@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "HX.Bitmap.h"
 #include "HX.SoftDrawSuite.h"
@@ -93,6 +94,38 @@ TEST(GLDevice, CopiesRectanglesBetweenTexturesAndOffScreenSurfaces) {
   context->CopyTo(off, dst);
   EXPECT_EQ(test::TexturePixels(off), pixels);
   EXPECT_FALSE(context->GpuCopy(dst, src, TPoint(3, 3), TRect(0, 0, 2, 2)));  // leaves the target
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// A texture filled on another thread (its own context of the device) is
+// drawn by this one: the writer's fence orders the two.
+TEST(GLDevice, ATextureFilledOnAnotherThreadIsDrawnWhole) {
+  ZV_GL_CONTEXT(context);
+  IhxTexturePtr target = context->CreateTexture2(64, 64, TPixelFormat::BGRA, {rtTexture, rtRenderTarget}, nullptr);
+  for (uint32_t round = 0; round < 8; ++round) {
+    IhxTexturePtr filled;
+    const uint32_t colour = 0xFF000000u | (round * 0x203040u);
+    std::thread worker([&] {
+      filled = context->CreateTexture2(64, 64, TPixelFormat::BGRA, {rtTexture}, nullptr);
+      std::vector<uint32_t> pixels(64 * 64, colour);
+      filled->UpdateTexture(pixels.data(), 64 * 4);
+    });
+    worker.join();
+    context->SetRenderTarget(target);
+    context->GetDims()->SetScreenSize(64, 64, 96);
+    context->ResetAllMatrix();
+    context->ResetStates();
+    context->Clear(0);
+    context->RenderTexture(filled, context->GetDims()->ScreenToWorldPaint(ThxVectorRectF::Create({0, 0}, 64, 64)),
+                           tsampv_Point);
+    context->SetRenderTarget(nullptr);
+    EXPECT_EQ(test::TexturePixels(target), std::vector<uint32_t>(64 * 64, colour)) << round;
+  }
 }
 
 }  // namespace
