@@ -26,6 +26,7 @@
 
 #include <QImage>
 
+#include "Platform.X11Present.h"
 #include "xvfb.h"
 #include "zv_loopback_server.h"
 #include "zv_test_support.h"
@@ -505,6 +506,23 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
             std::string::npos);
 }
 
+// The largest and the smallest of the points' largest channel differences.
+int ChannelDifference(uint32_t A, uint32_t B) {
+  int d = 0;
+  for (int shift = 0; shift < 24; shift += 8) d = std::max(d, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
+  return d;
+}
+int Farthest(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+  int d = 0;
+  for (size_t i = 0; i < A.size(); ++i) d = std::max(d, ChannelDifference(A[i], B[i]));
+  return d;
+}
+int Closest(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+  int d = 256;
+  for (size_t i = 0; i < A.size(); ++i) d = std::min(d, ChannelDifference(A[i], B[i]));
+  return d;
+}
+
 // A song whose style's transition is an effect file (".fx", Direct3D 9
 // HLSL, one of the render tests' effects) goes live on the second monitor,
 // and a click on the output steps it to its next slide through the effect:
@@ -535,6 +553,24 @@ TEST_F(ProgramX, AnEffectFileTransitionRunsBetweenTheLiveSlidesOnBothDevices) {
   ASSERT_GT(LargestChannelDifference(before, after), 2);
   ASSERT_TRUE(std::filesystem::exists(folder + "/crossfade.dfx")) << "the effect compiled";
 
+  // Where the slides differ most: up to 48 points, each a pixel whose
+  // colour on the two slides is far apart.
+  const QImage first = QImage(QString::fromStdString(before)).convertToFormat(QImage::Format_RGB32),
+               second = QImage(QString::fromStdString(after)).convertToFormat(QImage::Format_RGB32);
+  std::vector<QPoint> points;
+  std::vector<uint32_t> beforeAt, afterAt;
+  for (int y = 0; y < first.height() && points.size() < 48; y += 3)
+    for (int x = 0; x < first.width() && points.size() < 48; x += 5) {
+      const QRgb a = first.pixel(x, y), b = second.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 400) {
+        points.emplace_back(x, y);
+        beforeAt.push_back(a & 0xFFFFFF);
+        afterAt.push_back(b & 0xFFFFFF);
+      }
+    }
+  ASSERT_GE(points.size(), 16u);
+  auto screen = platform::ThxX11WindowSystem::Connect(FServer->Display());
+
   for (const char* device : {"soft", "gl"}) {
     SCOPED_TRACE(device);
     test::ScopedEnv chosen("ZV_RENDER_DEVICE", device);
@@ -548,29 +584,27 @@ TEST_F(ProgramX, AnEffectFileTransitionRunsBetweenTheLiveSlidesOnBothDevices) {
                    return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
                  }).empty());
     ASSERT_LE(WatchSecondMonitor(before, shown, std::chrono::steady_clock::now()).Difference, 2);
+    const test::ProcessResult found =
+        test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Live Output$"});
+    ASSERT_EQ(found.exit_code, 0);
+    const platform::NativeWindow live = std::stoull(found.out.substr(0, found.out.find('\n')));
     test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
-    // Pictures taken every 100 ms over the second after the click (each
-    // takes longer than that, so they run side by side), then until the new
-    // slide stands: those showing neither slide are the transition's.
-    std::vector<std::string> shots;
-    {
-      std::vector<std::unique_ptr<Started>> running;
-      for (int i = 0; i < 12; ++i) {
-        shots.push_back(FHome.file(std::string(device) + "-shot" + std::to_string(i) + ".png"));
-        running.push_back(std::make_unique<Started>(
-            std::vector<std::string>{"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shots.back()}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      for (auto& shot : running) shot->Wait(20000);
-    }
-    int between = 0;
-    for (const std::string& shot : shots)
-      if (LargestChannelDifference(shot, after) > 16 && LargestChannelDifference(shot, before) > 16) ++between;
-    int difference = 256;
+    // The live output read at the points where the two slides differ most,
+    // again and again from the click until it shows the new slide: the
+    // readings that match neither slide are the transition's frames.
+    int between = 0, difference = 256;
     const auto start = std::chrono::steady_clock::now();
     while (difference > 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-      ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code, 0);
-      difference = LargestChannelDifference(shown, after);
+      std::vector<uint32_t> now;
+      for (const QPoint& p : points) {
+        uint32_t v = 0;
+        ASSERT_TRUE(screen->ReadPixel(live, p.x(), p.y(), v));
+        now.push_back(v);
+      }
+      const int fromAfter = Farthest(now, afterAt), fromBefore = Farthest(now, beforeAt);
+      if (Closest(now, afterAt) > 16 && Closest(now, beforeAt) > 16) ++between;
+      difference = fromAfter;
+      (void)fromBefore;
     }
     EXPECT_LE(difference, 2) << "the second monitor ends on the next slide";
     EXPECT_GE(between, 1) << "a picture during the transition shows neither slide";
