@@ -506,7 +506,8 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
             std::string::npos);
 }
 
-// The largest and the smallest of the points' largest channel differences.
+// Over the points: the largest and the smallest of their largest channel
+// differences.
 int ChannelDifference(uint32_t A, uint32_t B) {
   int d = 0;
   for (int shift = 0; shift < 24; shift += 8) d = std::max(d, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
@@ -601,10 +602,8 @@ TEST_F(ProgramX, AnEffectFileTransitionRunsBetweenTheLiveSlidesOnBothDevices) {
         ASSERT_TRUE(screen->ReadPixel(live, p.x(), p.y(), v));
         now.push_back(v);
       }
-      const int fromAfter = Farthest(now, afterAt), fromBefore = Farthest(now, beforeAt);
       if (Closest(now, afterAt) > 16 && Closest(now, beforeAt) > 16) ++between;
-      difference = fromAfter;
-      (void)fromBefore;
+      difference = Farthest(now, afterAt);
     }
     EXPECT_LE(difference, 2) << "the second monitor ends on the next slide";
     EXPECT_GE(between, 1) << "a picture during the transition shows neither slide";
