@@ -136,6 +136,7 @@ void ThxContextGL::Draw(ThxGLThreadContext& Thread, GLenum Mode, const ThxVertex
                         bool PixelSpace, bool Solid) {
   GLsizei w = 0, h = 0;
   if (Count <= 0 || !BindTarget(Thread, w, h)) return;
+  const ThxGLDevicePtr device = Device();
   std::shared_ptr<const ThxGLEffect> effect = FPassEffect;
   if (!effect) effect = BuiltIn(Solid ? "Solid" : "Default");
   const ThxGLPass& pass = effect->Passes[size_t(std::clamp<int32_t>(FPassEffect ? FPassIndex : 0, 0,
@@ -172,7 +173,7 @@ void ThxContextGL::Draw(ThxGLThreadContext& Thread, GLenum Mode, const ThxVertex
     if (!texture && s.Unit >= 0 && s.Unit < 2) texture = FStage[s.Unit];
     auto gl = std::dynamic_pointer_cast<ThxTextureGL>(texture);
     // A target cannot be read while it is drawn.
-    if (gl && (gl == FTarget || gl->Name() == 0 || gl->Device() != FDevice)) gl.reset();
+    if (gl && (gl == FTarget || gl->Name() == 0 || gl->Device() != device)) gl.reset();
     glActiveTexture(GL_TEXTURE0 + GLenum(s.Unit));
     glBindTexture(GL_TEXTURE_2D, gl ? gl->Name() : 0);
     if (!gl) continue;
@@ -237,9 +238,10 @@ void ThxContextGL::Draw(ThxGLThreadContext& Thread, GLenum Mode, const ThxVertex
 }
 
 void ThxContextGL::DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffer& Vertices) {
-  if (!FDevice) return;
+  const ThxGLDevicePtr device = Device();
+  if (!device) return;
   CommitFilterVariables();
-  ThxGLSection section(*FDevice);
+  ThxGLSection section(*device);
   const GLenum mode =
       Kind == TPrimitivesKind::Points ? GL_POINTS : Kind == TPrimitivesKind::Lines ? GL_LINES : GL_TRIANGLES;
   Draw(section.Thread(), mode, Vertices.Buffer(), Vertices.Length(), false, false);
@@ -249,7 +251,8 @@ void ThxContextGL::PaintLineLow(float X1, float Y1, float X2, float Y2, TAlphaCo
   // A quad of the pen's width along the line, its ends cut square, in
   // target pixels (as the software device draws it).
   const float dx = X2 - X1, dy = Y2 - Y1, len = std::sqrt(dx * dx + dy * dy);
-  if (len == 0 || !FDevice) return;
+  const ThxGLDevicePtr device = Device();
+  if (len == 0 || !device) return;
   const float half = std::max(PenWidth, 1.0f) * 0.5f;
   const float nx = -dy / len * half, ny = dx / len * half;
   ThxVertex v;
@@ -259,7 +262,7 @@ void ThxContextGL::PaintLineLow(float X1, float Y1, float X2, float Y2, TAlphaCo
   q[1].X = X1 - nx, q[1].Y = Y1 - ny;
   q[2].X = X2 + nx, q[2].Y = Y2 + ny;
   q[3].X = X2 - nx, q[3].Y = Y2 - ny;
-  ThxGLSection section(*FDevice);
+  ThxGLSection section(*device);
   std::shared_ptr<const ThxGLEffect> pass = std::move(FPassEffect);  // lines take the colour as it is
   try {
     Draw(section.Thread(), GL_TRIANGLES, q, 4, true, true);
@@ -279,8 +282,9 @@ void ThxContextGL::RunEffectPass(const ThxGLEffect& Effect, int32_t Pass, const 
                                  const IhxTexturePtr& Stage0, const IhxTexturePtr& Stage1,
                                  const ThxSoftBlendState& Blend, const ThxSoftSamplerState& Sampler,
                                  const TMatrix3D& WorldViewProj, const ThxVertex* Vertices, int Count) {
-  if (!FDevice || Pass < 0 || size_t(Pass) >= Effect.Passes.size()) return;
-  ThxGLSection section(*FDevice);
+  const ThxGLDevicePtr device = Device();
+  if (!device || Pass < 0 || size_t(Pass) >= Effect.Passes.size()) return;
+  ThxGLSection section(*device);
   // The effect is borrowed for this draw (its owner keeps it alive).
   FPassEffect = std::shared_ptr<const ThxGLEffect>(std::shared_ptr<const ThxGLEffect>(), &Effect);
   FPassIndex = Pass;
@@ -321,7 +325,8 @@ std::shared_ptr<ThxGLEffect> ThxContextGL::ResourceHandleToEffect(uintptr_t Hand
 
 bool ThxContextGL::InitShaderLow(const IhxContextShaderPtr& Shader) {
   auto shader = std::dynamic_pointer_cast<ThxContextShader>(Shader);
-  if (!shader || !FDevice) return false;
+  const ThxGLDevicePtr device = Device();
+  if (!shader || !device) return false;
   ThxEffectProgram program;
   const TContextShaderSource glsl = shader->GetSourceByArch(TContextShaderArch::GLSL);
   if (glsl.Arch == TContextShaderArch::GLSL) {
@@ -336,7 +341,7 @@ bool ThxContextGL::InitShaderLow(const IhxContextShaderPtr& Shader) {
   std::string error;
   std::shared_ptr<ThxGLEffect> effect;
   {
-    ThxGLSection section(*FDevice);
+    ThxGLSection section(*device);
     effect = ThxGLEffect::Build(program, error);
   }
   if (!effect) return false;
@@ -346,8 +351,9 @@ bool ThxContextGL::InitShaderLow(const IhxContextShaderPtr& Shader) {
 
 void ThxContextGL::FinalizeShaderLow(const IhxContextShaderPtr& Shader) {
   if (!Shader) return;
-  if (auto effect = ResourceHandleToEffect(Shader->GetHandle()); effect && FDevice) {
-    ThxGLSection section(*FDevice);
+  const ThxGLDevicePtr device = Device();
+  if (auto effect = ResourceHandleToEffect(Shader->GetHandle()); effect && device) {
+    ThxGLSection section(*device);
     effect->Free();
   }
   RemoveResourceHandle(Shader->GetHandle());

@@ -30,8 +30,9 @@ bool ThxTextureGL::IsDeviceObjectValid() const { return FName != 0 || FHasMemory
 void ThxTextureGL::FreeDeviceObject() {
   const GLuint name = FName.exchange(0);
   if (FHasMemory.exchange(false)) FMemory.clear();
-  if (!FDevice) return;
-  ThxGLSection section(*FDevice);
+  const ThxGLDevicePtr device = Device();
+  if (!device) return;
+  ThxGLSection section(*device);
   if (name != 0) {
     if (section.Thread().AttachedDraw == name) section.Thread().AttachedDraw = 0;
     glDeleteTextures(1, &name);
@@ -144,25 +145,29 @@ IhxContextPtr ThxContextGL::CreateContext() { return Create(); }
 std::shared_ptr<ThxContextGL> ThxContextGL::Create() { return std::make_shared<ThxContextGL>(); }
 
 void ThxContextGL::SimulateDeviceLoss() {
-  if (FDevice) FDevice->SimulateLoss();
+  if (const ThxGLDevicePtr device = Device()) device->SimulateLoss();
 }
 
-bool ThxContextGL::IsResetNeeded() const { return GetValid() && FDevice && FDevice->Lost(); }
+bool ThxContextGL::IsResetNeeded() const {
+  const ThxGLDevicePtr device = Device();
+  return GetValid() && device && device->Lost();
+}
 
 bool ThxContextGL::InitDevice(bool ForceNew, const IhxContextPtr& SharedContext) {
   auto handle = GetInitParams()->GetOutputHandle();
   const ThxWindowHandle window = handle ? handle->GetHandle() : 0;
   if (SharedContext) {
     auto shared = std::dynamic_pointer_cast<ThxContextGL>(SharedContext);
-    if (!shared || !shared->FDevice) return false;
-    if (FDevice != shared->FDevice) FreeDevice();
-    FDevice = shared->FDevice;
-  } else if (ForceNew || !FDevice || FDevice->Lost()) {
+    const ThxGLDevicePtr device = shared ? shared->Device() : nullptr;
+    if (!device) return false;
+    if (Device() != device) FreeDevice();
+    SetDevice(device);
+  } else if (const ThxGLDevicePtr old = Device(); ForceNew || !old || old->Lost()) {
     // The programs and targets of the old device go with it.
     FreeDevice();
     std::string reason;
-    FDevice = ThxGLDevice::Create(reason);
-    if (!FDevice) return false;
+    SetDevice(ThxGLDevice::Create(reason));
+    if (!Device()) return false;
   }
   FPresentParamsEx = ComputeContextPresentParams(*this, window, false);
   const TRect& r = FPresentParamsEx.WindowRect;
@@ -186,11 +191,11 @@ void ThxContextGL::FreeDevice() {
   for (auto& e : FResourceHandles)
     if (e) effects.push_back(e);
   FResourceHandles.clear();
-  if (FDevice && !FDevice->Lost()) {
-    ThxGLSection section(*FDevice);
+  if (const ThxGLDevicePtr device = Device(); device && !device->Lost()) {
+    ThxGLSection section(*device);
     for (auto& e : effects) e->Free();
   }
-  FDevice.reset();
+  SetDevice(nullptr);
 }
 
 IhxSwapChainPtr ThxContextGL::CreateSwapChainLow(const IhxContextHandlePtr&) {
@@ -199,7 +204,7 @@ IhxSwapChainPtr ThxContextGL::CreateSwapChainLow(const IhxContextHandlePtr&) {
 
 IhxTexturePtr ThxContextGL::CreateTextureLow(uint32_t& Width, uint32_t& Height, ThxResourceTypes ResourceTypes,
                                              const IhxTexturePtr&, TPixelFormat& PF) {
-  ThxGLDevicePtr device = FDevice;
+  const ThxGLDevicePtr device = Device();
   if (!device || ResourceTypes.Contains(rtShareable)) return nullptr;  // no shared handles here
   if (PF == TPixelFormat::None) PF = TPixelFormat::BGRA;
   if (SoftDeviceFormat(PF) == 0) return nullptr;
@@ -311,8 +316,9 @@ bool ThxContextGL::GpuCopy(const IhxTexturePtr& Dst, const IhxTexturePtr& Src, c
                            const TRect& SrcRect) {
   auto dst = std::dynamic_pointer_cast<ThxTextureGL>(Dst);
   auto src = std::dynamic_pointer_cast<ThxTextureGL>(Src);
-  if (!FDevice || !dst || !src || dst == src || !dst->GetValid() || !src->GetValid()) return false;
-  if (dst->Device() != FDevice || src->Device() != FDevice) return false;
+  const ThxGLDevicePtr device = Device();
+  if (!device || !dst || !src || dst == src || !dst->GetValid() || !src->GetValid()) return false;
+  if (dst->Device() != device || src->Device() != device) return false;
   const TRect to = TRect::Create(DstOrigin, SrcRect.Width(), SrcRect.Height());
   if (!Inside(SrcRect, src->GetWidth(), src->GetHeight()) || !Inside(to, dst->GetWidth(), dst->GetHeight()))
     return false;
@@ -329,7 +335,7 @@ bool ThxContextGL::GpuCopy(const IhxTexturePtr& Dst, const IhxTexturePtr& Src, c
     return same ? CopyBitmapDataSame(memoryView(*dst, to), memoryView(*src, SrcRect))
                 : CopyBitmapData(memoryView(*dst, to), memoryView(*src, SrcRect), ThxResampleQuality::rqLow);
   }
-  ThxGLSection section(*FDevice);
+  ThxGLSection section(*device);
   std::vector<uint32_t> bgra;
   if (srcMemory || dstMemory || src->GetPixelFormat() != TPixelFormat::BGRA || !same) {
     bgra.resize(size_t(SrcRect.Width()) * size_t(SrcRect.Height()));
@@ -373,14 +379,14 @@ void ThxContextGL::CopyTo(const IhxTexturePtr& DstTexture, const IhxTexturePtr& 
 
 void ThxContextGL::RenderTargetChanging() {
   // What was drawn into the old target is fenced for other contexts.
-  if (FTarget && FDevice && FTarget->Name() != 0) {
-    ThxGLSection section(*FDevice);
+  if (const ThxGLDevicePtr device = Device(); FTarget && device && FTarget->Name() != 0) {
+    ThxGLSection section(*device);
     FTarget->Writes().Written();
   }
 }
 
 void ThxContextGL::RenderTargetChanged() {
-  if (!FDevice) return;
+  if (!Device()) return;
   IhxTexturePtr target = GetRenderTarget();
   if (target) {
     FTarget = std::dynamic_pointer_cast<ThxTextureGL>(target);
@@ -407,8 +413,8 @@ bool ThxContextGL::BindTarget(ThxGLThreadContext& Thread, GLsizei& Width, GLsize
 }
 
 void ThxContextGL::EndSceneLow() {
-  if (FTarget && FDevice && FTarget->Name() != 0) {
-    ThxGLSection section(*FDevice);
+  if (const ThxGLDevicePtr device = Device(); FTarget && device && FTarget->Name() != 0) {
+    ThxGLSection section(*device);
     FTarget->Writes().Written();
   }
 }
@@ -421,8 +427,9 @@ void ClearColor(TAlphaColor Color) {
 }  // namespace
 
 void ThxContextGL::ClearLow(TAlphaColor Color) {
-  if (!FDevice) return;
-  ThxGLSection section(*FDevice);
+  const ThxGLDevicePtr device = Device();
+  if (!device) return;
+  ThxGLSection section(*device);
   GLsizei w, h;
   if (!BindTarget(section.Thread(), w, h)) return;
   glDisable(GL_SCISSOR_TEST);
@@ -432,8 +439,9 @@ void ThxContextGL::ClearLow(TAlphaColor Color) {
 }
 
 void ThxContextGL::ClearRectLow(TAlphaColor Color, const ThxVectorRectF& Rect) {
-  if (!FDevice) return;
-  ThxGLSection section(*FDevice);
+  const ThxGLDevicePtr device = Device();
+  if (!device) return;
+  ThxGLSection section(*device);
   GLsizei w, h;
   if (!BindTarget(section.Thread(), w, h)) return;
   TRect r(int32_t(Round(Rect.Left)), int32_t(Round(Rect.Top)), int32_t(Round(Rect.Left + Rect.Width)),
@@ -455,8 +463,8 @@ bool ThxContextGL::PresentLow(bool FastPass) {
   // The device's own back buffer is never shown: presenting it is pacing.
   if (!FastPass) FPacer.Wait(1000000 / std::max<uint32_t>(FPresentParamsEx.VertRetrace, 1));
   FPacer.Mark();
-  if (FDevice) {
-    ThxGLSection section(*FDevice);
+  if (const ThxGLDevicePtr device = Device()) {
+    ThxGLSection section(*device);
     glFlush();
   }
   return !IsResetNeeded();

@@ -134,7 +134,11 @@ class ThxContextGL : public ThxContextBase {
   static IhxContextPtr CreateContext();
   static std::shared_ptr<ThxContextGL> Create();
 
-  const ThxGLDevicePtr& Device() const { return FDevice; }
+  // The device, or null; read from any thread (a reset replaces it).
+  ThxGLDevicePtr Device() const {
+    std::lock_guard<std::mutex> guard(FDeviceLock);
+    return FDevice;
+  }
   void SimulateDeviceLoss();
   const ThxPresentParamsEx& PresentParamsEx() const { return FPresentParamsEx; }
 
@@ -188,7 +192,7 @@ class ThxContextGL : public ThxContextBase {
   }
   void RenderTargetChanging() override;
   void RenderTargetChanged() override;
-  bool BeginSceneLow() override { return GetValid() && FDevice; }
+  bool BeginSceneLow() override { return GetValid() && Device(); }
   void EndSceneLow() override;
   void ClearLow(TAlphaColor Color) override;
   void ClearRectLow(TAlphaColor Color, const ThxVectorRectF& Rect) override;
@@ -229,7 +233,14 @@ class ThxContextGL : public ThxContextBase {
   void UploadQuadIndices(ThxGLThreadContext& Thread, int Quads);
   std::shared_ptr<ThxGLEffect> BuiltIn(const std::string& Name);
 
+  // Replaced by the device's reset on the main thread while other threads
+  // make textures: read through Device(), written under FDeviceLock.
+  mutable std::mutex FDeviceLock;
   ThxGLDevicePtr FDevice;
+  void SetDevice(ThxGLDevicePtr Value) {
+    std::lock_guard<std::mutex> guard(FDeviceLock);
+    FDevice = std::move(Value);
+  }
   ThxSoftBlendState FBlend;
   ThxSoftSamplerState FSampler;
   IhxTexturePtr FStage[2];
