@@ -516,7 +516,6 @@ void RegisterRenderContexts() {
   const std::string line = std::string("Render device: ") + (kind == ThxRenderDeviceKind::GL ? "GL" : "software") +
                            " (" + reason + "); GL renderer: " + (renderer.empty() ? "none" : renderer);
   if (auto list = GlobalLogList()) list->AddList({Utf8ToUtf16(line)});
-  std::fprintf(stderr, "render: %s\n", line.c_str());
 }
 
 void FinalizeRenderContexts() {
