@@ -28,6 +28,7 @@
 
 #include <QImage>
 
+#include "Platform.X11Present.h"
 #include "xvfb.h"
 #include "zv_loopback_server.h"
 #include "zv_test_support.h"
@@ -505,6 +506,111 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
   RecordProperty("ms_click_to_output", std::to_string(seen.Ms));
   EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 2 "),
             std::string::npos);
+}
+
+// Over the points: the largest and the smallest of their largest channel
+// differences.
+int ChannelDifference(uint32_t A, uint32_t B) {
+  int d = 0;
+  for (int shift = 0; shift < 24; shift += 8) d = std::max(d, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
+  return d;
+}
+int Farthest(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+  int d = 0;
+  for (size_t i = 0; i < A.size(); ++i) d = std::max(d, ChannelDifference(A[i], B[i]));
+  return d;
+}
+int Closest(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+  int d = 256;
+  for (size_t i = 0; i < A.size(); ++i) d = std::min(d, ChannelDifference(A[i], B[i]));
+  return d;
+}
+
+// A song whose style's transition is an effect file (".fx", Direct3D 9
+// HLSL, one of the render tests' effects) goes live on the second monitor,
+// and a click on the output steps it to its next slide through the effect:
+// on the software device (its passes drawn on an off-screen GL context) and
+// on the GL device alike, pictures taken during the transition show neither
+// the old slide nor the new one. The effect takes the uid of the default
+// style's transition and a title listed before the default library's.
+TEST_F(ProgramX, AnEffectFileTransitionRunsBetweenTheLiveSlidesOnBothDevices) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
+  const std::string folder = FHome.path() + "/common/Halvex/Zevarinthal.v7/Plugins/Transitions";
+  std::filesystem::create_directories(folder);
+  {
+    std::ifstream in(test::SourceRoot() + "/render/context/tests/data/transitions/crossfade.fx");
+    std::ofstream out(folder + "/crossfade.fx");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("/// <uid>", 0) == 0) line = "/// <uid>hxDXBlend</uid>";
+      if (line.rfind("/// <title>", 0) == 0) line = "/// <title>A cross-fade through a dip</title>";
+      out << line << "\n";
+    }
+  }
+  const std::string before = FHome.file("before.png"), after = FHome.file("after.png"), shown = FHome.file("shown.png");
+  const std::string script = FHome.file("click.txt");
+  std::ofstream(script) << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << before
+                        << "\nclick live\nframe live " << after << "\n";
+  const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ASSERT_GT(LargestChannelDifference(before, after), 2);
+  ASSERT_TRUE(std::filesystem::exists(folder + "/crossfade.dfx")) << "the effect compiled";
+
+  // Where the slides differ most: up to 48 points, each a pixel whose
+  // colour on the two slides is far apart.
+  const QImage first = QImage(QString::fromStdString(before)).convertToFormat(QImage::Format_RGB32),
+               second = QImage(QString::fromStdString(after)).convertToFormat(QImage::Format_RGB32);
+  std::vector<QPoint> points;
+  std::vector<uint32_t> beforeAt, afterAt;
+  for (int y = 0; y < first.height() && points.size() < 48; y += 3)
+    for (int x = 0; x < first.width() && points.size() < 48; x += 5) {
+      const QRgb a = first.pixel(x, y), b = second.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 400) {
+        points.emplace_back(x, y);
+        beforeAt.push_back(a & 0xFFFFFF);
+        afterAt.push_back(b & 0xFFFFFF);
+      }
+    }
+  ASSERT_GE(points.size(), 16u);
+  auto screen = platform::ThxX11WindowSystem::Connect(FServer->Display());
+
+  for (const char* device : {"soft", "gl"}) {
+    SCOPED_TRACE(device);
+    test::ScopedEnv chosen("ZV_RENDER_DEVICE", device);
+    Started program({Program(), "ProfileName=Test", FSchedule});
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
+                          Value(s, "output_live") == "1920x1080+1920+0 shown";
+                 }).empty());
+    test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+                 }).empty());
+    ASSERT_LE(WatchSecondMonitor(before, shown, std::chrono::steady_clock::now()).Difference, 2);
+    const test::ProcessResult found =
+        test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Live Output$"});
+    ASSERT_EQ(found.exit_code, 0);
+    const platform::NativeWindow live = std::stoull(found.out.substr(0, found.out.find('\n')));
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
+    // The live output read at the points where the two slides differ most,
+    // again and again from the click until it shows the new slide: the
+    // readings that match neither slide are the transition's frames.
+    int between = 0, difference = 256;
+    const auto start = std::chrono::steady_clock::now();
+    while (difference > 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      std::vector<uint32_t> now;
+      for (const QPoint& p : points) {
+        uint32_t v = 0;
+        ASSERT_TRUE(screen->ReadPixel(live, p.x(), p.y(), v));
+        now.push_back(v);
+      }
+      if (Closest(now, afterAt) > 16 && Closest(now, beforeAt) > 16) ++between;
+      difference = Farthest(now, afterAt);
+    }
+    EXPECT_LE(difference, 2) << "the second monitor ends on the next slide";
+    EXPECT_GE(between, 1) << "a picture during the transition shows neither slide";
+    RecordProperty(std::string("frames_between_") + device, std::to_string(between));
+  }
 }
 
 // The media start-up registers the video backend: a song whose background
