@@ -48,6 +48,7 @@
 #include "ZVreport.ScheduleDetails.h"
 #include "ZVreport.ScheduleSummary.h"
 #include "ZVreport.SongList.h"
+#include "ZV.WindowPlacement.h"
 #include "main.h"
 
 namespace zv {
@@ -64,6 +65,9 @@ struct TMenuEntry {
 };
 
 const TMenuEntry kSeparator{u"-", u"", {}};
+
+// The alerts popup's size in the window settings.
+constexpr const char16_t* kAlertPopupWindow = u"AlertPopup_Window";
 
 TMenuEntry Sub(std::u16string_view Caption, std::vector<TMenuEntry> Items) { return {u"", Caption, std::move(Items)}; }
 
@@ -452,7 +456,7 @@ void TFormZevarinthalMain::ShowAlertsPopup(ThxAlertFocus Focus) {
   const bool nursery = NurseryEnabled() || AltNurseryEnabled();
   const bool message = MessageAlertEnabled() || AltMessageAlertEnabled();
   const bool foldBack = FoldBackMessageAlertEnabled();
-  std::unique_ptr<TFrame_AlertsList2> frame = std::make_unique<TFrame_AlertsList2>(nullptr, nursery, message,
+  std::unique_ptr<TFrame_AlertsList2> frame = std::make_unique<TFrame_AlertsList2>(this, nursery, message,
                                                                                      foldBack, Focus);
   Frame_AlertsList = frame.get();
   struct TClear {
@@ -460,19 +464,29 @@ void TFormZevarinthalMain::ShowAlertsPopup(ThxAlertFocus Focus) {
     ~TClear() { Field = nullptr; }
   } clear{Frame_AlertsList};
   TzvOptions& options = GlobalOptions();
+  TzvFramePlacement placement(*frame);
+  options.LoadWinSize(kAlertPopupWindow, placement);
+  LoadSplitterSize(frame->SplitterPanel_Live, -1);
   if (Focus == ThxAlertFocus::apfDontCare)
     frame->SetLastAlertTab(ReadSetInteger(options.UserSettings()->Field(u"User_Settings")
                                               ? options.UserSettings()->Field(u"User_Settings")->GetPropSet()
                                               : nullptr,
                                           u"LastAlertTab", 0));
+  // Kept also when the popup raises.
   const auto store = [&] {
-    if (!FLiveGlobalTheme) return;
-    FLiveGlobalTheme->SetGlobalStylePropertyValue(u"U", u"User_Settings", u"LastAlertTab", dtInt,
-                                                  ThxVariant::Int(frame->LastAlertTab()));
-    if (ThxPropertySet* globals = FLiveGlobalTheme->Globals()) options.WriteUserSettings(*globals, u"User_Settings");
+    if (FLiveGlobalTheme) {
+      FLiveGlobalTheme->SetGlobalStylePropertyValue(u"U", u"User_Settings", u"LastAlertTab", dtInt,
+                                                    ThxVariant::Int(frame->LastAlertTab()));
+      if (ThxPropertySet* globals = FLiveGlobalTheme->Globals()) options.WriteUserSettings(*globals, u"User_Settings");
+    }
+    SaveSplitterSize(frame->SplitterPanel_Live);
+    options.SaveWinSize(kAlertPopupWindow, placement);
   };
+  // Under the tool button, whichever action opened it (with the button off
+  // the screen the popup opens at the mouse).
+  ThxButton* anchor = ToolButton(u"ToolButton_Alerts");
   try {
-    PopupFrame(this, frame.get(), nullptr, false, true);
+    PopupFrame(this, frame.get(), anchor && anchor->Showing() ? anchor : nullptr, false, true);
   } catch (...) {
     store();
     throw;

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -509,6 +510,11 @@ std::vector<ThxPopupContainer*> ThxPopupContainer::OpenPopups() { return g_Stack
 // Entry points
 
 TRect PopupAnchorOf(ThxControl* Control) {
+  // Without a control the popup opens at the mouse, as a context menu does.
+  if (!Control) {
+    const QPoint at = QCursor::pos();
+    return TRect(at.x(), at.y(), at.x(), at.y());
+  }
   const TPoint o = Control->ClientOrigin();
   TRect r(o.X, o.Y, o.X + Control->ClientWidth(), o.Y + Control->ClientHeight());
   const int dx = (Control->Width() - Control->ClientWidth()) / 2 + 1;
