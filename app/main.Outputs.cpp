@@ -406,6 +406,18 @@ void TFormZevarinthalMain::FreeOutputs() {
   }
 }
 
+void TFormZevarinthalMain::RebindNurseryAlerts(ThxGlobalThemeChanges Changed) {
+  const auto rebind = [Changed](int Bit, ThxNurseryAlerts& List, TForm_LiveOutput* Output) {
+    ThxPresentationWin* display = DisplayOf(Output);
+    ThxPaintedShowController* layer = display ? display->ShowControllerNursery() : nullptr;
+    if (!(Changed & (1u << Bit)) || !layer) return;
+    List.UpdateNurseryText();
+    List.SetShowController(layer);
+  };
+  rebind(gtbLiveNursery, LiveNurseryAlerts(), FFormLiveOutput);
+  rebind(gtbAltOutNursery, AltNurseryAlerts(), FFormAltOutput);
+}
+
 void TFormZevarinthalMain::FontFallbacksChanged() {
   auto relayout = [](ThxShowController* Controller) {
     if (!Controller) return;

@@ -1544,6 +1544,9 @@ class TFormZevarinthalMain : public TzvMain,
   void CloseSettingsWatch();
   void RefreshOverlay(ThxGlobalThemeChanges Changed, int Bit, TForm_LiveOutput* Output, int Layer,
                       ThxPresentation* GlobalTheme);
+  // The nursery lists of the changed nursery themes rewrite their text and
+  // are bound to their layers again, taking the style's delay afresh.
+  void RebindNurseryAlerts(ThxGlobalThemeChanges Changed);
   std::unique_ptr<ThxShowController> FShowController;
   // The process-wide slide thumbnail builder: made with the window, opened
   // on each profile's caches while its data is loaded.
