@@ -55,6 +55,10 @@ TRect WorkAreaForAnchor(const TRect& Anchor) {
 
 void DeliverThemeRefresh(ThxWinControl* Root) {
   SendToAllChildren(Root, WM_HX_THEMEREFRESH, 0, 0);
+  // Sent to the frame's own window, which exists from here on: a frame that
+  // starts its work when its window is made (the alerts popup focusing the
+  // part asked for) does so as the popup opens.
+  Root->HandleNeeded();
   Root->Perform(WM_HX_THEMEREFRESH, 0, 0);
 }
 

@@ -27,6 +27,13 @@ class TAlignFrame : public TFrame_BasePopup {
   void ThemeChanged() override { ++Themed; }
   ThxPopupAnchor Anchor = paNone;
   int Themed = 0;
+  bool WindowMade = false;
+
+ protected:
+  void CreateWnd() override {
+    TFrame_BasePopup::CreateWnd();
+    WindowMade = true;
+  }
 };
 
 // A frame whose main panel (the first child) is W x H.
@@ -208,6 +215,20 @@ TEST_F(PopupContainerTest, ContainerBorrowsTheMainPanelAndGivesItBackWithItsSize
   EXPECT_EQ(f.Frame->Height(), 180);
   EXPECT_EQ(ThxPopupContainer::GetPopup(f.Panel), nullptr);
   EXPECT_FALSE(ThxPopupContainer::ClosePopup(f.Panel));
+}
+
+// The theme refresh is sent to the frame's own window: the frame's window
+// is made as the popup opens, and what the frame starts then runs.
+TEST_F(PopupContainerTest, TheFramesWindowIsMadeBeforeThePopupShows) {
+  TFrameOf f(100, 80);
+  ASSERT_FALSE(f.Frame->WindowMade);
+  bool madeWhenShown = false;
+  Soon([&] {
+    madeWhenShown = f.Frame->WindowMade;
+    EXPECT_TRUE(ThxPopupContainer::ClosePopup(f.Panel));
+  });
+  EXPECT_EQ(PopupFrameRect(nullptr, f.Frame, TRect(300, 300, 400, 320)), 1);
+  EXPECT_TRUE(madeWhenShown);
 }
 
 TEST_F(PopupContainerTest, FormRemembersItsActivePopupUntilTheContainerGoes) {
