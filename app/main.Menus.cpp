@@ -26,6 +26,7 @@
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "HXctrl.Edit.VCL.h"
+#include "HXctrl.ImagePanel.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
@@ -40,6 +41,15 @@
 #include "ZVform.Options.VCL.h"
 #include "ZVform.ProfileMgr.VCL.h"
 #include "ZVframe.AlertsList2.VCL.h"
+#include "ZVframe.PopupMessageSelectorItem.VCL.h"
+#include "ZVframe.PopupMessageSelector.VCL.h"
+#include "ZVframe.NurseryListItem.VCL.h"
+#include "ZVframe.NurseryList.VCL.h"
+#include "ZVframe.MessageListItem.VCL.h"
+#include "ZVframe.MessageList.VCL.h"
+#include "ZVframe.Messages.VCL.h"
+#include "ZV.NurseryAlerts.h"
+#include "ZV.MessageAlerts.h"
 #include "ZVframe.ServiceIntervals.VCL.h"
 #include "ZVform.AlertMgr.VCL.h"
 #include "ZVform.PowerPointTroubleshooting.VCL.h"
@@ -492,6 +502,54 @@ void TFormZevarinthalMain::ShowAlertsPopup(ThxAlertFocus Focus) {
     throw;
   }
   store();
+}
+
+namespace {
+
+// The centre of a control on the screen ("x,y"), empty while it is not shown.
+std::string ScreenCentre(ThxControl* Control) {
+  if (!Control || !Control->Showing()) return {};
+  const TPoint at = Control->ClientOrigin();
+  return std::to_string(at.X + Control->ClientWidth() / 2) + "," + std::to_string(at.Y + Control->ClientHeight() / 2);
+}
+
+template <class TRows, class TButton>
+std::string RowCentres(const TRows& Rows, TButton Button) {
+  std::string centres;
+  for (auto* row : Rows) centres += (centres.empty() ? "" : ";") + ScreenCentre(Button(row));
+  return centres;
+}
+
+}  // namespace
+
+std::string TFormZevarinthalMain::AlertsStatusLines() const {
+  std::ostringstream out;
+  // Where a user finds the alert controls (centres, screen pixels), for
+  // scripts that click them, and what the live lists hold.
+  out << "alerts_button: " << ScreenCentre(ToolButton(u"ToolButton_Alerts")) << "\n";
+  TFrame_AlertsList2* popup = Frame_AlertsList;
+  out << "alerts_popup: " << (popup ? "open " + std::to_string(popup->LastAlertTab()) : std::string("closed")) << "\n";
+  TFrame_Messages* messages = popup ? (popup->LastAlertTab() == 1 ? popup->Frame_MessagesFoldBack : popup->Frame_MessagesLive)
+                                    : nullptr;
+  out << "nursery_edit: " << (popup ? ScreenCentre(popup->Edit_LiveNursery) : "") << "\n";
+  out << "nursery_rows: "
+      << (popup ? RowCentres(popup->Frame_NurseryList->Items(), [](auto* r) { return r->Button_Remove; }) : "") << "\n";
+  out << "message_alert_button: " << (messages ? ScreenCentre(messages->Button_MessageAlert) : "") << "\n";
+  out << "message_hide: " << (messages ? ScreenCentre(messages->Frame_MessageList->Button_ShowHide) : "") << "\n";
+  out << "message_rows: "
+      << (messages ? RowCentres(messages->Frame_MessageList->Items(), [](auto* r) { return r->Button_Remove; }) : "")
+      << "\n";
+  TFrame_PopupMessageSelector* templates = messages ? messages->FrameMessageSelector() : nullptr;
+  out << "template_items: " << (templates ? RowCentres(templates->Items(), [](auto* r) { return r->Button_Item; }) : "")
+      << "\n";
+  out << "nursery: " << Utf16ToUtf8(LiveNurseryAlerts().NurseryText()) << "\n";
+  for (const auto& [name, type] : {std::pair{"messages_live", ThxAlertType::atLive},
+                                   std::pair{"messages_foldback", ThxAlertType::atFoldBack},
+                                   std::pair{"messages_alt", ThxAlertType::atAlt}}) {
+    const ThxMessageAlertsPtr queue = GetMessageAlerts(type);
+    out << name << ": " << (queue ? queue->Count() : 0) << (queue && !queue->Visible() ? " hidden" : "") << "\n";
+  }
+  return out.str();
 }
 
 // ---- Options ------------------------------------------------------------------------------

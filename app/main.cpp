@@ -602,6 +602,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
   out << ResourceStatusLines();
+  out << AlertsStatusLines();
   out << SlideListStatusLines();
   return out.str();
 }

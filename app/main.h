@@ -1365,6 +1365,9 @@ class TFormZevarinthalMain : public TzvMain,
   // Opens the alerts popup (nothing while one is open).
   void ShowAlertsPopup(ThxAlertFocus Focus);
   TFrame_AlertsList2* AlertsPopup() const { return Frame_AlertsList; }
+  // The status lines of the alerts: the popup's controls on the screen and
+  // the live lists.
+  std::string AlertsStatusLines() const;
   // Set by tests and probes: runs in place of showing the options window
   // modally (set its ModalResult to take OK).
   std::function<void(TForm_Options&)> OnOptionsShown;
