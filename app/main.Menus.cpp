@@ -26,7 +26,6 @@
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "HXctrl.Edit.VCL.h"
-#include "HXctrl.ImagePanel.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"

@@ -8,70 +8,32 @@
 
 #include <QImage>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "alert_pixels.h"
 #include "probe_fixture.h"
 #include "zv_test_support.h"
 
 namespace zv {
 namespace {
 
-struct TBox {
-  int Left = 0, Top = 0, Right = -1, Bottom = -1;  // inclusive
-  bool Empty() const { return Right < Left; }
-  bool Holds(int X, int Y) const { return X >= Left && X <= Right && Y >= Top && Y <= Bottom; }
-};
+using test::ChannelDifference;
+using test::GlyphPixels;
+using test::kAlertRed;
+using test::kFoldBackGrey;
+using test::TAlertBox;
 
-bool Near(QRgb P, QRgb Colour) {
-  return std::abs(qRed(P) - qRed(Colour)) <= 3 && std::abs(qGreen(P) - qGreen(Colour)) <= 3 &&
-         std::abs(qBlue(P) - qBlue(Colour)) <= 3;
-}
-bool IsGlyph(QRgb P) { return qRed(P) >= 200 && qGreen(P) >= 200 && qBlue(P) >= 200; }
-
-// The bounds of the pixels of the box colour within the quarter of the
-// picture the layer sits in.
-TBox BoxOf(const QImage& Image, QRgb Colour, bool Top, bool Right) {
-  TBox b{Image.width(), Image.height(), -1, -1};
-  const int x0 = Right ? Image.width() / 2 : 0, y0 = Top ? 0 : Image.height() * 3 / 4;
-  const int y1 = Top ? Image.height() / 4 : Image.height();
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < Image.width(); ++x)
-      if (Near(Image.pixel(x, y), Colour)) {
-        b.Left = std::min(b.Left, x), b.Top = std::min(b.Top, y);
-        b.Right = std::max(b.Right, x), b.Bottom = std::max(b.Bottom, y);
-      }
-  return b.Right < 0 ? TBox{} : b;
-}
-
-int Glyphs(const QImage& Image, const TBox& Box) {
-  int n = 0;
-  for (int y = Box.Top; y <= Box.Bottom; ++y)
-    for (int x = Box.Left; x <= Box.Right; ++x) n += IsGlyph(Image.pixel(x, y));
-  return n;
-}
-
-// The largest channel difference of two pictures outside Box.
-int DifferenceOutside(const QImage& A, const QImage& B, const TBox& Box) {
-  if (A.size() != B.size()) return 256;
-  int worst = 0;
-  for (int y = 0; y < A.height(); ++y)
-    for (int x = 0; x < A.width(); ++x) {
-      if (Box.Holds(x, y)) continue;
-      const QRgb a = A.pixel(x, y), b = B.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                        std::abs(qBlue(a) - qBlue(b))});
-    }
-  return worst;
+// The box of Colour in the quarter of the picture the layer sits in.
+TAlertBox BoxOf(const QImage& Image, QRgb Colour, bool Top, bool Right) {
+  const int w = Image.width(), h = Image.height();
+  return test::ColourBounds(Image, Colour, {Right ? w / 2 : 0, Top ? 0 : h * 3 / 4, w - 1, Top ? h / 4 : h - 1});
 }
 
 QImage Picture(const std::string& File) {
   return QImage(QString::fromStdString(File)).convertToFormat(QImage::Format_RGB32);
 }
-
-constexpr QRgb kAlertRed = 0xFFFF0000, kFoldBackGrey = 0xFF515151;
 
 TEST(AlertLayers, EachLayerShowsItsTextInItsBoxAndNothingElseChanges) {
   test::TempDir home;
@@ -127,10 +89,10 @@ TEST(AlertLayers, EachLayerShowsItsTextInItsBoxAndNothingElseChanges) {
     SCOPED_TRACE(c.Layer);
     const QImage shown = Picture(c.Frame);
     ASSERT_FALSE(shown.isNull());
-    const TBox box = BoxOf(shown, c.Colour, c.Top, c.Right);
+    const TAlertBox box = BoxOf(shown, c.Colour, c.Top, c.Right);
     ASSERT_FALSE(box.Empty()) << "the layer's box";
-    EXPECT_GT(Glyphs(shown, box), 30) << "its text's glyphs, not only the box colour";
-    if (c.Alone) EXPECT_LE(DifferenceOutside(shown, base, box), 2) << "nothing outside the box changes";
+    EXPECT_GT(GlyphPixels(shown, box), 30) << "its text's glyphs, not only the box colour";
+    if (c.Alone) EXPECT_LE(ChannelDifference(shown, base, box, false), 2) << "nothing outside the box changes";
   }
 }
 

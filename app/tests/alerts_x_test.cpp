@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "alert_pixels.h"
 #include "xvfb.h"
 #include "program_x.h"
 #include "zv_test_support.h"
@@ -38,46 +39,14 @@ using test::Value;
 
 constexpr int kOutputWidth = 1920, kOutputHeight = 1080;
 
-// A region of a picture and what it holds.
-struct TBox {
-  int Left = 0, Top = 0, Right = -1, Bottom = -1;  // inclusive; empty when Right < Left
-  bool Empty() const { return Right < Left || Bottom < Top; }
-};
-
-bool IsBoxRed(QRgb P) { return qRed(P) >= 250 && qGreen(P) <= 5 && qBlue(P) <= 5; }
-// The glyphs are white (their outline and shadow dark): text-coloured.
-bool IsGlyph(QRgb P) { return qRed(P) >= 200 && qGreen(P) >= 200 && qBlue(P) >= 200; }
-
-// The bounds of the alert-red pixels within Area.
-TBox RedBounds(const QImage& Image, const TBox& Area) {
-  TBox b{Area.Right + 1, Area.Bottom + 1, -1, -1};
-  for (int y = Area.Top; y <= Area.Bottom && y < Image.height(); ++y)
-    for (int x = Area.Left; x <= Area.Right && x < Image.width(); ++x)
-      if (IsBoxRed(Image.pixel(x, y))) {
-        b.Left = std::min(b.Left, x), b.Top = std::min(b.Top, y);
-        b.Right = std::max(b.Right, x), b.Bottom = std::max(b.Bottom, y);
-      }
-  return b.Right < 0 ? TBox{} : b;
-}
-
-int GlyphPixels(const QImage& Image, const TBox& Box) {
-  int n = 0;
-  for (int y = Box.Top; y <= Box.Bottom; ++y)
-    for (int x = Box.Left; x <= Box.Right; ++x) n += IsGlyph(Image.pixel(x, y));
-  return n;
-}
+using test::ColourBounds;
+using test::GlyphPixels;
+using test::kAlertRed;
+using TBox = test::TAlertBox;
 
 // The largest difference of a channel between the same box of two pictures.
-int BoxDifference(const QImage& A, const QImage& B, const TBox& Box) {
-  int worst = 0;
-  for (int y = Box.Top; y <= Box.Bottom; ++y)
-    for (int x = Box.Left; x <= Box.Right; ++x) {
-      const QRgb a = A.pixel(x, y), b = B.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                        std::abs(qBlue(a) - qBlue(b))});
-    }
-  return worst;
-}
+int BoxDifference(const QImage& A, const QImage& B, const TBox& Box) { return test::ChannelDifference(A, B, Box, true); }
+TBox RedBounds(const QImage& Image, const TBox& Area) { return ColourBounds(Image, kAlertRed, Area); }
 
 // The nursery box sits in the top-right corner, the ticker along the bottom.
 const TBox kNurseryArea{kOutputWidth / 2, 0, kOutputWidth - 1, kOutputHeight / 4};
@@ -97,18 +66,12 @@ class AlertsX : public ::testing::Test {
     FServer = std::make_unique<test::XvfbServer>(std::vector<std::string>{}, "3840x1080x24");
     if (!FServer->Ok()) GTEST_SKIP() << "no Xvfb";
     if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
-    const std::string p = FHome.path();
-    for (const char* sub : {"common", "shared", "runtime"}) std::filesystem::create_directories(p + "/" + sub);
-    std::filesystem::permissions(p + "/runtime", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"XDG_RUNTIME_DIR", p + "/runtime"},
-             {"ZV_COMMON_APPDATA", p + "/common"},
-             {"ZV_COMMON_DOCUMENTS", p + "/shared"},
-             {"DISPLAY", FServer->Display()},
-             {"QT_QPA_PLATFORM", "xcb"},
-             {"ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0"}})
-      FEnv.push_back(std::make_unique<test::ScopedEnv>(name, value));
+    test::EnterProgramHome(FHome.path(), FServer->Display(), FEnv);
+  }
+  // The program first, then the environment, newest setting first.
+  void TearDown() override {
+    FProgram.reset();
+    while (!FEnv.empty()) FEnv.pop_back();
   }
   // The fixture profile "Test" (two songs, their schedule, the live output
   // shown on the second monitor, interface mode Mode); from here on the
@@ -205,6 +168,17 @@ class AlertsX : public ::testing::Test {
     } while (std::chrono::steady_clock::now() < deadline);
     return seen;
   }
+  // Ctrl+N, the number typed into the nursery edit it focuses, Enter, and
+  // the popup closed with Escape; false when a step did not happen.
+  bool AddNumberWithCtrlN(const std::string& Number) {
+    Keys({"ctrl+n"});
+    if (!PopupIs(true)) return false;
+    Type(Number);
+    Press("Return");
+    const bool added = StatusOf("nursery", [&](const std::string& V) { return V == Number; }) == Number;
+    Press("Escape");
+    return added && PopupIs(false);
+  }
   static bool Shows(const TOverlay& O) { return !O.Box.Empty() && O.Glyphs > 30; }
   static bool Gone(const TOverlay& O) { return O.Box.Empty(); }
 
@@ -222,7 +196,7 @@ TEST_F(AlertsX, EveryAlertActionIsUsedAndTheLiveOutputShowsItsEffect) {
   // the number 12. The template the drop-down offers; numbers stay 15 s.
   const std::string painted = FHome.file("painted.png");
   GoLive("schedule " + FSchedule + "\nselect 2\nenter\nnursery add 12\nframe live " + painted +
-         "\ntemplate Parking Car lights on\nnursery delay 15000\nsave\n");
+         "\ntemplate Parking Car lights on at {clock}\nnursery delay 15000\nsave\n");
   const QImage reference = QImage(QString::fromStdString(painted)).convertToFormat(QImage::Format_RGB32);
   const TBox referenceBox = RedBounds(reference, kNurseryArea);
   ASSERT_FALSE(referenceBox.Empty());
@@ -238,13 +212,7 @@ TEST_F(AlertsX, EveryAlertActionIsUsedAndTheLiveOutputShowsItsEffect) {
   ASSERT_TRUE(PopupIs(false));
 
   // Ctrl+N: the nursery edit has the keyboard; the number typed and Enter.
-  Keys({"ctrl+n"});
-  ASSERT_TRUE(PopupIs(true));
-  Type("12");
-  Press("Return");
-  ASSERT_EQ(StatusOf("nursery", [](const std::string& V) { return V == "12"; }), "12");
-  Press("Escape");
-  ASSERT_TRUE(PopupIs(false));
+  ASSERT_TRUE(AddNumberWithCtrlN("12"));
   const TOverlay number = Watch(kNurseryArea, [&](const TOverlay& O) {
     return Shows(O) && O.Box.Left == referenceBox.Left && BoxDifference(O.Picture, reference, referenceBox) <= 2;
   });
@@ -287,11 +255,7 @@ TEST_F(AlertsX, EveryAlertActionIsUsedAndTheLiveOutputShowsItsEffect) {
   EXPECT_TRUE(Gone(Watch(kNurseryArea, Gone))) << "removed";
 
   // A number left alone goes by itself after the style's delay.
-  Keys({"ctrl+n"});
-  ASSERT_TRUE(PopupIs(true));
-  Type("7");
-  Press("Return");
-  Press("Escape");
+  ASSERT_TRUE(AddNumberWithCtrlN("7"));
   ASSERT_TRUE(Shows(Watch(kNurseryArea, Shows)));
   ASSERT_EQ(StatusOf("nursery", [](const std::string& V) { return V.empty(); }), "") << "expired";
   EXPECT_TRUE(Gone(Watch(kNurseryArea, Gone)));
@@ -311,12 +275,7 @@ TEST_P(AlertsXModes, ANurseryNumberAddedWithCtrlNReachesTheOutput) {
   MakeFixture(GetParam());
   const std::string started = StartWithTheSecondSongLive();
   ASSERT_TRUE(started.empty()) << started;
-  Keys({"ctrl+n"});
-  ASSERT_TRUE(PopupIs(true));
-  Type("5");
-  Press("Return");
-  ASSERT_EQ(StatusOf("nursery", [](const std::string& V) { return V == "5"; }), "5");
-  Press("Escape");
+  ASSERT_TRUE(AddNumberWithCtrlN("5"));
   EXPECT_TRUE(Shows(Watch(kNurseryArea, Shows)));
 }
 
