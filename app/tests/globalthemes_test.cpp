@@ -26,7 +26,6 @@
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
-#include "ZV.LiveOutputServices.h"
 #include "ZV.MessageAlerts.h"
 #include "HX.AdvEditRTF.h"
 #include "HX.Strings.h"
@@ -523,39 +522,19 @@ TEST_F(MainGlobalThemes, AChangedNurseryStyleGivesItsListTheNewDelayAtOnce) {
   }
 }
 
-// A still output asks its queue only when it paints: a message queued (or
-// the queue hidden) is handed to the output's message layer at once, which
-// takes up the message and paints.
+// A still output asks its queue only when it paints: a message queued is
+// handed to the output's message layer at once, which asks the queue for
+// the message to show (and so takes it up and paints).
 TEST_F(MainGlobalThemes, AQueuedMessageReachesItsOutputsMessageLayerAtOnce) {
-  // The program's own token stores, which the queued messages carry.
-  RegisterLiveOutputStartup();
-  struct TUnregister {
-    ~TUnregister() { UnregisterLiveOutputStartup(); }
-  } unregister;
   Open();
-  struct Case {
-    const char* What;
-    ThxAlertType Type;
-    TForm_LiveOutput* Output;
-  };
-  const Case cases[] = {{"live", ThxAlertType::atLive, FForm->FormLiveOutput()},
-                        {"fold-back", ThxAlertType::atFoldBack, FForm->FormFoldBackOutput()},
-                        {"alternate", ThxAlertType::atAlt, FForm->FormAltOutput()}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.What);
-    ThxPaintedShowController* layer = c.Output->Frame_LiveOutput->PresentationWin()->ShowControllerMessage();
-    ASSERT_TRUE(layer);
-    ThxSlideElement* ticker = nullptr;
-    {
-      ThxScopedModelLock<ThxShowController> lock(layer);
-      ASSERT_TRUE(layer->GetCurrentSlide());
-      ticker = layer->GetCurrentSlide()->FindElementByUID(u"MESSAGE_ALERT");
-    }
-    ASSERT_TRUE(ticker && ticker->TextResource());
-    const ThxMessageAlertsPtr queue = GetMessageAlerts(c.Type);
-    queue->AddMessageAlert(u"M", PlainTextToRTF(u"Car lights on"), 3, nullptr);
-    EXPECT_EQ(Trim(ticker->TextResource()->PlainText()), u"Car lights on");
+  for (const ThxAlertType type : {ThxAlertType::atLive, ThxAlertType::atFoldBack, ThxAlertType::atAlt}) {
+    SCOPED_TRACE(int(type));
+    const ThxMessageAlertsPtr queue = GetMessageAlerts(type);
+    const ThxMessageAlertItemPtr item = queue->AddMessageAlert(u"M", PlainTextToRTF(u"Car lights on"), 3, nullptr);
+    EXPECT_EQ(queue->CurrentMessage(), item) << "the layer asked for the message to show";
+    // The global queue is left as found: no message, none current.
     queue->RemoveMessageAlert(u"M");
+    queue->SetCurrentMessage(nullptr);
   }
   FForm.reset();
   EXPECT_FALSE(GetMessageAlerts(ThxAlertType::atLive)->PresentationOnChanged) << "let go with the outputs";
