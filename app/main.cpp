@@ -605,6 +605,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
   out << ResourceStatusLines();
+  out << AlertsStatusLines();
   out << SlideListStatusLines();
   out << RemoteStatusLines();
   return out.str();

@@ -1380,6 +1380,9 @@ class TFormZevarinthalMain : public TzvMain,
   // Opens the alerts popup (nothing while one is open).
   void ShowAlertsPopup(ThxAlertFocus Focus);
   TFrame_AlertsList2* AlertsPopup() const { return Frame_AlertsList; }
+  // The status lines of the alerts: the popup's controls on the screen and
+  // the live lists.
+  std::string AlertsStatusLines() const;
   // Set by tests and probes: runs in place of showing the options window
   // modally (set its ModalResult to take OK).
   std::function<void(TForm_Options&)> OnOptionsShown;
@@ -1559,6 +1562,9 @@ class TFormZevarinthalMain : public TzvMain,
   void CloseSettingsWatch();
   void RefreshOverlay(ThxGlobalThemeChanges Changed, int Bit, TForm_LiveOutput* Output, int Layer,
                       ThxPresentation* GlobalTheme);
+  // The nursery lists of the changed nursery themes rewrite their text and
+  // are bound to their layers again, taking the style's delay afresh.
+  void RebindNurseryAlerts(ThxGlobalThemeChanges Changed);
   std::unique_ptr<ThxShowController> FShowController;
   // The process-wide slide thumbnail builder: made with the window, opened
   // on each profile's caches while its data is loaded.
