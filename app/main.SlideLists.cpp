@@ -23,9 +23,11 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
+#include "HXctrl.PreviewWin.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
 #include "ZVframe.OutlineView.VCL.h"
@@ -435,6 +437,14 @@ static std::string LedgerSlideCentres(TFrame_OutlineView* View, int Max) {
   return rows;
 }
 
+// Where a control shows on the screen: "x,y WxH", empty while hidden.
+static std::string ScreenRect(ThxWinControl* Control) {
+  if (!Control || !Control->Widget() || !Control->Widget()->isVisible()) return {};
+  const QPoint at = Control->Widget()->mapToGlobal(QPoint(0, 0));
+  return std::to_string(at.x()) + "," + std::to_string(at.y()) + " " + std::to_string(Control->Width()) + "x" +
+         std::to_string(Control->Height());
+}
+
 std::string TFormZevarinthalMain::SlideListStatusLines() {
   // Each column answers with what it shows: its ledger view or its list.
   auto shown = [](ThxSlideSelector* List, TFrame_OutlineView* View, bool Ledger, int& Index) -> ThxPresentation* {
@@ -469,6 +479,16 @@ std::string TFormZevarinthalMain::SlideListStatusLines() {
   out << "live_rows: "
       << (FLiveLedger ? LedgerSlideCentres(Frame_LiveOutlineView, 10) : SelectorRowCentres(SlideSelector_Live, 10))
       << "\n";
+  // The pictures a user looks at: the resource preview's and the live
+  // panel's (with the size of the last frame the live output fed it).
+  out << "resource_picture: "
+      << ScreenRect(Frame_ResourcePreview ? static_cast<ThxWinControl*>(Frame_ResourcePreview->PresentationWin()) : nullptr)
+      << "\n";
+  out << "live_picture: " << ScreenRect(Frame_LiveOutput ? Frame_LiveOutput->DirectXOutput : nullptr);
+  if (Frame_LiveOutput && Frame_LiveOutput->DirectXOutput)
+    out << " frame " << Frame_LiveOutput->DirectXOutput->FrameWidth() << "x"
+        << Frame_LiveOutput->DirectXOutput->FrameHeight() << " fed " << (Frame_LiveOutput->PreviewSet() ? 1 : 0) << " ready " << Frame_LiveOutput->Ready() << " visible " << Frame_LiveOutput->PreviewVisible() << " frame " << (Frame_LiveOutput->FrameLiveOutput() != nullptr);
+  out << "\n";
   return out.str();
 }
 
