@@ -1023,6 +1023,9 @@ class TFormZevarinthalMain : public TzvMain,
   QMenu* PrepareCollectionPopup(ThxLibrarySelector* List);
   QMenu* ItemMenu(ThxResourceContext Kind) const;
   void AddRecentSchedule(const std::u16string& FileName);
+  // The two recent lists take their places: File -> Reopen and the Open
+  // button's drop-down.
+  void ShowRecentScheduleMenus();
   // The recent schedules' files, newest first.
   std::vector<std::u16string> RecentSchedules() const;
   void LoadRecentSchedules();
