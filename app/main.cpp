@@ -591,6 +591,15 @@ std::string TFormZevarinthalMain::StatusText() {
     liveButton = std::to_string(at.x()) + "," + std::to_string(at.y()) + (FShowLiveOutputChecked ? " down" : " up");
   }
   out << "live_button: " << liveButton << "\n";
+  // The tool bar's shown buttons by name, at their centres.
+  std::string toolBar;
+  for (const auto& [name, button] : FToolButtons) {
+    if (!button->Widget()->isVisible()) continue;
+    const QPoint at = button->Widget()->mapToGlobal(QPoint(button->Width() / 2, button->Height() / 2));
+    toolBar += (toolBar.empty() ? "" : ";") + Utf16ToUtf8(name) + "=" + std::to_string(at.x()) + "," +
+               std::to_string(at.y());
+  }
+  out << "tool_buttons: " << toolBar << "\n";
   out << "command_line_file: " << Utf16ToUtf8(FLastCommandLineFile) << "\n";
   out << "schedule: " << (ScheduleSelector ? ScheduleSelector->FileName() : std::string()) << "\n";
   out << "items: " << (ScheduleSelector && ScheduleSelector->Active() ? ScheduleSelector->PresentationCount() : 0)
@@ -607,7 +616,10 @@ std::string TFormZevarinthalMain::StatusText() {
 }
 
 std::string TFormZevarinthalMain::FocusedControlName() {
-  const auto* widget = dynamic_cast<const ZvControlWidget*>(QApplication::focusWidget());
+  // A control's inner editor (an edit box's line) answers for its control.
+  const ZvControlWidget* widget = nullptr;
+  for (const QWidget* w = QApplication::focusWidget(); w && !widget; w = w->parentWidget())
+    widget = dynamic_cast<const ZvControlWidget*>(w);
   if (!widget) return QApplication::focusWidget() ? "(other)" : "";
   if (!widget->Control()) return "(gone)";
   return Utf16ToUtf8(widget->Control()->Name());
