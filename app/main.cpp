@@ -328,7 +328,11 @@ void TFormZevarinthalMain::FormShow() {
 
 void TFormZevarinthalMain::FormActivate() {
   if (!FInitialActivated) {
-    TForm_Splash7::CloseSplash();
+    // Closed from the loop, not inside the activation being handled: the
+    // window system's change of the active window still reaches the splash
+    // (the window active before), and a splash freed here was sent its
+    // deactivation after it was gone.
+    if (Splash()) platform::QueueProc([] { TForm_Splash7::CloseSplash(); }, this);
     if (!gAutoPlayInhibitor) gAutoPlayInhibitor = std::make_unique<TAutoPlayInhibitor>();
   }
   if (FBlockZOrderCheck) return;
