@@ -83,6 +83,22 @@ auto LiveAt(int Number) {
   return ::testing::AssertionFailure() << seen;
 }
 
+// Waits until the picture the status line Key names shows words and stands
+// still (two shots a moment apart alike); false after kPictureSeconds.
+::testing::AssertionResult PictureSettles(TUserSession& S, const std::string& Key) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPictureSeconds);
+  QImage last;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<TScreenRect> rects = ParseScreenRects(StatusValue(S.Status(), Key));
+    if (rects.empty()) continue;
+    const QImage now = S.Shot(rects.front());
+    if (ShowsWords(now, kPictureWords) && test::LargestChannelDifference(now, last) <= 2)
+      return ::testing::AssertionSuccess();
+    last = now;
+  }
+  return ::testing::AssertionFailure() << Key << " does not settle with words";
+}
+
 class FirstService : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -169,6 +185,10 @@ TEST_P(FirstServiceGoLive, TheOutputShowsTheWordsAndFollowsTheKeysTheMouseAndThe
   ASSERT_TRUE(road::SelectScheduleRow(S, 1, kTitle));
   ASSERT_TRUE(road::GoLiveWithReturn(S, kTitle));
   if (c.ShownLater) {
+    // Shown only once the slide is painted and its transition has ended
+    // (the live panel's picture stands still): the output must paint it
+    // again when it is mapped, not show a frame that happened to come.
+    ASSERT_TRUE(PictureSettles(S, "live_picture"));
     S.FocusMain();
     S.Click(liveButton.front());
     ASSERT_FALSE(S.StatusWhen([](const std::string& s) {

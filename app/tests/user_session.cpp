@@ -195,6 +195,16 @@ int TUserSession::WaitForExit(int TimeoutMs) {
   return -1;
 }
 
+std::string TUserSession::ProgramState() {
+  if (FPid <= 0) return FEnded.empty() ? "not started" : FEnded;
+  int status = 0;
+  if (waitpid(FPid, &status, WNOHANG) != FPid) return "running";
+  FPid = -1;
+  FEnded = WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                             : "signal " + std::to_string(WTERMSIG(status));
+  return FEnded;
+}
+
 std::string TUserSession::Status() {
   const ProcessResult r = RunProcess({BinDir() + "/zvprobe-app", "status"});
   return r.exit_code == 0 ? r.out : std::string();
@@ -306,7 +316,7 @@ namespace road {
 namespace {
 
 // The status's answer for the failure message.
-std::string Now(TUserSession& S) { return "status:\n" + S.Status(); }
+std::string Now(TUserSession& S) { return "program: " + S.ProgramState() + "\nstatus:\n" + S.Status(); }
 
 }  // namespace
 

@@ -85,6 +85,8 @@ class TUserSession {
   // -1 on time-out.
   int WaitForExit(int TimeoutMs);
   bool Running() const { return FPid > 0; }
+  // "running", or how the program ended ("exit N", "signal N").
+  std::string ProgramState();
   // The main window's X window id (the last one found).
   const std::string& MainWindow() const { return FMainWindow; }
 
@@ -130,6 +132,7 @@ class TUserSession {
   TempDir FHome;
   std::vector<ScopedEnv> FEnv;
   pid_t FPid = -1;
+  std::string FEnded;
   std::string FMainWindow;
   int FStarts = 0;
 };
