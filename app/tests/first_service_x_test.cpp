@@ -277,6 +277,36 @@ TEST_F(FirstService, ThePreviewsTheSlideListsAndTheStripShowTheSlidesWords) {
   EXPECT_TRUE(ThumbnailsShowWords(S, "live_picture", 1, kPictureWords));
 }
 
+// A double click on the song in the Songs list sends it live while the
+// output shows; with the output hidden it goes into the schedule instead.
+TEST_F(FirstService, ADoubleClickOnALibrarySongSendsItLiveOrSchedulesIt) {
+  const std::string ready = S.StatusWhen([](const std::string& s) {
+    return !ParsePoints(StatusValue(s, "song_rows")).empty() &&
+           StatusValue(s, "output_live") == "1920x1080+1920+0 shown";
+  });
+  ASSERT_FALSE(ready.empty()) << S.Status();
+  const auto row = ParsePoints(StatusValue(ready, "song_rows")).front();
+  const auto doubleClick = [&] {
+    S.FocusMain();
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", std::to_string(row.first), std::to_string(row.second),
+                      "click", "--repeat", "2", "--delay", "80", "1"});
+  };
+  doubleClick();
+  ASSERT_FALSE(S.StatusWhen(LiveAt(1)).empty()) << "the song goes live\n" << S.Status();
+  EXPECT_GE(WordPixels(S.SecondMonitorWhen([](const QImage& p) { return ShowsWords(p, kOutputWords); },
+                                           kPictureSeconds)),
+            kOutputWords);
+  EXPECT_EQ(StatusValue(S.Status(), "items"), "0");
+  ASSERT_TRUE(road::ClickToolButton(S, "ToolButton_Live"));
+  ASSERT_FALSE(S.StatusWhen([](const std::string& s) {
+                  return StatusValue(s, "output_live").find(" hidden") != std::string::npos;
+                }).empty());
+  S.Hover(row.first + 40, row.second + 80);
+  doubleClick();
+  EXPECT_FALSE(S.StatusWhen([](const std::string& s) { return StatusValue(s, "items") == "1"; }).empty())
+      << "the song goes into the schedule\n" << S.Status();
+}
+
 // Step 4: saved, closed, started again and reopened from File -> Reopen,
 // the schedule's item goes live with the same picture.
 TEST_F(FirstService, AScheduleSavedAndReopenedAfterARestartGoesLiveWithTheSameWords) {
