@@ -4,11 +4,10 @@
 // line and the handlers that follow the live output's slide.
 //
 // Every output receives its own themed copy (AddPresentationQuick); the
-// caller keeps what it passed. Views this build does not hold (the live and
-// preview slide lists, the ledger views, the contiguous strip, the resource
-// preview, the library lists, the web panel, the remote delegate, the song
-// activity) count as not visible: their steps are skipped and said once in
-// the log.
+// caller keeps what it passed. What this build does not hold (the online
+// pages, the library locators, the go-back tool bar and the output chooser
+// button, the remote delegate, the song activity, the scripture range)
+// counts as not visible: its steps are skipped and said once in the log.
 #include "main.h"
 
 #include "ZVframe.PresentationPreview.VCL.h"

@@ -128,26 +128,30 @@ int LargestChannelDifference(const QImage& A, const QImage& B) {
 
 // ---- The session ---------------------------------------------------------------------
 
-TUserSession::TUserSession()
-    : FServer(std::make_unique<XvfbServer>(std::vector<std::string>{}, "3840x1080x24")) {
-  const std::string& p = FHome.path();
+std::vector<ScopedEnv> ProgramEnvironment(const std::string& Home, const std::string& Display) {
   for (const char* sub : {"config", "data", "cache", "runtime", "common", "shared"})
-    std::filesystem::create_directories(p + "/" + sub);
-  std::filesystem::permissions(p + "/runtime", std::filesystem::perms::owner_all,
+    std::filesystem::create_directories(Home + "/" + sub);
+  std::filesystem::permissions(Home + "/runtime", std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace);
+  std::vector<ScopedEnv> env;
   for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
-           {"HOME", p},
-           {"XDG_CONFIG_HOME", p + "/config"},
-           {"XDG_DATA_HOME", p + "/data"},
-           {"XDG_CACHE_HOME", p + "/cache"},
-           {"XDG_RUNTIME_DIR", p + "/runtime"},
-           {"ZV_COMMON_APPDATA", p + "/common"},
-           {"ZV_COMMON_DOCUMENTS", p + "/shared"},
-           {"DISPLAY", FServer->Ok() ? FServer->Display() : std::string()},
+           {"HOME", Home},
+           {"XDG_CONFIG_HOME", Home + "/config"},
+           {"XDG_DATA_HOME", Home + "/data"},
+           {"XDG_CACHE_HOME", Home + "/cache"},
+           {"XDG_RUNTIME_DIR", Home + "/runtime"},
+           {"ZV_COMMON_APPDATA", Home + "/common"},
+           {"ZV_COMMON_DOCUMENTS", Home + "/shared"},
+           {"DISPLAY", Display},
            {"QT_QPA_PLATFORM", "xcb"},
            {"ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0"}})
-    FEnv.emplace_back(name, value);
+    env.emplace_back(name, value);
+  return env;
 }
+
+TUserSession::TUserSession()
+    : FServer(std::make_unique<XvfbServer>(std::vector<std::string>{}, "3840x1080x24")),
+      FEnv(ProgramEnvironment(FHome.path(), FServer->Ok() ? FServer->Display() : std::string())) {}
 
 TUserSession::~TUserSession() {
   EndChild(FPid);

@@ -59,6 +59,11 @@ int WordPixels(const QImage& Picture);
 // size; 256 when they differ in size or one is empty.
 int LargestChannelDifference(const QImage& A, const QImage& B);
 
+// What the program started by a test runs in: HOME, the XDG folders and the
+// machine-wide folders in Home (made here), the X server Display with Qt's
+// xcb platform, and the two monitors side by side.
+std::vector<ScopedEnv> ProgramEnvironment(const std::string& Home, const std::string& Display);
+
 // The sections of a song as the outline takes them: a label, then its lines.
 struct TSongSection {
   std::string Label;
