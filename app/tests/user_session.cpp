@@ -52,18 +52,18 @@ TScreenRect ParseScreenRect(const std::string& Text) {
 std::vector<TScreenRect> ParseScreenRects(const std::string& Text) {
   std::vector<TScreenRect> rects;
   std::istringstream in(Text);
-  for (std::string part; std::getline(in, part, ';');)
-    if (const TScreenRect r = ParseScreenRect(part); r.Valid()) rects.push_back(r);
+  for (std::string entry; std::getline(in, entry, ';');)
+    if (const TScreenRect r = ParseScreenRect(entry); r.Valid()) rects.push_back(r);
   return rects;
 }
 
 std::vector<std::pair<int, int>> ParsePoints(const std::string& Text) {
   std::vector<std::pair<int, int>> points;
   std::istringstream in(Text);
-  for (std::string part; std::getline(in, part, ';');) {
-    const size_t named = part.find('=');
+  for (std::string entry; std::getline(in, entry, ';');) {
+    const size_t named = entry.find('=');
     int x = 0, y = 0;
-    if (std::sscanf(part.c_str() + (named == std::string::npos ? 0 : named + 1), "%d,%d", &x, &y) == 2)
+    if (std::sscanf(entry.c_str() + (named == std::string::npos ? 0 : named + 1), "%d,%d", &x, &y) == 2)
       points.emplace_back(x, y);
   }
   return points;
@@ -71,9 +71,9 @@ std::vector<std::pair<int, int>> ParsePoints(const std::string& Text) {
 
 std::pair<int, int> NamedPoint(const std::string& Text, const std::string& Name) {
   std::istringstream in(Text);
-  for (std::string part; std::getline(in, part, ';');) {
+  for (std::string entry; std::getline(in, entry, ';');) {
     int x = 0, y = 0;
-    if (part.rfind(Name + "=", 0) == 0 && std::sscanf(part.c_str() + Name.size() + 1, "%d,%d", &x, &y) == 2)
+    if (entry.rfind(Name + "=", 0) == 0 && std::sscanf(entry.c_str() + Name.size() + 1, "%d,%d", &x, &y) == 2)
       return {x, y};
   }
   return {-1, -1};
