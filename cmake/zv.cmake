@@ -8,9 +8,14 @@
 #             [LIBS lib ...]           other libraries (private)
 #             [PUBLIC_LIBS lib ...]    other libraries (public)
 #             [TEST_LIBS lib ...]      extra libraries for the tests
-#             [TEST_ENV VAR=VALUE ...] extra environment for the tests)
+#             [TEST_ENV VAR=VALUE ...] extra environment for the tests
+#             [TEST_SHARDS n]          run the tests as n CTest entries
+#                                      (NAME_1 … NAME_n), each a part of
+#                                      them, so that a program of many
+#                                      window sessions stays inside its
+#                                      time-out and runs in parallel)
 function(zv_folder)
-  cmake_parse_arguments(Z "" "TARGET;PROBE" "DEPS;PKGS;LIBS;PUBLIC_LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
+  cmake_parse_arguments(Z "" "TARGET;PROBE;TEST_SHARDS" "DEPS;PKGS;LIBS;PUBLIC_LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
   file(GLOB zv_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT zv_sources)
     set(zv_sources ${ZV_SOURCE_ROOT}/cmake/empty.cpp)
@@ -69,14 +74,25 @@ function(zv_folder)
     file(GENERATE OUTPUT ${env_dir}/zv_test_env.inc CONTENT "${env_lines}")
     target_sources(${test_exe} PRIVATE ${ZV_SOURCE_ROOT}/tests/support/zv_test_env.cpp)
     target_include_directories(${test_exe} PRIVATE ${env_dir})
-    add_test(NAME ${Z_TARGET} COMMAND ${test_exe})
     # The sanitizers slow a program five to fifteen times; the editor's and
     # the program's window sessions then need far longer than ten minutes.
     set(test_timeout 600)
     if(ZV_TSAN OR ZV_SANITIZE)
       set(test_timeout 3600)
     endif()
-    set_tests_properties(${Z_TARGET} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${test_timeout})
+    if(Z_TEST_SHARDS AND Z_TEST_SHARDS GREATER 1)
+      math(EXPR last_shard "${Z_TEST_SHARDS} - 1")
+      foreach(shard RANGE ${last_shard})
+        math(EXPR shard_name "${shard} + 1")
+        add_test(NAME ${Z_TARGET}_${shard_name} COMMAND ${test_exe})
+        set_tests_properties(${Z_TARGET}_${shard_name} PROPERTIES
+          ENVIRONMENT "${test_env};GTEST_TOTAL_SHARDS=${Z_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
+          TIMEOUT ${test_timeout})
+      endforeach()
+    else()
+      add_test(NAME ${Z_TARGET} COMMAND ${test_exe})
+      set_tests_properties(${Z_TARGET} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${test_timeout})
+    endif()
   endif()
 
   file(GLOB zv_tools CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/*.cpp)
