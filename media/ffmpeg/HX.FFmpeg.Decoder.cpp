@@ -13,6 +13,7 @@ extern "C" {
 #include <climits>
 #include <mutex>
 
+#include "HX.FFmpeg.Log.h"
 #include "HX.Files.h"
 #include "HX.LogList.h"
 #include "HX.MediaTasks.h"
@@ -167,6 +168,7 @@ bool ThxFFmpegFileStreamDecoder::OpenFile(const std::string& FileName) {
 bool ThxFFmpegFileStreamDecoder::OpenFormat(const std::string& FileName) {
   if (FileName.empty()) return false;
   FOpenName = FileName;
+  const ThxFFmpegLogScope logScope(FOpenName);
   // The name is a path, never a URL of its own: the file protocol takes
   // what follows "file:" as it stands, and no other protocol may open,
   // neither for the name nor for anything a playlist inside it names.
@@ -183,12 +185,22 @@ bool ThxFFmpegFileStreamDecoder::OpenFormat(const std::string& FileName) {
   av_dict_free(&options);
   if (opened < 0) {
     FFormatCtx = nullptr;
+    // The demuxers often refuse a file without a word of their own.
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(opened, reason, sizeof reason);
+    av_log(nullptr, AV_LOG_ERROR, "the file does not open: %s\n", reason);
     return false;
   }
-  bool ok = avformat_find_stream_info(FFormatCtx, nullptr) >= 0;
+  const int found = avformat_find_stream_info(FFormatCtx, nullptr);
+  bool ok = found >= 0;
   if (ok) {
     InitStreams();
     ok = FVideoStreamCount > 0 || FAudioStreamCount > 0;
+    if (!ok) av_log(FFormatCtx, AV_LOG_ERROR, "the file holds neither video nor sound\n");
+  } else {
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(found, reason, sizeof reason);
+    av_log(FFormatCtx, AV_LOG_ERROR, "the streams of the file are not found: %s\n", reason);
   }
   if (!ok) FreeFormatCtx();
   return ok;

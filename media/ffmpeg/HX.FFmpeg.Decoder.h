@@ -247,6 +247,8 @@ class ThxFFmpegStreamCodec {
   void FlushBuffers();
   AVCodecID GetCodecID() const;
   AVCodecContext* CodecCtx() const { return FCodecCtx; }
+  // The file the decoder's messages are about (HX.FFmpeg.Log).
+  void SetLogName(const std::string& FileName);
 
   AVFrame* Frame = nullptr;
   AVFrame* pInFrame = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "HX.FFmpeg.Log.h"
 #include "HX.FFmpeg.Player.h"
 
 namespace zv {
@@ -54,6 +55,7 @@ void ThxFFmpegPlayerDecodeThread::DecodePass(AVPacket* Packet) {
   ThxFFmpegPlayer& P = *FPlayer;
   ThxFFmpegDecoder* decoder = P.FDecoder.get();
   if (!decoder) return;
+  const ThxFFmpegLogScope logScope(P.FFileName);
   P.SetEOF(false);
   FStreamCount = decoder->StreamCount();
   FFailedReads = 0;
@@ -63,6 +65,7 @@ void ThxFFmpegPlayerDecodeThread::DecodePass(AVPacket* Packet) {
     P.SetGraphRunning(true);
     bool endWanted = P.FWantEOFEvent->IsSet();
     if (endWanted && !P.FSeekLock) {
+      WaitForSound();
       bool doDefault = true;
       if (P.FOnGraphComplete) P.FOnGraphComplete(&P, P.GetDuration() * 10, doDefault);
       if (doDefault && P.ActualRepeating() && P.GetFileDuration() != 0) {
@@ -132,6 +135,17 @@ void ThxFFmpegPlayerDecodeThread::DecodePass(AVPacket* Packet) {
   }
 }
 
+void ThxFFmpegPlayerDecodeThread::WaitForSound() {
+  ThxFFmpegPlayerAudioRenderer* audio = FPlayer->FAudioRenderer.get();
+  if (!audio || !audio->Valid()) return;
+  // The end is the end of what is heard: the sound still queued in the
+  // output plays out before the file completes (and a closing owner, or the
+  // next loop, cuts it off).
+  const int64_t unheard = std::min<int64_t>(audio->UnheardSound(), kMaxSoundTail);
+  if (unheard > 0)
+    WaitFor({FPlayer->FWantSeekEvent, FPlayer->FWantResyncEvent}, uint32_t((unheard + 999) / 1000));
+}
+
 bool ThxFFmpegPlayerDecodeThread::ClipEndReached() const {
   if (FPlayer->ActualPlayClipMode() == ThxVideoPlayerPlayClipMode::Off) return false;
   bool any = false;
@@ -158,6 +172,7 @@ void ThxFFmpegPlayerDecodeThread::HandleSeek(bool AfterEnd, bool& EndWanted) {
   // still holds the last seek's target, and seeking there restarted the
   // video from it after every stall.
   const bool resyncOnly = !P.FWantSeekEvent->IsSet();
+  P.FSeekRequestsHandled = P.FSeekRequests.load();
   P.FWantResyncEvent->ResetEvent();
   P.FWantSeekEvent->ResetEvent();
   if (resyncOnly && !AfterEnd) P.SetPositionValue(P.ClockPosition());

@@ -301,6 +301,9 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   int64_t ActualEndPos() override { return GetActualEndPos(); }
   int64_t FileDuration() override { return GetFileDuration(); }
   int64_t Duration() override { return GetDuration(); }
+  int64_t ClipStartPos() override { return ActualStartPos(); }
+  uint64_t SeekRequests() override { return FSeekRequests.load(); }
+  uint64_t SeekRequestsHandled() override { return FSeekRequestsHandled.load(); }
   int64_t PacketTimeToPosition(const AVStream* Stream, int64_t PTS) override;
   IhxEventObjPtr DequeueEvent() override { return FDequeueEvent; }
   IhxEventObjPtr WantResyncEvent() override { return FWantResyncEvent; }
@@ -310,6 +313,7 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   IhxEventObjPtr StateEvent() override { return FStateEvent; }
 
   // IhxFFmpegAudioRendererHost
+  double AudioClockRate() override { return FPlaybackSpeed.load(); }
   int32_t PlayerActualVolume() override { return FActualVolume.load(); }
   void AudioPositionInternal(int64_t Value) override { SetPositionInternal(Value); }
   bool AudioAllowResync() override { return AllowResync(); }
@@ -417,6 +421,9 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   bool FSeekRewinding = false;
   std::function<int64_t()> FClockSource;
   std::atomic<int64_t> FLoopCount{0};
+  // Position changes asked for, and carried out by the decode thread.
+  std::atomic<uint64_t> FSeekRequests{0};
+  std::atomic<uint64_t> FSeekRequestsHandled{0};
 };
 
 }  // namespace zv

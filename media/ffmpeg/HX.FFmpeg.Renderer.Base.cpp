@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "HX.FFmpeg.Log.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
@@ -134,6 +135,7 @@ ThxFFmpegPlayerBaseRenderer::ThxFFmpegPlayerBaseRenderer(int QueueCapacity)
 
 ThxFFmpegPlayerBaseRenderer::~ThxFFmpegPlayerBaseRenderer() {
   DeInitBasicInfo();
+  DropHeldPacket();
   SetPlayer(nullptr);
   FQueue.reset();
   FCodecCtx.reset();
@@ -274,6 +276,7 @@ bool ThxFFmpegPlayerBaseRenderer::InitReader() {
   FCodecCtx = ThxFFmpegStreamCodec::OpenStreamCodec(FStream, FDecoderThreads);
   FValid = FStream && FCodecCtx;
   if (!FCodecCtx) return false;
+  FCodecCtx->SetLogName(FMediaName);
   ComputeTimings();
   if (!DoInitReader()) {
     FCodecCtx.reset();
@@ -332,6 +335,7 @@ void ThxFFmpegPlayerBaseRenderer::DeInitPlayer() {
   PauseLoop();
   DoDeInitPlayer();
   FQueue->FlushQueue();
+  DropHeldPacket();
   FInSeekTarget = false;
   FWantFrameEvent->Default();
   FWantSeekTargetEvent->Default();
@@ -398,9 +402,28 @@ void ThxFFmpegPlayerBaseRenderer::FlushQueueAndCodec() {
   std::lock_guard guard(FLock);
   if (!Valid()) return;
   FQueue->FlushQueue();
+  DropHeldPacket();
   FlushBuffers();
   FDrainState = dsNone;
   FPending = false;
+}
+
+void ThxFFmpegPlayerBaseRenderer::HoldPacket(const AVPacket* Packet) {
+  std::lock_guard guard(FLock);
+  DropHeldPacket();
+  FHeldPacket = Packet ? ClonePacket(Packet) : nullptr;
+}
+
+void ThxFFmpegPlayerBaseRenderer::DropHeldPacket() {
+  std::lock_guard guard(FLock);
+  FreePacket(FHeldPacket);
+  FHeldPacket = nullptr;
+}
+
+void ThxFFmpegPlayerBaseRenderer::SetMediaName(const std::string& Value) {
+  std::lock_guard guard(FLock);
+  FMediaName = Value;
+  if (FCodecCtx) FCodecCtx->SetLogName(FMediaName);
 }
 
 void ThxFFmpegPlayerBaseRenderer::FlushQueue() { FQueue->FlushQueue(); }
@@ -415,6 +438,10 @@ bool ThxFFmpegPlayerBaseRenderer::Enqueue(TOmniMessage Value) {
 
 bool ThxFFmpegPlayerBaseRenderer::TryDequeue(TOmniMessage& Msg) { return FQueue->TryDequeue(Msg); }
 
+bool ThxFFmpegPlayerBaseRenderer::BeforePendingSeek() {
+  return FPlayer && Player()->SeekRequests() != FSeeksFollowed;
+}
+
 bool ThxFFmpegPlayerBaseRenderer::IsPastEnd() {
   if (!FPlayer) return false;
   const int64_t clock = Player()->ClockPosition();
@@ -424,8 +451,16 @@ bool ThxFFmpegPlayerBaseRenderer::IsPastEnd() {
 bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
   std::lock_guard guard(FLock);
   if (CheckForValidLoop && !ValidMessageLoop()) return false;
+  const ThxFFmpegLogScope logScope(FMediaName);
   TOmniMessage msg;
-  const bool dequeued = TryDequeue(msg);
+  bool dequeued = false;
+  if (FHeldPacket) {
+    msg = PacketMessage(FHeldPacket);
+    FHeldPacket = nullptr;
+    dequeued = true;
+  } else {
+    dequeued = TryDequeue(msg);
+  }
   if (!dequeued) {
     // Past the end a stream drains once: after its EOF nothing is left to
     // bring out, and EndOfStream runs once.
@@ -476,9 +511,11 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
     SetEOF(false);
     FSeekTarget = msg.MsgData.AsInt64();
     FInSeekTarget = true;
+    if (FPlayer) FSeeksFollowed = Player()->SeekRequestsHandled();
   } else if (id == kMsgLoopAdjust) {
     SetEOF(false);
     FWantAdjustForLoop = true;
+    if (FPlayer) FSeeksFollowed = Player()->SeekRequestsHandled();
   } else if (id >= kMsgCustom) {
     ProcessCustomMessage(msg);
   }
@@ -494,9 +531,9 @@ void ThxFFmpegPlayerBaseRenderer::ProcessAllMessages() {
 
 // ---- Waits -----------------------------------------------------------------------
 
-uint32_t ThxFFmpegPlayerBaseRenderer::WaitForEvent(bool SeekEvents, uint32_t Timeout) {
+uint32_t ThxFFmpegPlayerBaseRenderer::WaitForEvent(bool SeekEvents, uint32_t Timeout, const IhxEventObjPtr& Extra) {
   auto or_never = [this](const IhxEventObjPtr& e) { return e ? e : FNeverSet; };
-  IhxEventObjPtr events[5];
+  IhxEventObjPtr events[6];
   int count = 0;
   events[count++] = or_never(GetAbortEvent());
   if (SeekEvents) {
@@ -507,6 +544,7 @@ uint32_t ThxFFmpegPlayerBaseRenderer::WaitForEvent(bool SeekEvents, uint32_t Tim
   }
   events[count++] = FWantFrameEvent;
   events[count++] = FWantSeekTargetEvent;
+  if (Extra) events[count++] = Extra;
   return ThxEventObj::WaitForMultipleObjects(count, events, false, Timeout);
 }
 
@@ -545,12 +583,12 @@ void ThxFFmpegPlayerBaseRenderer::ResetEvents() {
 
 bool ThxFFmpegPlayerBaseRenderer::IsDoneRendering() {
   std::lock_guard guard(FLock);
-  return FDrainState == dsNone && (IsQueueEmpty() || GetEOF());
+  return FDrainState == dsNone && ((IsQueueEmpty() && !HoldsOutput()) || GetEOF());
 }
 
 bool ThxFFmpegPlayerBaseRenderer::IsQueueEmpty() {
   std::lock_guard guard(FLock);
-  return FQueue->Count() == 0;
+  return FQueue->Count() == 0 && !FHeldPacket;
 }
 
 bool ThxFFmpegPlayerBaseRenderer::IsDoneRendering(ThxFFmpegPlayerBaseRenderer* Video,

@@ -119,6 +119,14 @@ class IhxFFmpegRendererHost {
   virtual int64_t FileDuration() = 0;
   // AV_NOPTS_VALUE when unknown.
   virtual int64_t Duration() = 0;
+  // Where playback starts (the clip's start, 0 for the whole file): a
+  // picture before it is never due.
+  virtual int64_t ClipStartPos() { return 0; }
+  // Position changes asked for so far, and how many of them the decode
+  // thread has carried out (flushed the renderers for): in between, what a
+  // renderer still decodes is from before the change.
+  virtual uint64_t SeekRequests() { return 0; }
+  virtual uint64_t SeekRequestsHandled() { return 0; }
   // A packet time of Stream as a clock position.
   virtual int64_t PacketTimeToPosition(const AVStream* Stream, int64_t PTS) = 0;
   // The player's own player level is up.
@@ -217,6 +225,9 @@ class ThxFFmpegPlayerBaseRenderer {
   void FlushQueueAndCodec();
   void FlushQueue();
 
+  // The file this renderer's stream is of, for FFmpeg's messages.
+  void SetMediaName(const std::string& Value);
+
   // Puts Msg into the queue (false when full: the caller keeps it and
   // tries again); Ready is set either way, and every message but a seek
   // target or loop adjust clears EOF.
@@ -231,8 +242,9 @@ class ThxFFmpegPlayerBaseRenderer {
   bool ProcessMessages(bool CheckForValidLoop);
   void ProcessAllMessages();
 
-  // The index of the first set event (0 abort), or WAIT_TIMEOUT.
-  uint32_t WaitForEvent(bool SeekEvents, uint32_t Timeout);
+  // The index of the first set event (0 abort), or WAIT_TIMEOUT. Extra, when
+  // given, is waited for last.
+  uint32_t WaitForEvent(bool SeekEvents, uint32_t Timeout, const IhxEventObjPtr& Extra = nullptr);
   // Playing, a frame wanted or a seek target coming.
   bool ValidMessageLoop();
   // Waits (at most 2 s) until the renderer thread is at its safe point
@@ -242,6 +254,7 @@ class ThxFFmpegPlayerBaseRenderer {
   void ResetEvents();
 
   bool IsDoneRendering();
+  // Nothing queued and no packet held back.
   bool IsQueueEmpty();
   // All three done; a null renderer is done.
   static bool IsDoneRendering(ThxFFmpegPlayerBaseRenderer* Video, ThxFFmpegPlayerBaseRenderer* Audio,
@@ -278,13 +291,23 @@ class ThxFFmpegPlayerBaseRenderer {
   virtual void EOFCleared() {}
   virtual void ProcessCustomMessage(const TOmniMessage&) {}
   virtual void FlushBuffers();
+  // The subclass still holds decoded output it has not presented (a
+  // picture waiting for its time): the renderer is not done.
+  virtual bool HoldsOutput() { return false; }
 
+  // Keeps Packet (a new reference to it) to go into the decoder before the
+  // next message: the decoder still had output to give before it could take
+  // it, and that output waits outside the renderer's lock. A flush drops it.
+  void HoldPacket(const AVPacket* Packet);
   void SetDrainState(ThxDrainState Value);
   bool IsPastEnd();
   // Clears InSeekTarget and (when Valid) the want-frame and seek-target events.
   void ClearSeekTarget();
   // The stream has enough queued for the full test.
   bool HasEnough();
+  // A position change is asked for that this renderer's messages do not
+  // follow yet: what it decodes now is from before it, never due.
+  bool BeforePendingSeek();
 
   std::string FName;
   // Set by the player's thread, tested by the audio context's fill thread.
@@ -329,8 +352,15 @@ class ThxFFmpegPlayerBaseRenderer {
   bool FWantAdjustForLoop = false;
   bool FWantLoopCatchup = false;
   int64_t FLastRenderTime = 0;
+  // Under FLock.
+  std::string FMediaName;
+  // The player's handled position changes as of the last seek target or
+  // loop adjust message.
+  uint64_t FSeeksFollowed = 0;
 
  private:
+  void DropHeldPacket();
+  AVPacket* FHeldPacket = nullptr;
   void UpdatePlayingEvent();
   void ComputeTimings();
   // Stands in for an event nobody made in the waits.

@@ -198,9 +198,16 @@ int Play(const probe::Args& given) {
   const auto start = std::chrono::steady_clock::now();
   auto tick = start;
   bool sought = false, pngDone = false, afterSeekShown = false;
+  std::chrono::steady_clock::time_point soughtAt, shownAt;
   for (;;) {
-    // The consumer: takes the newest picture sixty times a second.
+    // The consumer: takes the newest picture sixty times a second; after a
+    // seek it also wakes when the seek's target is shown, to time it.
     tick += std::chrono::microseconds(16667);
+    if (sought && !afterSeekShown) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(tick - std::chrono::steady_clock::now());
+      if (player.OnSeekTargetEvent()->WaitForSet(uint32_t(std::max<int64_t>(0, left.count()))))
+        shownAt = std::chrono::steady_clock::now();
+    }
     std::this_thread::sleep_until(tick);
     ThxThread::CheckSynchronize();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -209,10 +216,15 @@ int Play(const probe::Args& given) {
     // flight from before the seek is not it.
     if (sought && !afterSeekShown && player.OnSeekTargetEvent()->IsSet()) {
       afterSeekShown = true;
+      if (shownAt < soughtAt) shownAt = std::chrono::steady_clock::now();
+      const auto shownAfter = shownAt - soughtAt;
       std::printf("after_seek_frame_us: %lld\n", (long long)player.VideoRenderer()->SeekTargetFrameTime());
+      std::printf("after_seek_ms: %lld\n",
+                  (long long)std::chrono::duration_cast<std::chrono::milliseconds>(shownAfter).count());
     }
     if (seekTime >= 0 && !sought && elapsed >= double(seekTime)) {
       sought = true;
+      soughtAt = std::chrono::steady_clock::now();
       player.SetPosition(seekPos);
     }
     if (pngTime >= 0 && !pngDone && elapsed >= pngTime && texture) {
