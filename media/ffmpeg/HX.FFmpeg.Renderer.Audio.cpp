@@ -357,7 +357,7 @@ int ThxFFmpegPlayerAudioRenderer::FrameStep(const AVPacket* Packet, bool NotForc
   }
   int64_t position = Player()->PacketTimeToPosition(FStream, stamp);
   // A position change is on its way: this sound is from before it.
-  if (NotForced && !WantFrame && BeforePendingSeek()) return kDropped;
+  if (NotForced && !WantFrame && !InSeekTarget && BeforePendingSeek()) return kDropped;
   FWantAdjustForLoop = false;
   const auto endCheck = [&] {
     if (position == Player()->ActualEndPos() && position != Player()->FileDuration()) SetEOF(true);

@@ -531,9 +531,9 @@ void ThxFFmpegPlayerBaseRenderer::ProcessAllMessages() {
 
 // ---- Waits -----------------------------------------------------------------------
 
-uint32_t ThxFFmpegPlayerBaseRenderer::WaitForEvent(bool SeekEvents, uint32_t Timeout, const IhxEventObjPtr& Extra) {
+uint32_t ThxFFmpegPlayerBaseRenderer::WaitForEvent(bool SeekEvents, uint32_t Timeout) {
   auto or_never = [this](const IhxEventObjPtr& e) { return e ? e : FNeverSet; };
-  IhxEventObjPtr events[6];
+  IhxEventObjPtr events[5];
   int count = 0;
   events[count++] = or_never(GetAbortEvent());
   if (SeekEvents) {
@@ -544,7 +544,6 @@ uint32_t ThxFFmpegPlayerBaseRenderer::WaitForEvent(bool SeekEvents, uint32_t Tim
   }
   events[count++] = FWantFrameEvent;
   events[count++] = FWantSeekTargetEvent;
-  if (Extra) events[count++] = Extra;
   return ThxEventObj::WaitForMultipleObjects(count, events, false, Timeout);
 }
 

@@ -242,9 +242,8 @@ class ThxFFmpegPlayerBaseRenderer {
   bool ProcessMessages(bool CheckForValidLoop);
   void ProcessAllMessages();
 
-  // The index of the first set event (0 abort), or WAIT_TIMEOUT. Extra, when
-  // given, is waited for last.
-  uint32_t WaitForEvent(bool SeekEvents, uint32_t Timeout, const IhxEventObjPtr& Extra = nullptr);
+  // The index of the first set event (0 abort), or WAIT_TIMEOUT.
+  uint32_t WaitForEvent(bool SeekEvents, uint32_t Timeout);
   // Playing, a frame wanted or a seek target coming.
   bool ValidMessageLoop();
   // Waits (at most 2 s) until the renderer thread is at its safe point

@@ -423,11 +423,16 @@ ThxFFmpegPlayerVideoRenderer::TDueWait ThxFFmpegPlayerVideoRenderer::WaitForDue(
       std::this_thread::yield();
       continue;
     }
-    // Abort, resync, seek, frame wanted, seek target, the picture gone.
-    const uint32_t woken = WaitForEvent(true, uint32_t(remaining - 4), FDueChanged);
+    // A seek target still wanted says only that a loop restarted (a seek
+    // drops the picture before it asks for its target): no end of the wait.
+    const auto or_changed = [this](const IhxEventObjPtr& e) { return e ? e : FDueChanged; };
+    IhxEventObjPtr events[] = {or_changed(GetAbortEvent()), or_changed(FWantResyncEvent), or_changed(FWantSeekEvent),
+                               FWantFrameEvent, FDueChanged};
+    static constexpr TDueWait kEnds[] = {TDueWait::Aborted, TDueWait::Moot, TDueWait::Moot, TDueWait::Wanted,
+                                         TDueWait::Changed};
+    const uint32_t woken =
+        ThxEventObj::WaitForMultipleObjects(int(std::size(events)), events, false, uint32_t(remaining - 4));
     if (woken == WAIT_TIMEOUT) continue;
-    static constexpr TDueWait kEnds[] = {TDueWait::Aborted, TDueWait::Moot,       TDueWait::Moot,
-                                         TDueWait::Wanted,  TDueWait::Moot,       TDueWait::Changed};
     end = woken - WAIT_OBJECT_0 < std::size(kEnds) ? kEnds[woken - WAIT_OBJECT_0] : TDueWait::Aborted;
     break;
   }
@@ -514,7 +519,7 @@ void ThxFFmpegPlayerVideoRenderer::PresentFrame(AVFrame* Frame, bool NotForced, 
   if (frameDuration <= 0) frameDuration = FFrameDelay;
 
   // A position change is on its way: this picture is from before it.
-  if (NotForced && !WantFrame && BeforePendingSeek()) return;
+  if (NotForced && !WantFrame && !InSeekTarget && BeforePendingSeek()) return;
   // A loop restarts from the key frame before the clip's start: what lies
   // before the start is neither shown nor due, and the loop's first
   // picture is the first one at the start.
