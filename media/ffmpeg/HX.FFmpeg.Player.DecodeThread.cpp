@@ -66,6 +66,7 @@ void ThxFFmpegPlayerDecodeThread::DecodePass(AVPacket* Packet) {
     bool endWanted = P.FWantEOFEvent->IsSet();
     if (endWanted && !P.FSeekLock) {
       WaitForSound();
+      KeepReadableEnd();
       bool doDefault = true;
       if (P.FOnGraphComplete) P.FOnGraphComplete(&P, P.GetDuration() * 10, doDefault);
       if (doDefault && P.ActualRepeating() && P.GetFileDuration() != 0) {
@@ -144,6 +145,17 @@ void ThxFFmpegPlayerDecodeThread::WaitForSound() {
   const int64_t unheard = std::min<int64_t>(audio->UnheardSound(), kMaxSoundTail);
   if (unheard > 0)
     WaitFor({FPlayer->FWantSeekEvent, FPlayer->FWantResyncEvent}, uint32_t((unheard + 999) / 1000));
+}
+
+void ThxFFmpegPlayerDecodeThread::KeepReadableEnd() {
+  ThxFFmpegPlayer& P = *FPlayer;
+  if (P.ActualPlayClipMode() != ThxVideoPlayerPlayClipMode::Off || !P.FEOF.load()) return;
+  int64_t end = 0;
+  for (ThxFFmpegPlayerBaseRenderer* r : {Video(), Audio()})
+    if (r) end = std::max(end, r->LastFrameTime() + r->FrameDelay());
+  // The data ended well before the duration the file's header states: the
+  // file is as long as its data (the position at the end says so).
+  if (end > 0 && end + kShortFileMargin < P.GetFileDuration()) P.FFileDuration = end;
 }
 
 bool ThxFFmpegPlayerDecodeThread::ClipEndReached() const {

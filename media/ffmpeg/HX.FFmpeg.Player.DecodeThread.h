@@ -46,6 +46,9 @@ class ThxFFmpegPlayerDecodeThread : public ThxThreadLoop {
   static constexpr int kFailedReadsAsEnd = 100;
   // The longest wait for the queued sound at the end, microseconds.
   static constexpr int64_t kMaxSoundTail = 1000000;
+  // How far before its stated duration a file's data must end to count as
+  // cut short, microseconds.
+  static constexpr int64_t kShortFileMargin = 500000;
 
  protected:
   void Loop() override;
@@ -69,6 +72,9 @@ class ThxFFmpegPlayerDecodeThread : public ThxThreadLoop {
   bool ClipEndReached() const;
   // Until the sound handed to the output has been heard (or a seek).
   void WaitForSound();
+  // At the end of a whole file whose data ended early: its duration becomes
+  // where the data ended.
+  void KeepReadableEnd();
   // True when every pending message went in.
   bool ResendPending(bool EndWanted);
   void DropPending();

@@ -304,6 +304,7 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   int64_t ClipStartPos() override { return ActualStartPos(); }
   uint64_t SeekRequests() override { return FSeekRequests.load(); }
   uint64_t SeekRequestsHandled() override { return FSeekRequestsHandled.load(); }
+  bool InputEnded() override { return FEOF.load(); }
   int64_t PacketTimeToPosition(const AVStream* Stream, int64_t PTS) override;
   IhxEventObjPtr DequeueEvent() override { return FDequeueEvent; }
   IhxEventObjPtr WantResyncEvent() override { return FWantResyncEvent; }

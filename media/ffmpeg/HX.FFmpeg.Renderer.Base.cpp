@@ -406,6 +406,7 @@ void ThxFFmpegPlayerBaseRenderer::FlushQueueAndCodec() {
   FlushBuffers();
   FDrainState = dsNone;
   FPending = false;
+  FInputDrained = false;
 }
 
 void ThxFFmpegPlayerBaseRenderer::HoldPacket(const AVPacket* Packet) {
@@ -445,7 +446,8 @@ bool ThxFFmpegPlayerBaseRenderer::BeforePendingSeek() {
 bool ThxFFmpegPlayerBaseRenderer::IsPastEnd() {
   if (!FPlayer) return false;
   const int64_t clock = Player()->ClockPosition();
-  return clock >= Player()->ActualEndPos() || clock >= FDuration || clock >= Player()->FileDuration();
+  return clock >= Player()->ActualEndPos() || clock >= FDuration || clock >= Player()->FileDuration() ||
+         (FInputDrained && clock >= LastFrameTime() + std::max<int64_t>(FFrameDelay, 0));
 }
 
 bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
@@ -486,6 +488,7 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
     packet = MessagePacket(msg);
   }
 
+  if (id == kMsgPacket || id == kMsgSeekTarget || id == kMsgLoopAdjust) FInputDrained = false;
   if (id >= kMsgPacket && id <= kMsgDrainForce) {
     FPending = false;
     int result = 0;
@@ -503,6 +506,7 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
         } else {
           ClearSeekTarget();
           SetDrainState(dsNone);
+          FInputDrained = FPlayer && Player()->InputEnded();
         }
       }
     }

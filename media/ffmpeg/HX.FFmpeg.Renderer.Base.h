@@ -127,6 +127,8 @@ class IhxFFmpegRendererHost {
   // renderer still decodes is from before the change.
   virtual uint64_t SeekRequests() { return 0; }
   virtual uint64_t SeekRequestsHandled() { return 0; }
+  // The demuxer has reached the end of the readable data.
+  virtual bool InputEnded() { return false; }
   // A packet time of Stream as a clock position.
   virtual int64_t PacketTimeToPosition(const AVStream* Stream, int64_t PTS) = 0;
   // The player's own player level is up.
@@ -356,6 +358,10 @@ class ThxFFmpegPlayerBaseRenderer {
   // The player's handled position changes as of the last seek target or
   // loop adjust message.
   uint64_t FSeeksFollowed = 0;
+  // Under FLock: the input has ended and a drain emptied the decoder, so
+  // this stream is over once its last frame has had its time (a file cut
+  // short ends there, not at the duration its header states).
+  bool FInputDrained = false;
 
  private:
   void DropHeldPacket();
