@@ -48,19 +48,30 @@ void Drain(int fd) {
   }
 }
 
-// The calling thread's wake-up descriptor, made on its first wait.
-struct ThreadWaiter {
-  Event::Waiter waiter;
-  ThreadWaiter() {
-    waiter.fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (waiter.fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+int NewWakeFd() {
+  const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  return fd;
+}
+
+// The calling thread's wake-up descriptor, made on its first wait and
+// closed when the thread ends (-1 before, -2 after: a wait from a later
+// thread-local destructor makes one of its own).
+thread_local int tWakeFd = -1;
+struct TWakeCloser {
+  ~TWakeCloser() {
+    if (tWakeFd >= 0) close(tWakeFd);
+    tWakeFd = -2;
   }
-  ~ThreadWaiter() { close(waiter.fd); }
 };
 
-Event::Waiter& ThisThreadWaiter() {
-  thread_local ThreadWaiter own;
-  return own.waiter;
+int ThisThreadWakeFd() {
+  if (tWakeFd == -1) {
+    tWakeFd = NewWakeFd();
+    thread_local TWakeCloser closer;
+    (void)closer;
+  }
+  return tWakeFd;
 }
 
 // Lists the waiter with every event of a wait for as long as it lasts.
@@ -204,7 +215,15 @@ uint32_t WaitForEvents(std::span<Event* const> events, bool waitAll, uint32_t ti
     return found < 0 ? kWaitTimeout : kWaitObject0 + uint32_t(found);
   }
   const uint64_t start = MonotonicMs();
-  Event::Waiter& me = ThisThreadWaiter();
+  Event::Waiter me;
+  me.fd = ThisThreadWakeFd();
+  const int own = me.fd < 0 ? (me.fd = NewWakeFd()) : -1;
+  struct TOwn {
+    int fd;
+    ~TOwn() {
+      if (fd >= 0) close(fd);
+    }
+  } ownFd{own};
   Drain(me.fd);
   const Listing listing(events, &me);
   for (;;) {
