@@ -145,7 +145,9 @@ bool ThxAudioOutputPulse::OpenStream() {
   pa_buffer_attr attr{};
   attr.maxlength = uint32_t(-1);
   attr.tlength = kNumBuffer * FAudioBytesPerFrame;
-  attr.prebuf = uint32_t(-1);
+  // Playing starts with the first chunk (also again after a flush), so that
+  // a chunk is heard after the sink's delay and what is queued before it.
+  attr.prebuf = FAudioBytesPerFrame;
   attr.minreq = FAudioBytesPerFrame;
   attr.fragsize = uint32_t(-1);
   const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
