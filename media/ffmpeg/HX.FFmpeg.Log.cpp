@@ -97,8 +97,11 @@ std::string ContextFile(void* Context) {
 std::string ItemName(void* Context) {
   if (!Context) return std::string();
   const AVClass* cls = *static_cast<const AVClass* const*>(Context);
-  if (!cls || !cls->item_name) return std::string();
-  const char* name = cls->item_name(Context);
+  if (!cls) return std::string();
+  // A parser's or a frame thread's decoder context has no decoder of its
+  // own: its codec's name says the same.
+  if (cls == avcodec_get_class()) return avcodec_get_name(static_cast<AVCodecContext*>(Context)->codec_id);
+  const char* name = cls->item_name ? cls->item_name(Context) : nullptr;
   return name ? name : std::string();
 }
 
