@@ -148,6 +148,7 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   IhxDVDInfo* DVDInfo() const { return dynamic_cast<IhxDVDInfo*>(FDecoder.get()); }
   IhxDVDState* DVDState() const { return dynamic_cast<IhxDVDState*>(FDecoder.get()); }
   ThxFFmpegPlayerVideoRenderer* VideoRenderer() const { return FVideoRenderer.get(); }
+  ThxFFmpegPlayerAudioRenderer* AudioRenderer() const { return FAudioRenderer.get(); }
   // Null in a file handle alone.
   ThxFFmpegPlayerSubpictureRenderer* SubpicRenderer() const { return FSubpicRenderer.get(); }
   int64_t GOPDelay() const { return FGOPDelay; }
