@@ -184,7 +184,7 @@ void ThxFFmpegPlayerDecodeThread::HandleSeek(bool AfterEnd, bool& EndWanted) {
   // still holds the last seek's target, and seeking there restarted the
   // video from it after every stall.
   const bool resyncOnly = !P.FWantSeekEvent->IsSet();
-  P.FSeekRequestsHandled = P.FSeekRequests.load();
+  const uint64_t requests = P.FSeekRequests.load();
   P.FWantResyncEvent->ResetEvent();
   P.FWantSeekEvent->ResetEvent();
   if (resyncOnly && !AfterEnd) P.SetPositionValue(P.ClockPosition());
@@ -194,6 +194,9 @@ void ThxFFmpegPlayerDecodeThread::HandleSeek(bool AfterEnd, bool& EndWanted) {
   ThxFFmpegPlayerBaseRenderer* renderers[] = {Video(), Subpic(), Audio()};
   for (ThxFFmpegPlayerBaseRenderer* r : renderers)
     if (r) r->FlushQueueAndCodec();
+  // From here on what the renderers decode is after the change (a renderer
+  // busy with a frame from before it held the flush until it was done).
+  P.FSeekRequestsHandled = requests;
   EndWanted = false;
   for (ThxFFmpegPlayerBaseRenderer* r : renderers)
     if (r) r->SetEOF(false);
@@ -356,6 +359,7 @@ void ThxFFmpegPlayerDecodeThread::StillWait(ThxFFmpegDecoderStateChangeInfo& Inf
     ThxEventObj::ResetEvent(stillTimeout);
     const bool seek = result == WAIT_OBJECT_0 + 2;
     if (seek) {
+      P.FSeekRequestsHandled = P.FSeekRequests.load();
       P.FWantSeekEvent->ResetEvent();
       P.FLockPosition = false;
     }

@@ -303,8 +303,7 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   int64_t FileDuration() override { return GetFileDuration(); }
   int64_t Duration() override { return GetDuration(); }
   int64_t ClipStartPos() override { return ActualStartPos(); }
-  uint64_t SeekRequests() override { return FSeekRequests.load(); }
-  uint64_t SeekRequestsHandled() override { return FSeekRequestsHandled.load(); }
+  bool SeekPending() override { return FSeekRequests.load() != FSeekRequestsHandled.load(); }
   bool InputEnded() override { return FEOF.load(); }
   int64_t PacketTimeToPosition(const AVStream* Stream, int64_t PTS) override;
   IhxEventObjPtr DequeueEvent() override { return FDequeueEvent; }
@@ -423,7 +422,8 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   bool FSeekRewinding = false;
   std::function<int64_t()> FClockSource;
   std::atomic<int64_t> FLoopCount{0};
-  // Position changes asked for, and carried out by the decode thread.
+  // Position changes asked for, and carried out by the decode thread (the
+  // renderers flushed, or a still's wait ended by it).
   std::atomic<uint64_t> FSeekRequests{0};
   std::atomic<uint64_t> FSeekRequestsHandled{0};
 };

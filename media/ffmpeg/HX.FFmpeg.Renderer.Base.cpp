@@ -439,9 +439,7 @@ bool ThxFFmpegPlayerBaseRenderer::Enqueue(TOmniMessage Value) {
 
 bool ThxFFmpegPlayerBaseRenderer::TryDequeue(TOmniMessage& Msg) { return FQueue->TryDequeue(Msg); }
 
-bool ThxFFmpegPlayerBaseRenderer::BeforePendingSeek() {
-  return FPlayer && Player()->SeekRequests() != FSeeksFollowed;
-}
+bool ThxFFmpegPlayerBaseRenderer::BeforePendingSeek() { return FPlayer && Player()->SeekPending(); }
 
 bool ThxFFmpegPlayerBaseRenderer::IsPastEnd() {
   if (!FPlayer) return false;
@@ -515,11 +513,9 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
     SetEOF(false);
     FSeekTarget = msg.MsgData.AsInt64();
     FInSeekTarget = true;
-    if (FPlayer) FSeeksFollowed = Player()->SeekRequestsHandled();
   } else if (id == kMsgLoopAdjust) {
     SetEOF(false);
     FWantAdjustForLoop = true;
-    if (FPlayer) FSeeksFollowed = Player()->SeekRequestsHandled();
   } else if (id >= kMsgCustom) {
     ProcessCustomMessage(msg);
   }

@@ -122,11 +122,10 @@ class IhxFFmpegRendererHost {
   // Where playback starts (the clip's start, 0 for the whole file): a
   // picture before it is never due.
   virtual int64_t ClipStartPos() { return 0; }
-  // Position changes asked for so far, and how many of them the decode
-  // thread has carried out (flushed the renderers for): in between, what a
-  // renderer still decodes is from before the change.
-  virtual uint64_t SeekRequests() { return 0; }
-  virtual uint64_t SeekRequestsHandled() { return 0; }
+  // A position change is asked for that the decode thread has not carried
+  // out yet (flushed the renderers for): what a renderer still decodes is
+  // from before it.
+  virtual bool SeekPending() { return false; }
   // The demuxer has reached the end of the readable data.
   virtual bool InputEnded() { return false; }
   // A packet time of Stream as a clock position.
@@ -306,8 +305,8 @@ class ThxFFmpegPlayerBaseRenderer {
   void ClearSeekTarget();
   // The stream has enough queued for the full test.
   bool HasEnough();
-  // A position change is asked for that this renderer's messages do not
-  // follow yet: what it decodes now is from before it, never due.
+  // A position change is on its way: what the renderer decodes now is from
+  // before it, never due.
   bool BeforePendingSeek();
 
   std::string FName;
@@ -355,9 +354,6 @@ class ThxFFmpegPlayerBaseRenderer {
   int64_t FLastRenderTime = 0;
   // Under FLock.
   std::string FMediaName;
-  // The player's handled position changes as of the last seek target or
-  // loop adjust message.
-  uint64_t FSeeksFollowed = 0;
   // Under FLock: the input has ended and a drain emptied the decoder, so
   // this stream is over once its last frame has had its time (a file cut
   // short ends there, not at the duration its header states).
