@@ -344,9 +344,17 @@ ThxFPVRDecodeData ThxFFmpegPlayerVideoRenderer::GetCurrentDecodeData() {
 
 bool ThxFFmpegPlayerVideoRenderer::DecodePacketMsg(AVPacket* Packet, int& aResult, bool NotForced, bool InSeekTarget,
                                                    bool WantFrame) {
-  // A picture still waiting for its time goes first: another thread steps
-  // a frame, or this is the next step of a drain.
-  if (FDue.Valid) CommitDue(WantFrame && FWantFrameEvent->IsSet());
+  // A picture still waiting for its time goes first: a frame step shows it
+  // now; otherwise nothing more is decoded until it was shown (the packet
+  // waits, a drain is taken up again).
+  if (FDue.Valid) {
+    if (!(WantFrame && FWantFrameEvent->IsSet())) {
+      if (Packet->data || Packet->size > 0) HoldPacket(Packet);
+      aResult = 0;
+      return true;
+    }
+    CommitDue(true);
+  }
   bool produced = false;
   for (;;) {
     const bool decoded = DecodePacket(Packet, true, aResult);
@@ -409,6 +417,8 @@ ThxFFmpegPlayerVideoRenderer::TDueWait ThxFFmpegPlayerVideoRenderer::WaitForDue(
     if (ClockAt >= 0) return ClockAt / 1000 - Player()->ClockPosition() / 1000;
     return TickAt - int64_t(GetHighResTickCount());
   };
+  // A frame step shows the picture that is due, whatever its time.
+  if (FWantFrameEvent->IsSet()) return TDueWait::Wanted;
   if (left() <= 0) return TDueWait::Reached;
   const TThreadPriority priority = FThread->GetPriority();
   FThread->SetPriority(TThreadPriority::Highest);
@@ -451,9 +461,12 @@ bool ThxFFmpegPlayerVideoRenderer::PresentDue() {
     serial = FDue.Serial;
   }
   const TDueWait end = WaitForDue(clockAt, tickAt);
+  // Paused: the picture waits, and the messages a paused renderer takes
+  // (a seek's target) go on.
+  if (end == TDueWait::NotPlaying) return false;
   // Gone meanwhile, or the loop is pausing (whoever pauses it may hold the
   // lock while waiting for that): the picture is left as it is.
-  if (end == TDueWait::Changed || end == TDueWait::Aborted || end == TDueWait::NotPlaying) return true;
+  if (end == TDueWait::Changed || end == TDueWait::Aborted) return true;
   while (!FLock.TryEnter()) {
     if (FThread->GetAbortThread()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

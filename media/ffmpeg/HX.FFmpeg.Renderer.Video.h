@@ -173,7 +173,7 @@ class ThxFFmpegPlayerVideoRenderer : public ThxFFmpegPlayerBaseRenderer {
   // Outside FLock: until the due picture's time, or what makes it moot.
   TDueWait WaitForDue(int64_t ClockAt, int64_t TickAt);
   // On the video thread: waits for the due picture and shows it; false
-  // when there is none.
+  // when there is none, or it waits for playing to go on.
   bool PresentDue();
   // Under FLock.
   void CommitDue(bool WantFrame);

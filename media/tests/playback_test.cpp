@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HX.AudioContext.h"
@@ -88,6 +89,36 @@ TEST(FFmpegPlayback, ABackwardSeekWhilePlayingShowsItsTargetAtOnce) {
     RecordProperty(std::string(c.Name) + " slowest_ms", std::to_string(slowest));
     player.CloseFile();
   }
+}
+
+// ---- Pause and frame steps -------------------------------------------------------
+
+// Paused, the picture stays (the one that was waiting for its time waits on);
+// each step shows the next picture, one only, and playing goes on from it.
+TEST(FFmpegPlayback, APausedPlayerStepsOnePictureAtATime) {
+  ThxFFmpegPlayer player;
+  player.SetContext(test::SoftDevice());
+  ASSERT_TRUE(player.OpenFile(MediaFixtures().CounterSound));
+  ASSERT_TRUE(player.OnSeekTargetEvent()->WaitForSet(60000));
+  player.Play();
+  ThxFFmpegPlayerVideoRenderer& video = *player.VideoRenderer();
+  ASSERT_TRUE(Within(10000, [&] { return video.LastFrameTime() >= 1000000; }));
+  player.Pause();
+  // What was on its way when the pause came.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const int64_t paused = video.LastFrameTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(video.LastFrameTime(), paused);
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    player.StepToNextFrame();
+    EXPECT_TRUE(Within(5000, [&] { return video.LastFrameTime() >= paused + step * kFrame - 1000; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_NEAR(double(video.LastFrameTime()), double(paused + step * kFrame), 1000.0);
+  }
+  player.Play();
+  EXPECT_TRUE(Within(5000, [&] { return video.LastFrameTime() >= paused + 15 * kFrame; }));
+  player.CloseFile();
 }
 
 // ---- Trimmed clips ---------------------------------------------------------------
