@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -342,33 +343,37 @@ bool ThxPosterFrames::SavePosterFrame(const std::string& Folder, const std::stri
     Bitmap.Unmap(data);
   }
   const std::string ext = opaque ? "jpg" : "png";
-  const std::string folder = WithSlash(Folder);
-  const std::string temp = folder + Utf16ToUtf8(GetGlobalGUID().GetSeqUID()) + "." + ext;
-  try {
-    Bitmap.SaveToFile(temp);
-  } catch (...) {
-    return false;
-  }
-  std::error_code error;
-  for (const char* old : {"jpg", "png", kDetailsOnly})
-    for (const std::string& name : PosterFiles(Folder, UID, old)) fs::remove(folder + name, error);
-  fs::rename(temp, folder + PosterFrameFileName(UID, Info, ext), error);
-  if (error) fs::remove(temp, error);
-  return !error;
+  return ReplaceEntries(Folder, UID, Info, ext, [&Bitmap](const std::string& Temp) {
+    try {
+      Bitmap.SaveToFile(Temp);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  });
 }
 
 bool ThxPosterFrames::SaveDetailsOnly(const std::string& Folder, const std::string& UID,
                                       const ThxMediaDetailInfo& Info) {
   if (Folder.empty() || !ValidPosterFrameUID(Utf8ToUtf16(UID))) return false;
+  return ReplaceEntries(Folder, UID, Info, kDetailsOnly, [](const std::string& Temp) {
+    std::FILE* file = std::fopen(Temp.c_str(), "wb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+  });
+}
+
+bool ThxPosterFrames::ReplaceEntries(const std::string& Folder, const std::string& UID,
+                                     const ThxMediaDetailInfo& Info, const std::string& Ext,
+                                     const std::function<bool(const std::string&)>& Write) {
   const std::string folder = WithSlash(Folder);
-  const std::string temp = folder + Utf16ToUtf8(GetGlobalGUID().GetSeqUID()) + "." + kDetailsOnly;
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) return false;
-  std::fclose(file);
+  const std::string temp = folder + Utf16ToUtf8(GetGlobalGUID().GetSeqUID()) + "." + Ext;
+  if (!Write(temp)) return false;
   std::error_code error;
   for (const char* old : {"jpg", "png", kDetailsOnly})
     for (const std::string& name : PosterFiles(Folder, UID, old)) fs::remove(folder + name, error);
-  fs::rename(temp, folder + PosterFrameFileName(UID, Info, kDetailsOnly), error);
+  fs::rename(temp, folder + PosterFrameFileName(UID, Info, Ext), error);
   if (error) fs::remove(temp, error);
   return !error;
 }

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -94,6 +95,11 @@ class ThxPosterFrames : public IhxPosterFrames, public IhxPosterFrameCache {
   void DeletePosterFrame(const std::u16string& UID) override;
 
  private:
+  // Write makes the new entry under a temporary name, which then takes the
+  // place of the uid's older entries.
+  static bool ReplaceEntries(const std::string& Folder, const std::string& UID, const ThxMediaDetailInfo& Info,
+                             const std::string& Ext, const std::function<bool(const std::string&)>& Write);
+
   std::mutex FLock;
   std::string FPosterFramePath;
 };
