@@ -283,11 +283,19 @@ ThxFFmpegPlayerDecodeThread::TSendResult ThxFFmpegPlayerDecodeThread::Send(ThxFF
     return TSendResult::Dropped;
   }
   if (P.FrameWanted()) {
-    // Frame stepping: this thread makes the room itself.
+    // Frame stepping: this thread makes the room itself, as long as the
+    // renderer still wants its frame (once it is shown, what it decodes
+    // next would be shown too, and a step would be two pictures).
     std::lock_guard guard(Renderer->Lock());
-    while (!Renderer->Enqueue(Msg)) Renderer->ProcessMessages(false);
-    if (Renderer != Audio()) Renderer->ProcessMessages(false);
-    return TSendResult::Delivered;
+    bool queued = Renderer->Enqueue(Msg);
+    while (!queued && Renderer->WantFrameIsSet()) {
+      Renderer->ProcessMessages(false);
+      queued = Renderer->Enqueue(Msg);
+    }
+    if (queued) {
+      if (Renderer != Audio() && Renderer->WantFrameIsSet()) Renderer->ProcessMessages(false);
+      return TSendResult::Delivered;
+    }
   }
   Renderer->ResetQueueEvents();
   for (;;) {

@@ -415,6 +415,11 @@ void ThxFFmpegPlayerBaseRenderer::HoldPacket(const AVPacket* Packet) {
   FHeldPacket = Packet ? ClonePacket(Packet) : nullptr;
 }
 
+void ThxFFmpegPlayerBaseRenderer::PutBack(const AVPacket* Packet) {
+  HoldPacket(Packet);
+  FPutBack = true;
+}
+
 void ThxFFmpegPlayerBaseRenderer::DropHeldPacket() {
   std::lock_guard guard(FLock);
   FreePacket(FHeldPacket);
@@ -489,6 +494,7 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
   if (id == kMsgPacket || id == kMsgSeekTarget || id == kMsgLoopAdjust) FInputDrained = false;
   if (id >= kMsgPacket && id <= kMsgDrainForce) {
     FPending = false;
+    FPutBack = false;
     int result = 0;
     const bool produced =
         packet && DecodePacketMsg(packet, result, FDrainState != dsDrainForce, inSeekTarget, wantFrame);
@@ -518,6 +524,10 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
     FWantAdjustForLoop = true;
   } else if (id >= kMsgCustom) {
     ProcessCustomMessage(msg);
+  }
+  if (FPutBack) {
+    FPutBack = false;
+    return false;
   }
   return dequeued;
 }

@@ -299,6 +299,10 @@ class ThxFFmpegPlayerBaseRenderer {
   // next message: the decoder still had output to give before it could take
   // it, and that output waits outside the renderer's lock. A flush drops it.
   void HoldPacket(const AVPacket* Packet);
+  // The same for a packet nothing was taken from: the step that dequeued it
+  // reports no message taken, so that callers looping over the messages
+  // stop until the output before it has gone.
+  void PutBack(const AVPacket* Packet);
   void SetDrainState(ThxDrainState Value);
   bool IsPastEnd();
   // Clears InSeekTarget and (when Valid) the want-frame and seek-target events.
@@ -362,6 +366,8 @@ class ThxFFmpegPlayerBaseRenderer {
  private:
   void DropHeldPacket();
   AVPacket* FHeldPacket = nullptr;
+  // Set by PutBack during one step.
+  bool FPutBack = false;
   void UpdatePlayingEvent();
   void ComputeTimings();
   // Stands in for an event nobody made in the waits.

@@ -345,15 +345,13 @@ ThxFPVRDecodeData ThxFFmpegPlayerVideoRenderer::GetCurrentDecodeData() {
 bool ThxFFmpegPlayerVideoRenderer::DecodePacketMsg(AVPacket* Packet, int& aResult, bool NotForced, bool InSeekTarget,
                                                    bool WantFrame) {
   // A picture still waiting for its time goes first: a frame step shows it
-  // now; otherwise nothing more is decoded until it was shown (the packet
-  // waits, a drain is taken up again).
+  // (and is done with it); nothing more is decoded until it was shown (the
+  // packet waits, a drain is taken up again).
   if (FDue.Valid) {
-    if (!(WantFrame && FWantFrameEvent->IsSet())) {
-      if (Packet->data || Packet->size > 0) HoldPacket(Packet);
-      aResult = 0;
-      return true;
-    }
-    CommitDue(true);
+    if (WantFrame && FWantFrameEvent->IsSet()) CommitDue(true);
+    if (Packet->data || Packet->size > 0) PutBack(Packet);
+    aResult = 0;
+    return true;
   }
   bool produced = false;
   for (;;) {
@@ -461,9 +459,6 @@ bool ThxFFmpegPlayerVideoRenderer::PresentDue() {
     serial = FDue.Serial;
   }
   const TDueWait end = WaitForDue(clockAt, tickAt);
-  // Paused: the picture waits, and the messages a paused renderer takes
-  // (a seek's target) go on.
-  if (end == TDueWait::NotPlaying) return false;
   // Gone meanwhile, or the loop is pausing (whoever pauses it may hold the
   // lock while waiting for that): the picture is left as it is.
   if (end == TDueWait::Changed || end == TDueWait::Aborted) return true;
@@ -477,6 +472,8 @@ bool ThxFFmpegPlayerVideoRenderer::PresentDue() {
     // A seek or a resync moves the clock: this picture's time is gone.
     DropDue();
   } else {
+    // Its time came, a step wants it, or playing stopped (the picture is
+    // shown now, as when a pause ends a wait).
     CommitDue(end == TDueWait::Wanted);
   }
   return true;
@@ -574,7 +571,8 @@ void ThxFFmpegPlayerVideoRenderer::PresentFrame(AVFrame* Frame, bool NotForced, 
       due.SetsClock = true;
       due.Valid = due.TickAt >= 0;
       FWantAdjustForLoop = false;
-    } else if (!WantFrame && !InSeekTarget && !ClockReached(position)) {
+    } else if (!WantFrame && !InSeekTarget && FPlayingEvent->IsSet() && !ClockReached(position)) {
+      // Only a playing renderer waits for a picture's time.
       due.ClockAt = position;
       due.Valid = true;
       FWantLoopCatchup = false;

@@ -16,9 +16,9 @@
 // The renderer reaches the player through IhxFFmpegRendererHost (the base's)
 // and IhxFFmpegVideoRendererHost (what only a video renderer needs).
 //
-// Timing: a decoded picture whose time has not come yet is kept as the due
-// picture (its texture made) and the video thread waits for its time
-// outside the base's FLock, then hands it over under the lock unless a
+// Timing: a decoded picture whose time has not come yet while playing is
+// kept as the due picture (its texture made) and the video thread waits for
+// its time outside the base's FLock (a pause ends the wait and shows it), then hands it over under the lock unless a
 // flush (a seek) dropped it meanwhile; a flush also ends that wait at once.
 // So a seek's flush never waits for a picture's time, and no wait measures
 // against a clock the seek has moved. While a picture is due the decoder's
@@ -173,7 +173,7 @@ class ThxFFmpegPlayerVideoRenderer : public ThxFFmpegPlayerBaseRenderer {
   // Outside FLock: until the due picture's time, or what makes it moot.
   TDueWait WaitForDue(int64_t ClockAt, int64_t TickAt);
   // On the video thread: waits for the due picture and shows it; false
-  // when there is none, or it waits for playing to go on.
+  // when there is none.
   bool PresentDue();
   // Under FLock.
   void CommitDue(bool WantFrame);
