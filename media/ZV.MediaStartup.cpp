@@ -4,6 +4,7 @@
 
 #include "HX.DeckLinkAPI.h"
 #include "HX.FFmpeg.Decoder.h"
+#include "HX.FFmpeg.Log.h"
 #include "HX.FeedBasePlayer.h"
 #include "HX.FeedCaptureSoundPulse.h"
 #include "HX.FeedListBase.h"
@@ -52,6 +53,8 @@ const std::vector<TMediaStep>& Steps() {
   static const std::vector<TMediaStep> steps = {
       {"HX.FFmpeg.Decoder (library check)",
        [](TMediaStepContext& C) { C.LibrariesMatch = ThxFFmpegDependecies::LoadFFmpegLibraries(); }, Nothing},
+      {"HX.FFmpeg.Log (FFmpeg's messages in the log list)", [](TMediaStepContext&) { InstallFFmpegLogRoute(); },
+       [] { RemoveFFmpegLogRoute(); }},
       {"HX.MediaTasks (background task queue)", [](TMediaStepContext&) { StartMediaTasks(); },
        [] { StopMediaTasks(); }},
       {"HX.NewTekNDI (NDI runtime)",

@@ -1,6 +1,7 @@
 #include "HX.AudioContext.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,11 @@ void Log(const std::u16string& Line) {
 }
 
 }  // namespace
+
+int64_t AudioNowUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 int32_t VolumeAttenuation(int32_t Volume) {
   if (Volume <= 0) return -10000;

@@ -16,6 +16,13 @@
 //   pause waits at most 1000 ms); the destructor ends the thread before the
 //   output goes.
 //
+// Timing: each output tells when the first sample of the chunk it locked
+// last will be heard (ChunkHeardAt, on the steady clock of AudioNowUs), so
+// that an input can put its sound at the right time: the chunks queued in
+// the output and the device's own delay are the output's latency. Discard
+// drops what an output still holds unheard (the chunk being filled is then
+// heard next, at once).
+//
 // Threads: the public operations run on the owner's threads; FillBuffer and
 // the output's LockNextChunk/UnlockChunk run on "DS8Audio" only. The output
 // is told to give up a blocking wait (Interrupt) before the thread is waited
@@ -47,6 +54,9 @@ struct ThxAudioContextFormat {
   uint32_t ChunkBytes() const { return uint32_t(BitsPerSample / 8) * Channels * Samples; }
 };
 
+// The steady clock (microseconds) the outputs tell their times in.
+int64_t AudioNowUs();
+
 // Attenuation of a volume 0..100 in hundredths of a decibel (-10000 at 0).
 int32_t VolumeAttenuation(int32_t Volume);
 // The software gain of a volume: 10^(attenuation / 2000), 0 at volume 0.
@@ -68,6 +78,12 @@ class IhxAudioOutput {
   virtual void Interrupt() = 0;
   // A real sound device stands behind the output.
   virtual bool IsDevice() const = 0;
+  // On the audio thread, between a lock and its unlock: when the locked
+  // chunk's first sample will be heard (AudioNowUs time; 0 unknown).
+  virtual int64_t ChunkHeardAt() { return 0; }
+  // On the audio thread, between a lock and its unlock: what is queued and
+  // not heard yet goes; the locked chunk is heard next.
+  virtual void Discard() {}
 };
 
 class IhxAudioInput {
@@ -94,6 +110,9 @@ class IhxAudioContext {
   virtual void Play() = 0;
   virtual void Stop() = 0;
   virtual void Pause() = 0;
+  // The output's ChunkHeardAt and Discard, for the input while it fills.
+  virtual int64_t ChunkHeardAt() = 0;
+  virtual void Discard() = 0;
 };
 using IhxAudioContextPtr = std::shared_ptr<IhxAudioContext>;
 
@@ -130,6 +149,10 @@ class ThxAudioContext : public IhxAudioContext {
   void Play() override { SetPlaying(true); }
   void Stop() override { SetPlaying(false); }
   void Pause() override { SetPlaying(false); }
+  int64_t ChunkHeardAt() override { return FOutput ? FOutput->ChunkHeardAt() : 0; }
+  void Discard() override {
+    if (FOutput) FOutput->Discard();
+  }
 
   // Zeroes AudioPtr[BufferPos..AudioBytes) and answers AudioBytes (nothing
   // from a position at or past the end).

@@ -145,7 +145,9 @@ bool ThxAudioOutputPulse::OpenStream() {
   pa_buffer_attr attr{};
   attr.maxlength = uint32_t(-1);
   attr.tlength = kNumBuffer * FAudioBytesPerFrame;
-  attr.prebuf = uint32_t(-1);
+  // Playing starts with the first chunk (also again after a flush), so that
+  // a chunk is heard after the sink's delay and what is queued before it.
+  attr.prebuf = FAudioBytesPerFrame;
   attr.minreq = FAudioBytesPerFrame;
   attr.fragsize = uint32_t(-1);
   const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
@@ -217,7 +219,29 @@ bool ThxAudioOutputPulse::LockNextChunk(void*& Data, uint32_t& Bytes) {
   }
   Data = memory;
   Bytes = FAudioBytesPerFrame;
+  pa_usec_t latency = 0;
+  int negative = 0;
+  FHeardAt = pa_stream_get_latency(FStream, &latency, &negative) >= 0 ? AudioNowUs() + (negative ? 0 : int64_t(latency))
+                                                                     : 0;
   return true;
+}
+
+int64_t ThxAudioOutputPulse::ChunkHeardAt() {
+  if (!FMainLoop || !FValid.load() || FBroken.load()) return ThxAudioOutputSilent::ChunkHeardAt();
+  return FHeardAt;
+}
+
+void ThxAudioOutputPulse::Discard() {
+  if (!FMainLoop || !FValid.load() || FBroken.load()) {
+    ThxAudioOutputSilent::Discard();
+    return;
+  }
+  TLoopLock lock(FMainLoop);
+  if (!FStream) return;
+  FFlush = true;
+  // What is left after the flush: the sink's own delay.
+  const pa_timing_info* timing = pa_stream_get_timing_info(FStream);
+  FHeardAt = AudioNowUs() + (timing ? int64_t(timing->sink_usec + timing->transport_usec) : 0);
 }
 
 void ThxAudioOutputPulse::UnlockChunk(void* Data, uint32_t Bytes) {
@@ -228,6 +252,10 @@ void ThxAudioOutputPulse::UnlockChunk(void* Data, uint32_t Bytes) {
   ApplySoftwareGain(Data, Bytes, FPulseFormat, VolumeGain(Volume()));
   TLoopLock lock(FMainLoop);
   if (!FStream) return;
+  if (FFlush) {
+    FFlush = false;
+    if (pa_operation* op = pa_stream_flush(FStream, nullptr, nullptr)) pa_operation_unref(op);
+  }
   // Memory of our own is copied by the library; memory from begin_write is
   // the library's already.
   if (pa_stream_write(FStream, Data, Bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0 && !FOwnChunkUsed)

@@ -13,6 +13,11 @@
 // sink, arrives as a subscription event and reopens the stream on the
 // default sink ("restore" again), so the sound follows the user's choice.
 //
+// Timing: a locked chunk is heard after the stream's latency as of the lock
+// (what is queued in the stream and the sink's delay, interpolated between
+// the server's timing updates); Discard flushes the stream before the chunk
+// is written, which is then heard after the sink's delay alone.
+//
 // The server is the one libpulse finds (PULSE_SERVER, the user's runtime
 // folder); it is never spawned.
 //
@@ -46,6 +51,8 @@ class ThxAudioOutputPulse : public ThxAudioOutputSilent {
   void UnlockChunk(void* Data, uint32_t Bytes) override;
   void Interrupt() override;
   bool IsDevice() const override { return FValid.load() && !FBroken.load(); }
+  int64_t ChunkHeardAt() override;
+  void Discard() override;
 
   // The stream's latency in microseconds (0 when unknown).
   uint64_t Latency();
@@ -72,6 +79,9 @@ class ThxAudioOutputPulse : public ThxAudioOutputSilent {
   std::vector<uint8_t> FOwnChunk;
   bool FOwnChunkUsed = false;
   bool FInterrupted = false;
+  // The locked chunk's time (0 unknown), and a flush due before its write.
+  int64_t FHeardAt = 0;
+  bool FFlush = false;
   std::atomic<bool> FValid{false};
   std::atomic<bool> FBroken{false};
   // Under the main loop's lock: the default sink last seen, and a sink

@@ -14,32 +14,48 @@ bool ThxAudioOutputSilent::InitFormat(const ThxAudioContextFormat& Format) {
   return true;
 }
 
+int64_t ThxAudioOutputSilent::ChunkMicroseconds() const {
+  return FFormat.Frequency ? int64_t(FFormat.Samples) * 1000000 / FFormat.Frequency : 0;
+}
+
 bool ThxAudioOutputSilent::LockNextChunk(void*& Data, uint32_t& Bytes) {
   if (FChunk.empty()) return false;
-  using namespace std::chrono;
-  const auto now = steady_clock::now();
+  const int64_t chunk = ChunkMicroseconds();
+  int64_t now = AudioNowUs();
   if (!FClockRunning) {
     FClockRunning = true;
     FStart = now;
     FChunksTaken = 0;
   }
-  // Chunk n is due once n - 8 chunks have been played.
+  // Chunk n may be taken once n - 7 chunks have been heard.
   if (FChunksTaken >= kNumBuffer) {
-    const auto due = FStart + microseconds((FChunksTaken - kNumBuffer + 1) * uint64_t(FFormat.Samples) * 1000000 /
-                                           FFormat.Frequency);
+    const int64_t due = FStart + int64_t(FChunksTaken - kNumBuffer + 1) * chunk;
     if (due > now) {
-      const auto wait = duration_cast<milliseconds>(due - now).count() + 1;
+      const int64_t wait = (due - now) / 1000 + 1;
       if (ThxEventObj::WaitFor(FInterrupt, uint32_t(wait)) == WAIT_OBJECT_0) {
         FInterrupt->ResetEvent();
         FClockRunning = false;
         return false;
       }
+      now = AudioNowUs();
     }
   }
+  // Taken after its time: the device ran dry, and this chunk is heard now.
+  if (FStart + int64_t(FChunksTaken) * chunk < now) FStart = now - int64_t(FChunksTaken) * chunk;
   ++FChunksTaken;
   Data = FChunk.data();
   Bytes = uint32_t(FChunk.size());
   return true;
+}
+
+int64_t ThxAudioOutputSilent::ChunkHeardAt() {
+  if (!FClockRunning || FChunksTaken == 0) return 0;
+  return FStart + int64_t(FChunksTaken - 1) * ChunkMicroseconds();
+}
+
+void ThxAudioOutputSilent::Discard() {
+  if (!FClockRunning || FChunksTaken == 0) return;
+  FStart = AudioNowUs() - int64_t(FChunksTaken - 1) * ChunkMicroseconds();
 }
 
 void ThxAudioOutputSilent::UnlockChunk(void* Data, uint32_t Bytes) {

@@ -4,6 +4,13 @@
 // (ChunkWritten) after the volume's gain: the tests and the probe write them
 // into a WAV file.
 //
+// Its model of a device: chunk n is heard at the start plus n chunk
+// lengths, and may be taken once n - 7 chunks were heard. A chunk taken
+// later than its time (the writer fell behind) restarts the count from
+// it, as a device that ran dry does; so does Discard, which drops the
+// queued chunks (the locked one is heard at once) and lets the ring fill
+// again at once.
+//
 // The pace restarts after every interruption (a pause), so a resumed
 // context fills its ring again at once.
 //
@@ -32,12 +39,16 @@ class ThxAudioOutputSilent : public IhxAudioOutput {
   void UnlockChunk(void* Data, uint32_t Bytes) override;
   void Interrupt() override { FInterrupt->SetEvent(); }
   bool IsDevice() const override { return false; }
+  int64_t ChunkHeardAt() override;
+  void Discard() override;
 
   const ThxAudioContextFormat& Format() const { return FFormat; }
   int32_t Volume() const { return FVolume.load(); }
 
  protected:
   virtual void ChunkWritten(const void* Data, uint32_t Bytes) {}
+  // Microseconds of one chunk.
+  int64_t ChunkMicroseconds() const;
 
  private:
   ThxAudioContextFormat FFormat;
@@ -45,7 +56,8 @@ class ThxAudioOutputSilent : public IhxAudioOutput {
   std::atomic<int32_t> FVolume{100};
   IhxEventObjPtr FInterrupt;
   bool FClockRunning = false;
-  std::chrono::steady_clock::time_point FStart;
+  // When chunk 0 of the count is heard (AudioNowUs time).
+  int64_t FStart = 0;
   uint64_t FChunksTaken = 0;
 };
 

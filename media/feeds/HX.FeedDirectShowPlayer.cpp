@@ -180,7 +180,7 @@ bool ThxFeedDirectShowPlayer::ConnectFeedLow() {
     imageSize = format.fmt.pix.sizeimage;
   }
   FTVFormatOptions = SetTVFormat(fd);
-  source->SetImageSize(imageSize);
+  source->SetImageSize(imageSize, V4L2CompressedFormat(pixelFormat));
   TGUID subType;
   if (!TextToGUID(FFeedProps.CaptureSubType(), subType) || V4L2Code(subType) != pixelFormat)
     subType = FourCCSubType(pixelFormat);

@@ -34,6 +34,26 @@ class ThxV4L2Sample : public IhxMediaSample {
 
 }  // namespace
 
+bool V4L2CompressedFormat(uint32_t PixelFormat) {
+  switch (PixelFormat) {
+    case V4L2_PIX_FMT_MJPEG:
+    case V4L2_PIX_FMT_JPEG:
+    case V4L2_PIX_FMT_H264:
+    case V4L2_PIX_FMT_H264_NO_SC:
+    case V4L2_PIX_FMT_HEVC:
+    case V4L2_PIX_FMT_MPEG:
+    case V4L2_PIX_FMT_MPEG1:
+    case V4L2_PIX_FMT_MPEG2:
+    case V4L2_PIX_FMT_MPEG4:
+    case V4L2_PIX_FMT_VP8:
+    case V4L2_PIX_FMT_VP9:
+    case V4L2_PIX_FMT_DV:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // {5A1E7C2B-3F0D-4B9E-9C61-2D8E4F7A1B30}: only so that it differs from the sink's.
 const TGUID ThxV4L2CaptureSource::kCLSID = {0x5A1E7C2B, 0x3F0D, 0x4B9E, {0x9C, 0x61, 0x2D, 0x8E, 0x4F, 0x7A, 0x1B, 0x30}};
 
@@ -132,7 +152,8 @@ void ThxV4L2CaptureSource::CaptureLoop() {
       return;
     }
     if (b.index < FBuffers.size()) {
-      if (b.bytesused < FImageSize || b.bytesused > FBuffers[b.index].Length) {
+      const bool complete = FCompressed ? b.bytesused > 0 : b.bytesused >= FImageSize;
+      if (!complete || b.bytesused > FBuffers[b.index].Length) {
         ++FSkipped;
       } else {
         const int64_t time = (int64_t(b.timestamp.tv_sec) * 1000000 + b.timestamp.tv_usec) * 10;

@@ -6,8 +6,10 @@
 // (QBUF); Stop ends the stream (STREAMOFF) and joins the thread.
 //
 // Guarantees:
-// - A buffer whose bytesused is below the format's image size is given
-//   back unread (counted in Skipped).
+// - A buffer of an uncompressed format whose bytesused is below the
+//   format's image size is given back unread (counted in Skipped); a
+//   compressed one (MJPG, H.264, ...) is taken by its bytesused, unless it
+//   is empty.
 // - Stop returns after the thread ended: no sample arrives afterwards.
 // - The node is closed and the buffers unmapped when the filter goes.
 // - EBUSY at STREAMON is reported as such (Run's Busy).
@@ -27,6 +29,9 @@
 
 namespace zv {
 
+// The V4L2 pixel format is a compressed one (its frames vary in size).
+bool V4L2CompressedFormat(uint32_t PixelFormat);
+
 class ThxV4L2CaptureSource : public ThxBaseFilter {
  public:
   static const TGUID kCLSID;
@@ -37,8 +42,12 @@ class ThxV4L2CaptureSource : public ThxBaseFilter {
   int Fd() const { return FFd; }
   IhxV4L2Backend& V4L2() { return *FV4L2; }
   const IhxPinPtr& OutputPin() const { return FPin; }
-  // The image size a buffer must fill (from the format set).
-  void SetImageSize(uint32_t Value) { FImageSize = Value; }
+  // The image size a buffer must fill (from the format set); a buffer of a
+  // compressed format holds what its bytesused says.
+  void SetImageSize(uint32_t Value, bool Compressed) {
+    FImageSize = Value;
+    FCompressed = Compressed;
+  }
 
   HRESULT Stop() override;
   HRESULT Pause() override { return Stop(); }
@@ -56,6 +65,7 @@ class ThxV4L2CaptureSource : public ThxBaseFilter {
   int FFd;
   IhxPinPtr FPin;
   uint32_t FImageSize = 0;
+  bool FCompressed = false;
   struct ThxBuffer {
     void* Data = nullptr;
     size_t Length = 0;

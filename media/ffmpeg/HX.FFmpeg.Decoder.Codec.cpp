@@ -4,6 +4,7 @@
 #include <string>
 
 #include "HX.FFmpeg.Decoder.h"
+#include "HX.FFmpeg.Log.h"
 #include "HX.Files.h"
 #include "HX.SysUtils.h"
 
@@ -58,6 +59,8 @@ bool ThxFFmpegStreamCodec::OpenCodec(AVCodecID CodecID, const AVStream* Stream, 
   }
   // The stream's time base lets the decoder give frame times in it.
   if (PacketTimeBase.num > 0 && PacketTimeBase.den > 0) FCodecCtx->pkt_timebase = PacketTimeBase;
+  // Its messages (from its frame threads too) find their file through it.
+  FCodecCtx->opaque = this;
   AVDictionary* options = nullptr;
   if (Options) av_dict_copy(&options, Options, 0);
   av_dict_set(&options, "threads", Threads > 0 ? std::to_string(Threads).c_str() : "auto", 0);
@@ -74,7 +77,10 @@ bool ThxFFmpegStreamCodec::OpenCodec(AVCodecID CodecID, const AVStream* Stream, 
 void ThxFFmpegStreamCodec::CloseCodec() {
   FreeFrames();
   avcodec_free_context(&FCodecCtx);
+  SetCodecLogName(this, std::string());
 }
+
+void ThxFFmpegStreamCodec::SetLogName(const std::string& FileName) { SetCodecLogName(this, FileName); }
 
 void ThxFFmpegStreamCodec::AllocFrames() {
   AllocFrame(Frame);

@@ -13,6 +13,7 @@ extern "C" {
 #include <climits>
 #include <mutex>
 
+#include "HX.FFmpeg.Log.h"
 #include "HX.Files.h"
 #include "HX.LogList.h"
 #include "HX.MediaTasks.h"
@@ -167,6 +168,7 @@ bool ThxFFmpegFileStreamDecoder::OpenFile(const std::string& FileName) {
 bool ThxFFmpegFileStreamDecoder::OpenFormat(const std::string& FileName) {
   if (FileName.empty()) return false;
   FOpenName = FileName;
+  const ThxFFmpegLogScope logScope(FOpenName);
   // The name is a path, never a URL of its own: the file protocol takes
   // what follows "file:" as it stands, and no other protocol may open,
   // neither for the name nor for anything a playlist inside it names.
@@ -183,12 +185,22 @@ bool ThxFFmpegFileStreamDecoder::OpenFormat(const std::string& FileName) {
   av_dict_free(&options);
   if (opened < 0) {
     FFormatCtx = nullptr;
+    // The demuxers often refuse a file without a word of their own.
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(opened, reason, sizeof reason);
+    av_log(nullptr, AV_LOG_ERROR, "the file does not open: %s\n", reason);
     return false;
   }
-  bool ok = avformat_find_stream_info(FFormatCtx, nullptr) >= 0;
+  const int found = avformat_find_stream_info(FFormatCtx, nullptr);
+  bool ok = found >= 0;
   if (ok) {
     InitStreams();
     ok = FVideoStreamCount > 0 || FAudioStreamCount > 0;
+    if (!ok) av_log(FFormatCtx, AV_LOG_ERROR, "the file holds neither video nor sound\n");
+  } else {
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(found, reason, sizeof reason);
+    av_log(FFormatCtx, AV_LOG_ERROR, "the streams of the file are not found: %s\n", reason);
   }
   if (!ok) FreeFormatCtx();
   return ok;
@@ -247,9 +259,44 @@ int64_t ThxFFmpegFileStreamDecoder::DoGetDuration() {
     const int64_t container = FFormatCtx->duration == AV_NOPTS_VALUE ? 0 : FFormatCtx->duration;
     FDuration = std::max({container, StreamDurationMicroseconds(ActiveVideoStream()),
                           StreamDurationMicroseconds(ActiveAudioStream())});
+    // A file cut short plays to the end of its data, not of its index.
+    const int64_t readable = ReadableEnd();
+    if (readable != AV_NOPTS_VALUE && readable < FDuration) {
+      av_log(FFormatCtx, AV_LOG_WARNING, "the file is cut short: its data ends at %.3f s of %.3f s\n",
+             double(readable) / 1e6, double(FDuration) / 1e6);
+      FDuration = readable;
+    }
     FDurationInited = true;
   }
   return FDuration;
+}
+
+int64_t ThxFFmpegFileStreamDecoder::ReadableEnd() {
+  if (!FFormatCtx || !FFormatCtx->pb) return AV_NOPTS_VALUE;
+  const int64_t size = avio_size(FFormatCtx->pb);
+  if (size <= 0) return AV_NOPTS_VALUE;
+  bool cut = false;
+  int64_t end = 0;
+  for (AVStream* stream : {ActiveVideoStream(), ActiveAudioStream()}) {
+    if (!stream || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) continue;
+    const int count = avformat_index_get_entries_count(stream);
+    const AVIndexEntry* last = count > 0 ? avformat_index_get_entry(stream, count - 1) : nullptr;
+    // Only an index of every sample with its size tells where data ends.
+    if (!last || last->size <= 0) return AV_NOPTS_VALUE;
+    int64_t streamEnd = StreamDurationMicroseconds(stream);
+    if (last->pos + last->size > size) {
+      // The first sample whose bytes are not all in the file.
+      for (int i = 0; i < count; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (!entry || entry->pos + entry->size <= size) continue;
+        streamEnd = av_rescale_q(entry->timestamp, stream->time_base, AVRational{1, 1000000}) - FFirstFrameOffset;
+        cut = true;
+        break;
+      }
+    }
+    end = std::max(end, streamEnd);
+  }
+  return cut ? std::max<int64_t>(end, 0) : AV_NOPTS_VALUE;
 }
 
 int ThxFFmpegFileStreamDecoder::DoGetStreamCount() { return FFormatCtx ? int(FFormatCtx->nb_streams) : 0; }

@@ -202,6 +202,11 @@ class ThxFFmpegFileStreamDecoder : public ThxFFmpegDecoder {
   static int InterruptCallback(void* Opaque);
   // The Index-th stream of the media type in file order, or null.
   AVStream* NthStreamOfType(AVMediaType Type, int Index);
+  // Where the data of a file cut short ends (microseconds from the first
+  // frame), by its index of samples (a file whose index comes first, as an
+  // MP4 made for streaming); AV_NOPTS_VALUE when the data is whole or there
+  // is no such index.
+  int64_t ReadableEnd();
 
   AVFormatContext* FFormatCtx = nullptr;
   int64_t FDuration = 0;
@@ -247,6 +252,8 @@ class ThxFFmpegStreamCodec {
   void FlushBuffers();
   AVCodecID GetCodecID() const;
   AVCodecContext* CodecCtx() const { return FCodecCtx; }
+  // The file the decoder's messages are about (HX.FFmpeg.Log).
+  void SetLogName(const std::string& FileName);
 
   AVFrame* Frame = nullptr;
   AVFrame* pInFrame = nullptr;

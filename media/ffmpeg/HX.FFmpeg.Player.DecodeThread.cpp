@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "HX.FFmpeg.Log.h"
 #include "HX.FFmpeg.Player.h"
 
 namespace zv {
@@ -54,6 +55,7 @@ void ThxFFmpegPlayerDecodeThread::DecodePass(AVPacket* Packet) {
   ThxFFmpegPlayer& P = *FPlayer;
   ThxFFmpegDecoder* decoder = P.FDecoder.get();
   if (!decoder) return;
+  const ThxFFmpegLogScope logScope(P.FFileName);
   P.SetEOF(false);
   FStreamCount = decoder->StreamCount();
   FFailedReads = 0;
@@ -63,6 +65,8 @@ void ThxFFmpegPlayerDecodeThread::DecodePass(AVPacket* Packet) {
     P.SetGraphRunning(true);
     bool endWanted = P.FWantEOFEvent->IsSet();
     if (endWanted && !P.FSeekLock) {
+      WaitForSound();
+      KeepReadableEnd();
       bool doDefault = true;
       if (P.FOnGraphComplete) P.FOnGraphComplete(&P, P.GetDuration() * 10, doDefault);
       if (doDefault && P.ActualRepeating() && P.GetFileDuration() != 0) {
@@ -132,6 +136,28 @@ void ThxFFmpegPlayerDecodeThread::DecodePass(AVPacket* Packet) {
   }
 }
 
+void ThxFFmpegPlayerDecodeThread::WaitForSound() {
+  ThxFFmpegPlayerAudioRenderer* audio = FPlayer->FAudioRenderer.get();
+  if (!audio || !audio->Valid()) return;
+  // The end is the end of what is heard: the sound still queued in the
+  // output plays out before the file completes (and a closing owner, or the
+  // next loop, cuts it off).
+  const int64_t unheard = std::min<int64_t>(audio->UnheardSound(), kMaxSoundTail);
+  if (unheard > 0)
+    WaitFor({FPlayer->FWantSeekEvent, FPlayer->FWantResyncEvent}, uint32_t((unheard + 999) / 1000));
+}
+
+void ThxFFmpegPlayerDecodeThread::KeepReadableEnd() {
+  ThxFFmpegPlayer& P = *FPlayer;
+  if (P.ActualPlayClipMode() != ThxVideoPlayerPlayClipMode::Off || !P.FEOF.load()) return;
+  int64_t end = 0;
+  for (ThxFFmpegPlayerBaseRenderer* r : {Video(), Audio()})
+    if (r) end = std::max(end, r->LastFrameTime() + r->FrameDelay());
+  // The data ended well before the duration the file's header states: the
+  // file is as long as its data (the position at the end says so).
+  if (end > 0 && end + kShortFileMargin < P.GetFileDuration()) P.FFileDuration = end;
+}
+
 bool ThxFFmpegPlayerDecodeThread::ClipEndReached() const {
   if (FPlayer->ActualPlayClipMode() == ThxVideoPlayerPlayClipMode::Off) return false;
   bool any = false;
@@ -158,6 +184,7 @@ void ThxFFmpegPlayerDecodeThread::HandleSeek(bool AfterEnd, bool& EndWanted) {
   // still holds the last seek's target, and seeking there restarted the
   // video from it after every stall.
   const bool resyncOnly = !P.FWantSeekEvent->IsSet();
+  const uint64_t requests = P.FSeekRequests.load();
   P.FWantResyncEvent->ResetEvent();
   P.FWantSeekEvent->ResetEvent();
   if (resyncOnly && !AfterEnd) P.SetPositionValue(P.ClockPosition());
@@ -167,6 +194,9 @@ void ThxFFmpegPlayerDecodeThread::HandleSeek(bool AfterEnd, bool& EndWanted) {
   ThxFFmpegPlayerBaseRenderer* renderers[] = {Video(), Subpic(), Audio()};
   for (ThxFFmpegPlayerBaseRenderer* r : renderers)
     if (r) r->FlushQueueAndCodec();
+  // From here on what the renderers decode is after the change (a renderer
+  // busy with a frame from before it held the flush until it was done).
+  P.FSeekRequestsHandled = requests;
   EndWanted = false;
   for (ThxFFmpegPlayerBaseRenderer* r : renderers)
     if (r) r->SetEOF(false);
@@ -253,11 +283,19 @@ ThxFFmpegPlayerDecodeThread::TSendResult ThxFFmpegPlayerDecodeThread::Send(ThxFF
     return TSendResult::Dropped;
   }
   if (P.FrameWanted()) {
-    // Frame stepping: this thread makes the room itself.
+    // Frame stepping: this thread makes the room itself, as long as the
+    // renderer still wants its frame (once it is shown, what it decodes
+    // next would be shown too, and a step would be two pictures).
     std::lock_guard guard(Renderer->Lock());
-    while (!Renderer->Enqueue(Msg)) Renderer->ProcessMessages(false);
-    if (Renderer != Audio()) Renderer->ProcessMessages(false);
-    return TSendResult::Delivered;
+    bool queued = Renderer->Enqueue(Msg);
+    while (!queued && Renderer->WantFrameIsSet()) {
+      Renderer->ProcessMessages(false);
+      queued = Renderer->Enqueue(Msg);
+    }
+    if (queued) {
+      if (Renderer != Audio() && Renderer->WantFrameIsSet()) Renderer->ProcessMessages(false);
+      return TSendResult::Delivered;
+    }
   }
   Renderer->ResetQueueEvents();
   for (;;) {
@@ -329,6 +367,7 @@ void ThxFFmpegPlayerDecodeThread::StillWait(ThxFFmpegDecoderStateChangeInfo& Inf
     ThxEventObj::ResetEvent(stillTimeout);
     const bool seek = result == WAIT_OBJECT_0 + 2;
     if (seek) {
+      P.FSeekRequestsHandled = P.FSeekRequests.load();
       P.FWantSeekEvent->ResetEvent();
       P.FLockPosition = false;
     }

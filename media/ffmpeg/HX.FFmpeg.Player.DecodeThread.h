@@ -14,7 +14,9 @@
 // silent until a new pass) and after an exception. At the end of input a
 // file is drained; 100 failed reads in a row without an I/O error count as
 // the end of input too, and so does, in a clip mode, every renderer having
-// shown the clip's end (what follows in the file is never needed).
+// shown the clip's end (what follows in the file is never needed). The end
+// is announced once the sound still queued in the output has been heard
+// (at most kMaxSoundTail later).
 //
 // Threads: the thread takes a renderer's FLock only while it delivers to
 // that renderer during frame stepping (and processes the renderer's
@@ -42,6 +44,11 @@ class ThxFFmpegPlayerDecodeThread : public ThxThreadLoop {
 
   // Failed reads in a row (no I/O error) that count as the end of input.
   static constexpr int kFailedReadsAsEnd = 100;
+  // The longest wait for the queued sound at the end, microseconds.
+  static constexpr int64_t kMaxSoundTail = 1000000;
+  // How far before its stated duration a file's data must end to count as
+  // cut short, microseconds.
+  static constexpr int64_t kShortFileMargin = 500000;
 
  protected:
   void Loop() override;
@@ -63,6 +70,11 @@ class ThxFFmpegPlayerDecodeThread : public ThxThreadLoop {
   void HandleEOFOrEnd(bool EndWanted);
   // In a clip mode, every valid renderer has shown the clip's end.
   bool ClipEndReached() const;
+  // Until the sound handed to the output has been heard (or a seek).
+  void WaitForSound();
+  // At the end of a whole file whose data ended early: its duration becomes
+  // where the data ended.
+  void KeepReadableEnd();
   // True when every pending message went in.
   bool ResendPending(bool EndWanted);
   void DropPending();

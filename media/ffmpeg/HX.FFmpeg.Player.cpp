@@ -10,6 +10,7 @@ extern "C" {
 #include "HX.DateFormat.h"
 #include "HX.DateTime.h"
 #include "HX.FFmpeg.Convert.h"
+#include "HX.FFmpeg.Log.h"
 #include "HX.FFmpeg.Player.DecodeThread.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
@@ -87,6 +88,8 @@ bool ThxFFmpegFileHandle::AttachDecoder() {
        AllRenderers())
     if (renderer) renderer->SafeStop();
   FFileName = FDecoder->FileName();
+  for (ThxFFmpegPlayerBaseRenderer* renderer : AllRenderers())
+    if (renderer) renderer->SetMediaName(FFileName);
   FAudioFile = FDecoder->AudioFile();
   FVideoRenderer->SetPrimary(!FAudioFile);
   if (FAudioRenderer) FAudioRenderer->SetPrimary(FAudioFile);
@@ -133,6 +136,7 @@ std::vector<ThxFFmpegPlayerBaseRenderer*> ThxFFmpegFileHandle::ValidRenderers() 
 }
 
 bool ThxFFmpegFileHandle::InitReader() {
+  const ThxFFmpegLogScope logScope(FFileName);
   DeInitReader();
   for (ThxFFmpegPlayerBaseRenderer* renderer :
        AllRenderers())
@@ -526,6 +530,7 @@ int ThxFFmpegPlayer::TrySetPosition(int64_t Value) {
   SetPositionValue(v);
   FLastPosition = v;
   if (!FSeekLock) FOnSeekTargetEvent->ResetEvent();
+  ++FSeekRequests;
   FWantSeekEvent->SetEvent();
   return 0;
 }
@@ -900,6 +905,7 @@ bool ThxFFmpegPlayer::GetCurrentBitmap(ThxBitmap& Bitmap, bool AlphaRasterize) {
 
 bool ThxFFmpegPlayer::GetBitmapAtPos(ThxBitmap& Bitmap, bool AlphaRasterize, int64_t Pos) {
   if (FPlayerInited || !FDecoder || !FVideoRenderer->Stream()) return false;
+  const ThxFFmpegLogScope logScope(FFileName);
   if (!FVideoRenderer->InitRenderer()) return false;
   const AVStream* stream = FVideoRenderer->Stream();
   FDecoder->SeekFile(Pos + FDecoder->FirstFrameOffset(), false);

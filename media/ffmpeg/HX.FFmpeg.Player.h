@@ -148,6 +148,7 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   IhxDVDInfo* DVDInfo() const { return dynamic_cast<IhxDVDInfo*>(FDecoder.get()); }
   IhxDVDState* DVDState() const { return dynamic_cast<IhxDVDState*>(FDecoder.get()); }
   ThxFFmpegPlayerVideoRenderer* VideoRenderer() const { return FVideoRenderer.get(); }
+  ThxFFmpegPlayerAudioRenderer* AudioRenderer() const { return FAudioRenderer.get(); }
   // Null in a file handle alone.
   ThxFFmpegPlayerSubpictureRenderer* SubpicRenderer() const { return FSubpicRenderer.get(); }
   int64_t GOPDelay() const { return FGOPDelay; }
@@ -301,6 +302,9 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   int64_t ActualEndPos() override { return GetActualEndPos(); }
   int64_t FileDuration() override { return GetFileDuration(); }
   int64_t Duration() override { return GetDuration(); }
+  int64_t ClipStartPos() override { return ActualStartPos(); }
+  bool SeekPending() override { return FSeekRequests.load() != FSeekRequestsHandled.load(); }
+  bool InputEnded() override { return FEOF.load(); }
   int64_t PacketTimeToPosition(const AVStream* Stream, int64_t PTS) override;
   IhxEventObjPtr DequeueEvent() override { return FDequeueEvent; }
   IhxEventObjPtr WantResyncEvent() override { return FWantResyncEvent; }
@@ -310,6 +314,7 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   IhxEventObjPtr StateEvent() override { return FStateEvent; }
 
   // IhxFFmpegAudioRendererHost
+  double AudioClockRate() override { return FPlaybackSpeed.load(); }
   int32_t PlayerActualVolume() override { return FActualVolume.load(); }
   void AudioPositionInternal(int64_t Value) override { SetPositionInternal(Value); }
   bool AudioAllowResync() override { return AllowResync(); }
@@ -417,6 +422,10 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
   bool FSeekRewinding = false;
   std::function<int64_t()> FClockSource;
   std::atomic<int64_t> FLoopCount{0};
+  // Position changes asked for, and carried out by the decode thread (the
+  // renderers flushed, or a still's wait ended by it).
+  std::atomic<uint64_t> FSeekRequests{0};
+  std::atomic<uint64_t> FSeekRequestsHandled{0};
 };
 
 }  // namespace zv

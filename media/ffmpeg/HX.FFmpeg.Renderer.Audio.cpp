@@ -164,12 +164,17 @@ void ThxFFmpegPlayerAudioRenderer::FlushBuffers() {
   std::lock_guard guard(FLock);
   FAudioBuf.clear();
   FAudioBufIndex = 0;
+  FDiscardOutput = true;
+  FSoundHeardUntil = 0;
 }
 
 // ---- Filling a chunk ---------------------------------------------------------------
 
 void ThxFFmpegPlayerAudioRenderer::FillBuffer(uint8_t* Data, uint32_t Bytes) {
   uint32_t pos = 0;
+  const bool playing = FPlayingEvent->IsSet();
+  const bool starts = playing && !FWasPlaying;
+  FWasPlaying = playing;
   if (FSafeEvent && FAbortEvent && FPlayer && FAudioValid.load() && ValidMessageLoop()) {
     FSafeEvent->ResetEvent();
     std::shared_ptr<ThxAudioContext> context;
@@ -178,7 +183,18 @@ void ThxFFmpegPlayerAudioRenderer::FillBuffer(uint8_t* Data, uint32_t Bytes) {
       context = FIAudioContext;
     }
     const int32_t volume = ActualVolume();
-    if (context) context->SetVolume(volume);
+    if (context) {
+      context->SetVolume(volume);
+      // What the output holds is the silence of before playing, or sound
+      // from before a seek: the new sound is heard at once.
+      if (FDiscardOutput.exchange(false) || starts) context->Discard();
+    }
+    const int64_t heardAt = context ? context->ChunkHeardAt() : 0;
+    const int64_t chunkClock = ChunkClock(context.get());
+    auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(Player());
+    const double rate = host ? host->AudioClockRate() : 1.0;
+    const int64_t bytesPerSec = FAudioFormat.BytesPerSec > 0 ? FAudioFormat.BytesPerSec : 1;
+    const auto heardClock = [&](uint32_t At) { return chunkClock + int64_t(double(At) * 1e6 / bytesPerSec * rate); };
     while (pos < Bytes && !FAbortEvent->IsSet()) {
       bool empty;
       {
@@ -206,11 +222,17 @@ void ThxFFmpegPlayerAudioRenderer::FillBuffer(uint8_t* Data, uint32_t Bytes) {
         }
         if (FAudioResult < 0) break;
       }
-      // The start position's frame waits for the player to play.
-      if (!FPlayingEvent->IsSet()) break;
+      // The start position's frame waits for the player to play; playing that
+      // starts during this fill starts with the next, whose output has
+      // dropped what it held.
+      if (!playing) break;
       std::lock_guard guard(FLock);
+      if (FAudioBufIndex >= FAudioBuf.size()) break;
+      Align(heardClock(pos), Data, Bytes, pos);
       const size_t left = FAudioBuf.size() - FAudioBufIndex;
-      if (left == 0) break;
+      // All of it would have come late: the next frame.
+      if (left == 0) continue;
+      if (pos >= Bytes) break;
       const uint32_t n = uint32_t(std::min<size_t>(Bytes - pos, left));
       if (volume == 0)
         std::memset(Data + pos, 0, n);
@@ -218,11 +240,44 @@ void ThxFFmpegPlayerAudioRenderer::FillBuffer(uint8_t* Data, uint32_t Bytes) {
         std::memcpy(Data + pos, FAudioBuf.data() + FAudioBufIndex, n);
       FAudioBufIndex += n;
       pos += n;
+      if (heardAt > 0) FSoundHeardUntil = heardAt + int64_t(pos) * 1000000 / bytesPerSec;
     }
     FSafeEvent->SetEvent();
   }
   // What is left unfilled is silence: a chunk always goes out whole.
   ThxAudioContext::AddSilence(pos, Data, Bytes);
+}
+
+int64_t ThxFFmpegPlayerAudioRenderer::ChunkClock(ThxAudioContext* Context) {
+  const int64_t clock = Player()->ClockPosition();
+  const int64_t heardAt = Context ? Context->ChunkHeardAt() : 0;
+  if (heardAt <= 0) return clock;
+  auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(Player());
+  const double rate = host ? host->AudioClockRate() : 1.0;
+  return clock + int64_t(double(heardAt - AudioNowUs()) * rate);
+}
+
+void ThxFFmpegPlayerAudioRenderer::Align(int64_t Heard, uint8_t* Data, uint32_t Bytes, uint32_t& Pos) {
+  const int64_t bytesPerSec = FAudioFormat.BytesPerSec;
+  const int64_t frame = FAudioFormat.FrameSize;
+  if (bytesPerSec <= 0 || frame <= 0) return;
+  const int64_t at = FAudioBufPosition + int64_t(FAudioBufIndex) * 1000000 / bytesPerSec;
+  const int64_t drift = Heard - at;
+  if (drift > kAudioSyncSlack) {
+    // Late: what would be heard after its time is left out.
+    const size_t skip = size_t(drift * bytesPerSec / 1000000 / frame * frame);
+    FAudioBufIndex += std::min(skip, FAudioBuf.size() - FAudioBufIndex);
+  } else if (drift < -kAudioSyncSlack) {
+    // Early: silence until its time (at most the rest of this chunk).
+    const int64_t pad = std::min<int64_t>(-drift * bytesPerSec / 1000000, Bytes - Pos) / frame * frame;
+    std::memset(Data + Pos, 0, size_t(pad));
+    Pos += uint32_t(pad);
+  }
+}
+
+int64_t ThxFFmpegPlayerAudioRenderer::UnheardSound() const {
+  const int64_t until = FSoundHeardUntil.load();
+  return until > 0 ? std::max<int64_t>(0, until - AudioNowUs()) : 0;
 }
 
 // ---- Decoding ----------------------------------------------------------------------
@@ -301,6 +356,8 @@ int ThxFFmpegPlayerAudioRenderer::FrameStep(const AVPacket* Packet, bool NotForc
     return kNothing;
   }
   int64_t position = Player()->PacketTimeToPosition(FStream, stamp);
+  // A position change is on its way: this sound is from before it.
+  if (NotForced && !WantFrame && !InSeekTarget && BeforePendingSeek()) return kDropped;
   FWantAdjustForLoop = false;
   const auto endCheck = [&] {
     if (position == Player()->ActualEndPos() && position != Player()->FileDuration()) SetEOF(true);
@@ -319,8 +376,10 @@ int ThxFFmpegPlayerAudioRenderer::FrameStep(const AVPacket* Packet, bool NotForc
       ThxEventObj::SetEvent(FOnSeekTargetEvent);
     }
     if (position != Player()->FileDuration()) ClearSeekTarget();
-    SetLastFrameTime(position);
   }
+  // Every renderer's time, primary or not: a clip ends when each of them
+  // has reached the clip's end.
+  SetLastFrameTime(position);
   // The seek target's frame is kept while the player is not playing yet:
   // it is the sound at the start position, and dropping it cut the first
   // frame (about 40 ms) off every file that starts playing.
@@ -334,6 +393,11 @@ int ThxFFmpegPlayerAudioRenderer::FrameStep(const AVPacket* Packet, bool NotForc
   if (!FSwrCtx) FSwrCtx = std::make_unique<ThxFFmpegswr>(FAudioFormat);
   if (!FSwrCtx->ScaleAudio(&source, frame->nb_samples) || FSwrCtx->BufferSize() <= 0) return kNothing;
   std::lock_guard guard(FLock);
+  if (FAudioBufIndex >= FAudioBuf.size()) {
+    FAudioBuf.clear();
+    FAudioBufIndex = 0;
+    FAudioBufPosition = position;
+  }
   FAudioBuf.insert(FAudioBuf.end(), FSwrCtx->Buffer(), FSwrCtx->Buffer() + FSwrCtx->BufferSize());
   return FSwrCtx->BufferSize();
 }

@@ -14,6 +14,14 @@
 // that holds several frames loses none); a frame without a time stamp, or a
 // frame while the player is not playing, makes the rest of the chunk silent.
 //
+// Sync: each chunk is heard after the output's latency (the chunks queued
+// in it and the device's delay: ChunkHeardAt). The sound is put where the
+// clock will be when it is heard: sound that would come late is skipped,
+// sound that would come early waits behind silence, whenever the two drift
+// more than kAudioSyncSlack apart. When playing starts, and after a flush
+// (a seek), what the output still holds (silence, or sound from before)
+// is dropped, so that the new sound is heard at once.
+//
 // Threads and locks: FillBuffer on "DS8Audio"; the converted sound is read
 // and flushed under the base's FLock (taken briefly, never while waiting);
 // StartLoop and PauseLoop from the player's threads. The pause sets the
@@ -33,10 +41,16 @@
 
 namespace zv {
 
+// How far sound and clock may drift apart before the sound is moved, in
+// microseconds.
+constexpr int64_t kAudioSyncSlack = 10000;
+
 // What the audio renderer needs of its player beside the base's host.
 class IhxFFmpegAudioRendererHost {
  public:
   virtual ~IhxFFmpegAudioRendererHost() = default;
+  // Clock microseconds per microsecond of time (the playback speed).
+  virtual double AudioClockRate() { return 1.0; }
   // The volume the player plays at now (0..100: volume, mute, fade).
   virtual int32_t PlayerActualVolume() = 0;
   // The position a presented frame reports.
@@ -79,6 +93,8 @@ class ThxFFmpegPlayerAudioRenderer : public ThxFFmpegPlayerBaseRenderer {
 
   // The fill of one chunk, on the audio thread.
   void FillBuffer(uint8_t* Data, uint32_t Bytes);
+  // Microseconds until the sound handed to the output so far is heard.
+  int64_t UnheardSound() const;
 
  protected:
   bool DoInitRenderer() override;
@@ -95,6 +111,12 @@ class ThxFFmpegPlayerAudioRenderer : public ThxFFmpegPlayerBaseRenderer {
   bool PresentationCheck(int64_t& Position, bool InSeekTarget, bool WantFrame);
   void FreeAudio();
   int32_t ActualVolume();
+  // The player's clock when the chunk being filled starts to be heard.
+  int64_t ChunkClock(ThxAudioContext* Context);
+  // Moves the sound (skips it, or silence in front of it) so that the byte
+  // at FAudioBufIndex is heard at its time; Heard is the clock when chunk
+  // byte Pos is heard. Under FLock.
+  void Align(int64_t Heard, uint8_t* Data, uint32_t Bytes, uint32_t& Pos);
 
   std::unique_ptr<ThxFFmpegswr> FSwrCtx;
   IhxEventObjPtr FAbortEvent;
@@ -104,9 +126,17 @@ class ThxFFmpegPlayerAudioRenderer : public ThxFFmpegPlayerBaseRenderer {
   ThxFFmpegAudioData FAudioFormat;
   // The converted sound not yet handed out (under FLock).
   std::vector<uint8_t> FAudioBuf;
+  // The position (microseconds) of FAudioBuf's first byte.
+  int64_t FAudioBufPosition = 0;
   int FAudioResult = -1;
   size_t FAudioBufIndex = 0;
   std::atomic<bool> FAudioValid{false};
+  // On the audio thread: playing at the last fill.
+  bool FWasPlaying = false;
+  // A flush asks the output to drop what it holds.
+  std::atomic<bool> FDiscardOutput{false};
+  // When the last sound handed out is heard (AudioNowUs time).
+  std::atomic<int64_t> FSoundHeardUntil{0};
 };
 
 }  // namespace zv

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "HX.FFmpeg.Log.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
@@ -134,6 +135,7 @@ ThxFFmpegPlayerBaseRenderer::ThxFFmpegPlayerBaseRenderer(int QueueCapacity)
 
 ThxFFmpegPlayerBaseRenderer::~ThxFFmpegPlayerBaseRenderer() {
   DeInitBasicInfo();
+  DropHeldPacket();
   SetPlayer(nullptr);
   FQueue.reset();
   FCodecCtx.reset();
@@ -274,6 +276,7 @@ bool ThxFFmpegPlayerBaseRenderer::InitReader() {
   FCodecCtx = ThxFFmpegStreamCodec::OpenStreamCodec(FStream, FDecoderThreads);
   FValid = FStream && FCodecCtx;
   if (!FCodecCtx) return false;
+  FCodecCtx->SetLogName(FMediaName);
   ComputeTimings();
   if (!DoInitReader()) {
     FCodecCtx.reset();
@@ -332,6 +335,7 @@ void ThxFFmpegPlayerBaseRenderer::DeInitPlayer() {
   PauseLoop();
   DoDeInitPlayer();
   FQueue->FlushQueue();
+  DropHeldPacket();
   FInSeekTarget = false;
   FWantFrameEvent->Default();
   FWantSeekTargetEvent->Default();
@@ -398,9 +402,34 @@ void ThxFFmpegPlayerBaseRenderer::FlushQueueAndCodec() {
   std::lock_guard guard(FLock);
   if (!Valid()) return;
   FQueue->FlushQueue();
+  DropHeldPacket();
   FlushBuffers();
   FDrainState = dsNone;
   FPending = false;
+  FInputDrained = false;
+}
+
+void ThxFFmpegPlayerBaseRenderer::HoldPacket(const AVPacket* Packet) {
+  std::lock_guard guard(FLock);
+  DropHeldPacket();
+  FHeldPacket = Packet ? ClonePacket(Packet) : nullptr;
+}
+
+void ThxFFmpegPlayerBaseRenderer::PutBack(const AVPacket* Packet) {
+  HoldPacket(Packet);
+  FPutBack = true;
+}
+
+void ThxFFmpegPlayerBaseRenderer::DropHeldPacket() {
+  std::lock_guard guard(FLock);
+  FreePacket(FHeldPacket);
+  FHeldPacket = nullptr;
+}
+
+void ThxFFmpegPlayerBaseRenderer::SetMediaName(const std::string& Value) {
+  std::lock_guard guard(FLock);
+  FMediaName = Value;
+  if (FCodecCtx) FCodecCtx->SetLogName(FMediaName);
 }
 
 void ThxFFmpegPlayerBaseRenderer::FlushQueue() { FQueue->FlushQueue(); }
@@ -415,17 +444,28 @@ bool ThxFFmpegPlayerBaseRenderer::Enqueue(TOmniMessage Value) {
 
 bool ThxFFmpegPlayerBaseRenderer::TryDequeue(TOmniMessage& Msg) { return FQueue->TryDequeue(Msg); }
 
+bool ThxFFmpegPlayerBaseRenderer::BeforePendingSeek() { return FPlayer && Player()->SeekPending(); }
+
 bool ThxFFmpegPlayerBaseRenderer::IsPastEnd() {
   if (!FPlayer) return false;
   const int64_t clock = Player()->ClockPosition();
-  return clock >= Player()->ActualEndPos() || clock >= FDuration || clock >= Player()->FileDuration();
+  return clock >= Player()->ActualEndPos() || clock >= FDuration || clock >= Player()->FileDuration() ||
+         (FInputDrained && clock >= LastFrameTime() + std::max<int64_t>(FFrameDelay, 0));
 }
 
 bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
   std::lock_guard guard(FLock);
   if (CheckForValidLoop && !ValidMessageLoop()) return false;
+  const ThxFFmpegLogScope logScope(FMediaName);
   TOmniMessage msg;
-  const bool dequeued = TryDequeue(msg);
+  bool dequeued = false;
+  if (FHeldPacket) {
+    msg = PacketMessage(FHeldPacket);
+    FHeldPacket = nullptr;
+    dequeued = true;
+  } else {
+    dequeued = TryDequeue(msg);
+  }
   if (!dequeued) {
     // Past the end a stream drains once: after its EOF nothing is left to
     // bring out, and EndOfStream runs once.
@@ -451,8 +491,10 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
     packet = MessagePacket(msg);
   }
 
+  if (id == kMsgPacket || id == kMsgSeekTarget || id == kMsgLoopAdjust) FInputDrained = false;
   if (id >= kMsgPacket && id <= kMsgDrainForce) {
     FPending = false;
+    FPutBack = false;
     int result = 0;
     const bool produced =
         packet && DecodePacketMsg(packet, result, FDrainState != dsDrainForce, inSeekTarget, wantFrame);
@@ -468,6 +510,7 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
         } else {
           ClearSeekTarget();
           SetDrainState(dsNone);
+          FInputDrained = FPlayer && Player()->InputEnded();
         }
       }
     }
@@ -481,6 +524,10 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
     FWantAdjustForLoop = true;
   } else if (id >= kMsgCustom) {
     ProcessCustomMessage(msg);
+  }
+  if (FPutBack) {
+    FPutBack = false;
+    return false;
   }
   return dequeued;
 }
@@ -545,12 +592,12 @@ void ThxFFmpegPlayerBaseRenderer::ResetEvents() {
 
 bool ThxFFmpegPlayerBaseRenderer::IsDoneRendering() {
   std::lock_guard guard(FLock);
-  return FDrainState == dsNone && (IsQueueEmpty() || GetEOF());
+  return FDrainState == dsNone && ((IsQueueEmpty() && !HoldsOutput()) || GetEOF());
 }
 
 bool ThxFFmpegPlayerBaseRenderer::IsQueueEmpty() {
   std::lock_guard guard(FLock);
-  return FQueue->Count() == 0;
+  return FQueue->Count() == 0 && !FHeldPacket;
 }
 
 bool ThxFFmpegPlayerBaseRenderer::IsDoneRendering(ThxFFmpegPlayerBaseRenderer* Video,

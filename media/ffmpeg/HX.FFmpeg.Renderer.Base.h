@@ -119,6 +119,15 @@ class IhxFFmpegRendererHost {
   virtual int64_t FileDuration() = 0;
   // AV_NOPTS_VALUE when unknown.
   virtual int64_t Duration() = 0;
+  // Where playback starts (the clip's start, 0 for the whole file): a
+  // picture before it is never due.
+  virtual int64_t ClipStartPos() { return 0; }
+  // A position change is asked for that the decode thread has not carried
+  // out yet (flushed the renderers for): what a renderer still decodes is
+  // from before it.
+  virtual bool SeekPending() { return false; }
+  // The demuxer has reached the end of the readable data.
+  virtual bool InputEnded() { return false; }
   // A packet time of Stream as a clock position.
   virtual int64_t PacketTimeToPosition(const AVStream* Stream, int64_t PTS) = 0;
   // The player's own player level is up.
@@ -217,6 +226,9 @@ class ThxFFmpegPlayerBaseRenderer {
   void FlushQueueAndCodec();
   void FlushQueue();
 
+  // The file this renderer's stream is of, for FFmpeg's messages.
+  void SetMediaName(const std::string& Value);
+
   // Puts Msg into the queue (false when full: the caller keeps it and
   // tries again); Ready is set either way, and every message but a seek
   // target or loop adjust clears EOF.
@@ -242,6 +254,7 @@ class ThxFFmpegPlayerBaseRenderer {
   void ResetEvents();
 
   bool IsDoneRendering();
+  // Nothing queued and no packet held back.
   bool IsQueueEmpty();
   // All three done; a null renderer is done.
   static bool IsDoneRendering(ThxFFmpegPlayerBaseRenderer* Video, ThxFFmpegPlayerBaseRenderer* Audio,
@@ -278,13 +291,27 @@ class ThxFFmpegPlayerBaseRenderer {
   virtual void EOFCleared() {}
   virtual void ProcessCustomMessage(const TOmniMessage&) {}
   virtual void FlushBuffers();
+  // The subclass still holds decoded output it has not presented (a
+  // picture waiting for its time): the renderer is not done.
+  virtual bool HoldsOutput() { return false; }
 
+  // Keeps Packet (a new reference to it) to go into the decoder before the
+  // next message: the decoder still had output to give before it could take
+  // it, and that output waits outside the renderer's lock. A flush drops it.
+  void HoldPacket(const AVPacket* Packet);
+  // The same for a packet nothing was taken from: the step that dequeued it
+  // reports no message taken, so that callers looping over the messages
+  // stop until the output before it has gone.
+  void PutBack(const AVPacket* Packet);
   void SetDrainState(ThxDrainState Value);
   bool IsPastEnd();
   // Clears InSeekTarget and (when Valid) the want-frame and seek-target events.
   void ClearSeekTarget();
   // The stream has enough queued for the full test.
   bool HasEnough();
+  // A position change is on its way: what the renderer decodes now is from
+  // before it, never due.
+  bool BeforePendingSeek();
 
   std::string FName;
   // Set by the player's thread, tested by the audio context's fill thread.
@@ -329,8 +356,18 @@ class ThxFFmpegPlayerBaseRenderer {
   bool FWantAdjustForLoop = false;
   bool FWantLoopCatchup = false;
   int64_t FLastRenderTime = 0;
+  // Under FLock.
+  std::string FMediaName;
+  // Under FLock: the input has ended and a drain emptied the decoder, so
+  // this stream is over once its last frame has had its time (a file cut
+  // short ends there, not at the duration its header states).
+  bool FInputDrained = false;
 
  private:
+  void DropHeldPacket();
+  AVPacket* FHeldPacket = nullptr;
+  // Set by PutBack during one step.
+  bool FPutBack = false;
   void UpdatePlayingEvent();
   void ComputeTimings();
   // Stands in for an event nobody made in the waits.

@@ -8,7 +8,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -116,7 +118,7 @@ int StreamRotation(const AVStream* Stream) {
 
 // ---- Construction and values -------------------------------------------------------
 
-ThxFFmpegPlayerVideoRenderer::ThxFFmpegPlayerVideoRenderer() {
+ThxFFmpegPlayerVideoRenderer::ThxFFmpegPlayerVideoRenderer() : FDueChanged(ThxEventObj::Create(false)) {
   FName = "Video";
   FThread = NewThread<ThxThreadLoopProc>(true);
   FThread->SetName("FFmpegPlayer.Video");
@@ -270,6 +272,7 @@ void ThxFFmpegPlayerVideoRenderer::AllocFrames() {
 }
 
 void ThxFFmpegPlayerVideoRenderer::FreeFrames() {
+  DropDue();
   FreeFrame(FpFilterFrame);
   FreeFrame(FpLastFrame);
   FLastFrameValid = false;
@@ -293,6 +296,7 @@ IhxEventObjPtr ThxFFmpegPlayerVideoRenderer::GetAbortEvent() { return FThread->A
 void ThxFFmpegPlayerVideoRenderer::FlushBuffers() {
   ThxFFmpegPlayerBaseRenderer::FlushBuffers();
   FLastFrameValid = false;
+  DropDue();
 }
 
 // ---- Decoding ----------------------------------------------------------------------
@@ -340,6 +344,15 @@ ThxFPVRDecodeData ThxFFmpegPlayerVideoRenderer::GetCurrentDecodeData() {
 
 bool ThxFFmpegPlayerVideoRenderer::DecodePacketMsg(AVPacket* Packet, int& aResult, bool NotForced, bool InSeekTarget,
                                                    bool WantFrame) {
+  // A picture still waiting for its time goes first: a frame step shows it
+  // (and is done with it); nothing more is decoded until it was shown (the
+  // packet waits, a drain is taken up again).
+  if (FDue.Valid) {
+    if (WantFrame && FWantFrameEvent->IsSet()) CommitDue(true);
+    if (Packet->data || Packet->size > 0) PutBack(Packet);
+    aResult = 0;
+    return true;
+  }
   bool produced = false;
   for (;;) {
     const bool decoded = DecodePacket(Packet, true, aResult);
@@ -347,12 +360,18 @@ bool ThxFFmpegPlayerVideoRenderer::DecodePacketMsg(AVPacket* Packet, int& aResul
       produced = true;
       PresentFrame(OutputFrame(), NotForced, InSeekTarget && FInSeekTarget, WantFrame && FWantFrameEvent->IsSet());
     }
-    // A frame that was waiting came out first: the packet is still to go in.
+    // A frame that was waiting came out first: the packet is still to go in,
+    // after the frame now waiting for its time, if one is.
     if (!(decoded && aResult == 0 && Packet->size > 0)) return produced;
+    if (FDue.Valid) {
+      HoldPacket(Packet);
+      return produced;
+    }
   }
 }
 
 void ThxFFmpegPlayerVideoRenderer::EndOfStream() {
+  if (FDue.Valid) CommitDue(false);
   if (!FLastFrameValid) return;
   FLastFrameValid = false;
   PresentFrame(FpLastFrame, false, false, false);
@@ -387,36 +406,111 @@ bool ThxFFmpegPlayerVideoRenderer::PresentationCheck(int64_t& Position, bool InS
   return Position >= clock;
 }
 
-void ThxFFmpegPlayerVideoRenderer::WaitForClock(int64_t Target) {
-  const int64_t targetMs = Target / 1000;
-  if (Player()->ClockPosition() / 1000 >= targetMs) return;
-  const TThreadPriority priority = FThread->GetPriority();
-  FThread->SetPriority(TThreadPriority::Highest);
-  while (FPlayingEvent->IsSet()) {
-    const int64_t remaining = targetMs - Player()->ClockPosition() / 1000;
-    if (remaining <= 0) break;
-    if (remaining > 4) {
-      // Any of the seek events ends the wait for good: the frame's time no
-      // longer matters then.
-      if (WaitForEvent(true, uint32_t(remaining - 4)) != WAIT_TIMEOUT) break;
-    } else {
-      std::this_thread::yield();
-    }
-  }
-  FWantLoopCatchup = false;
-  FThread->SetPriority(priority);
+bool ThxFFmpegPlayerVideoRenderer::ClockReached(int64_t Target) {
+  return Player()->ClockPosition() / 1000 >= Target / 1000;
 }
 
-int64_t ThxFFmpegPlayerVideoRenderer::AdjustForLoop(int64_t Position) {
+ThxFFmpegPlayerVideoRenderer::TDueWait ThxFFmpegPlayerVideoRenderer::WaitForDue(int64_t ClockAt, int64_t TickAt) {
+  const auto left = [&]() -> int64_t {
+    if (ClockAt >= 0) return ClockAt / 1000 - Player()->ClockPosition() / 1000;
+    return TickAt - int64_t(GetHighResTickCount());
+  };
+  // A frame step shows the picture that is due, whatever its time.
+  if (FWantFrameEvent->IsSet()) return TDueWait::Wanted;
+  if (left() <= 0) return TDueWait::Reached;
+  const TThreadPriority priority = FThread->GetPriority();
+  FThread->SetPriority(TThreadPriority::Highest);
+  TDueWait end = TDueWait::NotPlaying;
+  while (FPlayingEvent->IsSet()) {
+    const int64_t remaining = left();
+    if (remaining <= 0) {
+      end = TDueWait::Reached;
+      break;
+    }
+    if (remaining <= 4) {
+      std::this_thread::yield();
+      continue;
+    }
+    // A seek target still wanted says only that a loop restarted (a seek
+    // drops the picture before it asks for its target): no end of the wait.
+    const auto or_changed = [this](const IhxEventObjPtr& e) { return e ? e : FDueChanged; };
+    IhxEventObjPtr events[] = {or_changed(GetAbortEvent()), or_changed(FWantResyncEvent), or_changed(FWantSeekEvent),
+                               FWantFrameEvent, FDueChanged};
+    static constexpr TDueWait kEnds[] = {TDueWait::Aborted, TDueWait::Moot, TDueWait::Moot, TDueWait::Wanted,
+                                         TDueWait::Changed};
+    const uint32_t woken =
+        ThxEventObj::WaitForMultipleObjects(int(std::size(events)), events, false, uint32_t(remaining - 4));
+    if (woken == WAIT_TIMEOUT) continue;
+    end = woken - WAIT_OBJECT_0 < std::size(kEnds) ? kEnds[woken - WAIT_OBJECT_0] : TDueWait::Aborted;
+    break;
+  }
+  FThread->SetPriority(priority);
+  return end;
+}
+
+bool ThxFFmpegPlayerVideoRenderer::PresentDue() {
+  int64_t clockAt = -1, tickAt = -1;
+  uint64_t serial = 0;
+  {
+    std::lock_guard guard(FLock);
+    if (!FDue.Valid) return false;
+    clockAt = FDue.ClockAt;
+    tickAt = FDue.TickAt;
+    serial = FDue.Serial;
+  }
+  const TDueWait end = WaitForDue(clockAt, tickAt);
+  // Gone meanwhile, or the loop is pausing (whoever pauses it may hold the
+  // lock while waiting for that): the picture is left as it is.
+  if (end == TDueWait::Changed || end == TDueWait::Aborted) return true;
+  while (!FLock.TryEnter()) {
+    if (FThread->GetAbortThread()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::lock_guard guard(FLock, std::adopt_lock);
+  if (!FDue.Valid || FDue.Serial != serial) return true;
+  if (end == TDueWait::Moot) {
+    // A seek or a resync moves the clock: this picture's time is gone.
+    DropDue();
+  } else {
+    // Its time came, a step wants it, or playing stopped (the picture is
+    // shown now, as when a pause ends a wait).
+    CommitDue(end == TDueWait::Wanted);
+  }
+  return true;
+}
+
+void ThxFFmpegPlayerVideoRenderer::CommitDue(bool WantFrame) {
+  TDueFrame due = std::move(FDue);
+  FDue = TDueFrame();
+  FDueChanged->SetEvent();
+  if (!due.Valid) return;
+  // Waited for: the loop's catching up is over.
+  if (due.ClockAt >= 0) FWantLoopCatchup = false;
+  Commit(due.Texture, due.Position, due.FrameDuration, false, WantFrame, due.SetsClock);
+}
+
+void ThxFFmpegPlayerVideoRenderer::DropDue() {
+  if (!FDue.Valid) return;
+  FDue = TDueFrame();
+  FDueChanged->SetEvent();
+}
+
+bool ThxFFmpegPlayerVideoRenderer::HoldsOutput() {
+  std::lock_guard guard(FLock);
+  return FDue.Valid;
+}
+
+int64_t ThxFFmpegPlayerVideoRenderer::AdjustForLoop(int64_t Position, int64_t& TickAt) {
   const int64_t frameMs = std::clamp<int64_t>(FLastFrameDuration, 0, 42);
   const int64_t since = int64_t(GetHighResTickCount()) - FLastRenderTime;
+  TickAt = -1;
   if (since > frameMs) {
     Position += (since - frameMs) * 1000;
     FWantLoopCatchup = true;
   } else if (frameMs - since > 0) {
-    WaitForEvent(true, uint32_t(frameMs - since));
+    // The last picture of the loop keeps its time on screen.
+    TickAt = FLastRenderTime + frameMs;
   }
-  if (FVideoHost) FVideoHost->SetPositionInternal(Position);
   return Position;
 }
 
@@ -434,59 +528,103 @@ void ThxFFmpegPlayerVideoRenderer::PresentFrame(AVFrame* Frame, bool NotForced, 
       Frame->pkt_duration > 0 ? av_rescale_q(Frame->pkt_duration, FStream->time_base, AVRational{1, 1000000}) : 0;
   if (frameDuration <= 0) frameDuration = FFrameDelay;
 
+  // A position change is on its way: this picture is from before it.
+  if (NotForced && !WantFrame && !InSeekTarget && BeforePendingSeek()) return;
+  // A loop restarts from the key frame before the clip's start: what lies
+  // before the start is neither shown nor due, and the loop's first
+  // picture is the first one at the start.
+  if (NotForced && FWantAdjustForLoop && position < Player()->ClipStartPos()) {
+    SetLastFrameTime(position);
+    FLastFrameDuration = frameDuration / 1000;
+    return;
+  }
+
   bool present = true;
   if (NotForced) {
     if (WantFrame || InSeekTarget) FWantLoopCatchup = false;
     if (!FWantAdjustForLoop && !FWantLoopCatchup) present = PresentationCheck(position, InSeekTarget, WantFrame);
   }
-  if (present) {
-    ThxFPVRDecodeData data;
-    if (FVideoFrameBuilder) FVideoFrameBuilder->UpdateDecodeData(Frame, nullptr, data);
-    data.DesiredFlip = data.Flip = FVideoHost && FVideoHost->Flip();
-    UpdateValues(data);
-    IhxTexturePtr texture;
-    IhxContextPtr context = FVideoHost ? FVideoHost->Context() : nullptr;
-    if (FVideoFrameBuilder && context) FVideoFrameBuilder->CreateTexture(context, data, texture);
-    if (NotForced) {
-      if (FWantAdjustForLoop)
-        position = AdjustForLoop(position);
-      else if (!WantFrame && !InSeekTarget)
-        WaitForClock(position);
-    }
-    if (InSeekTarget && FSeekTarget == Player()->Duration() && position + frameDuration + 1 == FSeekTarget)
-      position = Player()->ActualEndPos();
-    // Stored before anyone is told of the frame, so that what they read
-    // is this frame's time.
-    SetLastFrameTime(position);
-    if (texture && FVideoHost) FVideoHost->SetTexture(texture);
-    FLastRenderTime = int64_t(GetHighResTickCount());
-    FLastFrameValid = false;
-    ++FPresentedCount;
-    if (FPrimary) {
-      if (WantFrame && !InSeekTarget && FVideoHost) FVideoHost->SetPositionInternal(position);
-      if (InSeekTarget) {
-        // The clock ran while the target was decoded (from the key frame
-        // before it, and a codec that starts its threads): counted from
-        // there, the frames right after the target would be late, and
-        // dropped, before the decoder had a chance to keep ahead.
-        if (FVideoHost) FVideoHost->RestartClock();
-        FSeekTargetFrameTime.store(position);
-        ThxEventObj::SetEvent(FOnSeekTargetEvent);
-      }
-    }
-    if (FVideoHost) FVideoHost->FrameUpdated();
-    if (position != Player()->FileDuration()) ClearSeekTarget();
-  } else {
+  if (!present) {
     if (Frame != FpLastFrame && FpLastFrame) {
       av_frame_unref(FpLastFrame);
       FLastFrameValid = av_frame_ref(FpLastFrame, Frame) >= 0;
     }
-    if (!InSeekTarget) ++FDroppedCount;
+    // Only a picture that was due counts as dropped: not one before a seek's
+    // target, nor one outside the clip.
+    if (!InSeekTarget && position >= Player()->ClipStartPos() && position <= Player()->ActualEndPos())
+      ++FDroppedCount;
     SetLastFrameTime(position);
+    FinishFrame(position, frameDuration);
+    return;
   }
-  FLastFrameDuration = frameDuration / 1000;
+  ThxFPVRDecodeData data;
+  if (FVideoFrameBuilder) FVideoFrameBuilder->UpdateDecodeData(Frame, nullptr, data);
+  data.DesiredFlip = data.Flip = FVideoHost && FVideoHost->Flip();
+  UpdateValues(data);
+  IhxTexturePtr texture;
+  IhxContextPtr context = FVideoHost ? FVideoHost->Context() : nullptr;
+  if (FVideoFrameBuilder && context) FVideoFrameBuilder->CreateTexture(context, data, texture);
+  TDueFrame due;
+  if (NotForced) {
+    if (FWantAdjustForLoop) {
+      position = AdjustForLoop(position, due.TickAt);
+      due.SetsClock = true;
+      due.Valid = due.TickAt >= 0;
+      FWantAdjustForLoop = false;
+    } else if (!WantFrame && !InSeekTarget && FPlayingEvent->IsSet() && !ClockReached(position)) {
+      // Only a playing renderer waits for a picture's time.
+      due.ClockAt = position;
+      due.Valid = true;
+      FWantLoopCatchup = false;
+    }
+  }
+  if (due.Valid) {
+    // Its time comes outside the renderer's lock (the video loop waits for
+    // it), so that a seek's flush never waits for a picture's time.
+    due.Texture = std::move(texture);
+    due.Position = position;
+    due.FrameDuration = frameDuration;
+    due.Serial = ++FDueSerial;
+    FDue = std::move(due);
+    FDueChanged->ResetEvent();
+    return;
+  }
+  Commit(texture, position, frameDuration, InSeekTarget, WantFrame, due.SetsClock);
+}
+
+void ThxFFmpegPlayerVideoRenderer::Commit(const IhxTexturePtr& Texture, int64_t Position, int64_t FrameDuration,
+                                          bool InSeekTarget, bool WantFrame, bool SetsClock) {
+  if (SetsClock && FVideoHost) FVideoHost->SetPositionInternal(Position);
+  if (InSeekTarget && FSeekTarget == Player()->Duration() && Position + FrameDuration + 1 == FSeekTarget)
+    Position = Player()->ActualEndPos();
+  // Stored before anyone is told of the frame, so that what they read is
+  // this frame's time.
+  SetLastFrameTime(Position);
+  if (Texture && FVideoHost) FVideoHost->SetTexture(Texture);
+  FLastRenderTime = int64_t(GetHighResTickCount());
+  FLastFrameValid = false;
+  ++FPresentedCount;
+  if (FPrimary) {
+    if (WantFrame && !InSeekTarget && FVideoHost) FVideoHost->SetPositionInternal(Position);
+    if (InSeekTarget) {
+      // The clock ran while the target was decoded (from the key frame
+      // before it, and a codec that starts its threads): counted from
+      // there, the frames right after the target would be late, and
+      // dropped, before the decoder had a chance to keep ahead.
+      if (FVideoHost) FVideoHost->RestartClock();
+      FSeekTargetFrameTime.store(Position);
+      ThxEventObj::SetEvent(FOnSeekTargetEvent);
+    }
+  }
+  if (FVideoHost) FVideoHost->FrameUpdated();
+  if (Position != Player()->FileDuration()) ClearSeekTarget();
+  FinishFrame(Position, FrameDuration);
+}
+
+void ThxFFmpegPlayerVideoRenderer::FinishFrame(int64_t Position, int64_t FrameDuration) {
+  FLastFrameDuration = FrameDuration / 1000;
   FWantAdjustForLoop = false;
-  if ((position == Player()->ActualEndPos() || position == FDuration) && position != Player()->FileDuration())
+  if ((Position == Player()->ActualEndPos() || Position == FDuration) && Position != Player()->FileDuration())
     SetEOF(true);
 }
 
@@ -499,7 +637,7 @@ void ThxFFmpegPlayerVideoRenderer::VideoLoop() {
     FSafeEvent->SetEvent();
     if (WaitForEvent(false, INFINITE) == WAIT_OBJECT_0) break;
     FSafeEvent->ResetEvent();
-    if (ProcessMessages(true) || FDrainState != dsNone) continue;
+    if (PresentDue() || ProcessMessages(true) || FDrainState != dsNone) continue;
     // Nothing queued: wait for the decode thread's next message, bounded so
     // that the end of the clip (which needs no message) is still seen.
     IhxEventObjPtr events[4] = {abort, FQueue->EnqueueEvent(), FWantFrameEvent, FWantSeekTargetEvent};

@@ -16,6 +16,14 @@
 // The renderer reaches the player through IhxFFmpegRendererHost (the base's)
 // and IhxFFmpegVideoRendererHost (what only a video renderer needs).
 //
+// Timing: a decoded picture whose time has not come yet while playing is
+// kept as the due picture (its texture made) and the video thread waits for
+// its time outside the base's FLock (a pause ends the wait and shows it), then hands it over under the lock unless a
+// flush (a seek) dropped it meanwhile; a flush also ends that wait at once.
+// So a seek's flush never waits for a picture's time, and no wait measures
+// against a clock the seek has moved. While a picture is due the decoder's
+// next packet, when it could not go in yet, is held by the base.
+//
 // Threads and locks: the video thread decodes and presents under the base's
 // FLock; the reported values (size, pixel format, aspect, stretch, alpha,
 // rotation) are read by any thread under FValueLock, which is taken inside
@@ -132,14 +140,45 @@ class ThxFFmpegPlayerVideoRenderer : public ThxFFmpegPlayerBaseRenderer {
   bool DecodePacketMsg(AVPacket* Packet, int& aResult, bool NotForced, bool InSeekTarget, bool WantFrame) override;
   void EndOfStream() override;
   void FlushBuffers() override;
+  bool HoldsOutput() override;
 
  private:
   void SetValues(int32_t Width, int32_t Height, TPointF Stretch, AVRational SAR, AVPixelFormat PixelFormat);
-  // Presents a decoded frame, or keeps it for the end of the stream.
+  // A picture whose time is still to come (under FLock): at ClockAt on the
+  // player's clock, or at TickAt (milliseconds tick) for a loop's first
+  // picture, which then sets the clock to its position when shown.
+  struct TDueFrame {
+    bool Valid = false;
+    IhxTexturePtr Texture;
+    int64_t Position = 0;
+    int64_t FrameDuration = 0;
+    int64_t ClockAt = -1;
+    int64_t TickAt = -1;
+    bool SetsClock = false;
+    uint64_t Serial = 0;
+  };
+  // How the wait for a due picture ended.
+  enum class TDueWait { Reached, NotPlaying, Moot, Wanted, Aborted, Changed };
+
+  // Presents a decoded frame (now, or as the due picture), or drops it and
+  // keeps it for the end of the stream.
   void PresentFrame(AVFrame* Frame, bool NotForced, bool InSeekTarget, bool WantFrame);
+  // The hand-over of a presented picture and what follows it.
+  void Commit(const IhxTexturePtr& Texture, int64_t Position, int64_t FrameDuration, bool InSeekTarget,
+              bool WantFrame, bool SetsClock);
+  // The bookkeeping of every frame, presented or dropped.
+  void FinishFrame(int64_t Position, int64_t FrameDuration);
   bool PresentationCheck(int64_t& Position, bool InSeekTarget, bool WantFrame);
-  void WaitForClock(int64_t Target);
-  int64_t AdjustForLoop(int64_t Position);
+  bool ClockReached(int64_t Target);
+  // Outside FLock: until the due picture's time, or what makes it moot.
+  TDueWait WaitForDue(int64_t ClockAt, int64_t TickAt);
+  // On the video thread: waits for the due picture and shows it; false
+  // when there is none.
+  bool PresentDue();
+  // Under FLock.
+  void CommitDue(bool WantFrame);
+  void DropDue();
+  int64_t AdjustForLoop(int64_t Position, int64_t& TickAt);
   void VideoLoop();
   AVFrame* OutputFrame();
 
@@ -163,6 +202,10 @@ class ThxFFmpegPlayerVideoRenderer : public ThxFFmpegPlayerBaseRenderer {
   std::atomic<int64_t> FPresentedCount{0};
   std::atomic<int64_t> FSeekTargetFrameTime{-1};
   std::atomic<int64_t> FDroppedCount{0};
+  TDueFrame FDue;
+  uint64_t FDueSerial = 0;
+  // Set whenever the due picture goes other than by its own wait.
+  IhxEventObjPtr FDueChanged;
 };
 
 }  // namespace zv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace zv {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The extension of a cache entry that holds a file's details alone (a
+// file with sound only has no picture): an empty file.
+constexpr const char* kDetailsOnly = "none";
 
 constexpr int64_t kEightSeconds = 80000000;
 constexpr int64_t kTwoSeconds = 20000000;
@@ -243,7 +248,7 @@ void ThxPosterFrames::DeletePosterFrame(const std::string& Folder, const std::st
   ThxLockFileInfo lock;
   LockUID(Folder, UID, lock);
   std::error_code error;
-  for (const char* ext : {"jpg", "png"})
+  for (const char* ext : {"jpg", "png", kDetailsOnly})
     for (const std::string& name : PosterFiles(Folder, UID, ext)) fs::remove(WithSlash(Folder) + name, error);
   UnLockUID(lock);
 }
@@ -253,7 +258,7 @@ ThxMediaDetailInfo ThxPosterFrames::GetMediaDetailInfo(const std::string& Folder
                                                        ThxVideoAlphaChannelMode AlphaChannelMode) {
   ThxMediaDetailInfo info;
   if (!Folder.empty() && ValidPosterFrameUID(Utf8ToUtf16(UID)))
-    for (const char* ext : {"png", "jpg"})
+    for (const char* ext : {"png", "jpg", kDetailsOnly})
       for (const std::string& name : PosterFiles(Folder, UID, ext))
         if (ParsePosterFrameName(name.substr(UID.size()), info)) return info;
   GrabMediaFrame(FileName, nullptr, AlphaChannelMode, &info, -1);
@@ -295,6 +300,13 @@ bool ThxPosterFrames::GetPosterFrame(const std::string& Folder, const std::strin
         return true;
       }
     }
+    // A file without a picture: its details alone, without opening it.
+    ThxMediaDetailInfo details;
+    if (CachedDetails(Folder, UID, details)) {
+      if (Info) *Info = details;
+      UnLockUID(lock);
+      return false;
+    }
   }
   bool made = false;
   if (!FileName.empty()) {
@@ -307,6 +319,8 @@ bool ThxPosterFrames::GetPosterFrame(const std::string& Folder, const std::strin
     }
     if (Info) *Info = info;
     if (made && !Bitmap.IsEmpty() && locked) SavePosterFrame(Folder, UID, info, Bitmap);
+    // Sound only: no picture to keep, but its details are kept all the same.
+    if (!made && locked && info.vStreamCount == 0 && info.aStreamCount > 0) SaveDetailsOnly(Folder, UID, info);
   }
   if (locked) UnLockUID(lock);
   return made;
@@ -329,19 +343,45 @@ bool ThxPosterFrames::SavePosterFrame(const std::string& Folder, const std::stri
     Bitmap.Unmap(data);
   }
   const std::string ext = opaque ? "jpg" : "png";
+  return ReplaceEntries(Folder, UID, Info, ext, [&Bitmap](const std::string& Temp) {
+    try {
+      Bitmap.SaveToFile(Temp);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  });
+}
+
+bool ThxPosterFrames::SaveDetailsOnly(const std::string& Folder, const std::string& UID,
+                                      const ThxMediaDetailInfo& Info) {
+  if (Folder.empty() || !ValidPosterFrameUID(Utf8ToUtf16(UID))) return false;
+  return ReplaceEntries(Folder, UID, Info, kDetailsOnly, [](const std::string& Temp) {
+    std::FILE* file = std::fopen(Temp.c_str(), "wb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+  });
+}
+
+bool ThxPosterFrames::ReplaceEntries(const std::string& Folder, const std::string& UID,
+                                     const ThxMediaDetailInfo& Info, const std::string& Ext,
+                                     const std::function<bool(const std::string&)>& Write) {
   const std::string folder = WithSlash(Folder);
-  const std::string temp = folder + Utf16ToUtf8(GetGlobalGUID().GetSeqUID()) + "." + ext;
-  try {
-    Bitmap.SaveToFile(temp);
-  } catch (...) {
-    return false;
-  }
+  const std::string temp = folder + Utf16ToUtf8(GetGlobalGUID().GetSeqUID()) + "." + Ext;
+  if (!Write(temp)) return false;
   std::error_code error;
-  for (const char* old : {"jpg", "png"})
+  for (const char* old : {"jpg", "png", kDetailsOnly})
     for (const std::string& name : PosterFiles(Folder, UID, old)) fs::remove(folder + name, error);
-  fs::rename(temp, folder + PosterFrameFileName(UID, Info, ext), error);
+  fs::rename(temp, folder + PosterFrameFileName(UID, Info, Ext), error);
   if (error) fs::remove(temp, error);
   return !error;
+}
+
+bool ThxPosterFrames::CachedDetails(const std::string& Folder, const std::string& UID, ThxMediaDetailInfo& Info) {
+  for (const std::string& name : PosterFiles(Folder, UID, kDetailsOnly))
+    if (ParsePosterFrameName(name.substr(UID.size()), Info)) return true;
+  return false;
 }
 
 bool ThxPosterFrames::GetPosterFrame(const std::u16string& FileName, const std::u16string& UID,

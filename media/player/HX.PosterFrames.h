@@ -12,6 +12,8 @@
 // ThxPosterFrames caches one picture per media uid in the poster-frame
 // folder, the details in the file name (uid + ".d=.w=.h=.v=.a=.tv=.ta=.pa="
 // values + ".png" or ".jpg"), so a cached item needs no access to its media.
+// A file with sound only gets an empty entry of its details alone (".none"),
+// so that its details are not read by opening it each time either.
 // The folder is the file manager's PosterFramePath of the active profile,
 // read at each use (so it follows profile changes), unless one is set.
 //
@@ -30,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -77,6 +80,11 @@ class ThxPosterFrames : public IhxPosterFrames, public IhxPosterFrameCache {
                              ThxMediaDetailInfo* Info);
   static bool SavePosterFrame(const std::string& Folder, const std::string& UID, const ThxMediaDetailInfo& Info,
                               ThxBitmap& Bitmap);
+  // The entry of the details alone, in place of the uid's older entries;
+  // takes no lock itself.
+  static bool SaveDetailsOnly(const std::string& Folder, const std::string& UID, const ThxMediaDetailInfo& Info);
+  // The details of the uid's entry without a picture; false when it has none.
+  static bool CachedDetails(const std::string& Folder, const std::string& UID, ThxMediaDetailInfo& Info);
 
   // IhxPosterFrames
   bool GetPosterFrame(const std::u16string& FileName, const std::u16string& UID, ThxMediaDetailInfo& Details,
@@ -87,6 +95,11 @@ class ThxPosterFrames : public IhxPosterFrames, public IhxPosterFrameCache {
   void DeletePosterFrame(const std::u16string& UID) override;
 
  private:
+  // Write makes the new entry under a temporary name, which then takes the
+  // place of the uid's older entries.
+  static bool ReplaceEntries(const std::string& Folder, const std::string& UID, const ThxMediaDetailInfo& Info,
+                             const std::string& Ext, const std::function<bool(const std::string&)>& Write);
+
   std::mutex FLock;
   std::string FPosterFramePath;
 };

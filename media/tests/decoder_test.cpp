@@ -43,6 +43,7 @@ TEST(FFmpegLibraries, TheLinkedLibrariesMatchTheirHeadersAndAMismatchIsNamed) {
 
 TEST(MediaStartup, ChecksTheLibrariesThenRunsTheTaskQueueThenLoadsNDI) {
   const std::vector<std::string> expected = {"HX.FFmpeg.Decoder (library check)",
+                                             "HX.FFmpeg.Log (FFmpeg's messages in the log list)",
                                              "HX.MediaTasks (background task queue)", "HX.NewTekNDI (NDI runtime)",
                                              "HX.DeckLinkAPI (DeckLink driver)",
                                              "HX.VideoPlayerWrapper and HX.PosterFrames (players, media loader, poster-frame cache)",

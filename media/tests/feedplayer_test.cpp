@@ -526,6 +526,29 @@ TEST_F(FeedDirectShowPlayer, AShortBufferIsSkipped) {
   EXPECT_EQ(Player->SkippedBuffers(), 1);
 }
 
+// A webcam's MJPG frames fill only the start of their buffers, each to
+// another length: every one is a picture, none a short buffer.
+TEST_F(FeedDirectShowPlayer, CompressedBuffersAreTakenByTheirLength) {
+  FV4L2->SetNode(kNode, test::FakeNode{"USB Cam", true, {{V4L2_PIX_FMT_MJPEG, {{640, 480}}, {{1, 30}}}}});
+  for (int i = 0; i < 4; ++i) FV4L2->PushFrame(kNode);
+  Make();
+  ASSERT_TRUE(Player->ConnectFeed());
+  ASSERT_TRUE(PumpUntil([&] { return Player->FramesRendered() == 4; }));
+  EXPECT_EQ(Player->SkippedBuffers(), 0);
+  IhxTexturePtr texture = Player->Texture();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetWidth(), 640u);
+  EXPECT_EQ(texture->GetHeight(), 480u);
+  // Below the checkered band the picture is the JPEG's light grey.
+  const uint32_t grey = PixelAt(texture, 5, 470);
+  for (int shift : {0, 8, 16}) EXPECT_NEAR(double((grey >> shift) & 0xFF), 200.0, 12.0) << std::hex << grey;
+  // An empty buffer is still no picture.
+  FV4L2->PushFrame(kNode, 0);
+  FV4L2->PushFrame(kNode);
+  ASSERT_TRUE(PumpUntil([&] { return Player->FramesRendered() == 5; }));
+  EXPECT_EQ(Player->SkippedBuffers(), 1);
+}
+
 TEST_F(FeedDirectShowPlayer, APlayerDestroyedWhileFramesArriveEndsItsThreadsFirst) {
   test::FakeNode node{"USB Cam", true, {{V4L2_PIX_FMT_YUYV, {{320, 240}}, {{1, 60}}}}};
   node.Stream = true;

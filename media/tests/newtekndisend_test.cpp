@@ -4,7 +4,6 @@
 // product description. Pace and counts are the probe's (ndi-send).
 #include <gtest/gtest.h>
 #include <pulse/simple.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,6 +12,7 @@
 
 #include "HX.NDISoundPulse.h"
 #include "HX.NewTekNDISend.h"
+#include "HX.PrivatePulse.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -113,49 +113,6 @@ TEST_F(NewTekNDISend, WithoutASoundServerTheOutputHasNoSound) {
     unsetenv("PULSE_SERVER");
 }
 
-// A PulseAudio server of the test's own: its home, runtime and state in a
-// temporary folder, one null sink (so the default sink and its monitor),
-// ended by the test; --exit-idle-time ends it too should the test die.
-class PrivatePulseServer {
- public:
-  PrivatePulseServer() {
-    FInstalled = test::RunProcess({"/bin/sh", "-c", "command -v pulseaudio"}).exit_code == 0;
-    if (!FInstalled) return;
-    mkdir(FDir.file("run").c_str(), 0700);
-    // Daemonised, the start returns once the server accepts clients.
-    const test::ProcessResult r = test::RunProcess(
-        Command({"-n", "--daemonize=yes", "--use-pid-file=yes", "--exit-idle-time=30", "--log-target=stderr",
-                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket(),
-                 "--load=module-null-sink sink_name=zv_null rate=48000 channels=2"}));
-    FStarted = r.exit_code == 0;
-    FError = r.err;
-  }
-  ~PrivatePulseServer() {
-    if (FStarted) test::RunProcess(Command({"--kill"}));
-  }
-  bool Installed() const { return FInstalled; }
-  bool Started() const { return FStarted; }
-  const std::string& Error() const { return FError; }
-  std::string Socket() const { return FDir.file("native"); }
-  std::string Cookie() const { return FDir.file("config/pulse/cookie"); }
-
- private:
-  std::vector<std::string> Command(std::vector<std::string> Options) const {
-    std::vector<std::string> argv = {"/usr/bin/env",
-                                     "HOME=" + FDir.path(),
-                                     "XDG_RUNTIME_DIR=" + FDir.file("run"),
-                                     "XDG_CONFIG_HOME=" + FDir.file("config"),
-                                     "PULSE_RUNTIME_PATH=" + FDir.file("run/pulse"),
-                                     "PULSE_STATE_PATH=" + FDir.file("state"),
-                                     "pulseaudio"};
-    argv.insert(argv.end(), Options.begin(), Options.end());
-    return argv;
-  }
-  test::TempDir FDir;
-  bool FInstalled = false, FStarted = false;
-  std::string FError;
-};
-
 // Plays a quarter second of a loud tone on the default sink and waits
 // until it was played.
 void PlayTone() {
@@ -175,11 +132,9 @@ void PlayTone() {
 }
 
 TEST_F(NewTekNDISend, TheSoundIsWhatTheDefaultSinkPlays) {
-  PrivatePulseServer server;
+  test::TPrivatePulse server;
   if (!server.Installed()) GTEST_SKIP() << "pulseaudio is not installed (scripts/deps.sh installs it)";
   ASSERT_TRUE(server.Started()) << server.Error();
-  test::ScopedEnv at("PULSE_SERVER", "unix:" + server.Socket());
-  test::ScopedEnv cookie("PULSE_COOKIE", server.Cookie());
   {
     std::unique_ptr<IhxNDISoundSource> pulse = CreatePulseSoundSource();
     ASSERT_TRUE(pulse->Start(2, 48000));

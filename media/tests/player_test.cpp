@@ -199,16 +199,25 @@ TEST(FFmpegPlayer, AnMpeg1FileLastsUntilItsLastFrameWhateverItsHeaderSays) {
   EXPECT_NEAR(double(player.GetFileDuration()), 299.0 / 30 * 1e6, 1.0);
 }
 
+// A file cut short ends where its data ends, whatever its header says: an
+// MPEG-TS without a stated length, an MP4 whose index (in front) states the
+// whole length, a Matroska file that states it and lost its index at the
+// end. The MP4 used to hold its last picture until the stated 10 s.
 TEST(FFmpegPlayer, ACutFileCompletesAtItsReadableLength) {
-  const int64_t readable = LastFrameTime(MediaFixtures().CounterCut);
-  TPlayback playback;
-  playback.Player.SetPlaybackSpeed(8.0);
-  ASSERT_TRUE(playback.Player.OpenFile(MediaFixtures().CounterCut));
-  EXPECT_NEAR(double(playback.Player.GetFileDuration()), double(readable), 1e6);
-  playback.Player.Play();
-  ASSERT_TRUE(playback.WaitForEnd());
-  EXPECT_TRUE(playback.Player.GraphComplete());
-  EXPECT_NEAR(double(playback.Player.Position()), double(readable), 1e6);
+  for (const std::string& file : {MediaFixtures().CounterCut, MediaFixtures().CutMp4, MediaFixtures().CutMkv}) {
+    SCOPED_TRACE(file);
+    const int64_t readable = LastFrameTime(file);
+    ASSERT_LT(readable, 6000000);
+    TPlayback playback;
+    playback.Player.SetPlaybackSpeed(8.0);
+    ASSERT_TRUE(playback.Player.OpenFile(file));
+    const bool indexed = file == MediaFixtures().CutMp4 || file == MediaFixtures().CounterCut;
+    if (indexed) EXPECT_NEAR(double(playback.Player.GetFileDuration()), double(readable), 1e6);
+    playback.Player.Play();
+    ASSERT_TRUE(playback.WaitForEnd());
+    EXPECT_TRUE(playback.Player.GraphComplete());
+    EXPECT_NEAR(double(playback.Player.Position()), double(readable), 1e6);
+  }
 }
 
 // ---- Clip settings --------------------------------------------------------------------------

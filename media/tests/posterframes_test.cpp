@@ -58,6 +58,40 @@ TEST(PosterFrames, UidsOtherThanLettersDigitsDashesAndBracesAreRefused) {
   EXPECT_FALSE(fs::exists(kept));
 }
 
+// A file with sound only has no picture; its details are kept all the same,
+// so that they are not read by opening the file each time.
+TEST(PosterFrames, TheDetailsOfAFileWithSoundOnlyAreCachedWithoutAPicture) {
+  test::TempDir dir;
+  const std::string tone = dir.path() + "/tone.wav";
+  fs::copy_file(test::MediaFixtures().Tone60, tone);
+  ThxBitmap bitmap;
+  ThxMediaDetailInfo info;
+  EXPECT_FALSE(ThxPosterFrames::GetPosterFrame(dir.path(), tone, "uid-2", -1, bitmap, acmAuto, &info));
+  EXPECT_TRUE(bitmap.IsEmpty());
+  EXPECT_EQ(info.aStreamCount, 1);
+  EXPECT_EQ(info.vStreamCount, 0);
+  EXPECT_NEAR(double(info.Duration), 600000000.0, 1000000.0);
+  // Without the file the cache still answers, both ways in.
+  fs::remove(tone);
+  for (bool picture : {true, false}) {
+    SCOPED_TRACE(picture);
+    ThxMediaDetailInfo cached;
+    if (picture) {
+      ThxBitmap again;
+      EXPECT_FALSE(ThxPosterFrames::GetPosterFrame(dir.path(), tone, "uid-2", -1, again, acmAuto, &cached));
+      EXPECT_TRUE(again.IsEmpty());
+    } else {
+      cached = ThxPosterFrames::GetMediaDetailInfo(dir.path(), tone, "uid-2", acmAuto);
+    }
+    EXPECT_EQ(cached.Duration, info.Duration);
+    EXPECT_EQ(cached.aStreamCount, 1);
+    EXPECT_EQ(cached.aStreamType, info.aStreamType);
+  }
+  // A delete takes it away with the pictures.
+  ThxPosterFrames::DeletePosterFrame(dir.path(), "uid-2");
+  EXPECT_EQ(ThxPosterFrames::GetMediaDetailInfo(dir.path(), tone, "uid-2", acmAuto).aStreamCount, 0);
+}
+
 TEST(PosterFrames, ASecondRequestIsAnsweredFromTheCacheWithoutTheMedia) {
   test::TempDir dir;
   const std::string clip = dir.path() + "/clip.mp4";

@@ -3,19 +3,26 @@
 // conversion and the resampler, and the FFmpeg player: real-time playback
 // into the software context, single frames and the player's log entry; the
 // graph player (graph) and MIDI through the wrapper (midi).
+#include <pulse/simple.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <functional>
+#include <mutex>
 
 #include "HX.AudioContext.h"
+#include "HX.AudioOutput.Pulse.h"
 #include "HX.AudioOutput.Silent.h"
 #include "HX.ContextSoft.h"
 #include "HX.FFmpeg.Convert.h"
@@ -198,9 +205,16 @@ int Play(const probe::Args& given) {
   const auto start = std::chrono::steady_clock::now();
   auto tick = start;
   bool sought = false, pngDone = false, afterSeekShown = false;
+  std::chrono::steady_clock::time_point soughtAt, shownAt;
   for (;;) {
-    // The consumer: takes the newest picture sixty times a second.
+    // The consumer: takes the newest picture sixty times a second; after a
+    // seek it also wakes when the seek's target is shown, to time it.
     tick += std::chrono::microseconds(16667);
+    if (sought && !afterSeekShown) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(tick - std::chrono::steady_clock::now());
+      if (player.OnSeekTargetEvent()->WaitForSet(uint32_t(std::max<int64_t>(0, left.count()))))
+        shownAt = std::chrono::steady_clock::now();
+    }
     std::this_thread::sleep_until(tick);
     ThxThread::CheckSynchronize();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -209,10 +223,15 @@ int Play(const probe::Args& given) {
     // flight from before the seek is not it.
     if (sought && !afterSeekShown && player.OnSeekTargetEvent()->IsSet()) {
       afterSeekShown = true;
+      if (shownAt < soughtAt) shownAt = std::chrono::steady_clock::now();
+      const auto shownAfter = shownAt - soughtAt;
       std::printf("after_seek_frame_us: %lld\n", (long long)player.VideoRenderer()->SeekTargetFrameTime());
+      std::printf("after_seek_ms: %lld\n",
+                  (long long)std::chrono::duration_cast<std::chrono::milliseconds>(shownAfter).count());
     }
     if (seekTime >= 0 && !sought && elapsed >= double(seekTime)) {
       sought = true;
+      soughtAt = std::chrono::steady_clock::now();
       player.SetPosition(seekPos);
     }
     if (pngTime >= 0 && !pngDone && elapsed >= pngTime && texture) {
@@ -295,6 +314,245 @@ int Audio(const probe::Args& given) {
   std::printf("bytes: %llu\n", (unsigned long long)stats->Bytes.load());
   return 0;
 }
+
+// ---- Lip sync --------------------------------------------------------------------
+
+constexpr char kSyncUsage[] = "sync FILE [--pulse] [--seconds S]";
+
+// A sound's onsets: the sample indexes where it rises above half its peak
+// after at least a quarter second below it.
+std::vector<size_t> Onsets(const std::vector<int16_t>& Samples, uint32_t Rate) {
+  int peak = 0;
+  for (int16_t s : Samples) peak = std::max(peak, std::abs(int(s)));
+  std::vector<size_t> onsets;
+  if (peak < 500) return onsets;
+  size_t quiet = Rate;
+  for (size_t i = 0; i < Samples.size(); ++i) {
+    if (std::abs(int(Samples[i])) > peak / 2) {
+      if (quiet >= Rate / 4) onsets.push_back(i);
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return onsets;
+}
+
+// The sink's monitor recorded with the time of each block (when its last
+// sample was heard: the read's time less the recording's latency), so that
+// a sample's time is known on the steady clock.
+class ThxMonitorRecorder {
+ public:
+  static constexpr uint32_t kRate = 48000;
+  ~ThxMonitorRecorder() { Stop(); }
+  bool Start() {
+    pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
+    pa_buffer_attr buffer{};
+    buffer.maxlength = buffer.tlength = buffer.prebuf = buffer.minreq = uint32_t(-1);
+    buffer.fragsize = kBlock * 2;
+    int error = 0;
+    FStream = pa_simple_new(nullptr, "zvprobe-media", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "sync", &format,
+                            nullptr, &buffer, &error);
+    if (!FStream) return false;
+    FThread = std::thread([this] { Run(); });
+    return true;
+  }
+  void Stop() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    if (FStream) pa_simple_free(FStream);
+    FStream = nullptr;
+  }
+  const std::vector<int16_t>& Samples() const { return FSamples; }
+  // When sample 0 was heard: the median over the blocks.
+  int64_t FirstHeardAt() const {
+    std::vector<int64_t> starts = FStarts;
+    if (starts.empty()) return 0;
+    std::nth_element(starts.begin(), starts.begin() + std::ptrdiff_t(starts.size() / 2), starts.end());
+    return starts[starts.size() / 2];
+  }
+
+ private:
+  static constexpr size_t kBlock = 240;
+  void Run() {
+    std::vector<int16_t> block(kBlock);
+    while (!FStop) {
+      int error = 0;
+      if (pa_simple_read(FStream, block.data(), block.size() * 2, &error) < 0) return;
+      const int64_t now = AudioNowUs();
+      const pa_usec_t latency = pa_simple_get_latency(FStream, &error);
+      FSamples.insert(FSamples.end(), block.begin(), block.end());
+      FStarts.push_back(now - int64_t(latency) - int64_t(FSamples.size()) * 1000000 / kRate);
+    }
+  }
+  pa_simple* FStream = nullptr;
+  std::thread FThread;
+  std::atomic<bool> FStop{false};
+  std::vector<int16_t> FSamples;
+  std::vector<int64_t> FStarts;
+};
+
+// The times (steady clock, microseconds) the white frames of the file were
+// handed over: the frame events of the player, each frame's brightness in
+// the middle of its texture, the renderer's hand-over tick.
+class ThxFlashWatcher {
+ public:
+  explicit ThxFlashWatcher(ThxFFmpegPlayer& Player) : FPlayer(Player) {
+    FPlayer.CreateOnFrameEvent(FFrame);
+    FThread = std::thread([this] { Run(); });
+  }
+  ~ThxFlashWatcher() {
+    FStop = true;
+    FFrame->SetEvent();
+    FThread.join();
+    FPlayer.RemOnFrameEvent(FFrame);
+  }
+  std::vector<int64_t> Flashes() {
+    std::lock_guard guard(FLock);
+    return FFlashes;
+  }
+
+ private:
+  void Run() {
+    bool bright = false;
+    while (!FStop) {
+      if (!FFrame->WaitForSet(100)) continue;
+      FFrame->ResetEvent();
+      const int64_t before = FPlayer.VideoRenderer()->LastFrameTime();
+      const uint32_t tick = uint32_t(FPlayer.VideoRenderer()->LastRenderTime());
+      IhxTexturePtr texture = FPlayer.Texture();
+      // Another frame came meanwhile: this one's time is not known.
+      if (!texture || FPlayer.VideoRenderer()->LastFrameTime() != before) continue;
+      IhxTextureLockPtr lock = texture->LockRect(nullptr, {tlfReadOnly});
+      if (!lock) continue;
+      const auto* row = static_cast<const uint8_t*>(lock->GetData()) + (texture->GetHeight() / 2) * lock->GetPitch();
+      const bool now = row[(texture->GetWidth() / 2) * 4 + 1] > 128;
+      if (now && !bright) {
+        // The tick is the low 32 bits of the steady clock's milliseconds.
+        const int64_t nowMs = AudioNowUs() / 1000;
+        const int64_t at = nowMs - int64_t(uint32_t(uint32_t(nowMs) - tick));
+        std::lock_guard guard(FLock);
+        FFlashes.push_back(at * 1000);
+      }
+      bright = now;
+    }
+  }
+  ThxFFmpegPlayer& FPlayer;
+  IhxEventObjPtr FFrame;
+  std::thread FThread;
+  std::atomic<bool> FStop{false};
+  std::mutex FLock;
+  std::vector<int64_t> FFlashes;
+};
+
+// An idle null sink first plays out the silence it rendered ahead (up to
+// its longest latency, about 2 s) before it takes a new stream at its
+// proper delay: silence goes to it until it answers as a running sink does.
+void WarmUpSink() {
+  ThxAudioOutputPulse output;
+  ThxAudioContextFormat format;
+  format.Frequency = 48000;
+  format.Channels = 2;
+  format.Samples = 1024;
+  if (!output.OpenDevice() || !output.InitFormat(format)) return;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    void* data = nullptr;
+    uint32_t bytes = 0;
+    if (!output.LockNextChunk(data, bytes)) return;
+    std::memset(data, 0, bytes);
+    output.UnlockChunk(data, bytes);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if ((elapsed > 0.3 && output.Latency() < 200000) || elapsed > 5) return;
+  }
+}
+
+// Plays a file of flashes and beeps (one of each at the same moments) to
+// its end and tells how much later each beep was heard than its flash was
+// shown: on the silent output (its device model's time, through a WAV
+// file) or, with --pulse, on the PulseAudio server's default sink,
+// recorded back from its monitor.
+int Sync(const probe::Args& given) {
+  probe::Args args = given;
+  const bool pulse = TakeFlag(args, "--pulse");
+  const double seconds = probe::ToDouble(TakeOption(args, "--seconds", "0"), "--seconds");
+  probe::NeedArgs(args, 1, kSyncUsage);
+  TMediaServices services;
+  const std::string wav = services.Scratch.Make("sound") + "/heard.wav";
+  auto stats = std::make_shared<test::TWavOutputStats>();
+  test::ThxWavAudioOutput* recorder = nullptr;
+  SetAudioOutputFactory([&]() -> std::unique_ptr<IhxAudioOutput> {
+    if (pulse) {
+      auto output = std::make_unique<ThxAudioOutputPulse>();
+      if (!output->OpenDevice()) throw probe::Error("the sound server does not answer");
+      return output;
+    }
+    auto output = std::make_unique<test::ThxWavAudioOutput>(wav, stats, true);
+    recorder = output.get();
+    return output;
+  });
+  ThxMonitorRecorder monitor;
+  if (pulse && !monitor.Start()) throw probe::Error("the sound server's monitor does not record");
+  if (pulse) WarmUpSink();
+  std::vector<int64_t> flashes;
+  int64_t firstHeard = 0;
+  bool device = false;
+  {
+    ThxFFmpegPlayer player;
+    player.SetContext(SoftContext());
+    if (!player.OpenFile(args[0])) throw probe::Error("cannot open " + args[0]);
+    device = player.AudioRenderer() && player.AudioRenderer()->AudioDevice();
+    ThxFlashWatcher watcher(player);
+    player.Play();
+    const double limit = seconds > 0 ? seconds : double(player.GetDuration()) / 1e6 + 5;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < limit &&
+           !player.GraphComplete())
+      ThxThread::CheckSynchronize(10);
+    flashes = watcher.Flashes();
+    if (recorder) firstHeard = recorder->FirstHeardAt();
+    player.CloseFile();
+  }
+  monitor.Stop();
+  SetAudioOutputFactory(nullptr);
+  std::vector<int64_t> beeps;
+  if (pulse) {
+    firstHeard = monitor.FirstHeardAt();
+    for (size_t at : Onsets(monitor.Samples(), ThxMonitorRecorder::kRate))
+      beeps.push_back(firstHeard + int64_t(at) * 1000000 / ThxMonitorRecorder::kRate);
+  } else {
+    test::TWavData data;
+    if (!test::ReadWav(wav, data) || data.Channels == 0) throw probe::Error("no sound came out");
+    std::vector<int16_t> left;
+    for (size_t i = 0; i < data.Samples.size(); i += data.Channels) left.push_back(data.Samples[i]);
+    for (size_t at : Onsets(left, data.Frequency))
+      beeps.push_back(firstHeard + int64_t(at) * 1000000 / data.Frequency);
+  }
+  std::printf("output: %s\ndevice: %d\nflashes: %zu\nbeeps: %zu\n", pulse ? "pulse" : "silent", device ? 1 : 0,
+              flashes.size(), beeps.size());
+  double sum = 0, worst = 0;
+  int pairs = 0;
+  std::string list;
+  for (int64_t flash : flashes) {
+    // The beep nearest to the flash, within half a second.
+    int64_t best = INT64_MAX;
+    for (int64_t beep : beeps)
+      if (std::llabs(beep - flash) < std::llabs(best)) best = beep - flash;
+    if (std::llabs(best) > 500000) continue;
+    const double ms = double(best) / 1000.0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%.1f", list.empty() ? "" : " ", ms);
+    list += text;
+    sum += ms;
+    worst = std::max(worst, std::fabs(ms));
+    ++pairs;
+  }
+  std::printf("pairs: %d\nsync_ms: %s\n", pairs, list.c_str());
+  std::printf("sync_mean_ms: %.1f\nsync_worst_ms: %.1f\n", pairs ? sum / pairs : 0.0, worst);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("sync", kSyncUsage, Sync);
 
 // ---- Subpictures -----------------------------------------------------------------
 

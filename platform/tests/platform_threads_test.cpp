@@ -111,6 +111,31 @@ TEST(Event, AutoResetReleasesExactlyOneOfTwoWaiters) {
   EXPECT_EQ(released.load(), 1);
 }
 
+// A set releases the threads that wait at that moment even when the event
+// is reset before they run: a seek's request was set and reset by two other
+// threads while the renderer slept on it.
+TEST(Event, ASetResetAtOnceStillReleasesTheThreadsWaitingThen) {
+  for (const bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "one event" : "second of three");
+    Event other(true, false), pulsed(true, false), last(true, false);
+    Event* list[] = {&other, &pulsed, &last};
+    std::vector<uint32_t> results(2, kWaitFailed);
+    std::vector<std::thread> waiters;
+    for (uint32_t& result : results)
+      waiters.emplace_back([&, alone] {
+        result = alone ? pulsed.Wait(60000) : WaitForEvents(list, false, 60000);
+      });
+    while (pulsed.Waiters() < 2) std::this_thread::yield();
+    pulsed.Set();
+    pulsed.Reset();
+    for (auto& t : waiters) t.join();
+    for (uint32_t result : results) EXPECT_EQ(result, alone ? kWaitObject0 : kWaitObject0 + 1);
+    // Set before the wait began and reset since: nothing to release.
+    EXPECT_EQ(pulsed.Wait(10), kWaitTimeout);
+    EXPECT_EQ(pulsed.Waiters(), 0u);
+  }
+}
+
 TEST(NamedMutex, ExistsWhileAHandleIsOpen) {
   test::IsolatedHome home;
   EXPECT_EQ(NamedMutex::Open("Probe"), nullptr);

@@ -1,5 +1,8 @@
 #include "HX.WavAudioOutput.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,8 +22,9 @@ uint16_t Get16(const uint8_t* At) { return uint16_t(At[0] | (At[1] << 8)); }
 
 }  // namespace
 
-ThxWavAudioOutput::ThxWavAudioOutput(std::string FileName, std::shared_ptr<TWavOutputStats> Stats)
-    : FFileName(std::move(FileName)), FStats(std::move(Stats)) {}
+ThxWavAudioOutput::ThxWavAudioOutput(std::string FileName, std::shared_ptr<TWavOutputStats> Stats,
+                                     bool HeardTimeline)
+    : FFileName(std::move(FileName)), FStats(std::move(Stats)), FHeardTimeline(HeardTimeline) {}
 
 ThxWavAudioOutput::~ThxWavAudioOutput() {
   if (FFile) std::fclose(FFile);
@@ -55,7 +59,23 @@ void ThxWavAudioOutput::WriteHeader() {
 }
 
 void ThxWavAudioOutput::ChunkWritten(const void* Data, uint32_t Bytes) {
-  if (FFile) {
+  if (FFile && FHeardTimeline) {
+    const int64_t heard = ChunkHeardAt();
+    if (FFirstHeardAt.load() == 0) FFirstHeardAt = heard;
+    const uint32_t frame = uint32_t(Format().Channels) * 2;
+    const int64_t sample = std::max<int64_t>(0, ((heard - FFirstHeardAt.load()) * Format().Frequency + 500000) / 1000000);
+    const uint32_t at = uint32_t(sample) * frame;
+    // Past the end the file system fills the gap with zeros (silence);
+    // before it, what was queued there was dropped unheard.
+    std::fseek(FFile, long(44 + at), SEEK_SET);
+    std::fwrite(Data, 1, Bytes, FFile);
+    FDataBytes = at + Bytes;
+    std::fflush(FFile);
+    if (ftruncate(fileno(FFile), off_t(44 + FDataBytes)) != 0) {
+    }
+    WriteHeader();
+    std::fflush(FFile);
+  } else if (FFile) {
     std::fwrite(Data, 1, Bytes, FFile);
     FDataBytes += Bytes;
     WriteHeader();

@@ -3,6 +3,11 @@
 // chunk (after the volume's gain) into a 16-bit PCM WAV file whose header
 // is kept right after every chunk, so the file can be read at any time.
 // It counts as a device (the context is Valid with it).
+//
+// With HeardTimeline each chunk is put where it is heard in the silent
+// output's model of a device: sample i of the file is heard at
+// FirstHeardAt() + i / rate (AudioNowUs time). A gap (a pause, a device
+// that ran dry) is silence; what a Discard dropped unheard is cut.
 #pragma once
 
 #include <atomic>
@@ -22,11 +27,13 @@ struct TWavOutputStats {
 class ThxWavAudioOutput : public ThxAudioOutputSilent {
  public:
   // Without a file name only the counts are kept.
-  ThxWavAudioOutput(std::string FileName, std::shared_ptr<TWavOutputStats> Stats);
+  ThxWavAudioOutput(std::string FileName, std::shared_ptr<TWavOutputStats> Stats, bool HeardTimeline = false);
   ~ThxWavAudioOutput() override;
 
   bool InitFormat(const ThxAudioContextFormat& Format) override;
   bool IsDevice() const override { return true; }
+  // When the file's first sample was heard (0 before any).
+  int64_t FirstHeardAt() const { return FFirstHeardAt.load(); }
 
  protected:
   void ChunkWritten(const void* Data, uint32_t Bytes) override;
@@ -38,6 +45,8 @@ class ThxWavAudioOutput : public ThxAudioOutputSilent {
   std::shared_ptr<TWavOutputStats> FStats;
   std::FILE* FFile = nullptr;
   uint32_t FDataBytes = 0;
+  bool FHeardTimeline = false;
+  std::atomic<int64_t> FFirstHeardAt{0};
 };
 
 // One WAV file read back: 16-bit samples interleaved.

@@ -1,8 +1,14 @@
 // The fake capture nodes and their JSON descriptions.
 #include "fake_v4l2.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -66,6 +72,41 @@ uint32_t ImageSize(uint32_t FourCC, uint32_t W, uint32_t H, uint32_t& BytesPerLi
   }
   BytesPerLine = uint32_t(line);
   return uint32_t(size ? size : line * H);
+}
+
+}  // namespace
+
+namespace {
+
+// A JPEG picture of W x H for frame Sequence, as a webcam's MJPG buffer:
+// light grey, with a checkered band whose height grows with the sequence,
+// so that the compressed size differs from frame to frame and stays well
+// below the format's image size. Empty when the encoder fails.
+std::vector<uint8_t> JpegFrame(uint32_t W, uint32_t H, int64_t Sequence) {
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+  if (!codec || W == 0 || H == 0) return {};
+  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> ctx(avcodec_alloc_context3(codec), [](AVCodecContext* C) {
+    avcodec_free_context(&C);
+  });
+  ctx->width = int(W) & ~1;
+  ctx->height = int(H) & ~1;
+  ctx->pix_fmt = AV_PIX_FMT_YUVJ420P;
+  ctx->time_base = AVRational{1, 30};
+  if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return {};
+  std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* F) { av_frame_free(&F); });
+  frame->width = ctx->width;
+  frame->height = ctx->height;
+  frame->format = ctx->pix_fmt;
+  if (av_frame_get_buffer(frame.get(), 0) < 0) return {};
+  const int band = int((Sequence % 4 + 1) * ctx->height / 8);
+  for (int y = 0; y < ctx->height; ++y)
+    for (int x = 0; x < ctx->width; ++x)
+      frame->data[0][y * frame->linesize[0] + x] = y < band && ((x / 4 + y / 4) & 1) ? 40 : 200;
+  for (int p = 1; p < 3; ++p)
+    for (int y = 0; y < ctx->height / 2; ++y) std::memset(frame->data[p] + y * frame->linesize[p], 128, ctx->width / 2);
+  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* P) { av_packet_free(&P); });
+  if (avcodec_send_frame(ctx.get(), frame.get()) < 0 || avcodec_receive_packet(ctx.get(), packet.get()) < 0) return {};
+  return std::vector<uint8_t>(packet->data, packet->data + packet->size);
 }
 
 }  // namespace
@@ -204,8 +245,17 @@ int FakeV4L2::CaptureIoctl(FakeNode& Node, Capture& C, unsigned long Request, vo
       int64_t used = C.Pending.front();
       C.Pending.pop_front();
       std::vector<uint8_t>& buffer = C.Buffers[index];
-      if (used < 0 || used > int64_t(buffer.size())) used = int64_t(buffer.size());
-      for (size_t i = 0; i < size_t(used); ++i) buffer[i] = (i & 1) ? 0x80 : 0xA0;
+      const std::vector<uint8_t> jpeg = C.Format.pixelformat == V4L2_PIX_FMT_MJPEG && used < 0
+                                            ? JpegFrame(C.Format.width, C.Format.height, C.Sequence)
+                                            : std::vector<uint8_t>();
+      if (!jpeg.empty() && jpeg.size() <= buffer.size()) {
+        // A compressed frame fills only the start of its buffer.
+        std::memcpy(buffer.data(), jpeg.data(), jpeg.size());
+        used = int64_t(jpeg.size());
+      } else {
+        if (used < 0 || used > int64_t(buffer.size())) used = int64_t(buffer.size());
+        for (size_t i = 0; i < size_t(used); ++i) buffer[i] = (i & 1) ? 0x80 : 0xA0;
+      }
       b->index = index;
       b->bytesused = uint32_t(used);
       b->sequence = uint32_t(C.Sequence++);

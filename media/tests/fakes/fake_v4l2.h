@@ -19,7 +19,9 @@
 // Capture: S_FMT/G_FMT, S_PARM, the inputs and standards, REQBUFS,
 // QUERYBUF, QBUF/DQBUF on buffers of Mmap, STREAMON/STREAMOFF, and Poll.
 // A test hands frames in with PushFrame (bytesused below the image size
-// makes a short buffer); Poll ends early when the stream stops.
+// makes a short buffer); Poll ends early when the stream stops. An MJPG
+// node's full frames are real JPEG pictures, each of another size and all
+// far below the image size, as a webcam's are.
 // Thread-safe.
 #pragma once
 

@@ -84,6 +84,26 @@ TMediaFixtures Make(const std::string& folder) {
   f.CounterCut = folder + "/counter_cut.ts";
   const std::string whole = ReadFile(f.CounterTs);
   WriteFile(f.CounterCut, whole.substr(0, whole.size() / 2));
+  f.CounterSound = folder + "/counter_sound.mp4";
+  RunFFmpegTool({"-f", "lavfi", "-i", "testsrc2=s=160x120:r=30:d=10", "-f", "lavfi", "-i", "sine=f=440:d=10",
+                 "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "30", "-bf", "0", "-threads", "1", "-c:a", "aac",
+                 f.CounterSound});
+  const auto cut = [&folder](const std::string& Whole, const std::string& Name) {
+    const std::string bytes = ReadFile(Whole);
+    WriteFile(folder + "/" + Name, bytes.substr(0, bytes.size() * 35 / 100));
+    return folder + "/" + Name;
+  };
+  RunFFmpegTool({"-i", f.CounterSound, "-c", "copy", "-movflags", "+faststart", folder + "/faststart.mp4"});
+  f.CutMp4 = cut(folder + "/faststart.mp4", "cut.mp4");
+  RunFFmpegTool({"-i", f.CounterSound, "-c", "copy", folder + "/whole.mkv"});
+  f.CutMkv = cut(folder + "/whole.mkv", "cut.mkv");
+  f.FlashBeep = folder + "/flash_beep.mp4";
+  RunFFmpegTool({"-f", "lavfi", "-i",
+                 "color=c=black:s=160x120:r=30:d=4,drawbox=w=iw:h=ih:color=white:t=fill:"
+                 "enable='between(mod(t,1),0.49,0.51)'",
+                 "-f", "lavfi", "-i", "aevalsrc='if(between(mod(t,1),0.5,0.55),0.25*sin(2*PI*1000*t),0)':s=48000:d=4",
+                 "-c:v", "libx264", "-pix_fmt", "yuv420p", "-threads", "1", "-c:a", "aac", "-ar", "48000",
+                 f.FlashBeep});
   f.Mpeg1 = folder + "/counter.m1v";
   RunFFmpegTool({"-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=10", "-c:v", "mpeg1video", "-g", "30", "-b:v",
                  "200k", f.Mpeg1});

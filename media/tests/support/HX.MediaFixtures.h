@@ -29,6 +29,17 @@ struct TMediaFixtures {
   std::string CounterTs;       // the same stream in MPEG-TS
   std::string CounterCut;      // CounterTs cut to its first half of bytes
   std::string Mpeg1;           // raw MPEG-1 video whose header states ~0.02 s
+  // The counter with sound: lavfi testsrc2 160x120 30 fps H.264 without
+  // B-frames, a key frame each second, and a 440 Hz sine in AAC, 10 s.
+  std::string CounterSound;
+  // CounterSound with its index in front (made for streaming), cut to its
+  // first 35 % of bytes, and the same streams in Matroska (whose index is
+  // at the end) cut alike: both state 10 s and hold about 3.5 s.
+  std::string CutMp4;
+  std::string CutMkv;
+  // Sync: black 160x120 30 fps with one white frame at each k + 0.5 s, and
+  // a 1 kHz beep of 50 ms at the same times (AAC, 48 kHz), 4 s.
+  std::string FlashBeep;
 };
 
 // Raises std::runtime_error naming the command when ffmpeg fails.
