@@ -8,7 +8,9 @@
 // side a slide clicked in the live column and a new user's first song
 // sent live from a slide picked in the preview with Page Down; and remote
 // control switched on in the Remote drop-down, a device paired there that
-// moves the live output on, and still paired after a restart.
+// moves the live output on, and still paired after a restart; and a
+// PowerPoint deck dragged from the desktop onto a new user's schedule that
+// goes live as its slides' pictures and steps with the next slide key.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -986,6 +988,123 @@ TEST_F(ProgramX, TheRemoteSwitchServesADevicePairedInTheDropDownAndStillPairedAf
   do TakeSecondMonitor(after);
   while (LargestChannelDifference(before, after) <= 2 && std::chrono::steady_clock::now() < deadline);
   EXPECT_GT(LargestChannelDifference(before, after), 2);
+}
+
+// The colour of a pixel of a picture file (0xRRGGBB), 0xFFFFFFFF when it
+// cannot be read.
+uint32_t PixelOf(const std::string& File, int X, int Y) {
+  const QImage image = QImage(QString::fromStdString(File)).convertToFormat(QImage::Format_RGB32);
+  if (image.isNull() || X >= image.width() || Y >= image.height()) return 0xFFFFFFFFu;
+  return image.pixel(X, Y) & 0xFFFFFF;
+}
+
+bool NearColour(uint32_t A, uint32_t B) {
+  for (int shift = 0; shift < 24; shift += 8)
+    if (std::abs(int(A >> shift & 0xFF) - int(B >> shift & 0xFF)) > 40) return false;
+  return true;
+}
+
+// A .pptx of three slides of distinct colours (python's zipfile) dragged
+// from the desktop onto the schedule list of a new user's program, run as
+// an ordinary user: LibreOffice Impress exports its slides, the item goes
+// live on the second monitor showing the first slide's colour, and the next
+// slide key (Right; Page Down pages the live list) shows the second slide's
+// colour there.
+TEST_F(ProgramX, APowerPointDeckDroppedOnTheScheduleGoesLiveAndTheNextSlideKeyStepsItsSlides) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdftocairo"))
+    GTEST_SKIP() << "LibreOffice Impress or poppler's pdftocairo is not installed here";
+  const passwd* nobody = getpwnam("nobody");
+  const bool asNobody = nobody && geteuid() == 0 && test::HasCommand("setpriv");
+  if (geteuid() == 0 && !asNobody) GTEST_SKIP() << "needs setpriv to run the program as an ordinary user";
+  const std::string deck = FHome.file("deck.pptx");
+  const test::ProcessResult made = test::RunProcess(
+      {"/usr/bin/python3", test::SourceRoot() + "/powerpoint/tests/data/make_deck.py", "colours", deck});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  if (asNobody) {
+    std::filesystem::permissions(FHome.path(), std::filesystem::perms::owner_all |
+                                                   std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_exec);
+    for (const char* folder : {"config", "data", "cache", "runtime", "common", "shared"})
+      GiveTo(FHome.file(folder), *nobody);
+    ASSERT_EQ(lchown(deck.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  auto asUser = [&](std::vector<std::string> Command) { return asNobody ? AsUser(*nobody, Command) : Command; };
+  const passwd* user = asNobody ? nobody : nullptr;
+  auto status = [user](const std::function<bool(const std::string&)>& Ready) { return StatusWhen(Ready, user); };
+
+  Started program(asUser({Program()}));
+  ASSERT_FALSE(status([](const std::string& s) {
+                 return Value(s, "working_area") == "true" && Value(s, "output_live") == "1920x1080+1920+0 shown";
+               }).empty())
+      << status([](const std::string&) { return true; });
+  // A new user is offered the demo content first: "Remind Me Later", at the
+  // left end of the offer's button bar.
+  const std::string offer = MainWindow("Add/Remove Demo Data");
+  if (!offer.empty())
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", "--window", offer, "60", "162", "click", "1"});
+  const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Add/Remove Demo Data$"})
+                 .exit_code == 0 &&
+         std::chrono::steady_clock::now() < closing)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  // The desktop's drag: from the source's window in the top left corner to
+  // the middle of the schedule list, left of the previews.
+  Started source(asUser({test::BinDir() + "/zvtest-dragfile", deck}));
+  const std::vector<std::string> findSource{"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
+                                            "^zvtest-dragfile$"};
+  const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  test::ProcessResult found;
+  while ((found = test::RunProcess(findSource)).exit_code != 0 && std::chrono::steady_clock::now() < mapped)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(found.exit_code, 0) << "the drag source shows: " << found.out << found.err;
+  test::RunProcess({"/usr/bin/xdotool", "mousemove", "80", "40", "mousedown", "1", "sleep", "0.3", "mousemove", "150",
+                    "200", "sleep", "0.3", "mousemove", "280", "400", "sleep", "0.3", "mousemove", "285", "405",
+                    "sleep", "1", "mouseup", "1"});
+  const std::string added = status([](const std::string& s) {
+    return Value(s, "items") == "1" && !Value(s, "schedule_rows").empty();
+  });
+  ASSERT_FALSE(added.empty()) << "the drop adds the deck: " << status([](const std::string&) { return true; });
+  // The row is clicked until its preview shows the three exported slides.
+  const std::string row = Value(added, "schedule_rows");
+  const auto click = [&] {
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", row.substr(0, row.find(',')), row.substr(row.find(',') + 1),
+                      "click", "1"});
+  };
+  const std::vector<std::string> ask{AppProbe(), "status"};
+  bool previewed = false;
+  const auto exported = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!previewed && std::chrono::steady_clock::now() < exported) {
+    click();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string now = test::RunProcess(asUser(ask)).out;
+    previewed = Value(now, "preview").rfind("3 \"deck\"", 0) == 0 && Value(now, "focus") == "ScheduleSelector";
+  }
+  ASSERT_TRUE(previewed) << status([](const std::string&) { return true; });
+  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Default"), "key", "Return"});
+  ASSERT_FALSE(status([](const std::string& s) {
+                 return Value(s, "live").find(" \"deck\" 1 ") != std::string::npos;
+               }).empty());
+
+  // Below the words, inside the 4:3 picture on the 16:9 output.
+  const std::string shown = FHome.file("shown.png");
+  auto watchFor = [&](uint32_t Colour) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown});
+      if (NearColour(PixelOf(shown, 960, 900), Colour)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  };
+  EXPECT_TRUE(watchFor(0xC00000)) << std::hex << "the first slide's red; shown 0x" << PixelOf(shown, 960, 900);
+  test::RunProcess({"/usr/bin/xdotool", "key", "Right"});
+  ASSERT_FALSE(status([](const std::string& s) {
+                 return Value(s, "live").find(" \"deck\" 2 ") != std::string::npos;
+               }).empty())
+      << status([](const std::string&) { return true; });
+  EXPECT_TRUE(watchFor(0x00A000)) << std::hex << "the second slide's green; shown 0x" << PixelOf(shown, 960, 900);
 }
 
 }  // namespace
