@@ -457,6 +457,14 @@ int ThxImpressExport::Convert(const std::string& FileName, const std::string& Wo
   }
   Pdf = Work + "out/presentation.pdf";
   std::error_code ec;
+  if (result.ExitCode > 128) {
+    // Killed by a signal: most often the memory a conversion may use ran
+    // out (the program aborts), else it crashed.
+    ErrorMsg = u"LibreOffice Impress ended while converting " + U(name) + u" (signal " +
+               U(std::to_string(result.ExitCode - 128)) + u"): the presentation needs more than the " +
+               U(std::to_string(kMemoryLimit >> 30)) + u" GiB of memory a conversion may use, or LibreOffice crashed.";
+    return 105;
+  }
   if (!FileExists(Pdf) || fs::file_size(Pdf, ec) == 0) {
     std::string said = LastOutputLine(run.OutputFile);
     ErrorMsg = u"LibreOffice Impress could not convert " + U(name) + u" (exit code " +

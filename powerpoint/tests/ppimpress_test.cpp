@@ -184,18 +184,22 @@ TEST_F(ImpressExport, AnUnchangedFileComesFromTheCache) {
 // left running.
 TEST_F(ImpressExport, HostileDecksEndByTheTimeLimitWithAClearError) {
   test::ScopedEnv limit("ZV_IMPRESS_TIME_LIMIT", "4");
+  // The busy slide's table grows LibreOffice past the memory a conversion
+  // may use after some seconds, unless the time limit comes first.
   struct Case {
     std::string deck;
     const char* says;
-  } cases[] = {{TDecks::Get().spin, "did not finish converting spin.pptx within 4 s"},
-               {TDecks::Get().bomb, "could not convert bomb.pptx"}};
+    const char* orSays;
+  } cases[] = {{TDecks::Get().spin, "did not finish converting spin.pptx within 4 s", "ended while converting spin.pptx"},
+               {TDecks::Get().bomb, "could not convert bomb.pptx", "could not convert bomb.pptx"}};
   for (const auto& c : cases) {
     int slides = -1;
     std::u16string error;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Export(c.deck, dir.file("out"), 640, slides, error), ppExportCannotOpen) << c.deck;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.deck;
-    EXPECT_NE(Utf16ToUtf8(error).find(c.says), std::string::npos) << Utf16ToUtf8(error);
+    const std::string said = Utf16ToUtf8(error);
+    EXPECT_TRUE(said.find(c.says) != std::string::npos || said.find(c.orSays) != std::string::npos) << said;
     EXPECT_EQ(slides, 0);
     EXPECT_EQ(ProcessesNaming(home.path()), 0) << c.deck;
     EXPECT_FALSE(FileExists(dir.file("out/Slide1.jpg")));
