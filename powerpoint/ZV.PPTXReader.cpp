@@ -157,6 +157,27 @@ bool XMLTagAttribute(const std::string& TagStart, const std::string& AttrName, c
   return false;
 }
 
+namespace {
+
+// The next tag at or after a place, found once and kept until a later
+// place passes it.
+struct TNextTag {
+  const std::string& Text;
+  const std::string& Tag;
+  size_t At = 0, From = 0;
+  bool Known = false;
+  size_t operator()(size_t from) {
+    if (!Known || from < From || (At != std::string::npos && At < from)) {
+      At = FindTag(Text, Tag, from);
+      From = from;
+      Known = true;
+    }
+    return At;
+  }
+};
+
+}  // namespace
+
 std::string RemoveXMLElements(const std::string& Tag, const std::string& Text, bool RemoveOnly) {
   const std::string open = "<" + LowerCopy(Tag);
   const std::string closeTag = "</" + LowerCopy(Tag);
@@ -164,26 +185,8 @@ std::string RemoveXMLElements(const std::string& Tag, const std::string& Text, b
   std::string out;
   out.reserve(Text.size());
   size_t copied = 0;
-  // The next start and end tags at or after a place, each found once and
-  // kept until the scan passes it, so that a long part is walked once.
-  size_t openAt = 0, openFrom = 0, closeAt = 0, closeFrom = 0;
-  bool openKnown = false, closeKnown = false;
-  auto nextOpen = [&](size_t from) {
-    if (!openKnown || from < openFrom || (openAt != std::string::npos && openAt < from)) {
-      openAt = FindTag(Text, open, from);
-      openFrom = from;
-      openKnown = true;
-    }
-    return openAt;
-  };
-  auto nextClose = [&](size_t from) {
-    if (!closeKnown || from < closeFrom || (closeAt != std::string::npos && closeAt < from)) {
-      closeAt = FindTag(Text, closeTag, from);
-      closeFrom = from;
-      closeKnown = true;
-    }
-    return closeAt;
-  };
+  // Each finder keeps its last find, so that a long part is walked once.
+  TNextTag nextOpen{Text, open}, nextClose{Text, closeTag};
   for (size_t start = nextOpen(0); start != std::string::npos;) {
     const size_t gt = Text.find('>', start);
     if (gt == std::string::npos) break;
