@@ -958,19 +958,29 @@ void TFormZevarinthalMain::Timer_OleSelectionChangeTimer() {
     }
 }
 
-bool TFormZevarinthalMain::MediaLibraryOleDragDrop(const std::vector<std::u16string>& Uris, int32_t KeyState) {
-  if (!MediaSelector || !MediaSelector->DataSourceFiles()) return false;
+std::vector<std::u16string> TFormZevarinthalMain::DroppedLocalFiles(const std::vector<std::u16string>& Uris) {
   std::vector<std::u16string> files;
   for (const std::u16string& uri : Uris) {
-    // Only local files that exist: another host's or a missing file is no
-    // library item.
-    const QUrl url(QString::fromStdU16String(uri));
-    if (!url.isLocalFile() || !url.host().isEmpty()) continue;
-    const std::string path = url.toLocalFile().toStdString();
+    // The data object hands over the list's local paths already; a URI is
+    // still taken as one.
+    std::string path = Utf16ToUtf8(uri);
+    if (!path.starts_with('/')) {
+      const QUrl url(QString::fromStdU16String(uri));
+      if (!url.isLocalFile() || !url.host().isEmpty()) continue;
+      path = url.toLocalFile().toStdString();
+    }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) continue;
     files.push_back(Utf8ToUtf16(path));
   }
+  return files;
+}
+
+bool TFormZevarinthalMain::MediaLibraryOleDragDrop(const std::vector<std::u16string>& Uris, int32_t KeyState) {
+  if (!MediaSelector || !MediaSelector->DataSourceFiles()) return false;
+  // Only local files that exist: another host's or a missing file is no
+  // library item.
+  std::vector<std::u16string> files = DroppedLocalFiles(Uris);
   if (!FilterFilesByMediaKind(files, true, MediaSelector->LibraryID())) return false;
   MediaSelector->AddFilesFromList(files, KeyState);
   return true;

@@ -188,6 +188,32 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
   ScheduleSelector->OnDragDrop = [this](ThxBaseSelector*, ThxComponent* Source, int, int) {
     ScheduleSelectorDragDrop(Source);
   };
+  // Files from the desktop travel as a URI list (handed over as paths).
+  ScheduleSelector->OnOleDragEnter = [this](ThxBaseSelector*, IhxDataObject& Data, int32_t, const TPoint&,
+                                            int32_t& Effect, bool& AllowDrop) {
+    std::unique_ptr<std::vector<std::u16string>> uris = Data.GetAsStringList(DataTypeShellIDList);
+    AllowDrop = uris && ScheduleSelectorFileDrop(*uris, false);
+    Effect = AllowDrop ? DropEffectCopy : DropEffectNone;
+    return 1;
+  };
+  ScheduleSelector->OnOleDragOver = [](ThxBaseSelector*, int32_t, const TPoint&, int32_t& Effect) {
+    Effect = DropEffectCopy;
+    return 1;
+  };
+  ScheduleSelector->OnOleDragDrop = [this](ThxBaseSelector*, IhxDataObject& Data, int32_t, const TPoint&,
+                                           int32_t& Effect) {
+    // The files as the drag's enter listed them: the source may hand over
+    // nothing more once its button is released.
+    std::unique_ptr<std::vector<std::u16string>> uris = Data.GetAsStringList(DataTypeShellIDList);
+    const std::vector<std::u16string> files =
+        uris && !uris->empty() ? *uris : ScheduleSelector->CurDragDropFileList();
+    const bool dropped = ScheduleSelectorFileDrop(files, true);
+    Effect = dropped ? DropEffectCopy : DropEffectNone;
+    return dropped ? 1 : 0;
+  };
+  // The list's window serves the desktop's drops from the start, before a
+  // schedule was opened or made.
+  ScheduleSelector->HandleNeeded();
   RegisterScheduleOpener([this](const std::u16string& FileName) { return OpenScheduleFile(FileName); });
   Label_Schedule->SetCaption(ScheduleCaption());
   UpdateScheduleViewSizerIcon();
@@ -232,6 +258,9 @@ void TFormZevarinthalMain::FreeScheduleSelector() {
   ScheduleSelector->OnCloseSchedule = nullptr;
   ScheduleSelector->OnDragOverEx = nullptr;
   ScheduleSelector->OnDragDrop = nullptr;
+  ScheduleSelector->OnOleDragEnter = nullptr;
+  ScheduleSelector->OnOleDragOver = nullptr;
+  ScheduleSelector->OnOleDragDrop = nullptr;
   ScheduleSelector->SetViewPopupMenu(nullptr);
   FScheduleListView.reset();
 }
@@ -478,6 +507,19 @@ void TFormZevarinthalMain::ScheduleSelectorDragDrop(ThxComponent* Source) {
     if (ScheduleSelector->DropOver()) AddListToSchedule(Source, index);
   }
   if (ScheduleSelector->CanFocus()) ScheduleSelector->SetFocus();
+}
+
+bool TFormZevarinthalMain::ScheduleSelectorFileDrop(const std::vector<std::u16string>& Uris, bool Drop) {
+  const std::vector<std::u16string> files = DroppedLocalFiles(Uris);
+  const ThxScheduleFileDrop action = ScheduleSelector->FileDropAction(files);
+  if (!Drop || action == ThxScheduleFileDrop::sfdNone) return action != ThxScheduleFileDrop::sfdNone;
+  if (action == ThxScheduleFileDrop::sfdOpenSchedule) {
+    OpenScheduleFile(files.front());
+  } else {
+    ScheduleSelector->AddFilesFromList(files);
+  }
+  if (ScheduleSelector->CanFocus()) ScheduleSelector->SetFocus();
+  return true;
 }
 
 // ---- The strip ----------------------------------------------------------------------

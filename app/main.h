@@ -706,6 +706,9 @@ class TFormZevarinthalMain : public TzvMain,
   void ScheduleSelectorDragOverEx(ThxComponent* Source, int Index, bool& AcceptNew, bool& AcceptOver,
                                   bool& AcceptNode);
   void ScheduleSelectorDragDrop(ThxComponent* Source);
+  // Files dragged from the desktop onto the schedule list: a schedule file
+  // opens (while none is open), the others are added as items.
+  bool ScheduleSelectorFileDrop(const std::vector<std::u16string>& Uris, bool Drop);
   // The strip's drag-over (Sender: the strip's slide list under the mouse,
   // or none), drop and exit; the strip binds them when it is made.
   void ContiguousSelectorDragOverEx(TFrame_ContiguousSelector& Strip, ThxBaseSelector* Sender,
@@ -1014,6 +1017,9 @@ class TFormZevarinthalMain : public TzvMain,
   void ResourceOleDragOver(ThxWinControl* Under);
   void Timer_OleSelectionChangeTimer();
   bool MediaLibraryOleDragDrop(const std::vector<std::u16string>& Uris, int32_t KeyState);
+  // The existing local files of a drag's list (paths, or file URIs);
+  // another host's or a missing file is none.
+  static std::vector<std::u16string> DroppedLocalFiles(const std::vector<std::u16string>& Uris);
 
   // ---- Menus of the resource area (main.Resources.Menus.cpp).
   QMenu* PopupMenu_Schedule = nullptr;

@@ -2,7 +2,9 @@
 // information of a small .ppt and .pptx (goal: under 5 ms each, so that a
 // folder of presentations is read while the user waits), and the removal of
 // animation elements from a 1 MB slide part when the Viewer's copy is made
-// (goal: under 20 ms).
+// (goal: under 20 ms). A hostile slide of 80,000 text runs and a slide list
+// of 20,000 entries are read by the probe's `info` path (goal: under 0.2 s
+// each).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,11 +18,11 @@
 
 namespace {
 
-void InfoOf(benchmark::State& state, const std::string& name) {
+void InfoOf(benchmark::State& state, const std::string& name, const zv::test::PPTXFixtureOptions& options = {}) {
   TBenchHome home("zvbench-powerpoint");
   const std::string file = home.Dir + "/" + name;
   if (name.back() == 'x')
-    zv::test::WritePPTXFixture(file);
+    zv::test::WritePPTXFixture(file, options);
   else
     zv::test::WritePPTFixture(file);
   std::u16string title, author, words, aspect;
@@ -33,6 +35,10 @@ void InfoOf(benchmark::State& state, const std::string& name) {
 
 void BM_PowerPointInfoPptx(benchmark::State& state) { InfoOf(state, "fixture.pptx"); }
 void BM_PowerPointInfoPpt(benchmark::State& state) { InfoOf(state, "fixture.ppt"); }
+void BM_PowerPointInfo80000Runs(benchmark::State& state) { InfoOf(state, "runs.pptx", {.TextRuns = 80000}); }
+void BM_PowerPointInfo20000SlideIds(benchmark::State& state) {
+  InfoOf(state, "ids.pptx", {.ExtraSlideIds = 20000, .ExtraSlideRelationships = 5000});
+}
 
 void BM_RemoveXMLElements1MB(benchmark::State& state) {
   const std::string part = zv::test::PPTXSlideXML(1 << 20);
@@ -49,4 +55,6 @@ void BM_RemoveXMLElements1MB(benchmark::State& state) {
 
 BENCHMARK(BM_PowerPointInfoPptx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PowerPointInfoPpt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PowerPointInfo80000Runs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PowerPointInfo20000SlideIds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveXMLElements1MB)->Unit(benchmark::kMillisecond);

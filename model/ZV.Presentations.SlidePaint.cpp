@@ -86,6 +86,11 @@ IhxLiveViewData* ThxSlide::GetLivePowerPointResourceData() { return LiveViewData
 
 IhxLiveViewData* ThxSlide::GetLiveWebResourceData() { return LiveViewDataOf(GetLiveWebElement()); }
 
+bool ThxSlide::LivePowerPointShownAsPictures() {
+  auto* show = dynamic_cast<IhxLivePowerPointShow*>(GetLivePowerPointResourceData());
+  return show && show->ShownAsPictures();
+}
+
 void ThxSlide::Paint(bool ClearScreen, int Mode) {
   if (FLockPaintCount > 0) return;
   ThxShowController* controller = ShowController();

@@ -391,6 +391,7 @@ bool StepLiveShow(ThxSlide& Slide, bool Next) {
   if (!controller || !presentation || controller->PlayState() == pbsStopped ||
       presentation->PresentationType() != ptPowerPoint)
     return false;
+  if (Slide.LivePowerPointShownAsPictures()) return false;
   if (IhxLivePowerPointShow* show = LiveShowOf(Slide); show && !show->Paused()) {
     if (Next)
       show->NextBuild();
@@ -487,10 +488,13 @@ void ThxSlide::PrepareSlide(bool InThread) {
   ThxSlideElement* live = GetLivePowerPointElement();
   if (!live) live = GetLiveWebElement();
   if (live) {
-    if (live->Prepared()) return;
-    if (ThxElementPainter* painter = live->ForegroundPainter()) painter->Prepare(InThread);
-    live->SetPreparedLow(true);
-    return;
+    if (!live->Prepared()) {
+      if (ThxElementPainter* painter = live->ForegroundPainter()) painter->Prepare(InThread);
+      live->SetPreparedLow(true);
+    }
+    // The show's window stands for the whole slide, unless the show runs as
+    // the slides' pictures: then they are prepared as on any slide.
+    if (live != GetLivePowerPointElement() || !LivePowerPointShownAsPictures()) return;
   }
   PrepareFoldBackTokens();
   const bool forced = FForcePrepare.exchange(false);

@@ -1259,7 +1259,9 @@ class IhxLiveViewData {
 // What the slide asks of a live PowerPoint show beside IhxLiveViewData
 // (the PowerPoint layer implements both on its live data): the show steps
 // its own builds while it is not paused, and hears when the program
-// becomes active again.
+// becomes active again. A show that runs as its slides' pictures (no
+// program window: LibreOffice Impress exported them) is painted as any
+// slide is, and its builds step its slides.
 class IhxLivePowerPointShow {
  public:
   virtual ~IhxLivePowerPointShow() = default;
@@ -1267,6 +1269,7 @@ class IhxLivePowerPointShow {
   virtual void PrevBuild() = 0;
   virtual void NextBuild() = 0;
   virtual void AppActivated() = 0;
+  virtual bool ShownAsPictures() { return false; }
 };
 
 // Update flags of a slide.
@@ -1800,6 +1803,9 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // The live data of the live PowerPoint or web element, when its data
   // is of that kind; null otherwise.
   IhxLiveViewData* GetLivePowerPointResourceData();
+  // The live PowerPoint show runs as the slides' pictures (no program
+  // window): the slide is prepared and painted as any slide is.
+  bool LivePowerPointShownAsPictures();
   IhxLiveViewData* GetLiveWebResourceData();
   void LockPaint() { ++FLockPaintCount; }
   void UnLockPaint() { if (FLockPaintCount > 0) --FLockPaintCount; }

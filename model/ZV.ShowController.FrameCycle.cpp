@@ -131,7 +131,9 @@ void ThxLiveShowController::BeginPaint() {
       ThxRenderViewPort next = rvpDirectX;
       const ThxPresentation* shown = active.Slide() ? active.Slide()->Presentation() : nullptr;
       if (shown && DisplayMode() == dmLive && DisplayType() == dtMain) {
-        if (shown->PresentationType() == ptPowerPoint) next = rvpPowerPoint;
+        // A show that runs as its slides' pictures has no window to take it.
+        if (shown->PresentationType() == ptPowerPoint && !active.Slide()->LivePowerPointShownAsPictures())
+          next = rvpPowerPoint;
         if (shown->PresentationType() == ptWeb) next = rvpWeb;
       }
       Renderer()->SetNewViewPort(next);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "HX.Files.h"
@@ -21,16 +23,37 @@ std::string LowerCopy(const std::string& text) {
   return out;
 }
 
+// The next place from From at which Pattern (lower case) starts in Text,
+// letters compared without case, the match ending by Limit; npos when there
+// is none. Nothing is copied: each scan costs the distance it walks.
+size_t FindNoCase(const std::string& Text, const std::string& Pattern, size_t From,
+                  size_t Limit = std::string::npos) {
+  Limit = std::min(Limit, Text.size());
+  if (Pattern.empty()) return From <= Limit ? From : std::string::npos;
+  const char first = Pattern[0];
+  const char upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : first;
+  const char both[] = {first, upper, 0};
+  for (size_t at = From; at < Limit && Pattern.size() <= Limit - at;) {
+    at = first == upper ? Text.find(first, at) : Text.find_first_of(both, at, 2);
+    if (at == std::string::npos || Pattern.size() > Limit - at) return std::string::npos;
+    size_t i = 1;
+    while (i < Pattern.size() && LowerAscii(Text[at + i]) == Pattern[i]) ++i;
+    if (i == Pattern.size()) return at;
+    ++at;
+  }
+  return std::string::npos;
+}
+
 bool IsTagEnd(const std::string& text, size_t at) {
   if (at >= text.size()) return false;
   const char c = text[at];
   return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The next "<" + tag (lower-cased text and tag) followed by a tag end.
-size_t FindTag(const std::string& lower, const std::string& start, size_t from) {
-  for (size_t at = lower.find(start, from); at != std::string::npos; at = lower.find(start, at + 1))
-    if (IsTagEnd(lower, at + start.size())) return at;
+// The next "<" + tag (the tag in lower case) followed by a tag end.
+size_t FindTag(const std::string& text, const std::string& start, size_t from) {
+  for (size_t at = FindNoCase(text, start, from); at != std::string::npos; at = FindNoCase(text, start, at + 1))
+    if (IsTagEnd(text, at + start.size())) return at;
   return std::string::npos;
 }
 
@@ -107,18 +130,18 @@ const char kCorePart[] = "docProps/core.xml";
 
 bool XMLTagAttribute(const std::string& TagStart, const std::string& AttrName, const std::string& Text, size_t& Pos,
                      std::string& Value) {
-  const std::string lower = LowerCopy(Text);
   const std::string tag = LowerCopy(TagStart);
   const std::string pattern = " " + LowerCopy(AttrName) + "=\"";
   while (Pos < Text.size()) {
-    const size_t start = lower.find(tag, Pos);
+    const size_t start = FindNoCase(Text, tag, Pos);
     if (start == std::string::npos) {
       Pos = Text.size();
       return false;
     }
-    const size_t close = lower.find('>', start);
-    const size_t attr = lower.find(pattern, start);
-    if (attr != std::string::npos && (close == std::string::npos || attr < close)) {
+    // The attribute is looked for inside this tag only.
+    const size_t close = Text.find('>', start);
+    const size_t attr = FindNoCase(Text, pattern, start, close);
+    if (attr != std::string::npos) {
       const size_t valueStart = attr + pattern.size();
       const size_t valueEnd = Text.find('"', valueStart);
       if (valueEnd == std::string::npos) {
@@ -134,32 +157,54 @@ bool XMLTagAttribute(const std::string& TagStart, const std::string& AttrName, c
   return false;
 }
 
+namespace {
+
+// The next tag at or after a place, found once and kept until a later
+// place passes it.
+struct TNextTag {
+  const std::string& Text;
+  const std::string& Tag;
+  size_t At = 0, From = 0;
+  bool Known = false;
+  size_t operator()(size_t from) {
+    if (!Known || from < From || (At != std::string::npos && At < from)) {
+      At = FindTag(Text, Tag, from);
+      From = from;
+      Known = true;
+    }
+    return At;
+  }
+};
+
+}  // namespace
+
 std::string RemoveXMLElements(const std::string& Tag, const std::string& Text, bool RemoveOnly) {
-  const std::string lower = LowerCopy(Text);
   const std::string open = "<" + LowerCopy(Tag);
   const std::string closeTag = "</" + LowerCopy(Tag);
   const std::string replacement = RemoveOnly ? std::string() : "<" + Tag + "/>";
   std::string out;
   out.reserve(Text.size());
   size_t copied = 0;
-  for (size_t start = FindTag(lower, open, 0); start != std::string::npos;) {
-    const size_t gt = lower.find('>', start);
+  // Each finder keeps its last find, so that a long part is walked once.
+  TNextTag nextOpen{Text, open}, nextClose{Text, closeTag};
+  for (size_t start = nextOpen(0); start != std::string::npos;) {
+    const size_t gt = Text.find('>', start);
     if (gt == std::string::npos) break;
     size_t end = std::string::npos;
-    if (lower[gt - 1] == '/') {
+    if (Text[gt - 1] == '/') {
       end = gt + 1;
     } else {
       int depth = 1;
       for (size_t q = gt + 1; depth > 0;) {
-        const size_t nextOpen = FindTag(lower, open, q);
-        const size_t nextClose = FindTag(lower, closeTag, q);
-        if (nextClose == std::string::npos) break;
-        const size_t at = std::min(nextOpen, nextClose);
-        const size_t atEnd = lower.find('>', at);
+        const size_t closeAtQ = nextClose(q);
+        if (closeAtQ == std::string::npos) break;
+        const size_t openAtQ = nextOpen(q);
+        const size_t at = std::min(openAtQ, closeAtQ);
+        const size_t atEnd = Text.find('>', at);
         if (atEnd == std::string::npos) break;
-        if (at == nextClose) {
+        if (at == closeAtQ) {
           --depth;
-        } else if (lower[atEnd - 1] != '/') {
+        } else if (Text[atEnd - 1] != '/') {
           ++depth;
         }
         q = atEnd + 1;
@@ -170,20 +215,19 @@ std::string RemoveXMLElements(const std::string& Tag, const std::string& Text, b
     out.append(Text, copied, start - copied);
     out += replacement;
     copied = end;
-    start = FindTag(lower, open, end);
+    start = nextOpen(end);
   }
   out.append(Text, copied, std::string::npos);
   return out;
 }
 
 bool XMLElementText(const std::string& Tag, const std::string& Text, std::string& Value, size_t& Pos) {
-  const std::string lower = LowerCopy(Text);
   const std::string open = "<" + LowerCopy(Tag) + ">";
   const std::string close = "</" + LowerCopy(Tag) + ">";
   const size_t from = Pos == 0 ? 0 : Pos - 1;
-  const size_t start = lower.find(open, from);
+  const size_t start = FindNoCase(Text, open, from);
   if (start == std::string::npos) return false;
-  const size_t end = lower.find(close, start + open.size());
+  const size_t end = FindNoCase(Text, close, start + open.size());
   if (end == std::string::npos) return false;
   Value = Text.substr(start + open.size(), end - start - open.size());
   Pos = end + 1;
@@ -217,32 +261,72 @@ bool ThxPPTXReader::Active() const {
   return FZipFile && !FZipFile->GetFileName().empty() && !FZipFile->GetBaseDir().empty();
 }
 
+namespace {
+
+// The relationships of a part: lower-cased id to target. The first
+// relationship of an id counts; its "Target" is looked for inside its own
+// tag, wherever the attribute stands.
+std::unordered_map<std::string, std::string> RelationshipTargets(const std::string& Rels) {
+  std::unordered_map<std::string, std::string> targets;
+  const std::string marker = "relationship id=\"";
+  for (size_t at = FindNoCase(Rels, marker, 0); at != std::string::npos; at = FindNoCase(Rels, marker, at + 1)) {
+    const size_t idStart = at + marker.size();
+    const size_t idEnd = Rels.find('"', idStart);
+    if (idEnd == std::string::npos) break;
+    const std::string id = LowerCopy(Rels.substr(idStart, idEnd - idStart));
+    if (targets.count(id)) continue;
+    const size_t tagStart = Rels.rfind('<', at);
+    const size_t close = Rels.find('>', at);
+    size_t pos = tagStart == std::string::npos ? at : tagStart;
+    std::string target;
+    if (XMLTagAttribute("<", "Target", Rels, pos, target) && (close == std::string::npos || pos <= close))
+      targets.emplace(id, target);
+  }
+  return targets;
+}
+
+uint64_t FileBytes(const std::string& File) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(File, error);
+  return error ? 0 : uint64_t(size);
+}
+
+}  // namespace
+
+ThxPPTXReader::ThxExtractCaps ThxPPTXReader::ExtractCaps(uint64_t PackageSize) {
+  ThxExtractCaps caps;
+  caps.Entry = std::max<uint64_t>(PackageSize, kMinEntryCap);
+  caps.Total = kTotalCapBase + 4 * PackageSize;
+  return caps;
+}
+
 bool ThxPPTXReader::OpenFile(const std::string& XMLPackagedName, ThxPPTXReaderFileTypes FileTypes) {
   CloseFile();
   FSlidesLoaded = FSlideTextLoaded = false;
   FTitle = PPTitleFromFileName(XMLPackagedName);
   FAuthor.clear();
+  FErrorMsg.clear();
+  FEntries.clear();
   bool opened = false;
   try {
     FZipFile = ThxZip::Create();
     FZipFile->SetFileName(XMLPackagedName);
     FZipFile->SetBaseDir(CreateTempFolder("pptx"));
-    std::error_code error;
-    const auto size = std::filesystem::file_size(XMLPackagedName, error);
-    const uint64_t cap = std::max<uint64_t>(error ? 0 : size, 1u << 20);
-    FZipFile->SetMaxEntrySize("*", cap);
+    const ThxExtractCaps caps = ExtractCaps(FileBytes(XMLPackagedName));
+    FZipFile->SetMaxEntrySize("*", caps.Entry);
     if (FZipFile->Open(XMLPackagedName, fmOpenRead)) {
-      std::string masks;
       if (FileTypes.Empty()) {
-        masks = "*.*";
+        FZipFile->SetMaxExtractSize(caps.Total);
+        FZipFile->ExtractFiles("*.*");
+        FEntries = FZipFile->ExtractedEntries();
       } else {
-        // The presentation part tells a package from any other zip archive.
-        masks = std::string(kCorePart) + ";" + kPresentationPart;
-        if (FileTypes.Slides) masks += std::string(";") + kPresentationRels + ";ppt/slides/slide*.xml";
+        ExtractNamedParts(FileTypes, caps.Total);
       }
-      FZipFile->ExtractFiles(masks);
       opened = FileExists(AddPathDelimiter(FZipFile->GetBaseDir()) + kPresentationPart);
     }
+  } catch (const EZipError& E) {
+    FErrorMsg = u"The PowerPoint package " + Utf8ToUtf16(XMLPackagedName) + u" was not read: " + Utf8ToUtf16(E.what());
+    opened = false;
   } catch (const std::exception&) {
     opened = false;
   }
@@ -255,6 +339,38 @@ bool ThxPPTXReader::OpenFile(const std::string& XMLPackagedName, ThxPPTXReaderFi
   if (XMLElementText("dc:creator", ReadBytes(AddPathDelimiter(FZipFile->GetBaseDir()) + kCorePart), creator, pos))
     FAuthor = DecodeXMLText(creator);
   return true;
+}
+
+// The document parts first; then, for the slides, only the parts the slide
+// list's relationships name, so that entries nothing refers to are never
+// written. Both steps together stay within the total cap.
+void ThxPPTXReader::ExtractNamedParts(ThxPPTXReaderFileTypes FileTypes, uint64_t TotalCap) {
+  const std::string base = AddPathDelimiter(FZipFile->GetBaseDir());
+  // The presentation part tells a package from any other zip archive.
+  std::string masks = std::string(kCorePart) + ";" + kPresentationPart;
+  if (FileTypes.Slides) masks += std::string(";") + kPresentationRels;
+  FZipFile->SetMaxExtractSize(TotalCap);
+  FZipFile->ExtractFiles(masks);
+  if (!FileTypes.Slides || !FileExists(base + kPresentationPart)) return;
+  uint64_t written = 0;
+  for (const std::string& entry : FZipFile->ExtractedEntries()) written += FileBytes(base + entry);
+  LoadSlides();
+  const auto targets = RelationshipTargets(ReadBytes(base + kPresentationRels));
+  std::set<std::string> parts;
+  for (const auto& slide : FSlides) {
+    const auto found = targets.find(LowerCopy(Utf16ToUtf8(slide->RID)));
+    if (found == targets.end()) continue;
+    const std::string part = ResolvePackageTarget("ppt/", found->second);
+    // A name the mask list would split is no part name of a package.
+    if (!part.empty() && part.find(';') == std::string::npos) parts.insert(part);
+  }
+  if (parts.empty()) return;
+  std::string named;
+  for (const std::string& part : parts) named += (named.empty() ? "" : ";") + part;
+  if (written >= TotalCap) throw EZipError("Extraction stopped: the archive unpacks to more than " +
+                                           std::to_string(TotalCap) + " bytes");
+  FZipFile->SetMaxExtractSize(TotalCap - written);
+  FZipFile->ExtractFiles(named);
 }
 
 void ThxPPTXReader::CloseFile() {
@@ -273,6 +389,7 @@ void ThxPPTXReader::CloseFile() {
     FZipFile.reset();
   }
   FSlides.clear();
+  FEntries.clear();
   FWidth = FHeight = 0;
   FSlidesLoaded = FSlideTextLoaded = true;
 }
@@ -309,16 +426,11 @@ void ThxPPTXReader::LoadSlides() {
   }
 }
 
-std::string ThxPPTXReader::SlidePartFile(const std::string& Rels, const ThxPPSlide& Slide) const {
-  const std::string lower = LowerCopy(Rels);
-  const size_t at = lower.find(LowerCopy("Relationship Id=\"" + Utf16ToUtf8(Slide.RID) + "\""));
-  if (at == std::string::npos) return {};
-  size_t pos = lower.rfind('<', at);
-  if (pos == std::string::npos) pos = at;
-  const size_t close = lower.find('>', at);
-  std::string target;
-  if (!XMLTagAttribute("<", "Target", Rels, pos, target) || (close != std::string::npos && pos > close)) return {};
-  const std::string part = ResolvePackageTarget("ppt/", target);
+std::string ThxPPTXReader::SlidePartFile(const std::unordered_map<std::string, std::string>& Targets,
+                                         const ThxPPSlide& Slide) const {
+  const auto found = Targets.find(LowerCopy(Utf16ToUtf8(Slide.RID)));
+  if (found == Targets.end()) return {};
+  const std::string part = ResolvePackageTarget("ppt/", found->second);
   if (part.empty()) return {};
   return AddPathDelimiter(FZipFile->GetBaseDir()) + part;
 }
@@ -330,9 +442,10 @@ void ThxPPTXReader::LoadSlideText() {
   FSlideTextLoaded = true;
   const std::string rels = ReadBytes(AddPathDelimiter(FZipFile->GetBaseDir()) + kPresentationRels);
   if (rels.empty()) return;
+  const auto targets = RelationshipTargets(rels);
   for (auto& slide : FSlides) {
     slide->Text.clear();
-    const std::string file = SlidePartFile(rels, *slide);
+    const std::string file = SlidePartFile(targets, *slide);
     if (file.empty()) continue;
     const std::string part = ReadBytes(file);
     std::u16string text;
@@ -345,10 +458,10 @@ void ThxPPTXReader::LoadSlideText() {
 bool ThxPPTXReader::StripAnimations(const std::string& OutputFileName) {
   LoadSlides();
   if (!Active()) return false;
-  const std::string rels = ReadBytes(AddPathDelimiter(FZipFile->GetBaseDir()) + kPresentationRels);
+  const auto targets = RelationshipTargets(ReadBytes(AddPathDelimiter(FZipFile->GetBaseDir()) + kPresentationRels));
   bool ok = true;
   for (auto& slide : FSlides) {
-    const std::string file = SlidePartFile(rels, *slide);
+    const std::string file = SlidePartFile(targets, *slide);
     if (file.empty() || !FileExists(file)) continue;
     const std::string part = ReadBytes(file);
     std::string stripped = RemoveXMLElements("p:transition", part, false);
@@ -360,6 +473,9 @@ bool ThxPPTXReader::StripAnimations(const std::string& OutputFileName) {
   return ok;
 }
 
+// The copy holds the source's entries in the source's order (the content
+// types first, as a package has them), folder entries only where the source
+// had them; entries the extraction refused are left out.
 bool ThxPPTXReader::SaveFileTo(const std::string& OutputXMLPackageName) {
   if (!Active()) return false;
   const std::string temporary = OutputXMLPackageName + ".tmp";
@@ -369,7 +485,13 @@ bool ThxPPTXReader::SaveFileTo(const std::string& OutputXMLPackageName) {
     zip->SetFileName(temporary);
     zip->SetBaseDir(FZipFile->GetBaseDir());
     if (!zip->Open(temporary, fmCreate)) return false;
-    zip->AddFilesRecursive("*", false);
+    const std::string base = AddPathDelimiter(FZipFile->GetBaseDir());
+    for (std::string entry : FEntries) {
+      std::replace(entry.begin(), entry.end(), '\\', '/');
+      const bool folder = !entry.empty() && entry.back() == '/';
+      if (entry.empty() || (folder ? !DirectoryExists(base + entry) : !FileExists(base + entry))) continue;
+      zip->AddFiles(entry, false);
+    }
     zip->CompressFiles();
     zip->Close();
   } catch (const std::exception&) {

@@ -9,14 +9,21 @@
 // package ("/" separated, "." and ".." steps applied); a target that would
 // leave the package is skipped, so no file outside it is read or written.
 // OpenFile answers false for a file that is not a zip archive or holds no
-// "ppt/presentation.xml". Entries are extracted with a cap on their size
-// (the package's own size, at least 1 MiB), never by the size an entry
-// states. CloseFile removes the temporary folder.
+// "ppt/presentation.xml". Only the parts asked for are unpacked: for the
+// slides, the parts that the slide list's relationships name, never every
+// entry that looks like a slide. Each entry is capped (the package's own
+// size, at least 1 MiB) and so is the total one package unpacks to (64 MiB
+// and four times the package's size); past the total OpenFile answers false
+// and ErrorMsg says why. The tag scanners never copy or fold the text, so
+// each call costs the distance it scans and a part is read in linear time.
+// CloseFile removes the temporary folder.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "HX.Zip.h"
 #include "ZV.PPReader.h"
@@ -66,13 +73,29 @@ class ThxPPTXReader : public ThxPPReader {
   void LoadSlideText() override;
   bool Active() const;
   std::string BaseFolder() const { return FZipFile ? FZipFile->GetBaseDir() : std::string(); }
+  // Why the last OpenFile answered false, when the package itself said so
+  // (unpacking past the cap); "" otherwise.
+  const std::u16string& ErrorMsg() const { return FErrorMsg; }
+
+  struct ThxExtractCaps {
+    uint64_t Entry = 0;  // bytes one entry may unpack to
+    uint64_t Total = 0;  // bytes the package may unpack to
+  };
+  static constexpr uint64_t kMinEntryCap = uint64_t(1) << 20;
+  static constexpr uint64_t kTotalCapBase = uint64_t(64) << 20;
+  static ThxExtractCaps ExtractCaps(uint64_t PackageSize);
 
  private:
+  void ExtractNamedParts(ThxPPTXReaderFileTypes FileTypes, uint64_t TotalCap);
   // The unpacked file of the slide's part, "" when its relationship is
   // missing or its target leaves the package.
-  std::string SlidePartFile(const std::string& Rels, const ThxPPSlide& Slide) const;
+  std::string SlidePartFile(const std::unordered_map<std::string, std::string>& Targets,
+                            const ThxPPSlide& Slide) const;
 
   IhxZipPtr FZipFile;
+  // The entries unpacked from the source, in its order (every file opened).
+  std::vector<std::string> FEntries;
+  std::u16string FErrorMsg;
   bool FSlidesLoaded = false;
   bool FSlideTextLoaded = false;
 };

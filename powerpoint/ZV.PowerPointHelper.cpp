@@ -9,6 +9,7 @@
 #include "HX.PptFileTypes.h"
 #include "HX.Registry.h"
 #include "HX.Strings.h"
+#include "ZV.ImpressExport.h"
 #include "ZV.PPTReader.h"
 #include "ZV.PPTXReader.h"
 #include "ZV.PPTPlayer.h"
@@ -96,6 +97,20 @@ std::u16string JoinWords(ThxPPReader& reader) {
 
 std::u16string AspectText(int64_t width, int64_t height) {
   return Utf8ToUtf16(std::to_string(width) + ":" + std::to_string(height));
+}
+
+// The .pptx-family reader for document, presentation and slides, or the
+// .ppt reader; null when neither opens the file.
+std::unique_ptr<ThxPPReader> OpenReader(const std::u16string& FileName) {
+  const std::string file = Utf16ToUtf8(FileName);
+  if (ThxPowerPointHelper::IsPowerPointFileXML(FileName)) {
+    auto xml = std::make_unique<ThxPPTXReader>();
+    if (xml->OpenFile(file, ThxPPTXReaderFileTypes::All())) return xml;
+    return nullptr;
+  }
+  auto binary = std::make_unique<ThxPPTReader>();
+  if (binary->OpenFile(file)) return binary;
+  return nullptr;
 }
 
 }  // namespace
@@ -213,6 +228,14 @@ void ThxPowerPointHelper::RegistryScan(int Bits, bool FoundFull) {
   FReport.push_back(kStars);
 }
 
+void ThxPowerPointHelper::ImpressScan() {
+  ThxImpressProgram impress;
+  if (!FindImpress(impress, FReport)) return;
+  Add(impress.Version, impress.Soffice, true, 64);
+  FPowerPointVersions.back()->Impress = true;
+  FPowerPointVersions.back()->ProductVersion = impress.ProductVersion;
+}
+
 void ThxPowerPointHelper::UpdateInstalledVersions() {
   FPowerPointVersions.clear();
   FReport = {u"INSTALLED VERSION INFORMATION"};
@@ -226,6 +249,7 @@ void ThxPowerPointHelper::UpdateInstalledVersions() {
   } catch (const std::exception& e) {
     FReport.push_back(u"! Key store not readable - " + Utf8ToUtf16(e.what()));
   }
+  ImpressScan();
   if (ThxLogList* log = GlobalLogList()) log->AddList(FReport);
 }
 
@@ -269,15 +293,7 @@ bool ThxPowerPointHelper::GetPowerPointInfo(const std::u16string& FileName, std:
                                             std::u16string& Author, std::u16string& Words,
                                             std::u16string& AspectRatioStr) {
   if (!IsPowerPointFile(FileName)) return false;
-  const std::string file = Utf16ToUtf8(FileName);
-  std::unique_ptr<ThxPPReader> reader;
-  if (IsPowerPointFileXML(FileName)) {
-    auto xml = std::make_unique<ThxPPTXReader>();
-    if (xml->OpenFile(file, ThxPPTXReaderFileTypes::All())) reader = std::move(xml);
-  } else {
-    auto binary = std::make_unique<ThxPPTReader>();
-    if (binary->OpenFile(file)) reader = std::move(binary);
-  }
+  std::unique_ptr<ThxPPReader> reader = OpenReader(FileName);
   if (!reader) return false;
   reader->LoadSlideText();
   Title = reader->Title();
@@ -300,7 +316,14 @@ int ThxPowerPointHelper::ExtractThumbnails(uint64_t ParentHandle, int Width, con
   if (FUseViewerForThumbnails) program = CreateVersionInfo(14, false);
   if (!program) program = CreateLatestVersionInfo(true);
   if (!program && !FUseViewerForThumbnails) program = CreateVersionInfo(14, false);
-  if (!program) return ppExportNoProgram;
+  if (!program) {
+    ErrorMsg = u"No presentation program was found to export the slides: LibreOffice Impress is not installed.";
+    return ppExportNoProgram;
+  }
+  if (program->Impress) {
+    return ExtractWithImpress(*program, Width, FileName, Path, OnProgress, Title, Author, AspectRatioStr, SlideCount,
+                              ErrorMsg);
+  }
   bool stop = false;
   std::shared_ptr<ThxPPPlayer> player;
   if (program->FullVersion) {
@@ -334,6 +357,35 @@ int ThxPowerPointHelper::ExtractThumbnails(uint64_t ParentHandle, int Width, con
   Title = player->Title();
   Author = player->Author();
   AspectRatioStr = AspectText(player->Width(), player->Height());
+  return result;
+}
+
+// Pictures from LibreOffice; the slide count, title, author and size from
+// the file readers, or the pictures alone where no reader opens the file.
+int ThxPowerPointHelper::ExtractWithImpress(const ThxPowerPointVersion& Program, int Width,
+                                            const std::u16string& FileName, const std::string& Path,
+                                            const ThxPPExportProgress& OnProgress, std::u16string& Title,
+                                            std::u16string& Author, std::u16string& AspectRatioStr, int& SlideCount,
+                                            std::u16string& ErrorMsg) {
+  const std::string file = Utf16ToUtf8(FileName);
+  ThxImpressProgram impress;
+  impress.Soffice = Program.ExePath;
+  impress.ProductVersion = Program.ProductVersion;
+  impress.Version = Program.Version;
+  ThxImpressExport exporter(impress);
+  if (OnProgress) exporter.SetOnProgress(OnProgress);
+  int pictures = 0;
+  const int result = exporter.Export(file, Width, Path, pictures, ErrorMsg);
+  Title = PPTitleFromFileName(file);
+  AspectRatioStr = AspectText(0, 0);
+  std::unique_ptr<ThxPPReader> reader = OpenReader(FileName);
+  if (reader) {
+    Title = reader->Title();
+    Author = reader->Author();
+    AspectRatioStr = AspectText(reader->Width(), reader->Height());
+  }
+  if (result != ppExportOK) return result;
+  SlideCount = reader && reader->SlideCount() > 0 ? reader->SlideCount() : pictures;
   return result;
 }
 

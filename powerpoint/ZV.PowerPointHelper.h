@@ -7,9 +7,14 @@
 // list. The key store has one view for 32 and 64 bits, so the 64-bit pass
 // skips a program path the 32-bit pass already added. PowerPoint and its
 // Viewer are Windows programs: on Linux the scan finds them only where the
-// key store names them (tests name test programs). An export goes through
-// the automation player for PowerPoint (which fails with 101 where no
-// automation model is registered, as on Linux) or the Viewer player.
+// key store names them (tests name test programs). On Linux the program
+// that stands in for PowerPoint is LibreOffice Impress: a last pass finds
+// it (ZV.ImpressExport.h) and lists it as a full program (FullVersion, with
+// Impress set), 64-bit, at its major and minor version. An export goes
+// through the automation player for PowerPoint (which fails with 101 where
+// no automation model is registered, as on Linux), the Viewer player, or
+// LibreOffice's conversion to pictures, with the slide count, title, author
+// and size from the file readers.
 //
 // GetPowerPointInfo reads the file with the .ppt or .pptx reader and may
 // be called from any thread; the helper itself belongs to one thread.
@@ -29,9 +34,13 @@ namespace zv {
 class ThxPowerPointVersion {
  public:
   float Version = 0;
-  std::string ExePath;       // POWERPNT.EXE or PPTVIEW.EXE
-  bool FullVersion = false;  // PowerPoint itself, not the Viewer
+  std::string ExePath;       // POWERPNT.EXE, PPTVIEW.EXE or soffice
+  bool FullVersion = false;  // PowerPoint itself (or Impress), not the Viewer
   int OSBitCount = 32;
+  // LibreOffice Impress, the presentation program of Linux: its slides are
+  // exported as pictures and an item shows as them (no show window).
+  bool Impress = false;
+  std::string ProductVersion;  // Impress: its full version ("7.4.7.2")
   void Assign(const ThxPowerPointVersion& Src) { *this = Src; }
 };
 
@@ -85,6 +94,11 @@ class ThxPowerPointHelper {
  private:
   void ComScan(int Bits, bool& FoundFull);
   void RegistryScan(int Bits, bool FoundFull);
+  void ImpressScan();
+  int ExtractWithImpress(const ThxPowerPointVersion& Program, int Width, const std::u16string& FileName,
+                         const std::string& Path, const ThxPPExportProgress& OnProgress, std::u16string& Title,
+                         std::u16string& Author, std::u16string& AspectRatioStr, int& SlideCount,
+                         std::u16string& ErrorMsg);
   bool HasPath(const std::string& Path, bool FullVersion) const;
   void Add(float Version, const std::string& Path, bool FullVersion, int Bits);
 

@@ -105,7 +105,7 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
     slideNo = ElementSlideNo();
     context = Element ? Element->Context() : nullptr;
   }
-  if (Prepared() && Player() && !Force) return true;
+  if (Prepared() && (Player() || FShownAsPictures) && !Force) return true;
   std::error_code error;
   const std::filesystem::path path(Utf16ToUtf8(file));
   if (std::filesystem::is_regular_file(path, error)) {
@@ -118,6 +118,7 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
     std::lock_guard lock(FPlayerLock);
     old = std::move(FppPlayer);
   }
+  FShownAsPictures = false;
   std::unique_ptr<ThxPowerPointVersion> program;
   {
     ThxPowerPointHelper helper;
@@ -130,6 +131,7 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
     }
   }
   if (!program) return false;
+  if (program->Impress) return PrepareAsPictures();
   // Live shows of PowerPoint share one application; without an automation
   // model the load fails and says so.
   std::shared_ptr<ThxPPPlayer> player = CreatePlayer(*program);
@@ -157,6 +159,22 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
   return FLoaded;
 }
 
+// LibreOffice Impress runs no show of its own: the item's slides carry the
+// pictures it exported, and the outputs show them as they show any slide.
+// The data is ready at once and there is no show window to hand the
+// screen to.
+bool ThxPowerPointResourceData::PrepareAsPictures() {
+  {
+    ThxDataLock lock(this);
+    FShownAsPictures = true;
+    FLoaded = true;
+    FWantReadyState = false;
+    SetPreparedLow(true);
+  }
+  SetReady(true);
+  return true;
+}
+
 std::shared_ptr<ThxPPPlayer> ThxPowerPointResourceData::CreatePlayer(const ThxPowerPointVersion& Program) {
   if (Program.FullVersion) return std::make_shared<ThxPPTPlayerShared>(Program.OSBitCount);
   return std::make_shared<ThxPPVPlayer>(Program.OSBitCount);
@@ -180,6 +198,7 @@ void ThxPowerPointResourceData::UnPrepare() {
     player = std::move(FppPlayer);
   }
   FLoaded = false;
+  FShownAsPictures = false;
   // The last reference goes outside the data lock: the player's close
   // waits for its controller thread.
   player.reset();

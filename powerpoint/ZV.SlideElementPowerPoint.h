@@ -9,9 +9,12 @@
 // The player reference is taken under the data's player lock and kept
 // alive for each forwarded call, so a renderer-thread forward never reaches
 // a player that UnPrepare is freeing. On Linux the detection finds no
-// Windows program, so the data is never prepared live; only a Viewer named
-// in the key store would be driven (PowerPoint's automation is not built
-// here).
+// Windows program; only a Viewer named in the key store would be driven
+// (PowerPoint's automation is not built here). With LibreOffice Impress
+// found, the data makes no player: the item shows as the slide pictures
+// Impress exported (ShownAsPictures), so every output paints its slides
+// itself and slides step as any slides do; animations and transitions
+// inside the deck are not played.
 #pragma once
 
 #include <atomic>
@@ -82,6 +85,7 @@ class ThxPowerPointResourceData : public ThxShowResourceData,
   void PrevBuild() override;
   void NextBuild() override;
   void AppActivated() override;
+  bool ShownAsPictures() override { return FShownAsPictures; }
 
  protected:
   // The player of the program found: the Viewer's or PowerPoint's (a test
@@ -93,6 +97,7 @@ class ThxPowerPointResourceData : public ThxShowResourceData,
   bool Live();
   int ElementSlideNo();
   void Start();
+  bool PrepareAsPictures();
 
   std::mutex FPlayerLock;  // innermost: the player reference
   std::shared_ptr<ThxPPPlayer> FppPlayer;
@@ -104,6 +109,7 @@ class ThxPowerPointResourceData : public ThxShowResourceData,
   std::atomic<bool> FTransitioning{false};  // set by the transition, read by Play and Start
   bool FLoaded = false;
   bool FWantReadyState = false;
+  std::atomic<bool> FShownAsPictures{false};  // set by Prepare, read by the renderer
 };
 
 }  // namespace zv

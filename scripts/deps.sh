@@ -73,8 +73,14 @@ PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont
   # DVD: the authored test disc (MPEG-2 program streams, dvdauthor and spumux)
   dvdauthor
-  # report tests: the text of the written PDFs
+  # report tests: the text of the written PDFs; PowerPoint: pdftocairo
+  # renders the pages of LibreOffice's PDF as slide pictures
   poppler-utils
+  # PowerPoint on Linux: LibreOffice Impress converts .pptx and .ppt files
+  # headless (installed without its recommends, see below)
+  libreoffice-impress-nogui
+  # PowerPoint tests: the decks are written by python's zipfile
+  python3
 )
 
 missing=()

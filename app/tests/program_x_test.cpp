@@ -8,7 +8,9 @@
 // side a slide clicked in the live column and a new user's first song
 // sent live from a slide picked in the preview with Page Down; and remote
 // control switched on in the Remote drop-down, a device paired there that
-// moves the live output on, and still paired after a restart.
+// moves the live output on, and still paired after a restart; and a
+// PowerPoint deck dragged from the desktop onto a new user's schedule that
+// goes live as its slides' pictures and steps with the next slide key.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -1005,6 +1007,181 @@ TEST_F(ProgramX, TheRemoteSwitchServesADevicePairedInTheDropDownAndStillPairedAf
   do TakeSecondMonitor(after);
   while (LargestChannelDifference(before, after) <= 2 && std::chrono::steady_clock::now() < deadline);
   EXPECT_GT(LargestChannelDifference(before, after), 2);
+}
+
+// A new user's program on the test's server, run as an ordinary user
+// (nobody) when the test is root, with a deck of make_deck.py's kind
+// dragged from the desktop onto its schedule list.
+class ProgramXDeck : public ProgramX {
+ protected:
+  void SetUp() override {
+    ProgramX::SetUp();
+    if (IsSkipped()) return;
+    if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+    if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdftocairo"))
+      GTEST_SKIP() << "LibreOffice Impress or poppler's pdftocairo is not installed here";
+    User = getpwnam("nobody");
+    AsNobody = User && geteuid() == 0 && test::HasCommand("setpriv");
+    if (geteuid() == 0 && !AsNobody) GTEST_SKIP() << "needs setpriv to run the program as an ordinary user";
+    if (!AsNobody) User = nullptr;
+  }
+  std::vector<std::string> AsTheUser(std::vector<std::string> Command) {
+    return AsNobody ? AsUser(*User, std::move(Command)) : Command;
+  }
+  std::string Status(const std::function<bool(const std::string&)>& Ready) { return StatusWhen(Ready, User); }
+  std::string StatusNow() { return test::RunProcess(AsTheUser({AppProbe(), "status"})).out; }
+
+  // Writes the deck, starts the program and drags the deck onto the
+  // schedule list; the status once the item is listed.
+  std::string StartAndDrop(const std::string& Kind) {
+    Deck = FHome.file(Kind + ".pptx");
+    const test::ProcessResult made = test::RunProcess(
+        {"/usr/bin/python3", test::SourceRoot() + "/powerpoint/tests/data/make_deck.py", Kind, Deck});
+    EXPECT_EQ(made.exit_code, 0) << made.err;
+    if (AsNobody) {
+      std::filesystem::permissions(FHome.path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_exec);
+      for (const char* folder : {"config", "data", "cache", "runtime", "common", "shared"})
+        GiveTo(FHome.file(folder), *User);
+      EXPECT_EQ(lchown(Deck.c_str(), User->pw_uid, User->pw_gid), 0);
+    }
+    FProgram = std::make_unique<Started>(AsTheUser({Program()}));
+    if (Status([](const std::string& s) {
+          return Value(s, "working_area") == "true" && Value(s, "output_live") == "1920x1080+1920+0 shown";
+        }).empty())
+      return {};
+    // A new user is offered the demo content first: "Remind Me Later", at
+    // the left end of the offer's button bar.
+    const std::string offer = MainWindow("Add/Remove Demo Data");
+    if (!offer.empty())
+      test::RunProcess({"/usr/bin/xdotool", "mousemove", "--window", offer, "60", "162", "click", "1"});
+    const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Add/Remove Demo Data$"})
+                   .exit_code == 0 &&
+           std::chrono::steady_clock::now() < closing)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The desktop's drag: from the source's window in the top left corner
+    // to the middle of the schedule list, left of the previews.
+    Started source(AsTheUser({test::BinDir() + "/zvtest-dragfile", Deck}));
+    const std::vector<std::string> findSource{"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
+                                              "^zvtest-dragfile$"};
+    const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (test::RunProcess(findSource).exit_code != 0 && std::chrono::steady_clock::now() < mapped)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", "80", "40", "mousedown", "1", "sleep", "0.3", "mousemove",
+                      "150", "200", "sleep", "0.3", "mousemove", "280", "400", "sleep", "0.3", "mousemove", "285",
+                      "405", "sleep", "1", "mouseup", "1"});
+    return Status([](const std::string& s) { return Value(s, "items") == "1" && !Value(s, "schedule_rows").empty(); });
+  }
+  void ClickRow(const std::string& Status) {
+    const std::string row = Value(Status, "schedule_rows");
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", row.substr(0, row.find(',')), row.substr(row.find(',') + 1),
+                      "click", "1"});
+  }
+
+  const passwd* User = nullptr;
+  bool AsNobody = false;
+  std::string Deck;
+  std::unique_ptr<Started> FProgram;
+};
+
+// The colour of a pixel of a picture file (0xRRGGBB), 0xFFFFFFFF when it
+// cannot be read.
+uint32_t PixelOf(const std::string& File, int X, int Y) {
+  const QImage image = QImage(QString::fromStdString(File)).convertToFormat(QImage::Format_RGB32);
+  if (image.isNull() || X >= image.width() || Y >= image.height()) return 0xFFFFFFFFu;
+  return image.pixel(X, Y) & 0xFFFFFF;
+}
+
+bool NearColour(uint32_t A, uint32_t B) {
+  for (int shift = 0; shift < 24; shift += 8)
+    if (std::abs(int(A >> shift & 0xFF) - int(B >> shift & 0xFF)) > 40) return false;
+  return true;
+}
+
+// Processes whose command line names a folder.
+int ProcessesNaming(const std::string& Folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name[0] < '0' || name[0] > '9') continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (line.find(Folder) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+// A .pptx of three slides of distinct colours (python's zipfile) dropped on
+// a new user's schedule: LibreOffice Impress exports its slides, the item
+// goes live on the second monitor showing the first slide's colour, and the
+// next slide key (Right; Page Down pages the live list) shows the second
+// slide's colour there.
+TEST_F(ProgramXDeck, ADroppedDeckGoesLiveAndTheNextSlideKeyStepsItsSlides) {
+  const std::string added = StartAndDrop("colours");
+  ASSERT_FALSE(added.empty()) << "the drop adds the deck: " << Status([](const std::string&) { return true; });
+  // The row is clicked until its preview shows the three exported slides.
+  bool previewed = false;
+  const auto exported = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!previewed && std::chrono::steady_clock::now() < exported) {
+    ClickRow(added);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string now = StatusNow();
+    previewed = Value(now, "preview").rfind("3 \"colours\"", 0) == 0 && Value(now, "focus") == "ScheduleSelector";
+  }
+  ASSERT_TRUE(previewed) << Status([](const std::string&) { return true; });
+  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Default"), "key", "Return"});
+  ASSERT_FALSE(Status([](const std::string& s) {
+                 return Value(s, "live").find(" \"colours\" 1 ") != std::string::npos;
+               }).empty());
+
+  // Below the words, inside the 4:3 picture on the 16:9 output.
+  const std::string shown = FHome.file("shown.png");
+  auto watchFor = [&](uint32_t Colour) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown});
+      if (NearColour(PixelOf(shown, 960, 900), Colour)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  };
+  EXPECT_TRUE(watchFor(0xC00000)) << std::hex << "the first slide's red; shown 0x" << PixelOf(shown, 960, 900);
+  test::RunProcess({"/usr/bin/xdotool", "key", "Right"});
+  ASSERT_FALSE(Status([](const std::string& s) {
+                 return Value(s, "live").find(" \"colours\" 2 ") != std::string::npos;
+               }).empty())
+      << Status([](const std::string&) { return true; });
+  EXPECT_TRUE(watchFor(0x00A000)) << std::hex << "the second slide's green; shown 0x" << PixelOf(shown, 960, 900);
+}
+
+// A deck whose slide keeps LibreOffice busy: while it converts, the program
+// answers at once (the conversion runs beside the main thread), and once the
+// time limit is reached nothing of the conversion is left running and the
+// item stays without slides.
+TEST_F(ProgramXDeck, ABusyDeckEndsByTheTimeLimitWhileTheProgramStaysResponsive) {
+  test::ScopedEnv limit("ZV_IMPRESS_TIME_LIMIT", "5");
+  const std::string added = StartAndDrop("spin");
+  ASSERT_FALSE(added.empty()) << Status([](const std::string&) { return true; });
+  const auto started = std::chrono::steady_clock::now();
+  while (ProcessesNaming(FHome.path()) == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_GT(ProcessesNaming(FHome.path()), 0) << "LibreOffice converts the deck";
+  for (int i = 0; i < 3; ++i) {
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(Value(StatusNow(), "items"), "1");
+    // A main thread held by the conversion would answer only at its end.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+  }
+  const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (ProcessesNaming(FHome.path()) > 0 && std::chrono::steady_clock::now() < ended)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(ProcessesNaming(FHome.path()), 0) << "nothing of the conversion is left running";
+  ClickRow(added);
+  const std::string after = Status([](const std::string& s) { return Value(s, "preview") != "none"; });
+  EXPECT_EQ(Value(after, "preview").rfind("1 \"spin\"", 0), 0u) << after;
+  EXPECT_EQ(Value(after, "items"), "1");
 }
 
 }  // namespace

@@ -522,7 +522,9 @@ bool ThxDataSourceSchedule::ImportPowerPointForThumbnail(ThxSQLDB& DB, const std
     if (!fresh) return false;
     fresh->SetUID(Presentation->UID());
     fresh->SetRevUID(Presentation->RevUID());
-    fresh->SetLayoutRev(Presentation->LayoutRev());
+    // The slides are new: a new layout revision makes every cached copy of
+    // the item (the list's, the thumbnail thread's) be read again.
+    fresh->SetLayoutRev(NewRevisionNumber());
     // The picture keeps the revision the paint asked for, so that one
     // change of the file gives one new revision.
     fresh->SetThumbDesiredRev(Presentation->ThumbDesiredRev());

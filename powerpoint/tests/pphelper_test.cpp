@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "HX.Registry.h"
 #include "HX.Strings.h"
@@ -39,6 +41,8 @@ class PPDetect : public ::testing::Test {
   }
   test::IsolatedHome home;
   test::TempDir dir;
+  // The key store alone: no LibreOffice Impress is looked for.
+  test::ScopedEnv noImpress{"ZV_SOFFICE", ""};
 };
 
 TEST_F(PPDetect, AnEmptyKeyStoreListsNoVersionAndExportGives101) {
@@ -51,6 +55,7 @@ TEST_F(PPDetect, AnEmptyKeyStoreListsNoVersionAndExportGives101) {
   EXPECT_FALSE(Has(report, "** ComObject64 Info **"));
   EXPECT_TRUE(Has(report, "** Registry64 Info **"));
   EXPECT_TRUE(Has(report, "NOT FOUND - HKLM\\Software\\Microsoft\\Office\\"));
+  EXPECT_TRUE(Has(report, "** LibreOffice Impress Info **")) << Joined(report);
 
   test::WritePPTXFixture(dir.file("fixture.pptx"));
   auto run = test::RunProbe("zvprobe-powerpoint", {"export", dir.file("fixture.pptx"), dir.file("out"), "1024"});
@@ -104,6 +109,69 @@ TEST_F(PPDetect, AProgIdWithoutVersionEndsTheComScanOnly) {
   EXPECT_TRUE(Has(report, "> Full Version Added (15.00, " + dir.file("POWERPNT.EXE") + ", 32)")) << Joined(report);
   EXPECT_TRUE(Has(report, "! Viewer Skipped (15.00, " + dir.file("PPTVIEW.EXE") + ", 32) - File missing."));
   ASSERT_EQ(helper.Versions().size(), 1u);
+}
+
+// A fake soffice that answers its version as LibreOffice does, with or
+// without the Impress module beside it.
+class PPDetectImpress : public PPDetect {
+ protected:
+  std::string FakeSoffice(const std::string& answer, bool module) {
+    const std::string program = dir.file("program/soffice");
+    std::filesystem::create_directories(dir.file("program"));
+    test::WriteFile(program, "#!/bin/sh\necho '" + answer + "'\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    if (module) test::WriteFile(dir.file("program/libsdlo.so"), "");
+    return program;
+  }
+};
+
+TEST_F(PPDetectImpress, TheSofficeFoundIsListedWithItsVersionOrSkippedWithTheReason) {
+  struct Case {
+    const char* answer;
+    bool module;
+    const char* line;  // after "(<version>, <path>, 64) - "
+  } cases[] = {
+      {"LibreOffice 7.4.7.2 40(Build:2)", true, "> LibreOffice Impress Added (7.40, %s, 64) - LibreOffice 7.4.7.2"},
+      {"Collabora Office 24.04.3.2 abc", true, "> LibreOffice Impress Added (24.04, %s, 64) - Collabora Office 24.04.3.2"},
+      {"LibreOffice 7.4.7.2", false, "! LibreOffice Impress Skipped (0.00, %s, 64) - The Impress module is not installed."},
+      {"no version here", true, "! LibreOffice Impress Skipped (0.00, %s, 64) - soffice --version answered \"no version here\"."},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir.file("program"));
+    const std::string soffice = FakeSoffice(c.answer, c.module);
+    test::ScopedEnv only("ZV_SOFFICE", soffice);
+    ThxPowerPointHelper helper;
+    char line[512];
+    std::snprintf(line, sizeof line, c.line, soffice.c_str());
+    EXPECT_TRUE(Has(helper.Report(), line)) << c.answer << "\n" << Joined(helper.Report());
+    const bool added = std::string(c.line)[0] == '>';
+    ASSERT_EQ(helper.Versions().size(), added ? 1u : 0u) << c.answer;
+    if (!added) continue;
+    auto latest = helper.CreateLatestVersionInfo(true);
+    ASSERT_TRUE(latest);
+    EXPECT_TRUE(latest->Impress);
+    EXPECT_EQ(latest->OSBitCount, 64);
+    EXPECT_EQ(latest->ExePath, soffice);
+    EXPECT_FALSE(helper.CreateVersionInfo(14, false));
+  }
+}
+
+// The LibreOffice of this computer, as the troubleshooting dialog names it.
+TEST(PPDetectInstalled, LibreOfficeImpressIsNamedWithItsVersion) {
+  if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice Impress is not installed here";
+  test::IsolatedHome home;
+  const auto version = test::RunProcess({"/usr/bin/soffice", "--version"});
+  std::istringstream words(version.out);
+  std::string product, number;
+  words >> product >> number;
+  char line[256];
+  std::snprintf(line, sizeof line, "> LibreOffice Impress Added (%.2f, /usr/bin/soffice, 64) - %s %s",
+                std::stod(number.substr(0, number.find('.', number.find('.') + 1))), product.c_str(), number.c_str());
+  ThxPowerPointHelper helper;
+  EXPECT_TRUE(Has(helper.Report(), line)) << Joined(helper.Report());
+  ASSERT_EQ(helper.Versions().size(), 1u);
+  EXPECT_TRUE(helper.Versions()[0]->Impress);
+  EXPECT_EQ(helper.Versions()[0]->ProductVersion, number);
 }
 
 TEST(PPHelper, PowerPointFileNames) {

@@ -7,6 +7,7 @@
 
 #include "HX.Files.h"
 #include "HX.Strings.h"
+#include "ZV.PPDecks.h"
 #include "ZV.PPFixtures.h"
 #include "ZV.PPTReader.h"
 #include "ZV.PPTXReader.h"
@@ -247,6 +248,83 @@ TEST_F(PPFiles, AnOutsideTargetLeavesTheFileOutsideUntouched) {
   EXPECT_EQ(test::ReadFile(victim), content);
   reader.CloseFile();
   std::filesystem::remove(victim);
+}
+
+// The bytes below a folder, counted as the files hold them.
+uint64_t FolderBytes(const std::string& folder) {
+  uint64_t total = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+    if (entry.is_regular_file(ec)) total += entry.file_size(ec);
+  return total;
+}
+
+// The probe's info under a time limit: a reader that slows down with the
+// size of what it reads is killed and fails the case.
+test::ProcessResult InfoWithin(const std::string& file, int seconds) {
+  return test::RunProcess(
+      {"/usr/bin/timeout", "-s", "KILL", std::to_string(seconds), test::BinDir() + "/zvprobe-powerpoint", "info", file});
+}
+
+// Slides of many text runs and slide lists of many entries: each scan of
+// the tag scanners costs the distance it walks, never the whole text again.
+TEST_F(PPFiles, LongSlidesAndLongSlideListsAreReadInTime) {
+  struct Case {
+    const char* name;
+    test::PPTXFixtureOptions options;
+    size_t slides;
+    size_t textLines;
+  } cases[] = {
+      {"runs.pptx", {.TextRuns = 80000}, 3, 4 + 80000},
+      {"ids.pptx", {.ExtraSlideIds = 20000, .ExtraSlideRelationships = 5000}, 20003, 4 + 5000},
+  };
+  for (const auto& c : cases) {
+    test::WritePPTXFixture(dir.file(c.name), c.options);
+    const auto run = InfoWithin(dir.file(c.name), 5);
+    ASSERT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(test::ProbeValue(run.out, "slides"), std::to_string(c.slides)) << c.name;
+    size_t lines = 0;
+    for (size_t at = run.out.find("\ntext: "); at != std::string::npos; at = run.out.find("\ntext: ", at + 1)) ++lines;
+    EXPECT_EQ(lines, c.textLines) << c.name;
+  }
+}
+
+// Slide entries that no relationship names are never unpacked; named ones
+// are unpacked only up to the total cap, and past it the package is
+// refused with its reason.
+TEST_F(PPFiles, OnlyNamedSlidePartsAreUnpackedAndTheTotalIsCapped) {
+  test::WriteDeck("slides", dir.file("unnamed.pptx"), {"64", "1048576", "unnamed"});
+  {
+    ThxPPTXReader reader;
+    ASSERT_TRUE(reader.OpenFile(dir.file("unnamed.pptx")));
+    EXPECT_LT(FolderBytes(reader.BaseFolder()), uint64_t(64) << 10);
+    reader.LoadSlideText();
+    ASSERT_EQ(reader.SlideCount(), 3);
+    EXPECT_EQ(reader.Slides(1)->Text, u"Zweite Folie gruen");
+  }
+  test::WriteDeck("slides", dir.file("named.pptx"), {"80", "1048576", "named"});
+  {
+    ThxPPTXReader reader;
+    EXPECT_FALSE(reader.OpenFile(dir.file("named.pptx")));
+    EXPECT_NE(Utf16ToUtf8(reader.ErrorMsg()).find("unpacks to more than"), std::string::npos)
+        << Utf16ToUtf8(reader.ErrorMsg());
+    EXPECT_EQ(reader.SlideCount(), 0);
+  }
+  const auto run = InfoWithin(dir.file("named.pptx"), 5);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("unpacks to more than"), std::string::npos) << run.err;
+}
+
+// The copy for the Viewer has the source's entries in the source's order:
+// the content types first, and no folder entries the source lacked.
+TEST_F(PPFiles, TheStrippedCopyKeepsTheSourcesEntriesInOrder) {
+  test::WriteDeck("colours", dir.file("deck.pptx"));
+  std::filesystem::create_directories(dir.file("out"));
+  const auto run = test::RunProbe("zvprobe-powerpoint", {"strip", dir.file("deck.pptx"), dir.file("out/deck.pptx")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto source = ZipEntries(dir.file("deck.pptx"));
+  ASSERT_EQ(source.front(), "[Content_Types].xml");
+  EXPECT_EQ(ZipEntries(dir.file("out/deck.pptx")), source);
 }
 
 }  // namespace

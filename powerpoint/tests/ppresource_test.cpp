@@ -26,6 +26,7 @@ TEST(PPResource, TheKindMakesAPowerPointResource) {
 
 TEST(PPResource, WithNoProgramTheDataIsNotPrepared) {
   test::IsolatedHome home;
+  test::ScopedEnv noImpress("ZV_SOFFICE", "");
   InitializeHXSync();
   {
     ThxPowerPointResourceData data(nullptr);
@@ -50,6 +51,7 @@ TEST(PPResource, WithNoProgramTheDataIsNotPrepared) {
 // this system lacks: the data does not prepare and the log says why.
 TEST(PPResource, AFullPowerPointWithoutAutomationSaysSo) {
   test::IsolatedHome home;
+  test::ScopedEnv noImpress("ZV_SOFFICE", "");
   test::TempDir dir;
   InitializeHXSync();
   InitializeHXLogList();

@@ -52,6 +52,9 @@ class PPVPlayerTest : public ::testing::Test {
   test::TempDir dir;
   std::shared_ptr<PaintingWindows> windows;
   test::ScopedEnv log{"ZV_FAKE_PPTVIEW_LOG", dir.file("argv.log")};
+  // Only the fake Viewer: LibreOffice Impress, a full program, would be
+  // chosen before it.
+  test::ScopedEnv noImpress{"ZV_SOFFICE", ""};
 };
 
 TEST_F(PPVPlayerTest, A43FileAt1024GivesThree1024x768Pictures) {

@@ -21,7 +21,7 @@ std::unique_ptr<ThxPPReader> OpenReader(const std::string& file, bool everyPart)
   if (IsPptxFile(Utf8ToUtf16(file))) {
     auto reader = std::make_unique<ThxPPTXReader>();
     if (!reader->OpenFile(file, everyPart ? ThxPPTXReaderFileTypes{} : ThxPPTXReaderFileTypes::All()))
-      throw Error("not a PowerPoint package: " + file);
+      throw Error(reader->ErrorMsg().empty() ? "not a PowerPoint package: " + file : Utf16ToUtf8(reader->ErrorMsg()));
     return reader;
   }
   auto reader = std::make_unique<ThxPPTReader>();

@@ -12,13 +12,17 @@ int ThxPowerPointThumbnailExtractor::ExtractThumbnails(ThxWinControl* Parent, in
   ThxPowerPointHelper helper;
   helper.SetUseViewerForThumbnails(!UseFullPowerPoint);
   std::u16string error;
+  ThxPPExportProgress progress;
+  if (Info.Progress)
+    progress = [&Info](int Percent, bool& Stop) { Stop = Info.Progress(Percent, 100) || Stop; };
   const int result = helper.ExtractThumbnails(Parent ? static_cast<uint64_t>(Parent->Handle()) : 0, Width,
-                                              Utf8ToUtf16(FileName), Folder, nullptr, Info.Title, Info.Author,
+                                              Utf8ToUtf16(FileName), Folder, progress, Info.Title, Info.Author,
                                               Info.AspectRatio, Info.SlideCount, error);
-  Info.ErrorMessage = error;
-  if (result != 0 && Info.ErrorMessage.empty())
-    Info.ErrorMessage = u"No PowerPoint program or Viewer was found to export the slides of " + Utf8ToUtf16(FileName) +
-                        u" (code " + Utf8ToUtf16(std::to_string(result)) + u").";
+  if (result == 0) return result;
+  const std::u16string code = u"(code " + Utf8ToUtf16(std::to_string(result)) + u")";
+  Info.ErrorMessage = error.empty() ? u"No presentation program was found to export the slides of " +
+                                          Utf8ToUtf16(FileName) + u" " + code + u"."
+                                    : error + u" " + code;
   return result;
 }
 

@@ -42,9 +42,15 @@ std::string Shape(const std::string& runs) {
 
 }  // namespace
 
-std::string PPTXSlideXML(size_t Padding) {
+std::string PPTXSlideXML(size_t Padding, size_t TextRuns) {
   std::string filler;
   while (filler.size() < Padding) filler += Shape("<a:r><a:t>Füllwort</a:t></a:r>");
+  if (TextRuns > 0) {
+    std::string runs;
+    runs.reserve(TextRuns * 12);
+    for (size_t i = 0; i < TextRuns; ++i) runs += "<a:t>x</a:t>";
+    filler += Shape(runs);
+  }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
          "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
@@ -62,6 +68,15 @@ std::string PPTXSlideXML(size_t Padding) {
 
 void WritePPTXFixture(const std::string& FileName, const PPTXFixtureOptions& Options) {
   const std::filesystem::path folder = FileName + ".parts";
+  std::string extraIds, extraRels;
+  for (size_t i = 0; i < Options.ExtraSlideIds; ++i) {
+    const std::string n = std::to_string(1000 + i);
+    extraIds += "<p:sldId id=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+    if (i < Options.ExtraSlideRelationships)
+      extraRels += "<Relationship Id=\"rId" + n +
+                 "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
+                 "Target=\"slides/slide1.xml\"/>";
+  }
   std::filesystem::remove_all(folder);
   Put(folder / "[Content_Types].xml",
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -85,7 +100,8 @@ void WritePPTXFixture(const std::string& FileName, const PPTXFixtureOptions& Opt
         "<p:presentation xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
         "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\">"
         "<p:sldIdLst><p:sldId id=\"256\" r:id=\"rId2\"/><p:sldId id=\"257\" r:id=\"rId3\"/>"
-        "<p:sldId id=\"258\" r:id=\"rId4\"/></p:sldIdLst>"
+        "<p:sldId id=\"258\" r:id=\"rId4\"/>" +
+            extraIds + "</p:sldIdLst>"
         "<p:sldSz cx=\"9144000\" cy=\"6858000\" type=\"screen4x3\"/><p:notesSz cx=\"6858000\" cy=\"9144000\"/>"
         "</p:presentation>");
   Put(folder / "ppt" / "_rels" / "presentation.xml.rels",
@@ -97,8 +113,8 @@ void WritePPTXFixture(const std::string& FileName, const PPTXFixtureOptions& Opt
       "Target=\"slides/slide1.xml\"/>"
       "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
       "Target=\"" +
-          Options.ThirdTarget + "\"/></Relationships>");
-  Put(folder / "ppt" / "slides" / "slide3.xml", PPTXSlideXML(Options.Padding));
+          Options.ThirdTarget + "\"/>" + extraRels + "</Relationships>");
+  Put(folder / "ppt" / "slides" / "slide3.xml", PPTXSlideXML(Options.Padding, Options.TextRuns));
   Put(folder / "ppt" / "slides" / "slide1.xml",
       SlidePart(Shape("<a:r><a:t>Zweite Folie</a:t></a:r><a:r><a:t xml:space=\"preserve\">nicht gelesen</a:t></a:r>")));
   Put(folder / "ppt" / "slides" / "slide2.xml", SlidePart(Shape("<a:r><a:t>Dritte Folie – Ende</a:t></a:r>")));

@@ -21,10 +21,18 @@ struct PPTXFixtureOptions {
   std::string ThirdTarget = "../ppt/slides/slide2.xml";
   // Bytes of filler text in the first slide part (for the bench).
   size_t Padding = 0;
+  // Bare one-letter text runs ("<a:t>x</a:t>") after the first slide's
+  // words.
+  size_t TextRuns = 0;
+  // Slide entries after the three; the first ExtraSlideRelationships of
+  // them have a relationship of their own that names the second slide's
+  // part.
+  size_t ExtraSlideIds = 0;
+  size_t ExtraSlideRelationships = 0;
 };
 void WritePPTXFixture(const std::string& FileName, const PPTXFixtureOptions& Options = {});
 // The XML of the first slide part, with a transition, timing and two build lists.
-std::string PPTXSlideXML(size_t Padding = 0);
+std::string PPTXSlideXML(size_t Padding = 0, size_t TextRuns = 0);
 
 struct PPTFixtureOptions {
   bool CyclicEdits = false;      // the user edit names itself as the previous one
