@@ -71,8 +71,9 @@ TForm_PowerPointTroubleshooting::TForm_PowerPointTroubleshooting(ThxComponent* A
 
 void TForm_PowerPointTroubleshooting::FormCreate() {
   std::u16string text = LogText();
-  if (text.empty()) {
-    // The scan appends its report to the log list.
+  // The log always holds the start-up's own lines here, so what decides is
+  // whether a detection has reported yet; the scan appends its report.
+  if (text.find(u"INSTALLED VERSION INFORMATION") == std::u16string::npos) {
     ThxPowerPointHelper helper;
     text = LogText();
   }

@@ -47,12 +47,22 @@ TEST_F(PPTroubleshooting, AnEmptyLogGetsTheDetectionReport) {
   EXPECT_EQ(form->Button_OK->Left(), (form->Panel_ButtonBar->ClientWidth() - form->Button_OK->Width()) / 2);
 }
 
-TEST_F(PPTroubleshooting, AFilledLogIsShownWithoutANewScan) {
-  GlobalLogList()->AddList({u"earlier report line"});
+TEST_F(PPTroubleshooting, ALogWithADetectionReportIsShownWithoutANewScan) {
+  GlobalLogList()->AddList({u"INSTALLED VERSION INFORMATION", u"earlier report line"});
   auto form = std::make_unique<TForm_PowerPointTroubleshooting>(nullptr);
   const std::string text = Utf16ToUtf8(form->Memo_Codecs->Text());
   EXPECT_NE(text.find("earlier report line"), std::string::npos);
-  EXPECT_EQ(text.find("INSTALLED VERSION INFORMATION"), std::string::npos);
+  EXPECT_EQ(text.find("INSTALLED VERSION INFORMATION"), text.rfind("INSTALLED VERSION INFORMATION")) << text;
+}
+
+// The program's log holds start-up lines before any deck is used: the dialog
+// still scans, so a new user sees what was found.
+TEST_F(PPTroubleshooting, StartUpLinesAloneStillGetTheDetectionReport) {
+  GlobalLogList()->AddList({u"Main window shown"});
+  auto form = std::make_unique<TForm_PowerPointTroubleshooting>(nullptr);
+  const std::string text = Utf16ToUtf8(form->Memo_Codecs->Text());
+  EXPECT_NE(text.find("Main window shown"), std::string::npos) << text;
+  EXPECT_NE(text.find("INSTALLED VERSION INFORMATION"), std::string::npos) << text;
 }
 
 TEST_F(PPTroubleshooting, TheDialogNamesLibreOfficeImpressAndItsVersion) {
