@@ -1,6 +1,7 @@
 #include "HX.DVD.VMG.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "HX.DVD.Reader.h"
 #include "HX.Digest.h"
@@ -46,6 +47,10 @@ void ThxDVDVideoManager::ReadFile(const std::string& FileName) {
   DVDLoadInfoFile(FileName, sizeof(ThxDVD_VMGM_MAT), Stream);
   ThxDVD_VMGM_MAT Header;
   DVDReadBuffer(Stream, &Header, sizeof(Header));
+  // A disc has at most 99 title sets; a file without the manager's mark
+  // (one of zeros, another kind of file) is no video manager.
+  if (std::memcmp(Header.ID, "DVDVIDEO-VMG", sizeof(Header.ID)) != 0 || Header.NumVideoTitleSets.Value() > 99)
+    RaiseDVDInvalidHeader();
   ThxDVD_PGC FirstPlay;
   DVDSeek(Stream, Header.FP_PGC_StartByte.Value());
   FirstPlay.InitFromStream(Stream);
