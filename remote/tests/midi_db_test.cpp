@@ -4,16 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
@@ -27,36 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
-
-// Ends the test program when Body runs longer than Seconds: a reader that
-// loops for ever fails the run instead of hanging it.
-void WithinSeconds(int Seconds, const std::function<void()>& Body) {
-  std::mutex lock;
-  std::condition_variable ended;
-  bool done = false;
-  std::thread watch([&] {
-    std::unique_lock guard(lock);
-    if (ended.wait_for(guard, std::chrono::seconds(Seconds), [&] { return done; })) return;
-    std::fprintf(stderr, "%s did not end within %d s\n",
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name(), Seconds);
-    std::_Exit(1);
-  });
-  auto end = [&] {
-    {
-      std::lock_guard guard(lock);
-      done = true;
-    }
-    ended.notify_one();
-    watch.join();
-  };
-  try {
-    Body();
-  } catch (...) {
-    end();
-    throw;
-  }
-  end();
-}
 
 class MidiDBTest : public ::testing::Test {
  protected:
@@ -163,7 +127,7 @@ TEST_F(MidiDBTest, ARowThatCannotBeReadIsSkippedAndTheRestLoad) {
                    SingleQuoted(Utf8ToUtf16(row.Name)), std::u16string(row.AutoReset), std::u16string(row.Commands),
                    std::u16string(row.Notes)));
   ThxMidiControlList list;
-  WithinSeconds(10, [&] { helper.LoadControls(list); });
+  test::WithinSeconds(10, [&] { helper.LoadControls(list); });
   ASSERT_EQ(list.Count(), int(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].Name);
@@ -177,7 +141,7 @@ TEST_F(MidiDBTest, ARowThatCannotBeReadIsSkippedAndTheRestLoad) {
   }
   // The program's start reads the same file and has every control.
   auto delegate = std::make_shared<test::ThxRecordingMidiDelegate>();
-  WithinSeconds(10, [&] { StartMidiControls(Folder(), delegate); });
+  test::WithinSeconds(10, [&] { StartMidiControls(Folder(), delegate); });
   ASSERT_NE(MidiControlList(), nullptr);
   EXPECT_EQ(MidiControlList()->Count(), int(rows.size()));
   StopMidiControls();
@@ -293,7 +257,7 @@ TEST(MidiCommaText, ANulEndsTheText) {
   for (const Case& c : {Case{u"\0"sv, {}}, Case{u"a\0b"sv, {u"a"}}, Case{u"a,\0b"sv, {u"a", u""}},
                         Case{u" \0 ,b"sv, {}}, Case{u"\"a\0b\",c"sv, {u"a"}}}) {
     std::vector<std::u16string> items;
-    WithinSeconds(5, [&] { items = MidiSplitCommaText(c.Text); });
+    test::WithinSeconds(5, [&] { items = MidiSplitCommaText(c.Text); });
     EXPECT_EQ(items, c.Items) << Utf16ToUtf8(std::u16string(c.Text));
   }
 }
