@@ -8,8 +8,10 @@
 // it could act. Navigation that may fail half-way (menu calls) runs on a
 // clone and is copied back only when it succeeded. Link execution is
 // bounded (DVDLinkPassLimit passes a request, nested calls counted) and ends
-// in Exit when a disc's links cycle; a forced root-menu call made from a
-// program chain's post part is not made again from inside itself.
+// in Exit, with a line in the log, when a disc's links cycle (program chains
+// that continue with each other without playing anything included: the next
+// PGC of a post part is a link the executor takes); a forced root-menu call
+// made from a program chain's post part is not made again from inside itself.
 //
 // Not thread-safe: the decoder that owns a machine serialises every call
 // under its own lock. Program chain pointers point into the disc's tables,
