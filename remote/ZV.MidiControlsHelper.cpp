@@ -139,10 +139,12 @@ ThxMidiControlsHelper* MidiControlStore() { return gMidiControlStore.get(); }
 
 void StartMidiControls(const std::string& ComputerSettingsPath, const std::shared_ptr<IhxRemoteDelegate>& Delegate) {
   if (gMidiControlList) return;
-  gMidiControlList = std::make_unique<ThxMidiControlList>();
-  gMidiControlStore = std::make_unique<ThxMidiControlsHelper>(ComputerSettingsPath);
-  gMidiControlStore->LoadControls(*gMidiControlList);
-  for (int i = 0; i < gMidiControlList->Count(); ++i) gMidiControlList->Items(i)->SetDelegate(Delegate);
+  auto list = std::make_unique<ThxMidiControlList>();
+  auto store = std::make_unique<ThxMidiControlsHelper>(ComputerSettingsPath);
+  store->LoadControls(*list);
+  for (int i = 0; i < list->Count(); ++i) list->Items(i)->SetDelegate(Delegate);
+  gMidiControlList = std::move(list);
+  gMidiControlStore = std::move(store);
   ThxMidiControlRev::ResetChanged();
 }
 
@@ -220,8 +222,11 @@ std::vector<std::u16string> MidiSplitCommaText(std::u16string_view Text) {
   return items;
 }
 
-ThxMidiControlsHelper::ThxMidiControlsHelper(const std::string& FilePath)
-    : FDBFileName(FilePath + "MIDIControls." + "7" + ".db") {
+std::string ThxMidiControlsHelper::DBFileNameIn(const std::string& FilePath) {
+  return FilePath + "MIDIControls." + "7" + ".db";
+}
+
+ThxMidiControlsHelper::ThxMidiControlsHelper(const std::string& FilePath) : FDBFileName(DBFileNameIn(FilePath)) {
   CreateTables();
 }
 

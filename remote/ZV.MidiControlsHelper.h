@@ -22,6 +22,8 @@ class ThxMidiControlsHelper {
   explicit ThxMidiControlsHelper(const std::string& FilePath);
 
   const std::string& DBFileName() const { return FDBFileName; }
+  // The file's name in a folder that ends in a delimiter.
+  static std::string DBFileNameIn(const std::string& FilePath);
   void LoadControls(ThxMidiControlList& MidiControls);
   void SaveControls(ThxMidiControlList& MidiControls);
   // Leaves the three values as they are when nothing is stored.
@@ -39,7 +41,9 @@ ThxMidiControlsHelper* MidiControlStore();
 // The deferred start, once the remote delegate exists: makes the list and
 // the store on the computer-settings folder (ending in a delimiter), loads
 // the controls, gives each the delegate and counts the loaded state as
-// saved. Nothing when the list already exists.
+// saved. Nothing when the list already exists. When the file cannot be
+// opened or read it raises and leaves neither list nor store, so that
+// nothing is saved over the file later.
 void StartMidiControls(const std::string& ComputerSettingsPath, const std::shared_ptr<IhxRemoteDelegate>& Delegate);
 // Saves the list when it changed since the last load or save; a failed
 // save raises and leaves the changes unsaved. False when nothing was saved.
