@@ -1,8 +1,5 @@
 #include "HX.DVD.VM.Types.h"
 
-#include "HX.LogList.h"
-#include "HX.SysUtils.h"
-
 namespace zv {
 
 int64_t DVDCellBlockCount(const ThxDVD_PGC_CellPlayback& Cell) {
@@ -59,10 +56,6 @@ const char* PackStatusName(ThxDVD_VM_Pack_Status Status) {
                                       "psWait",        "psJump",           "psNOP",
                                       "psReadError",   "psError"};
   return Status <= psError ? Names[Status] : "psUnknown";
-}
-
-void DVDLogLine(const std::string& Text) {
-  if (ThxLogList* Log = GlobalLogList()) Log->AddList({Utf8ToUtf16("DVD: " + Text)});
 }
 
 }  // namespace zv

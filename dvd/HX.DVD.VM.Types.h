@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "HX.DVD.PackTypes.h"
@@ -40,10 +39,6 @@ struct ThxDVD_VM_PGC_Blocks_Layout {
 // The sectors of a cell from its first VOBU start to its last VOBU end; 0
 // for a cell that ends before it starts.
 int64_t DVDCellBlockCount(const ThxDVD_PGC_CellPlayback& Cell);
-
-// A line in the program's log: what the machine did about a disc it could
-// not follow (a link cycle, an unreadable NAV pack). Any thread.
-void DVDLogLine(const std::string& Text);
 
 class ThxDVDTitleSet;
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "HX.DVD.Reader.h"
+
 namespace zv {
 
 ThxDVD_VM::ThxDVD_VM() : FNav(std::make_unique<ThxDVD_VM_NavInfo>()), FRandom(std::make_shared<ThxDVDRandomSource>()) {
@@ -157,7 +159,7 @@ int ThxDVD_VM::DomainPGCCount() const {
 const ThxDVD_PGC* ThxDVD_VM::DomainPGC(int Number) const {
   if (Number < 1 || Number > DomainPGCCount()) return nullptr;
   if (FState.Domain == dVTS) return FState.VTS->GetPGCPtr(Number - 1);
-  return &SelectedLU()->PGCs[static_cast<size_t>(Number - 1)];
+  return SelectedLU()->PGCs[static_cast<size_t>(Number - 1)].get();
 }
 
 bool ThxDVD_VM::SetPGCByNumber(int N) {
