@@ -33,6 +33,7 @@ void ThxDVD_VM::Assign(const ThxDVD_VM& Source) {
   FLinkDepth = Source.FLinkDepth;
   FLinkPasses = Source.FLinkPasses;
   FInForcedRootMenu = Source.FInForcedRootMenu;
+  FNavSkips = Source.FNavSkips;
   // A clone never shares the open VOB set; it reopens on demand.
   FVOB.reset();
 }

@@ -30,6 +30,10 @@
 namespace zv {
 
 constexpr int DVDLinkPassLimit = 100000;
+// NAV packs that could not be read in a row, none read between them, after
+// which nothing further is taken to be readable and playback stops (a
+// scratch over this many VOBUs runs for several minutes of video).
+constexpr int DVDNavSkipLimit = 2048;
 
 enum class TDVDSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
 
@@ -174,6 +178,7 @@ class ThxDVD_VM {
 
   // Delivery (HX.DVD.VM.Delivery.cpp)
   bool ReadNavPack(int64_t Sector);
+  bool SkipUnreadableNav(int64_t Sector, ThxDVD_VM_Pack_Status& Status);
   void ProcessNav();
   void ResetClocks();
   int64_t CurrentCellPGCStart() const;
@@ -213,6 +218,8 @@ class ThxDVD_VM {
   int FLinkDepth = 0;
   int FLinkPasses = 0;
   bool FInForcedRootMenu = false;
+  // Unreadable NAV packs since the last one that was read.
+  int FNavSkips = 0;
 };
 
 }  // namespace zv

@@ -246,6 +246,71 @@ TEST_F(DVDPatchedDisc, AChainThatContinuesWithItselfAndPlaysNothingStops) {
   FinalizeHXLogList();
 }
 
+// NAV packs of title 1 that cannot be read (zeroed sectors of its VOB):
+// each is skipped for the next VOBU of the address map, a cell whose NAV
+// packs are all gone ends, and the title's post command still takes the
+// disc back to the video manager's menu. Each skip is logged.
+TEST_F(DVDPatchedDisc, UnreadableNavPacksAreSkippedAndTheTitleEnds) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> VOBUs;  // indexes into the address map; empty: all
+  };
+  InitializeHXLogList();
+  for (const TCase& C : {TCase{"the second VOBU", {1}}, TCase{"three in a row", {2, 3, 4}}, TCase{"all", {}}}) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(FDir.path() + "/VIDEO_TS");
+    test::CopyVideoTS(FDir.path());
+    std::vector<int64_t> Starts;
+    const ThxDVDTitleSet Set(FFolder + "VTS_01_0.IFO");
+    for (const ThxBigEndian32& Start : Set.VTS_VOBU_ADMAP().FStartSectors) Starts.push_back(Start.Value());
+    ASSERT_GT(Starts.size(), 5u);
+    std::vector<int> Zeroed = C.VOBUs;
+    if (Zeroed.empty())
+      for (size_t I = 0; I < Starts.size(); ++I) Zeroed.push_back(static_cast<int>(I));
+    {
+      std::fstream VOB(FFolder + "VTS_01_1.VOB", std::ios::binary | std::ios::in | std::ios::out);
+      const std::vector<char> Zero(2048, 0);
+      for (int I : Zeroed) {
+        VOB.seekp(Starts[static_cast<size_t>(I)] * 2048);
+        VOB.write(Zero.data(), 2048);
+      }
+    }
+    ThxDVDVideo Disc(FFolder);
+    ASSERT_TRUE(Disc.Valid());
+    ThxDVD_VM VM;
+    VM.InsertDVD(&Disc);
+    const uint8_t* Pack = nullptr;
+    int Size = 0;
+    ThxDVD_VM_Pack_Status Status = psError;
+    ASSERT_TRUE(VM.NavGetNextPack(Pack, Size, Status));
+    ASSERT_TRUE(VM.NavPlayTitle(1, 1));
+    int ReadErrors = 0, Navs = 0;
+    bool Back = false;
+    test::WithinSeconds(20, [&] {
+      for (int I = 0; I < 20000 && !Back; ++I) {
+        const bool Ok = VM.NavGetNextPack(Pack, Size, Status);
+        if (!Ok && Status == psReadError) {
+          ++ReadErrors;
+          continue;
+        }
+        ASSERT_TRUE(Ok) << "status " << int(Status);
+        if (Status == psNav && VM.State().Domain == dVTS) ++Navs;
+        if (Status == psWait) VM.NavWaitSkip();
+        if (Status == psStill) VM.NavStillSkip();
+        Back = VM.State().Domain == dVMG;
+      }
+    });
+    EXPECT_TRUE(Back) << "the title's post command took the disc to the menu";
+    EXPECT_EQ(ReadErrors, static_cast<int>(Zeroed.size()));
+    EXPECT_EQ(Navs, static_cast<int>(Starts.size() - Zeroed.size()));
+    EXPECT_NE(GlobalLogList()->GetText().find(u"DVD: the NAV pack at sector " +
+                                              Utf8ToUtf16(std::to_string(Starts[size_t(Zeroed.back())])) +
+                                              u" could not be read"),
+              std::u16string::npos);
+  }
+  FinalizeHXLogList();
+}
+
 // Requests up to the next pack of a VOBU.
 void PumpToPack(ThxDVD_VM& VM) {
   const uint8_t* Pack = nullptr;
