@@ -132,5 +132,17 @@ TEST(DVDGraphProbe, ATitlePlaysWithTimeCodesAndABookmarkPutsThePositionBack) {
   EXPECT_GE(Value(r.out, "position", flipped), atRestore) << r.out;
 }
 
+// The menu's sound is stereo and title 2's mono: the second player's
+// audio decoder takes the new layout (it resampled the mono frames as
+// stereo ones and crashed).
+TEST(DVDGraphProbe, ATitleWhoseSoundIsMonoAfterAStereoMenuPlays) {
+  const std::string Disc = test::DVDTestDiscMonoTitle();
+  ASSERT_FALSE(Disc.empty());
+  auto r = test::RunProbe("zvprobe-dvd", {"graph", Disc, "--script", "title 2; seconds 3"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("title: 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("location: title 2 chapter 1 time 0:0:2:"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace zv

@@ -48,8 +48,10 @@ struct MadeDisc {
   TempDir Dir;
   std::string Path;
   std::string Error;
-  MadeDisc() {
-    const ProcessResult R = RunProcess({"/bin/bash", TestData("make-disc.sh"), Dir.path()});
+  explicit MadeDisc(const std::string& Variant = "") {
+    std::vector<std::string> Command{"/bin/bash", TestData("make-disc.sh"), Dir.path()};
+    if (!Variant.empty()) Command.push_back(Variant);
+    const ProcessResult R = RunProcess(Command);
     if (R.exit_code == 0)
       Path = Dir.path();
     else
@@ -61,6 +63,12 @@ struct MadeDisc {
 
 const std::string& DVDTestDisc() {
   static MadeDisc Disc;
+  EXPECT_TRUE(Disc.Error.empty()) << Disc.Error;
+  return Disc.Path;
+}
+
+const std::string& DVDTestDiscMonoTitle() {
+  static MadeDisc Disc("mono");
   EXPECT_TRUE(Disc.Error.empty()) << Disc.Error;
   return Disc.Path;
 }

@@ -33,6 +33,8 @@ class ByteBuilder {
 // The folder holding VIDEO_TS of the authored disc; fails the calling test
 // (and answers "") when the disc cannot be made.
 const std::string& DVDTestDisc();
+// The same disc with title 2's sound mono (the menu's and title 1's stereo).
+const std::string& DVDTestDiscMonoTitle();
 // A fresh copy of the disc's VIDEO_TS folder as Folder/VIDEO_TS.
 void CopyVideoTS(const std::string& Folder);
 
