@@ -1,5 +1,6 @@
 #include "ZV.MidiControlsHelper.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "HX.DataSet.h"
@@ -56,9 +57,14 @@ bool TryStrToInt(const std::u16string& Value, int& Number) {
   return ec == std::errc() && ptr == end;
 }
 
+// A text column up to a NUL character, as the run-time library reads it: a
+// uid or name with one would make every later save's statement end there.
 std::u16string Text(ThxDataSet& Rows, const char16_t* Name) {
   ThxField* field = Rows.FindField(Name);
-  return field && !field->IsNull() ? field->AsString() : std::u16string();
+  if (!field || field->IsNull()) return std::u16string();
+  std::u16string text = field->AsString();
+  text.resize(std::min(text.size(), text.find(u'\0')));
+  return text;
 }
 
 int Integer(ThxDataSet& Rows, const char16_t* Name) {
