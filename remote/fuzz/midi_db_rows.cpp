@@ -20,7 +20,6 @@
 namespace zv {
 namespace {
 
-
 std::u16string Hex(const std::string& Bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::u16string text;
