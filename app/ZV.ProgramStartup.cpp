@@ -79,6 +79,13 @@ TzvStartupStep MidiControlsStep() {
   return step;
 }
 
+// What the user is to be told about the steps that failed, until the main
+// window is up. Main thread only.
+std::vector<std::u16string>& PendingNotices() {
+  static std::vector<std::u16string> notices;
+  return notices;
+}
+
 void LogPendingPoints() {
   for (const TzvRegistrationPoint& row : RegistrationMap())
     if (row.Kind == TzvPointKind::Pending)
@@ -169,12 +176,15 @@ bool RunContainedStartupStep(const TzvStartupStep& Step) {
   const std::string line = "Start-up: " + Step.File + " was set aside; the program goes on without " + Step.Name +
                            " (" + reason + ")";
   if (!LogNotice("startup-step:" + Step.Name, line) || Step.Data != TzvStartupData::Configured) return false;
-  const std::u16string text = Utf8ToUtf16("Zevarinthal could not read " + Step.Name + " from\n" + Step.File +
-                                          "\n\n" + reason + "\n\n" + Step.Remedy);
-  // After the windows are up: a box before the main window would hold the
-  // whole start until it is answered.
-  platform::QueueProc([text] { ThxMessageDlg::hxMessageDlg(text, mtWarning, {mbOK}, 0, mrOk); });
+  PendingNotices().push_back(Utf8ToUtf16("Zevarinthal could not read " + Step.Name + " from\n" + Step.File +
+                                         "\n\n" + reason + "\n\n" + Step.Remedy));
   return false;
+}
+
+void ShowStartupNotices() {
+  for (const std::u16string& text : PendingNotices())
+    platform::QueueProc([text] { ThxMessageDlg::hxMessageDlg(text, mtWarning, {mbOK}, 0, mrOk); });
+  PendingNotices().clear();
 }
 
 void TzvProgramServices::FillStage(TzvPointStage Stage) {

@@ -70,9 +70,9 @@ const std::vector<TzvRegistrationPoint>& RegistrationMap();
 // never ends the program: a step that fails writes one line to the log
 // (and standard error) naming the step and the file, once per run; a step
 // over what the user configured also tells them in a message box, shown
-// once the main window's loop runs, where they can act; the program goes
-// on without the service. The go-live path contains its failures the same
-// way.
+// once the main window is up (ShowStartupNotices), where they can act; the
+// program goes on without the service. The go-live path contains its
+// failures the same way.
 enum class TzvStartupData { Configured, Cache };
 struct TzvStartupStep {
   std::string Name;  // "the MIDI controls": what the program goes without
@@ -84,6 +84,10 @@ struct TzvStartupStep {
 };
 // True when the step ran; false when it failed and was contained.
 bool RunContainedStartupStep(const TzvStartupStep& Step);
+// The boxes of the steps that failed so far, queued to be shown on the main
+// thread; the entry calls it once the main window is shown (a box before it
+// would hold the start until answered, over an empty screen).
+void ShowStartupNotices();
 
 // The foundation's services, made first and freed last (before the windowing
 // application: the pre-check runs without one).
