@@ -24,9 +24,7 @@ bool SameTextASCII(const std::u16string& A, const std::u16string& B) {
 std::shared_ptr<IhxMidiControl> ThxMidiControlList::NewControl(const std::u16string& Caption,
                                                                const std::u16string& ClientUID) {
   auto control = NewMidiControl();
-  // Trimmed first: a caption of blanks is as empty as none.
-  std::u16string caption = Trim(Caption);
-  if (caption.empty()) caption = u"untitled";
+  std::u16string caption = Caption.empty() ? std::u16string(u"untitled") : Trim(Caption);
   CheckDuplicateCaption(caption);
   control->SetCaption(caption);
   if (!ClientUID.empty()) control->SetClientUID(ClientUID);

@@ -26,6 +26,7 @@
 
 #include <QImage>
 
+#include "program_home.h"
 #include "xvfb.h"
 #include "zv_loopback_server.h"
 #include "zv_test_support.h"
@@ -112,23 +113,7 @@ class ProgramX : public ::testing::Test {
   void SetUp() override {
     FServer = std::make_unique<test::XvfbServer>(std::vector<std::string>{}, "3840x1080x24");
     if (!FServer->Ok()) GTEST_SKIP() << "no Xvfb";
-    const std::string p = FHome.path();
-    for (const char* sub : {"config", "data", "cache", "runtime", "common", "shared"})
-      std::filesystem::create_directories(p + "/" + sub);
-    std::filesystem::permissions(p + "/runtime", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"HOME", p},
-             {"XDG_CONFIG_HOME", p + "/config"},
-             {"XDG_DATA_HOME", p + "/data"},
-             {"XDG_CACHE_HOME", p + "/cache"},
-             {"XDG_RUNTIME_DIR", p + "/runtime"},
-             {"ZV_COMMON_APPDATA", p + "/common"},
-             {"ZV_COMMON_DOCUMENTS", p + "/shared"},
-             {"DISPLAY", FServer->Display()},
-             {"QT_QPA_PLATFORM", "xcb"},
-             {"ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0"}})
-      FEnv.push_back(std::make_unique<test::ScopedEnv>(name, value));
+    test::EnterProgramHome(FHome.path(), FServer->Display(), FEnv);
   }
   std::string File(const std::string& Name) {
     const std::string path = FHome.file(Name);

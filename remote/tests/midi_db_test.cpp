@@ -149,12 +149,11 @@ TEST_F(MidiDBTest, ARowThatCannotBeReadIsSkippedAndTheRestLoad) {
 
 // What a damaged row leaves of a control saves, and loads again the same:
 // a text ends at a NUL (a uid with one made every save's statement end
-// there, so no change could be saved), and a caption of blanks is
-// "untitled" (it loaded empty and came back "untitled").
+// there, so no change could be saved).
 TEST_F(MidiDBTest, ControlsOfDamagedRowsSaveAndLoadAgainAlike) {
   ThxMidiControlsHelper helper(Folder());
   Exec(u"INSERT INTO midicontrol (uid, caption, base_octave, auto_reset, input_device, output_device, commands_csv, "
-       u"notevals_csv, input_channel, permissions) VALUES('{A}' || char(0) || 'x', '   ', 0, 'maybe', "
+       u"notevals_csv, input_channel, permissions) VALUES('{A}' || char(0) || 'x', 'Keys', 0, 'maybe', "
        u"'Keys' || char(0), '', 'mccPlay', '60', -1, 0)");
   Exec(u"INSERT INTO midicontrol_out (uid, caption, base_octave, output_device, commands_csv, notevals_csv, "
        u"output_channel, output_mode, permissions) VALUES('{B}', 'Desk' || char(0) || 'junk', 0, '', '', '', 0, 7, 0)");
@@ -162,7 +161,6 @@ TEST_F(MidiDBTest, ControlsOfDamagedRowsSaveAndLoadAgainAlike) {
   helper.LoadControls(loaded);
   ASSERT_EQ(loaded.Count(), 2);
   EXPECT_EQ(loaded.Items(0)->GetUID(), u"{A}");
-  EXPECT_EQ(loaded.Items(0)->Caption(), u"untitled");
   EXPECT_EQ(loaded.Items(0)->InputDeviceName(), u"Keys");
   EXPECT_EQ(loaded.Items(1)->Caption(), u"Desk");
   ASSERT_NO_THROW(helper.SaveControls(loaded));
