@@ -75,11 +75,13 @@ bool Same(const std::vector<TSeen>& A, const std::vector<TSeen>& B) {
   };
   if (A.size() != B.size()) return differs(0, "count", Utf8ToUtf16(std::to_string(A.size())),
                                            Utf8ToUtf16(std::to_string(B.size())));
+  // A caption of blanks is empty once trimmed and loads as "untitled" the
+  // next time (the list keeps the first start's empty caption), which may
+  // make another control's "untitled" unique as "untitled (2)".
+  bool anyEmpty = false;
+  for (const TSeen& seen : A) anyEmpty = anyEmpty || seen.Caption.empty();
   for (size_t i = 0; i < A.size(); ++i) {
-    // A caption of blanks is empty once trimmed and loads as "untitled"
-    // the next time (the list keeps the first start's empty caption).
-    if (A[i].Caption != B[i].Caption && !A[i].Caption.empty())
-      return differs(i, "caption", A[i].Caption, B[i].Caption);
+    if (A[i].Caption != B[i].Caption && !anyEmpty) return differs(i, "caption", A[i].Caption, B[i].Caption);
     if (A[i].UID != B[i].UID) return differs(i, "uid", A[i].UID, B[i].UID);
     if (A[i].Output != B[i].Output || A[i].Open != B[i].Open) return differs(i, "kind or state", u"", u"");
     if (A[i].Cues != B[i].Cues)
