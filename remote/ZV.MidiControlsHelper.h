@@ -1,8 +1,9 @@
 // The MIDI controls and the cue-set export settings in one SQLite file of
 // the computer, "MIDIControls.7.db" in the computer-settings folder.
 // Loading replaces the whole control list; a row with a bad map (counts
-// that differ, an empty command, a note outside 0-127) keeps its control
-// closed with an empty map. Saving rewrites both control tables in one
+// that differ, an empty command, a note outside 0-127) or an automatic
+// reset that is no Boolean keeps its control closed with an empty map, and
+// texts (comma text included) end at a NUL character. Saving rewrites both control tables in one
 // transaction, or leaves the file as it was and raises. Values enter the
 // statements only as quoted literals (FormatSQL with SingleQuoted) or
 // decimals. Main thread only; each operation has its own connection.
