@@ -372,23 +372,15 @@ TEST(DVDDisc, AManagerWithoutItsMarkOrWithTooManyTitleSetsIsRefused) {
   }
 }
 
-// Opens the damaged copy the way the disc and the probe's info do; true
-// when it opened, else the failure must carry a message.
+// Opens the damaged copy the way the disc and the probe's info do; one
+// that does not open must say why.
 void OpenDamagedDisc(const std::string& Folder, bool Dump) {
   ThxDVDVideo Disc(Folder);
   if (!Disc.Valid()) {
     ASSERT_FALSE(Disc.Error().empty());
     return;
   }
-  for (int T = 0; T < Disc.GetDVDTitleCount(); ++T) {
-    const ThxDVDVideo_TitleRipInfo Info = Disc.GetDVDTitleRipInfo(T);
-    if (!Info.Valid) {
-      ASSERT_FALSE(Info.ErrorMessage.empty());
-    }
-    Disc.GetDVDTitlePlaybackTime(T);
-  }
-  for (int S = 0; S <= Disc.GetTitleSetCount(); ++S) Disc.GetVOBStartSector(S, 1);
-  if (Dump) Disc.ToDebugString();
+  test::ReadDamagedDisc(Disc, Dump);
 }
 
 TEST(DVDDisc, DamagedInformationFilesOpenOrFailWithAMessage) {
@@ -414,7 +406,7 @@ TEST(DVDDisc, DamagedInformationFilesOpenOrFailWithAMessage) {
       Patch.seekp(static_cast<std::streamoff>(At));
       Patch.put(Original[At]);
       Patch.flush();
-      if (HasFatalFailure()) return;
+      if (HasFailure()) return;
     }
   }
 }

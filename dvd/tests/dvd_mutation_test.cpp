@@ -109,13 +109,7 @@ void RunCase(const std::string& Folder, std::mt19937& Random, bool Dump) {
     EXPECT_FALSE(Disc.Error().empty());
     return;
   }
-  for (int T = 0; T < Disc.GetDVDTitleCount(); ++T) {
-    const ThxDVDVideo_TitleRipInfo Info = Disc.GetDVDTitleRipInfo(T);
-    if (!Info.Valid) {
-      EXPECT_FALSE(Info.ErrorMessage.empty());
-    }
-  }
-  if (Dump) Disc.ToDebugString();
+  test::ReadDamagedDisc(Disc, Dump);
   ThxDVD_VM VM;
   VM.InsertDVD(&Disc);
   Play(VM, kRequests, Random);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "HX.DVD.h"
 #include "HX.Digest.h"
 #include "zv_test_support.h"
 
@@ -83,6 +84,18 @@ std::string FileMD5Upper(const std::string& FileName) {
   std::string Text = Utf16ToUtf8(Digest);
   for (char& C : Text) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
   return Text;
+}
+
+void ReadDamagedDisc(ThxDVDVideo& Disc, bool Dump) {
+  for (int T = 0; T < Disc.GetDVDTitleCount(); ++T) {
+    const ThxDVDVideo_TitleRipInfo Info = Disc.GetDVDTitleRipInfo(T);
+    if (!Info.Valid) {
+      EXPECT_FALSE(Info.ErrorMessage.empty());
+    }
+    Disc.GetDVDTitlePlaybackTime(T);
+  }
+  for (int S = 0; S <= Disc.GetTitleSetCount(); ++S) Disc.GetVOBStartSector(S, 1);
+  if (Dump) Disc.ToDebugString();
 }
 
 }  // namespace zv::test

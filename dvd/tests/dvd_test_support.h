@@ -9,6 +9,10 @@
 
 #include "HX.Streams.h"
 
+namespace zv {
+class ThxDVDVideo;
+}
+
 namespace zv::test {
 
 // A growing byte buffer written big-endian at given offsets.
@@ -39,5 +43,11 @@ const std::string& DVDTestDiscMonoTitle();
 void CopyVideoTS(const std::string& Folder);
 
 std::string FileMD5Upper(const std::string& FileName);
+
+// What the disc's list and the probe's info read of an opened copy that
+// may be damaged: each title's description (one that cannot be made must
+// say why), its playing time and the title sets' VOB starts; with Dump,
+// the debug text too.
+void ReadDamagedDisc(ThxDVDVideo& Disc, bool Dump);
 
 }  // namespace zv::test

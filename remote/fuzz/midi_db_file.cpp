@@ -3,6 +3,9 @@
 // not take, or whose tables cannot be made or read, raises (the start sets
 // it aside); any other loads with its unreadable rows skipped. A crash, a
 // hang, a leak or undefined behaviour is a finding.
+// Seed the corpus with saved files (one with no controls, one with input
+// and output controls and export settings): from bytes alone it seldom gets
+// past SQLite's header.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
