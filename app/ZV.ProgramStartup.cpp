@@ -8,9 +8,13 @@
 #include "HX.Files.h"
 #include "HX.ForegroundWindowLock.h"
 #include "HX.LogList.h"
+#include "HX.MessageDlg.h"
 #include "HX.MsgHandler.h"
+#include "HX.Strings.h"
 #include "HX.Sync.h"
+#include "HX.SysUtils.h"
 #include "Platform.KnownFolders.h"
+#include "Platform.MainThread.h"
 #include "HX.MidiIO.Alsa.h"
 #include "HX.MidiIOIntf.h"
 #include "ZV.FileMgr.h"
@@ -38,6 +42,48 @@ ThxShowStartupOptions ShowOptions() {
   ForceDirectories(transitions);
   const char* presets = std::getenv("ZV_PRESET_FILE");
   return {transitions, presets && *presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)};
+}
+
+// An exception's text on one line of bounded length. An SQL error
+// (message "statement" : engine's reason) carries its whole statement, line
+// breaks and all; its message and the engine's reason are what a reader
+// needs.
+std::string OneLine(const std::string& Text) {
+  const size_t open = Text.find(" \""), close = Text.rfind("\" : ");
+  if (open != std::string::npos && close != std::string::npos && open < close)
+    return OneLine(Text.substr(0, open) + ": " + Text.substr(close + 4));
+  std::string line;
+  for (char c : Text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (blank && (line.empty() || line.back() == ' ')) continue;
+    line += blank ? ' ' : c;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  constexpr size_t kMax = 300;
+  if (line.size() > kMax) line = line.substr(0, kMax) + "...";
+  return line;
+}
+
+// The MIDI controls reach the show through the remote delegate, so they
+// start after it; a file that cannot be read leaves the program without
+// MIDI control for the run, and the file as it is.
+TzvStartupStep MidiControlsStep() {
+  TzvStartupStep step;
+  step.Name = "the MIDI controls";
+  step.File = ThxMidiControlsHelper::DBFileNameIn(FileMgr().ComputerSettingsPath());
+  step.Data = TzvStartupData::Configured;
+  step.Remedy =
+      "The file is left as it is, and MIDI control is off until the program starts again. Put back a copy of the "
+      "file, or remove it to start with no MIDI controls.";
+  step.Run = [] { StartMidiControls(FileMgr().ComputerSettingsPath(), GlobalRemoteDelegate()); };
+  return step;
+}
+
+// What the user is to be told about the steps that failed, until the main
+// window is up. Main thread only.
+std::vector<std::u16string>& PendingNotices() {
+  static std::vector<std::u16string> notices;
+  return notices;
 }
 
 void LogPendingPoints() {
@@ -76,10 +122,9 @@ TzvProgramServices::TzvProgramServices() {
     RegisterDVDDecoders();
     FEditor = std::make_unique<ThxEditorStartup>();
     FillStage(TzvPointStage::Service);
-    // MIDI controls reach the show through the remote delegate, so they
-    // start after it; without a sequencer their device lists are empty.
+    // Without a sequencer the MIDI device lists are empty.
     SetMidiBackend(NewAlsaMidiBackend());
-    StartMidiControls(FileMgr().ComputerSettingsPath(), GlobalRemoteDelegate());
+    RunContainedStartupStep(MidiControlsStep());
   } catch (...) {
     StopServices();
     throw;
@@ -116,6 +161,30 @@ void TzvProgramServices::StopServices() {
   FinalizeGlobalOptions();
   FinalizeFileMgr();
   ClearStage(TzvPointStage::Settings);
+}
+
+bool RunContainedStartupStep(const TzvStartupStep& Step) {
+  std::string reason;
+  try {
+    Step.Run();
+    return true;
+  } catch (const std::exception& e) {
+    reason = OneLine(e.what());
+  } catch (...) {
+    reason = "an unknown error";
+  }
+  const std::string line = "Start-up: " + Step.File + " was set aside; the program goes on without " + Step.Name +
+                           " (" + reason + ")";
+  if (!LogNotice("startup-step:" + Step.Name, line) || Step.Data != TzvStartupData::Configured) return false;
+  PendingNotices().push_back(Utf8ToUtf16("Zevarinthal could not read " + Step.Name + " from\n" + Step.File +
+                                         "\n\n" + reason + "\n\n" + Step.Remedy));
+  return false;
+}
+
+void ShowStartupNotices() {
+  for (const std::u16string& text : PendingNotices())
+    platform::QueueProc([text] { ThxMessageDlg::hxMessageDlg(text, mtWarning, {mbOK}, 0, mrOk); });
+  PendingNotices().clear();
 }
 
 void TzvProgramServices::FillStage(TzvPointStage Stage) {

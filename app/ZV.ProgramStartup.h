@@ -66,6 +66,29 @@ struct TzvRegistrationPoint {
 
 const std::vector<TzvRegistrationPoint>& RegistrationMap();
 
+// A start-up step over a file of the user's data or a cache. Damaged data
+// never ends the program: a step that fails writes one line to the log
+// (and standard error) naming the step and the file, once per run; a step
+// over what the user configured also tells them in a message box, shown
+// once the main window is up (ShowStartupNotices), where they can act; the
+// program goes on without the service. The go-live path contains its
+// failures the same way.
+enum class TzvStartupData { Configured, Cache };
+struct TzvStartupStep {
+  std::string Name;  // "the MIDI controls": what the program goes without
+  std::string File;  // the file the step reads
+  TzvStartupData Data = TzvStartupData::Cache;
+  // Configured: what the user can do about the file, for the box.
+  std::string Remedy;
+  std::function<void()> Run;
+};
+// True when the step ran; false when it failed and was contained.
+bool RunContainedStartupStep(const TzvStartupStep& Step);
+// The boxes of the steps that failed so far, queued to be shown on the main
+// thread; the entry calls it once the main window is shown (a box before it
+// would hold the start until answered, over an empty screen).
+void ShowStartupNotices();
+
 // The foundation's services, made first and freed last (before the windowing
 // application: the pre-check runs without one).
 class TzvFoundationServices {

@@ -191,6 +191,8 @@ int RunZevarinthal(int argc, char** argv) {
         auto form = std::make_unique<TFormZevarinthalMain>(nullptr);
         form->StartRequestLink();
         ApplyStoredPlacement(*form, rect, state);
+        // What the start set aside, told over the shown window.
+        ShowStartupNotices();
         form->OnClosed = [] { QApplication::quit(); };
         result = app.exec();
         form.reset();

@@ -6,12 +6,23 @@
 #include <memory>
 
 #include "HX.Files.h"
+#include "HX.LogList.h"
 #include "HX.Strings.h"
+#include "HX.SysUtils.h"
 
 namespace zv {
 
 void RaiseDVDEndOfStream() { throw EDVDError("Unexpected end of stream"); }
 void RaiseDVDInvalidHeader() { throw EDVDError("Invalid header"); }
+
+void ThxDVDReadBudget::Spend(int64_t Bytes) {
+  FLeft -= std::max<int64_t>(Bytes, 0);
+  if (FLeft < 0) throw EDVDError("Information tables too large for their file");
+}
+
+void DVDLogLine(const std::string& Text) {
+  if (ThxLogList* Log = GlobalLogList()) Log->AddList({Utf8ToUtf16("DVD: " + Text)});
+}
 
 void DVDReadBuffer(TStream& Stream, void* Buffer, int64_t Count) {
   if (Count < 0) RaiseDVDEndOfStream();

@@ -10,6 +10,7 @@
 // is looked up exactly first, then without letter case in its folder.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,29 @@ std::vector<T> DVDReadArray(TStream& Stream, int64_t Count) {
 }
 // Moves to an absolute position that must lie within the stream.
 void DVDSeek(TStream& Stream, int64_t Position);
+
+// What the tables of one information file may cost in memory as they are
+// read. Units and rows of a table may all name the same bytes (a PGC shared
+// by every row is parsed once, but each row still costs its reference), so
+// a small hostile file could otherwise ask for gigabytes and seconds; the
+// cost of what is made is counted against a limit that grows with the
+// file's size, well above what an authored disc needs, and reading past it
+// fails with "Information tables too large for their file".
+class ThxDVDReadBudget {
+ public:
+  static constexpr int64_t PerFileByte = 4;
+  static constexpr int64_t Allowance = 1024 * 1024;
+  // The limit for a file of FileSize bytes.
+  explicit ThxDVDReadBudget(int64_t FileSize) : FLeft(PerFileByte * std::max<int64_t>(FileSize, 0) + Allowance) {}
+  void Spend(int64_t Bytes);
+
+ private:
+  int64_t FLeft;
+};
+
+// A line in the program's log for what the DVD layer did about a disc it
+// could not follow or read. Any thread.
+void DVDLogLine(const std::string& Text);
 
 // Information files are a few hundred KiB at most; anything larger is
 // refused rather than loaded whole.

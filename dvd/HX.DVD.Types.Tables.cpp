@@ -1,5 +1,6 @@
 // The table readers and lookups of HX.DVD.Types.
 #include <algorithm>
+#include <unordered_map>
 
 #include "HX.DVD.Reader.h"
 #include "HX.DVD.Types.h"
@@ -24,6 +25,48 @@ void CheckTableEnd(TStream& Stream, int64_t Start, int64_t LastByte) {
 }
 
 std::string Banner(const char* Name) { return std::string("--- ") + Name + " ---\n"; }
+
+// The PGCs of one table by their offset in the stream: rows that name the
+// same bytes share what was parsed once. Each row costs its reference,
+// each PGC its parts.
+class TSharedPGCs {
+ public:
+  TSharedPGCs(ThxDVDReadBudget& Budget, int64_t Limit) : FBudget(Budget), FLimit(Limit) {}
+  std::shared_ptr<const ThxDVD_PGC> At(TStream& Stream, int64_t Position) {
+    FBudget.Spend(sizeof(std::shared_ptr<const ThxDVD_PGC>));
+    auto& Shared = FByPosition[Position];
+    if (Shared) return Shared;
+    DVDSeek(Stream, Position);
+    auto PGC = std::make_shared<ThxDVD_PGC>();
+    PGC->InitFromStream(Stream, FLimit);
+    const ThxDVD_PGC_CommandTable& C = PGC->FCommandTable;
+    FBudget.Spend(static_cast<int64_t>(sizeof(ThxDVD_PGC) + PGC->FProgramMap.size() +
+                                       PGC->FCellPlayback.size() * sizeof(ThxDVD_PGC_CellPlayback) +
+                                       PGC->FCellPosition.size() * sizeof(ThxDVD_PGC_CellPosition) +
+                                       (C.FPreCommands.size() + C.FPostCommands.size() + C.FCellCommands.size()) *
+                                           sizeof(ThxDVD_VM_Instruction)));
+    Shared = std::move(PGC);
+    return Shared;
+  }
+
+ private:
+  ThxDVDReadBudget& FBudget;
+  int64_t FLimit;
+  std::unordered_map<int64_t, std::shared_ptr<const ThxDVD_PGC>> FByPosition;
+};
+
+// A PGC's debug text once per table: a row whose PGC another row showed
+// already names that row.
+class TPGCTexts {
+ public:
+  std::string Of(const std::shared_ptr<const ThxDVD_PGC>& PGC, const std::string& Place) {
+    auto [Where, New] = FFirst.emplace(PGC.get(), Place);
+    return New ? PGC->ToString() : "Same PGC as " + Where->second + "\n";
+  }
+
+ private:
+  std::unordered_map<const ThxDVD_PGC*, std::string> FFirst;
+};
 
 }  // namespace
 
@@ -146,6 +189,11 @@ std::string ThxDVD_PGCI_PGC_Info::ToString() const {
 }
 
 void ThxDVD_VTS_PGCI_UT::InitFromStream(TStream& Stream) {
+  ThxDVDReadBudget Budget(Stream.Size());
+  InitFromStream(Stream, Budget);
+}
+
+void ThxDVD_VTS_PGCI_UT::InitFromStream(TStream& Stream, ThxDVDReadBudget& Budget) {
   FPGCInfo.clear();
   FPGCs.clear();
   const int64_t P = Stream.Position();
@@ -156,19 +204,20 @@ void ThxDVD_VTS_PGCI_UT::InitFromStream(TStream& Stream) {
   if (N <= 0) return;
   if (LastByte < N * 8) RaiseDVDInvalidHeader();
   FPGCInfo = DVDReadArray<ThxDVD_PGCI_PGC_Info>(Stream, N);
-  FPGCs.resize(static_cast<size_t>(N));
-  for (int64_t I = 0; I < N; ++I) {
-    DVDSeek(Stream, P + FPGCInfo[I].OffsetToPGC.Value());
-    FPGCs[I].InitFromStream(Stream, P + LastByte + 1);
-  }
+  Budget.Spend(N * static_cast<int64_t>(sizeof(ThxDVD_PGCI_PGC_Info)));
+  TSharedPGCs PGCs(Budget, P + LastByte + 1);
+  FPGCs.reserve(static_cast<size_t>(N));
+  for (int64_t I = 0; I < N; ++I) FPGCs.push_back(PGCs.At(Stream, P + FPGCInfo[I].OffsetToPGC.Value()));
 }
 
 std::string ThxDVD_VTS_PGCI_UT::ToString() const {
   std::string Text = "NumberOfPGCs: " + Str(FHeader.NumberOfPGCs.Value()) +
                      "; LastByte: " + Str(FHeader.LastByte.Value()) + "\n";
-  for (size_t I = 0; I < FPGCs.size(); ++I)
-    Text += Banner(("PGC " + Str(static_cast<int64_t>(I + 1))).c_str()) + FPGCInfo[I].ToString() + "\n" +
-            FPGCs[I].ToString();
+  TPGCTexts Texts;
+  for (size_t I = 0; I < FPGCs.size(); ++I) {
+    const std::string Name = "PGC " + Str(static_cast<int64_t>(I + 1));
+    Text += Banner(Name.c_str()) + FPGCInfo[I].ToString() + "\n" + Texts.Of(FPGCs[I], Name);
+  }
   return Text;
 }
 
@@ -210,6 +259,11 @@ std::string ThxDVD_LU_Row::ToString() const {
 }
 
 void ThxDVD_VxxM_PGCI_UT::InitFromStream(TStream& Stream) {
+  ThxDVDReadBudget Budget(Stream.Size());
+  InitFromStream(Stream, Budget);
+}
+
+void ThxDVD_VxxM_PGCI_UT::InitFromStream(TStream& Stream, ThxDVDReadBudget& Budget) {
   FLUEntries.clear();
   FLUs.clear();
   const int64_t P = Stream.Position();
@@ -219,7 +273,9 @@ void ThxDVD_VxxM_PGCI_UT::InitFromStream(TStream& Stream) {
   const int64_t E = P + FHeader.LastTableByte.Value();
   if (FHeader.LastTableByte.Value() < N * 8) RaiseDVDInvalidHeader();
   FLUEntries = DVDReadArray<ThxDVD_LU_Entry>(Stream, N);
+  Budget.Spend(N * static_cast<int64_t>(sizeof(ThxDVD_LU_Entry) + sizeof(TVxxM_LU)));
   FLUs.resize(static_cast<size_t>(N));
+  TSharedPGCs PGCs(Budget, E + 1);
   for (int64_t I = 0; I < N; ++I) {
     TVxxM_LU& LU = FLUs[I];
     LU.StreamPos = P + FLUEntries[I].LUStartByte.Value();
@@ -229,13 +285,13 @@ void ThxDVD_VxxM_PGCI_UT::InitFromStream(TStream& Stream) {
     const int64_t M = LU.LUHeader.NumberOfPGCs.Value();
     if (M == 0) continue;
     if (LU.StreamPos + 8 + M * 8 > E + 1) RaiseDVDInvalidHeader();
+    Budget.Spend(M * static_cast<int64_t>(sizeof(ThxDVD_LU_Row)));
     LU.LURows = DVDReadArray<ThxDVD_LU_Row>(Stream, M);
-    LU.PGCs.resize(static_cast<size_t>(M));
+    LU.PGCs.reserve(static_cast<size_t>(M));
     for (int64_t J = 0; J < M; ++J) {
       const int64_t PGCStart = LU.StreamPos + LU.LURows[J].PGCUnitStartByte.Value();
       if (PGCStart > E) RaiseDVDInvalidHeader();
-      DVDSeek(Stream, PGCStart);
-      LU.PGCs[J].InitFromStream(Stream, E + 1);
+      LU.PGCs.push_back(PGCs.At(Stream, PGCStart));
     }
   }
 }
@@ -243,14 +299,17 @@ void ThxDVD_VxxM_PGCI_UT::InitFromStream(TStream& Stream) {
 std::string ThxDVD_VxxM_PGCI_UT::ToString() const {
   std::string Text = "NumberOfLanguageUnits: " + Str(FHeader.NumberOfLanguageUnits.Value()) +
                      "; LastTableByte: " + Str(FHeader.LastTableByte.Value()) + "\n";
+  TPGCTexts Texts;
   for (size_t I = 0; I < FLUs.size(); ++I) {
     const TVxxM_LU& LU = FLUs[I];
-    Text += Banner(("Language unit " + Str(static_cast<int64_t>(I + 1))).c_str()) + FLUEntries[I].ToString() +
+    const std::string Unit = "Language unit " + Str(static_cast<int64_t>(I + 1));
+    Text += Banner(Unit.c_str()) + FLUEntries[I].ToString() +
             "\nNumberOfPGCs: " + Str(LU.LUHeader.NumberOfPGCs.Value()) +
             "; LastByte: " + Str(LU.LUHeader.LastByte.Value()) + "\n";
-    for (size_t J = 0; J < LU.PGCs.size(); ++J)
-      Text += Banner(("Menu PGC " + Str(static_cast<int64_t>(J + 1))).c_str()) + LU.LURows[J].ToString() + "\n" +
-              LU.PGCs[J].ToString();
+    for (size_t J = 0; J < LU.PGCs.size(); ++J) {
+      const std::string Name = "Menu PGC " + Str(static_cast<int64_t>(J + 1));
+      Text += Banner(Name.c_str()) + LU.LURows[J].ToString() + "\n" + Texts.Of(LU.PGCs[J], Unit + ", " + Name);
+    }
   }
   return Text;
 }
@@ -278,6 +337,11 @@ std::string ThxDVD_VTS_ATRT::ToString() const {
 }
 
 void ThxDVD_VMG_VTS_ATRT::InitFromStream(TStream& Stream) {
+  ThxDVDReadBudget Budget(Stream.Size());
+  InitFromStream(Stream, Budget);
+}
+
+void ThxDVD_VMG_VTS_ATRT::InitFromStream(TStream& Stream, ThxDVDReadBudget& Budget) {
   FVTS_ATRT_Offset.clear();
   FVTS_ATRT.clear();
   const int64_t P = Stream.Position();
@@ -287,6 +351,7 @@ void ThxDVD_VMG_VTS_ATRT::InitFromStream(TStream& Stream) {
   const int64_t E = P + FHeader.LastTableByte.Value();
   if (E < P + N * 4) RaiseDVDInvalidHeader();
   FVTS_ATRT_Offset = DVDReadArray<ThxBigEndian32>(Stream, N);
+  Budget.Spend(N * static_cast<int64_t>(sizeof(ThxDVD_VTS_ATRT)));
   FVTS_ATRT.resize(static_cast<size_t>(N));
   for (int64_t I = 0; I < N; ++I) {
     DVDSeek(Stream, P + FVTS_ATRT_Offset[I].Value());
@@ -378,6 +443,11 @@ std::string ThxDVD_VTS_TMAP::ToString() const {
 }
 
 void ThxDVD_VTS_TMAPTI::InitFromStream(TStream& Stream) {
+  ThxDVDReadBudget Budget(Stream.Size());
+  InitFromStream(Stream, Budget);
+}
+
+void ThxDVD_VTS_TMAPTI::InitFromStream(TStream& Stream, ThxDVDReadBudget& Budget) {
   FOffsets.clear();
   FTimeMaps.clear();
   const int64_t P = Stream.Position();
@@ -388,6 +458,7 @@ void ThxDVD_VTS_TMAPTI::InitFromStream(TStream& Stream) {
   if (N <= 0) return;
   if (LastByte + 1 < N * 4) RaiseDVDInvalidHeader();
   FOffsets = DVDReadArray<ThxBigEndian32>(Stream, N);
+  Budget.Spend(N * static_cast<int64_t>(sizeof(ThxDVD_VTS_TMAP)));
   FTimeMaps.resize(static_cast<size_t>(N));
   for (int64_t I = 0; I < N; ++I) {
     ThxDVD_VTS_TMAP& Map = FTimeMaps[I];
@@ -395,6 +466,7 @@ void ThxDVD_VTS_TMAPTI::InitFromStream(TStream& Stream) {
     DVDReadBuffer(Stream, &Map.TimeUnit, 1);
     DVDReadBuffer(Stream, &Map.Padding, 1);
     DVDReadBuffer(Stream, &Map.NumberOfEntries, 2);
+    Budget.Spend(Map.NumberOfEntries.Value() * static_cast<int64_t>(sizeof(ThxDVD_VTS_TMAP::TOffset)));
     Map.FEntries = DVDReadArray<ThxDVD_VTS_TMAP::TOffset>(Stream, Map.NumberOfEntries.Value());
   }
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,16 @@ void DVDReadTableAtSector(TStream& Stream, uint32_t Sector, TTable& Table, bool 
   if (Optional && Sector == 0) return;
   DVDSeek(Stream, Sector * DVDSectorSize);
   Table.InitFromStream(Stream);
+}
+// The same for a table that can name the same bytes many times, counted
+// against the budget of its file.
+template <typename TTable>
+void DVDReadTableAtSector(TStream& Stream, uint32_t Sector, TTable& Table, ThxDVDReadBudget& Budget,
+                          bool Optional = true) {
+  Table = TTable();
+  if (Optional && Sector == 0) return;
+  DVDSeek(Stream, Sector * DVDSectorSize);
+  Table.InitFromStream(Stream, Budget);
 }
 
 // ---- Stream attributes --------------------------------------------------------
@@ -272,9 +283,12 @@ struct ThxDVD_VTS_PGCI_UT {
   };
   THeader FHeader;
   std::vector<ThxDVD_PGCI_PGC_Info> FPGCInfo;
-  std::vector<ThxDVD_PGC> FPGCs;
+  // One per row; rows that name the same offset share one PGC.
+  std::vector<std::shared_ptr<const ThxDVD_PGC>> FPGCs;
 
+  // Without a budget of the caller's, the stream's size sets it.
   void InitFromStream(TStream& Stream);
+  void InitFromStream(TStream& Stream, ThxDVDReadBudget& Budget);
   int PGCCount() const { return static_cast<int>(FPGCs.size()); }
   std::string ToString() const;
 };
@@ -318,7 +332,9 @@ struct TVxxM_LU {
   int64_t StreamPos = 0;
   ThxDVD_LU_Header LUHeader;
   std::vector<ThxDVD_LU_Row> LURows;
-  std::vector<ThxDVD_PGC> PGCs;
+  // One per row; rows of any unit of the table that name the same bytes
+  // share one PGC.
+  std::vector<std::shared_ptr<const ThxDVD_PGC>> PGCs;
 };
 
 struct ThxDVD_VxxM_PGCI_UT {
@@ -332,6 +348,7 @@ struct ThxDVD_VxxM_PGCI_UT {
   std::vector<TVxxM_LU> FLUs;
 
   void InitFromStream(TStream& Stream);
+  void InitFromStream(TStream& Stream, ThxDVDReadBudget& Budget);
   int LUCount() const { return static_cast<int>(FLUs.size()); }
   std::string ToString() const;
 };
@@ -361,6 +378,7 @@ struct ThxDVD_VMG_VTS_ATRT {
   std::vector<ThxDVD_VTS_ATRT> FVTS_ATRT;
 
   void InitFromStream(TStream& Stream);
+  void InitFromStream(TStream& Stream, ThxDVDReadBudget& Budget);
   std::string ToString() const;
 };
 
@@ -433,6 +451,7 @@ struct ThxDVD_VTS_TMAPTI {
   std::vector<ThxDVD_VTS_TMAP> FTimeMaps;
 
   void InitFromStream(TStream& Stream);
+  void InitFromStream(TStream& Stream, ThxDVDReadBudget& Budget);
   std::string ToString() const;
 };
 

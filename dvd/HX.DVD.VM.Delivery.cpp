@@ -2,7 +2,9 @@
 // reading position from VOBU to VOBU (angles included), stills and waits.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "HX.DVD.Reader.h"
 #include "HX.DVD.VM.h"
 
 namespace zv {
@@ -33,6 +35,7 @@ bool ThxDVD_VM::ReadNavPack(int64_t Sector) {
   const ThxDVD_PCI* PCI = nullptr;
   const ThxDVD_DSI* DSI = nullptr;
   if (!ParseNavPack(FBlockBuffer.data(), PCI, DSI)) return false;
+  FNavSkips = 0;
   ThxDVD_VM_NavInfo& N = *FNav;
   std::memcpy(N.LastNavBlockBuf, FBlockBuffer.data(), DVDPackSize);
   N.LastNavBlockBufValid = true;
@@ -42,6 +45,38 @@ bool ThxDVD_VM::ReadNavPack(int64_t Sector) {
   const uint8_t NewStatus = N.PCI.HLI.HLI_GI.HLI_SS.FBytes[1];
   N.HilightChanged = N.HilightChanged || (OldStatus != 0 && NewStatus == 0) || NewStatus == 1;
   return true;
+}
+
+// One NAV pack that cannot be read (or is none) does not stop the disc:
+// the request fails as a read error, and the next one reads the NAV pack of
+// the next VOBU of the domain's address map when that lies in the cell, or
+// ends the cell (its post part runs) when none does. After DVDNavSkipLimit
+// such packs in a row nothing further is taken to be readable: playback
+// stops.
+bool ThxDVD_VM::SkipUnreadableNav(int64_t Sector, ThxDVD_VM_Pack_Status& Status) {
+  Status = psReadError;
+  if (++FNavSkips > DVDNavSkipLimit) {
+    DVDLogLine("no NAV pack could be read in " + std::to_string(DVDNavSkipLimit) + " VOBUs; playback stops");
+    FState.Stopped = true;
+    return false;
+  }
+  int64_t Next = -1;
+  if (const ThxDVD_VOBU_ADMAP* Map = DomainVOBUMap()) {
+    const auto& Starts = Map->FStartSectors;
+    const auto Above = std::upper_bound(Starts.begin(), Starts.end(), Sector,
+                                        [](int64_t S, const ThxBigEndian32& Start) { return S < Start.Value(); });
+    if (Above != Starts.end()) Next = Above->Value();
+  }
+  const ThxDVD_PGC_CellPlayback* Cell = CurrentCell();
+  ThxDVD_VM_VOBU_Pos& VOBU = FNav->VOBU;
+  VOBU.StartBlock = Sector;
+  VOBU.LastBlockRel = 0;
+  VOBU.BlockNum = 0;
+  const bool Goes = Next > Sector && Cell && Cell->SectorInCell(Next);
+  VOBU.Next = Goes ? Next - Sector : DVDNoNextVOBU;
+  DVDLogLine("the NAV pack at sector " + std::to_string(Sector) + " could not be read; " +
+             (Goes ? "reading goes on at sector " + std::to_string(Next) : std::string("the cell ends there")));
+  return false;
 }
 
 namespace {
@@ -92,14 +127,17 @@ bool ThxDVD_VM::Hop() {
   CurrentAngle(A, Count);
   int64_t Start = N.NextPos.CellSectorStart + N.NextPos.CellBlockIdx;
   if (N.NextPos.HopTracking >= N.CurPos.HopTracking + 8192 && Count > 1) {
-    if (!OpenVOB(N.NextPos.Domain == dVTS || N.NextPos.Domain == dVTSM ? N.NextPos.VTSNum : 0, N.NextPos.Domain) ||
-        !ReadNavPack(Start))
+    if (!OpenVOB(N.NextPos.Domain == dVTS || N.NextPos.Domain == dVTSM ? N.NextPos.VTSNum : 0, N.NextPos.Domain))
       return false;
-    ProcessNav();
-    if (N.VOBU.Next != DVDNoNextVOBU) N.VOBU.StartBlock += N.VOBU.Next;
-    FState.CellBlock = N.VOBU.StartBlock - N.NextPos.CellSectorStart;
-    // Reading goes on at the angle's VOBU.
-    Start = N.VOBU.StartBlock;
+    // A target whose NAV pack cannot be read keeps its own VOBU; the next
+    // request meets the same pack and skips it.
+    if (ReadNavPack(Start)) {
+      ProcessNav();
+      if (N.VOBU.Next != DVDNoNextVOBU) N.VOBU.StartBlock += N.VOBU.Next;
+      FState.CellBlock = N.VOBU.StartBlock - N.NextPos.CellSectorStart;
+      // Reading goes on at the angle's VOBU.
+      Start = N.VOBU.StartBlock;
+    }
   }
   N.CurPos.HopTracking = N.NextPos.HopTracking;
   N.VOBU.StartBlock = Start;
@@ -269,7 +307,7 @@ bool ThxDVD_VM::NavGetNextPack(const uint8_t*& Pack, int& Size, ThxDVD_VM_Pack_S
     Status = psNOP;
     return true;
   }
-  if (!ReadNavPack(NextSector)) return false;
+  if (!ReadNavPack(NextSector)) return SkipUnreadableNav(NextSector, Status);
   FState.CellBlock = N.VOBU.StartBlock - Cur.CellSectorStart;
   ProcessNav();
   N.VOBU.BlockNum = 0;

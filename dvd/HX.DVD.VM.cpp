@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "HX.DVD.Reader.h"
+
 namespace zv {
 
 ThxDVD_VM::ThxDVD_VM() : FNav(std::make_unique<ThxDVD_VM_NavInfo>()), FRandom(std::make_shared<ThxDVDRandomSource>()) {
@@ -31,6 +33,7 @@ void ThxDVD_VM::Assign(const ThxDVD_VM& Source) {
   FLinkDepth = Source.FLinkDepth;
   FLinkPasses = Source.FLinkPasses;
   FInForcedRootMenu = Source.FInForcedRootMenu;
+  FNavSkips = Source.FNavSkips;
   // A clone never shares the open VOB set; it reopens on demand.
   FVOB.reset();
 }
@@ -157,7 +160,7 @@ int ThxDVD_VM::DomainPGCCount() const {
 const ThxDVD_PGC* ThxDVD_VM::DomainPGC(int Number) const {
   if (Number < 1 || Number > DomainPGCCount()) return nullptr;
   if (FState.Domain == dVTS) return FState.VTS->GetPGCPtr(Number - 1);
-  return &SelectedLU()->PGCs[static_cast<size_t>(Number - 1)];
+  return SelectedLU()->PGCs[static_cast<size_t>(Number - 1)].get();
 }
 
 bool ThxDVD_VM::SetPGCByNumber(int N) {
@@ -306,6 +309,11 @@ ThxDVD_VM_Link MakeLink(uint8_t Op) {
 const ThxDVD_VM_Link kExit = MakeLink(mVM_CmdExit);
 const ThxDVD_VM_Link kPlayPack = MakeLink(mVM_CmdPlayPack);
 constexpr uint8_t kLinkTailPGC = 15;
+// The machine's own link beyond the disc's codes: play program 1 of PGC
+// Arg1 without its pre-commands (a post part's next PGC). Taken by the
+// executor, so that PGCs that continue with each other without playing
+// anything count passes instead of calling each other without end.
+constexpr uint8_t kLinkNextPGCProgram = mVM_CmdCount;
 }  // namespace
 
 ThxDVD_VM_Link ThxDVD_VM::PlayPGC() {
@@ -389,11 +397,10 @@ ThxDVD_VM_Link ThxDVD_VM::PGCPost() {
     if (DVDEvaluateCommandList(PGC.FCommandTable.FPostCommands, 0, -1, Context, Link)) return Link;
   }
   const int Next = PGC.FPGCHeader.NextPGCNumber.Value();
-  if (Next != 0 && SetPGCByNumber(Next)) {
-    FState.ProgramNum = 1;
-    FState.CellNum = 0;
-    FState.CellBlock = 0;
-    return PlayProgram();
+  if (Next != 0 && DomainPGC(Next)) {
+    ThxDVD_VM_Link Link = MakeLink(kLinkNextPGCProgram);
+    Link.Arg1 = static_cast<uint16_t>(Next);
+    return Link;
   }
   // The forced root-menu call is not made again from inside itself: an
   // unplayable root menu would otherwise recurse without end.
@@ -435,7 +442,12 @@ void ThxDVD_VM::ProcessLink(ThxDVD_VM_Link Link) {
   ++FLinkDepth;
   while (Link.Op != mVM_CmdPlayPack) {
     FState.JumpTracking += 1;
-    if (++FLinkPasses > DVDLinkPassLimit) Link = kExit;
+    if (++FLinkPasses == DVDLinkPassLimit + 1) {
+      DVDLogLine("the disc's navigation goes round without reaching anything to play; playback stops");
+      Link = kExit;
+    } else if (FLinkPasses > DVDLinkPassLimit) {
+      Link = kExit;
+    }
     const ThxDVD_VM_Link L = Link;
     bool Stop = false;
     switch (L.Op) {
@@ -522,6 +534,15 @@ void ThxDVD_VM::ProcessLink(ThxDVD_VM_Link Link) {
         SaveResume(L.Arg2, 0);
         SetDomain(L.Op == 30 ? dVMG : dVTSM);
         Link = FindMenuPGC(L.Arg1 & 0xFF) ? PlayPGC() : kExit;
+        break;
+      case kLinkNextPGCProgram:
+        if (!SetPGCByNumber(L.Arg1)) {
+          Link = kExit;
+          break;
+        }
+        FState.CellNum = 0;
+        FState.CellBlock = 0;
+        Link = PlayProgram();
         break;
       case 32:
         if (FState.Domain != dVTS || !FDVD || !FDVD->VMG() || !FDVD->VMG()->GetHasVMGM_PGCI_UT()) {

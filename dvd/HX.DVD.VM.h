@@ -8,8 +8,10 @@
 // it could act. Navigation that may fail half-way (menu calls) runs on a
 // clone and is copied back only when it succeeded. Link execution is
 // bounded (DVDLinkPassLimit passes a request, nested calls counted) and ends
-// in Exit when a disc's links cycle; a forced root-menu call made from a
-// program chain's post part is not made again from inside itself.
+// in Exit, with a line in the log, when a disc's links cycle (program chains
+// that continue with each other without playing anything included: the next
+// PGC of a post part is a link the executor takes); a forced root-menu call
+// made from a program chain's post part is not made again from inside itself.
 //
 // Not thread-safe: the decoder that owns a machine serialises every call
 // under its own lock. Program chain pointers point into the disc's tables,
@@ -28,6 +30,10 @@
 namespace zv {
 
 constexpr int DVDLinkPassLimit = 100000;
+// NAV packs that could not be read in a row, none read between them, after
+// which nothing further is taken to be readable and playback stops (a
+// scratch over this many VOBUs runs for several minutes of video).
+constexpr int DVDNavSkipLimit = 2048;
 
 enum class TDVDSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
 
@@ -172,6 +178,7 @@ class ThxDVD_VM {
 
   // Delivery (HX.DVD.VM.Delivery.cpp)
   bool ReadNavPack(int64_t Sector);
+  bool SkipUnreadableNav(int64_t Sector, ThxDVD_VM_Pack_Status& Status);
   void ProcessNav();
   void ResetClocks();
   int64_t CurrentCellPGCStart() const;
@@ -211,6 +218,8 @@ class ThxDVD_VM {
   int FLinkDepth = 0;
   int FLinkPasses = 0;
   bool FInForcedRootMenu = false;
+  // Unreadable NAV packs since the last one that was read.
+  int FNavSkips = 0;
 };
 
 }  // namespace zv

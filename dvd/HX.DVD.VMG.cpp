@@ -1,6 +1,7 @@
 #include "HX.DVD.VMG.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "HX.DVD.Reader.h"
 #include "HX.Digest.h"
@@ -27,17 +28,22 @@ ThxDVDVideoManager::ThxDVDVideoManager(const std::string& VideoTSFolder) {
   const std::string BUPFile = DVDFindNameNoCase(Folder, "VIDEO_TS.BUP");
   if (IFOFile.empty() && BUPFile.empty()) throw EDVDError(IFO + " not found");
   bool Read = false;
+  std::string Reason;
   for (const std::string& File : {IFOFile, BUPFile}) {
     if (File.empty()) continue;
     try {
       ReadFile(File);
       Read = true;
       break;
-    } catch (const std::exception&) {
+    } catch (const std::exception& E) {
       // The backup copy is tried next.
+      Reason = E.what();
     }
   }
-  if (!Read) throw EDVDError(Format("Unable to read %s", IFO));
+  if (!Read) {
+    DVDLogLine(IFO + " not read: " + Reason);
+    throw EDVDError(Format("Unable to read %s", IFO));
+  }
   FValid = true;
 }
 
@@ -46,15 +52,20 @@ void ThxDVDVideoManager::ReadFile(const std::string& FileName) {
   DVDLoadInfoFile(FileName, sizeof(ThxDVD_VMGM_MAT), Stream);
   ThxDVD_VMGM_MAT Header;
   DVDReadBuffer(Stream, &Header, sizeof(Header));
+  // A disc has at most 99 title sets; a file without the manager's mark
+  // (one of zeros, another kind of file) is no video manager.
+  if (std::memcmp(Header.ID, "DVDVIDEO-VMG", sizeof(Header.ID)) != 0 || Header.NumVideoTitleSets.Value() > 99)
+    RaiseDVDInvalidHeader();
+  ThxDVDReadBudget Budget(Stream.Size());
   ThxDVD_PGC FirstPlay;
   DVDSeek(Stream, Header.FP_PGC_StartByte.Value());
   FirstPlay.InitFromStream(Stream);
   ThxDVD_VMG_TT_SRPT Titles;
   DVDReadTableAtSector(Stream, Header.VMG_PTT_SRPT_Sector.Value(), Titles, false);
   ThxDVD_VxxM_PGCI_UT Menus;
-  DVDReadTableAtSector(Stream, Header.VMGM_PGCI_UT_Sector.Value(), Menus);
+  DVDReadTableAtSector(Stream, Header.VMGM_PGCI_UT_Sector.Value(), Menus, Budget);
   ThxDVD_VMG_VTS_ATRT Attributes;
-  DVDReadTableAtSector(Stream, Header.VMG_VTS_ATRT_Sector.Value(), Attributes, false);
+  DVDReadTableAtSector(Stream, Header.VMG_VTS_ATRT_Sector.Value(), Attributes, Budget, false);
   ThxDVD_C_ADT Cells;
   DVDReadTableAtSector(Stream, Header.VMGM_C_ADT_Sector.Value(), Cells);
   ThxDVD_VOBU_ADMAP VOBUs;
@@ -96,7 +107,7 @@ int ThxDVDVideoManager::GetPGCCount(int LUIndex) const {
 
 ThxDVD_PGC ThxDVDVideoManager::GetPGC(int LUIndex, int PGCIndex) const {
   if (PGCIndex < 0 || PGCIndex >= GetPGCCount(LUIndex)) throw EArgumentOutOfRangeException();
-  return FVMGM_PGCI_UT.FLUs[LUIndex].PGCs[PGCIndex];
+  return *FVMGM_PGCI_UT.FLUs[LUIndex].PGCs[PGCIndex];
 }
 
 std::string ThxDVDVideoManager::ToDebugString() const {

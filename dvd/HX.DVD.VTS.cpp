@@ -18,16 +18,21 @@ ThxDVDTitleSet::ThxDVDTitleSet(const std::string& VTS_XX_0_IFO_File) {
                                  ? VTS_XX_0_IFO_File.substr(0, VTS_XX_0_IFO_File.size() - 3) + "BUP"
                                  : VTS_XX_0_IFO_File;
   bool Read = false;
+  std::string Reason;
   for (const std::string& File : {VTS_XX_0_IFO_File, Backup}) {
     try {
       ReadFile(DVDResolvePath(File));
       Read = true;
       break;
-    } catch (const std::exception&) {
+    } catch (const std::exception& E) {
       // The backup copy is tried next.
+      Reason = E.what();
     }
   }
-  if (!Read) throw EDVDError(Format("Unable to read %s", VTS_XX_0_IFO_File));
+  if (!Read) {
+    DVDLogLine(VTS_XX_0_IFO_File + " not read: " + Reason);
+    throw EDVDError(Format("Unable to read %s", VTS_XX_0_IFO_File));
+  }
   int Segment = 0;
   DVDParseVTSName(VTS_XX_0_IFO_File, FTitleSetNum, Segment);
   FValid = true;
@@ -38,12 +43,13 @@ void ThxDVDTitleSet::ReadFile(const std::string& FileName) {
   DVDLoadInfoFile(FileName, sizeof(ThxDVD_VTSI_MAT), Stream);
   DVDReadBuffer(Stream, &FVTSI_MAT, sizeof(FVTSI_MAT));
   const ThxDVD_VTSI_MAT& H = FVTSI_MAT;
+  ThxDVDReadBudget Budget(Stream.Size());
   DVDReadTableAtSector(Stream, H.VTS_PTT_SRPT_Sector.Value(), FVTS_PTT_SRPT);
-  DVDReadTableAtSector(Stream, H.VTS_PGCI_UT_Sector.Value(), FVTS_PGCI_UT);
-  DVDReadTableAtSector(Stream, H.VTS_TMAPTI_Sector.Value(), FVTS_TMAPTI);
+  DVDReadTableAtSector(Stream, H.VTS_PGCI_UT_Sector.Value(), FVTS_PGCI_UT, Budget);
+  DVDReadTableAtSector(Stream, H.VTS_TMAPTI_Sector.Value(), FVTS_TMAPTI, Budget);
   DVDReadTableAtSector(Stream, H.VTS_C_ADT_Sector.Value(), FVTS_C_ADT);
   DVDReadTableAtSector(Stream, H.VTS_VOBU_ADMAP_Sector.Value(), FVTS_VOBU_ADMAP);
-  DVDReadTableAtSector(Stream, H.VTSM_PGCI_UT_Sector.Value(), FVTSM_PGCI_UT);
+  DVDReadTableAtSector(Stream, H.VTSM_PGCI_UT_Sector.Value(), FVTSM_PGCI_UT, Budget);
   DVDReadTableAtSector(Stream, H.VTSM_C_ADT_Sector.Value(), FVTSM_C_ADT);
   DVDReadTableAtSector(Stream, H.VTSM_VOBU_ADMAP_Sector.Value(), FVTSM_VOBU_ADMAP);
   FSourceFile = FileName;
@@ -56,7 +62,7 @@ ThxDVD_PGC ThxDVDTitleSet::GetPGC(int Index) const {
 
 const ThxDVD_PGC* ThxDVDTitleSet::GetPGCPtr(int Index) const {
   if (Index < 0 || Index >= GetPGCCount()) return nullptr;
-  return &FVTS_PGCI_UT.FPGCs[Index];
+  return FVTS_PGCI_UT.FPGCs[Index].get();
 }
 
 ThxDVD_PGCI_PGC_Info ThxDVDTitleSet::GetPGCInfo(int Index) const {

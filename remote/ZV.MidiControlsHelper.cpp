@@ -1,5 +1,6 @@
 #include "ZV.MidiControlsHelper.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "HX.DataSet.h"
@@ -56,9 +57,14 @@ bool TryStrToInt(const std::u16string& Value, int& Number) {
   return ec == std::errc() && ptr == end;
 }
 
+// A text column up to a NUL character, as the run-time library reads it: a
+// uid or name with one would make every later save's statement end there.
 std::u16string Text(ThxDataSet& Rows, const char16_t* Name) {
   ThxField* field = Rows.FindField(Name);
-  return field && !field->IsNull() ? field->AsString() : std::u16string();
+  if (!field || field->IsNull()) return std::u16string();
+  std::u16string text = field->AsString();
+  text.resize(std::min(text.size(), text.find(u'\0')));
+  return text;
 }
 
 int Integer(ThxDataSet& Rows, const char16_t* Name) {
@@ -67,13 +73,27 @@ int Integer(ThxDataSet& Rows, const char16_t* Name) {
   return field->AsInteger();
 }
 
+// Y, N, a Boolean text in any letter case, or a number (not 0 is true);
+// empty (and NULL) is false. Anything else fails the row it is in.
 bool Boolean(const std::u16string& Value) {
-  const std::u16string v = Trim(Value);
-  if (v == u"Y" || v == u"y" || v == u"TRUE" || v == u"True" || v == u"true") return true;
-  if (v == u"N" || v == u"n" || v == u"FALSE" || v == u"False" || v == u"false" || v.empty()) return false;
+  std::u16string v = Trim(Value);
+  for (char16_t& c : v)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+  if (v == u"y" || v == u"true") return true;
+  if (v == u"n" || v == u"false" || v.empty()) return false;
   int number = 0;
-  if (!TryStrToInt(v, number)) throw Exception(u"'" + v + u"' is not a valid Boolean value");
+  if (!TryStrToInt(v, number)) throw Exception(u"'" + Trim(Value) + u"' is not a valid Boolean value");
   return number != 0;
+}
+
+// The rows of a control table with auto_reset read as text: the SQLite
+// layer converts a column declared boolean while the query runs, and one
+// value it does not know would fail the whole table instead of its row.
+std::unique_ptr<ThxDataSet> ReadControlRows(ThxSQLiteDB& DB, const std::u16string& Query) {
+  auto rows = std::make_unique<ThxDataSet>();
+  rows->AddField(u"auto_reset", dtStr);
+  DB.ExecSQLWithTable(Query, *rows, false);
+  return rows;
 }
 
 ThxMidiCommandNoteCues ReadCues(ThxDataSet& Rows) {
@@ -125,10 +145,12 @@ ThxMidiControlsHelper* MidiControlStore() { return gMidiControlStore.get(); }
 
 void StartMidiControls(const std::string& ComputerSettingsPath, const std::shared_ptr<IhxRemoteDelegate>& Delegate) {
   if (gMidiControlList) return;
-  gMidiControlList = std::make_unique<ThxMidiControlList>();
-  gMidiControlStore = std::make_unique<ThxMidiControlsHelper>(ComputerSettingsPath);
-  gMidiControlStore->LoadControls(*gMidiControlList);
-  for (int i = 0; i < gMidiControlList->Count(); ++i) gMidiControlList->Items(i)->SetDelegate(Delegate);
+  auto list = std::make_unique<ThxMidiControlList>();
+  auto store = std::make_unique<ThxMidiControlsHelper>(ComputerSettingsPath);
+  store->LoadControls(*list);
+  for (int i = 0; i < list->Count(); ++i) list->Items(i)->SetDelegate(Delegate);
+  gMidiControlList = std::move(list);
+  gMidiControlStore = std::move(store);
   ThxMidiControlRev::ResetChanged();
 }
 
@@ -168,8 +190,12 @@ std::u16string MidiCommaText(const std::vector<std::u16string>& Items) {
 std::vector<std::u16string> MidiSplitCommaText(std::u16string_view Text) {
   std::vector<std::u16string> items;
   size_t i = 0;
+  // The run-time library reads comma text up to a NUL character: what
+  // follows one is no part of the list (a blank test that stopped at it
+  // without ending the text left the reader making empty items for ever).
+  Text = Text.substr(0, Text.find(u'\0'));
   auto skipBlanks = [&] {
-    while (i < Text.size() && Text[i] > 0 && Text[i] <= u' ') ++i;
+    while (i < Text.size() && Text[i] <= u' ') ++i;
   };
   skipBlanks();
   while (i < Text.size()) {
@@ -202,8 +228,11 @@ std::vector<std::u16string> MidiSplitCommaText(std::u16string_view Text) {
   return items;
 }
 
-ThxMidiControlsHelper::ThxMidiControlsHelper(const std::string& FilePath)
-    : FDBFileName(FilePath + "MIDIControls." + "7" + ".db") {
+std::string ThxMidiControlsHelper::DBFileNameIn(const std::string& FilePath) {
+  return FilePath + "MIDIControls." + "7" + ".db";
+}
+
+ThxMidiControlsHelper::ThxMidiControlsHelper(const std::string& FilePath) : FDBFileName(DBFileNameIn(FilePath)) {
   CreateTables();
 }
 
@@ -215,8 +244,8 @@ void ThxMidiControlsHelper::CreateTables() {
 void ThxMidiControlsHelper::LoadControls(ThxMidiControlList& MidiControls) {
   CreateTables();
   ThxSQLiteDB db(FDBFileName, kLocale);
-  std::unique_ptr<ThxDataSet> inputs = db.ExecSQLResultTable(u"SELECT * FROM midicontrol");
-  std::unique_ptr<ThxDataSet> outputs = db.ExecSQLResultTable(u"SELECT * FROM midicontrol_out");
+  std::unique_ptr<ThxDataSet> inputs = ReadControlRows(db, u"SELECT * FROM midicontrol");
+  std::unique_ptr<ThxDataSet> outputs = ReadControlRows(db, u"SELECT * FROM midicontrol_out");
   MidiControls.ClearDelegates();
   MidiControls.Clear();
   for (auto [rows, input] : {std::pair{inputs.get(), true}, std::pair{outputs.get(), false}})

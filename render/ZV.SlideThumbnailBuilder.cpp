@@ -789,13 +789,16 @@ int ThxSlideThumbnailBuilder::HandleCount() const {
   return n;
 }
 
+// Without a cache (none opened, or one that could not be read) the values
+// are only remembered: a store into no file waited out the busy time-out on
+// a lock file beside no database, on the main thread.
 void ThxSlideThumbnailBuilder::SetFeatureFlag(int64_t AFeatureFlag) {
-  StoreFeatureFlag(FThumbDBFileName, AFeatureFlag);
+  if (!FThumbDBFileName.empty()) StoreFeatureFlag(FThumbDBFileName, AFeatureFlag);
   FLastFeatureFlag.exchange(AFeatureFlag);
 }
 
 void ThxSlideThumbnailBuilder::SetGlobalRevUID(const std::u16string& GlobalRevUID) {
-  StoreGlobalRevUID(GlobalRevUID, FThumbDBFileName);
+  if (!FThumbDBFileName.empty()) StoreGlobalRevUID(GlobalRevUID, FThumbDBFileName);
   Lock();
   FLastGlobalRevUID = GlobalRevUID;
   UnLock();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "HX.DVD.PackTypes.h"
 #include "HX.DVD.h"
@@ -334,23 +335,52 @@ TEST(DVDDisc, PGCChainLoopEndsTheDescription) {
   EXPECT_TRUE(Info.AudioInCells[0]);
 }
 
-// Opens the damaged copy the way the disc and the probe's info do; true
-// when it opened, else the failure must carry a message.
+// A video manager without its mark, or with more title sets than a disc
+// can hold, is refused in both copies; 99 title sets still open.
+TEST(DVDDisc, AManagerWithoutItsMarkOrWithTooManyTitleSetsIsRefused) {
+  struct Case {
+    const char* Name;
+    std::function<void(std::string&)> Damage;
+    bool Opens;
+  };
+  const std::vector<Case> Cases = {
+      {"zeros", [](std::string& F) { F.assign(F.size(), '\0'); }, false},
+      {"mark zeroed", [](std::string& F) { F.replace(0, 12, 12, '\0'); }, false},
+      {"another mark", [](std::string& F) { F.replace(0, 12, "DVDVIDEO-VTS"); }, false},
+      {"100 title sets", [](std::string& F) { F[62] = 0, F[63] = 100; }, false},
+      {"51914 title sets", [](std::string& F) { F[62] = char(0xCA), F[63] = char(0xCA); }, false},
+      {"99 title sets", [](std::string& F) { F[62] = 0, F[63] = 99; }, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TempDir Dir;
+    test::CopyVideoTS(Dir.path());
+    const std::string Folder = Dir.path() + "/VIDEO_TS/";
+    for (const char* Name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+      std::string Bytes = test::ReadFile(Folder + Name);
+      C.Damage(Bytes);
+      test::WriteFile(Folder + Name, Bytes);
+    }
+    ThxDVDVideo Disc(Dir.path());
+    EXPECT_EQ(Disc.Valid(), C.Opens) << Disc.Error();
+    if (C.Opens) {
+      EXPECT_EQ(Disc.GetTitleSetCount(), 99);
+      continue;
+    }
+    EXPECT_EQ(Disc.Error(), "Unable to read " + Folder + "VIDEO_TS.IFO");
+    EXPECT_EQ(Disc.GetTitleSetCount(), 0);
+  }
+}
+
+// Opens the damaged copy the way the disc and the probe's info do; one
+// that does not open must say why.
 void OpenDamagedDisc(const std::string& Folder, bool Dump) {
   ThxDVDVideo Disc(Folder);
   if (!Disc.Valid()) {
     ASSERT_FALSE(Disc.Error().empty());
     return;
   }
-  for (int T = 0; T < Disc.GetDVDTitleCount(); ++T) {
-    const ThxDVDVideo_TitleRipInfo Info = Disc.GetDVDTitleRipInfo(T);
-    if (!Info.Valid) {
-      ASSERT_FALSE(Info.ErrorMessage.empty());
-    }
-    Disc.GetDVDTitlePlaybackTime(T);
-  }
-  for (int S = 0; S <= Disc.GetTitleSetCount(); ++S) Disc.GetVOBStartSector(S, 1);
-  if (Dump) Disc.ToDebugString();
+  test::ReadDamagedDisc(Disc, Dump);
 }
 
 TEST(DVDDisc, DamagedInformationFilesOpenOrFailWithAMessage) {
@@ -376,7 +406,7 @@ TEST(DVDDisc, DamagedInformationFilesOpenOrFailWithAMessage) {
       Patch.seekp(static_cast<std::streamoff>(At));
       Patch.put(Original[At]);
       Patch.flush();
-      if (HasFatalFailure()) return;
+      if (HasFailure()) return;
     }
   }
 }

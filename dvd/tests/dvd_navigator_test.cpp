@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 
 #include "HX.DVD.VMG.h"
@@ -130,6 +132,36 @@ TEST(DVDGraphProbe, ATitlePlaysWithTimeCodesAndABookmarkPutsThePositionBack) {
   ASSERT_NE(flipped, std::string::npos) << r.out;
   // Refused: playback goes on from where it was, it does not jump.
   EXPECT_GE(Value(r.out, "position", flipped), atRestore) << r.out;
+}
+
+// A disc named by a folder relative to the working folder is that folder,
+// as it is for info (a bare name was taken for a drive's: 0x80070057).
+TEST(DVDGraphProbe, ABareFolderNameIsTheFolder) {
+  const std::filesystem::path Disc(test::DVDTestDisc());
+  for (const std::string& Name : {Disc.filename().string(), "./" + Disc.filename().string()}) {
+    const test::ProcessResult r =
+        test::RunProcess({"/usr/bin/env", "-C", Disc.parent_path().string(), test::BinDir() + "/zvprobe-dvd", "graph",
+                          Name, "--script", "title 1; seconds 1"});
+    ASSERT_EQ(r.exit_code, 0) << Name << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find("open: 1\nresult: 0x00000000\n"), std::string::npos) << r.out;
+  }
+  // A name that is no folder stays a drive's.
+  const test::ProcessResult missing =
+      test::RunProcess({test::BinDir() + "/zvprobe-dvd", "graph", "no-such-disc-or-drive"});
+  EXPECT_NE(missing.exit_code, 0);
+  EXPECT_NE(missing.out.find("open: 0"), std::string::npos) << missing.out;
+}
+
+// The menu's sound is stereo and title 2's mono: the second player's
+// audio decoder takes the new layout (it resampled the mono frames as
+// stereo ones and crashed).
+TEST(DVDGraphProbe, ATitleWhoseSoundIsMonoAfterAStereoMenuPlays) {
+  const std::string Disc = test::DVDTestDiscMonoTitle();
+  ASSERT_FALSE(Disc.empty());
+  auto r = test::RunProbe("zvprobe-dvd", {"graph", Disc, "--script", "title 2; seconds 3"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("title: 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("location: title 2 chapter 1 time 0:0:2:"), std::string::npos) << r.out;
 }
 
 }  // namespace

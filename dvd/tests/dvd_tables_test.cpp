@@ -2,6 +2,7 @@
 
 #include "HX.DVD.Types.h"
 #include "dvd_test_support.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -317,6 +318,73 @@ TEST(DVDTables, TimeMapCases) {
   ASSERT_EQ(Table.FTimeMaps[0].FEntries.size(), 3u);
   EXPECT_TRUE(Table.FTimeMaps[0].FEntries[1].Discontinuity());
   EXPECT_EQ(Table.FTimeMaps[0].FEntries[2].Sector(), 100u);
+}
+
+// ---- Tables whose entries name the same bytes ---------------------------------------------------
+
+// Units units of a menu table that all start at one unit whose Rows rows all
+// name one PGC with a cell: a few kilobytes that once asked for a PGC per
+// row and unit (2,000 x 2,000 took 2.2 GB and 3.6 s).
+ByteBuilder SharedMenuTable(int Units, int Rows) {
+  const size_t LU = 8 + size_t(Units) * 8, PGC = LU + 8 + size_t(Rows) * 8, End = PGC + 236 + 24;
+  ByteBuilder B(End);
+  B.U16(0, static_cast<uint16_t>(Units)).U32(4, static_cast<uint32_t>(End - 1));
+  for (int I = 0; I < Units; ++I) B.Raw(8 + I * 8, {'e', 'n', 0, 0x80}).U32(8 + I * 8 + 4, static_cast<uint32_t>(LU));
+  B.U16(LU, static_cast<uint16_t>(Rows)).U32(LU + 4, static_cast<uint32_t>(End - LU - 1));
+  for (int J = 0; J < Rows; ++J) B.U32(LU + 8 + J * 8 + 4, static_cast<uint32_t>(PGC - LU));
+  B.U8(PGC + 3, 1).U16(PGC + 232, 236);  // one cell, its playback entry after the header
+  return B;
+}
+
+// Maps time maps that all name one map of Entries entries.
+ByteBuilder SharedTimeMaps(int Maps, int Entries) {
+  const size_t Map = 8 + size_t(Maps) * 4, End = Map + 4 + size_t(Entries) * 4;
+  ByteBuilder B(End);
+  B.U16(0, static_cast<uint16_t>(Maps)).U32(4, static_cast<uint32_t>(End - 1));
+  for (int I = 0; I < Maps; ++I) B.U32(8 + I * 4, static_cast<uint32_t>(Map));
+  B.U8(Map, 1).U16(Map + 2, static_cast<uint16_t>(Entries));
+  return B;
+}
+
+// Titles rows of a title PGC table that all name one PGC.
+ByteBuilder SharedTitlePGCs(int Titles) {
+  const size_t PGC = 8 + size_t(Titles) * 8, End = PGC + 236;
+  ByteBuilder B(End);
+  B.U16(0, static_cast<uint16_t>(Titles)).U32(4, static_cast<uint32_t>(End - 1));
+  for (int I = 0; I < Titles; ++I) B.U8(8 + I * 8, 0x81).U32(8 + I * 8 + 4, static_cast<uint32_t>(PGC));
+  return B;
+}
+
+// Each ends within seconds: a table that asks for more than its file's
+// budget fails with one message, one within it shares a PGC parsed once.
+TEST(DVDTables, EntriesThatNameTheSameBytesAreBounded) {
+  constexpr const char* kTooLarge = "Information tables too large for their file";
+  test::WithinSeconds(20, [] {
+    RunCases<ThxDVD_VxxM_PGCI_UT>({
+        {"2,000 units of 2,000 rows", SharedMenuTable(2000, 2000), kTooLarge},
+        {"65,535 units of 65,535 rows", SharedMenuTable(65535, 65535), kTooLarge},
+        {"20 units of 20 rows", SharedMenuTable(20, 20), ""},
+    });
+    RunCases<ThxDVD_VTS_TMAPTI>({
+        {"20,000 maps of 65,535 entries", SharedTimeMaps(20000, 65535), kTooLarge},
+        {"3 maps of 100 entries", SharedTimeMaps(3, 100), ""},
+    });
+    RunCases<ThxDVD_VTS_PGCI_UT>({{"65,535 titles", SharedTitlePGCs(65535), ""}});
+  });
+  ThxDVD_VxxM_PGCI_UT Menus;
+  ASSERT_EQ(ReadTable(Menus, SharedMenuTable(20, 20)), "");
+  ASSERT_EQ(Menus.LUCount(), 20);
+  const ThxDVD_PGC* First = Menus.FLUs[0].PGCs.at(0).get();
+  ASSERT_EQ(First->FCellPlayback.size(), 1u);
+  for (const TVxxM_LU& LU : Menus.FLUs)
+    for (const auto& PGC : LU.PGCs) EXPECT_EQ(PGC.get(), First);
+  // The debug text shows the PGC once and names it where it repeats.
+  const std::string Text = Menus.ToString();
+  EXPECT_EQ(Text.find("Cell playback table:"), Text.rfind("Cell playback table:"));
+  EXPECT_NE(Text.find("Same PGC as Language unit 1, Menu PGC 1\n"), std::string::npos);
+  ThxDVD_VTS_PGCI_UT Titles;
+  ASSERT_EQ(ReadTable(Titles, SharedTitlePGCs(3)), "");
+  EXPECT_EQ(Titles.FPGCs.at(0), Titles.FPGCs.at(2));
 }
 
 // ---- Attributes ---------------------------------------------------------------------------------

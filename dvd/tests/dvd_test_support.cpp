@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "HX.DVD.h"
 #include "HX.Digest.h"
 #include "zv_test_support.h"
 
@@ -48,8 +49,10 @@ struct MadeDisc {
   TempDir Dir;
   std::string Path;
   std::string Error;
-  MadeDisc() {
-    const ProcessResult R = RunProcess({"/bin/bash", TestData("make-disc.sh"), Dir.path()});
+  explicit MadeDisc(const std::string& Variant = "") {
+    std::vector<std::string> Command{"/bin/bash", TestData("make-disc.sh"), Dir.path()};
+    if (!Variant.empty()) Command.push_back(Variant);
+    const ProcessResult R = RunProcess(Command);
     if (R.exit_code == 0)
       Path = Dir.path();
     else
@@ -65,6 +68,12 @@ const std::string& DVDTestDisc() {
   return Disc.Path;
 }
 
+const std::string& DVDTestDiscMonoTitle() {
+  static MadeDisc Disc("mono");
+  EXPECT_TRUE(Disc.Error.empty()) << Disc.Error;
+  return Disc.Path;
+}
+
 void CopyVideoTS(const std::string& Folder) {
   std::filesystem::copy(DVDTestDisc() + "/VIDEO_TS", Folder + "/VIDEO_TS", std::filesystem::copy_options::recursive);
 }
@@ -75,6 +84,18 @@ std::string FileMD5Upper(const std::string& FileName) {
   std::string Text = Utf16ToUtf8(Digest);
   for (char& C : Text) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
   return Text;
+}
+
+void ReadDamagedDisc(ThxDVDVideo& Disc, bool Dump) {
+  for (int T = 0; T < Disc.GetDVDTitleCount(); ++T) {
+    const ThxDVDVideo_TitleRipInfo Info = Disc.GetDVDTitleRipInfo(T);
+    if (!Info.Valid) {
+      EXPECT_FALSE(Info.ErrorMessage.empty());
+    }
+    Disc.GetDVDTitlePlaybackTime(T);
+  }
+  for (int S = 0; S <= Disc.GetTitleSetCount(); ++S) Disc.GetVOBStartSector(S, 1);
+  if (Dump) Disc.ToDebugString();
 }
 
 }  // namespace zv::test

@@ -9,6 +9,10 @@
 
 #include "HX.Streams.h"
 
+namespace zv {
+class ThxDVDVideo;
+}
+
 namespace zv::test {
 
 // A growing byte buffer written big-endian at given offsets.
@@ -33,9 +37,17 @@ class ByteBuilder {
 // The folder holding VIDEO_TS of the authored disc; fails the calling test
 // (and answers "") when the disc cannot be made.
 const std::string& DVDTestDisc();
+// The same disc with title 2's sound mono (the menu's and title 1's stereo).
+const std::string& DVDTestDiscMonoTitle();
 // A fresh copy of the disc's VIDEO_TS folder as Folder/VIDEO_TS.
 void CopyVideoTS(const std::string& Folder);
 
 std::string FileMD5Upper(const std::string& FileName);
+
+// What the disc's list and the probe's info read of an opened copy that
+// may be damaged: each title's description (one that cannot be made must
+// say why), its playing time and the title sets' VOB starts; with Dump,
+// the debug text too.
+void ReadDamagedDisc(ThxDVDVideo& Disc, bool Dump);
 
 }  // namespace zv::test

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "HX.DVD.VM.h"
+#include "HX.LogList.h"
 #include "dvd_test_support.h"
 #include "zv_test_support.h"
 
@@ -173,6 +174,141 @@ TEST_F(DVDPatchedDisc, UnplayableRootMenuEndsInStop) {
   Patch("VTS_01_0", MenuPGC + 156, {0, 0});      // next PGC
   Patch("VTS_01_0", MenuPGC + 228, {0, 0, 0, 0});  // commands and program map
   ExpectStops();
+}
+
+// Where a program chain lies in its information file.
+enum class TChain { VMGTitleMenu, VTSRootMenu, Title };
+
+int64_t ChainOffset(const std::string& Folder, TChain Chain, int& Number) {
+  auto InLU = [&](const TVxxM_LU& LU, uint8_t Type) -> int64_t {
+    for (size_t I = 0; I < LU.LURows.size(); ++I)
+      if (LU.LURows[I].PGCType == Type) {
+        Number = static_cast<int>(I + 1);
+        return LU.StreamPos + LU.LURows[I].PGCUnitStartByte.Value();
+      }
+    return -1;
+  };
+  if (Chain == TChain::VMGTitleMenu) return InLU(ThxDVDVideoManager(Folder).VMGM_PGCI_UT().FLUs.at(0), 0x82);
+  ThxDVDTitleSet Set(Folder + "VTS_01_0.IFO");
+  if (Chain == TChain::VTSRootMenu) return InLU(Set.VTSM_PGCI_UT().FLUs.at(0), 0x83);
+  Number = 1;
+  return Set.VTSI_MAT().VTS_PGCI_UT_Sector.Value() * int64_t{2048} + Set.VTS_PGCI_UT().FPGCInfo.at(0).OffsetToPGC.Value();
+}
+
+// A program chain without programs or commands whose next PGC is itself,
+// reached from first play (a video manager's menu, a title set's root
+// menu) and from a menu button (a title): its post part and its next PGC
+// would take each other for ever. The machine stops, once, with a line in
+// the log.
+TEST_F(DVDPatchedDisc, AChainThatContinuesWithItselfAndPlaysNothingStops) {
+  struct TCase {
+    const char* Name;
+    TChain Chain;
+    std::vector<uint8_t> FirstPlay;  // empty: the disc's own
+  };
+  const std::vector<TCase> Cases = {
+      {"the video manager's title menu", TChain::VMGTitleMenu, {}},
+      {"title set 1's root menu", TChain::VTSRootMenu, {0x30, 0x06, 0, 0x01, 0x01, 0x83, 0, 0}},
+      {"title 1, from the menu's first button", TChain::Title, {}},
+  };
+  InitializeHXLogList();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(FDir.path() + "/VIDEO_TS");
+    test::CopyVideoTS(FDir.path());
+    if (!C.FirstPlay.empty()) Patch("VIDEO_TS", FirstPlayCommand(), C.FirstPlay);
+    int Number = 0;
+    const int64_t PGC = ChainOffset(FFolder, C.Chain, Number);
+    ASSERT_GE(PGC, 0);
+    const char* File = C.Chain == TChain::VMGTitleMenu ? "VIDEO_TS" : "VTS_01_0";
+    Patch(File, PGC + 156, {0, static_cast<uint8_t>(Number)});  // next PGC: itself
+    Patch(File, PGC + 228, {0, 0, 0, 0});                        // no commands, no program map
+    ThxDVDVideo Disc(FFolder);
+    ASSERT_TRUE(Disc.Valid());
+    ThxDVD_VM VM;
+    VM.InsertDVD(&Disc);
+    std::vector<TEvent> Events;
+    test::WithinSeconds(20, [&] {
+      Events = Drive(VM, 500, [&](const TEvent& E) {
+        if (E.Status == psWait && VM.NavGetCurInButtonMenu()) {
+          EXPECT_TRUE(VM.NavButton_Activate());
+        }
+      });
+    });
+    ASSERT_FALSE(Events.empty());
+    EXPECT_TRUE(Events.back().Status == psStop || (!Events.back().Ok && Events.back().Status == psError))
+        << "ended with status " << int(Events.back().Status);
+    EXPECT_TRUE(VM.State().Stopped || !VM.State().Started);
+    const std::u16string Log = GlobalLogList()->GetText();
+    EXPECT_NE(Log.find(u"DVD: the disc's navigation goes round without reaching anything to play"),
+              std::u16string::npos);
+  }
+  FinalizeHXLogList();
+}
+
+// NAV packs of title 1 that cannot be read (zeroed sectors of its VOB):
+// each is skipped for the next VOBU of the address map, a cell whose NAV
+// packs are all gone ends, and the title's post command still takes the
+// disc back to the video manager's menu. Each skip is logged.
+TEST_F(DVDPatchedDisc, UnreadableNavPacksAreSkippedAndTheTitleEnds) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> VOBUs;  // indexes into the address map; empty: all
+  };
+  InitializeHXLogList();
+  for (const TCase& C : {TCase{"the second VOBU", {1}}, TCase{"three in a row", {2, 3, 4}}, TCase{"all", {}}}) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(FDir.path() + "/VIDEO_TS");
+    test::CopyVideoTS(FDir.path());
+    std::vector<int64_t> Starts;
+    const ThxDVDTitleSet Set(FFolder + "VTS_01_0.IFO");
+    for (const ThxBigEndian32& Start : Set.VTS_VOBU_ADMAP().FStartSectors) Starts.push_back(Start.Value());
+    ASSERT_GT(Starts.size(), 5u);
+    std::vector<int> Zeroed = C.VOBUs;
+    if (Zeroed.empty())
+      for (size_t I = 0; I < Starts.size(); ++I) Zeroed.push_back(static_cast<int>(I));
+    {
+      std::fstream VOB(FFolder + "VTS_01_1.VOB", std::ios::binary | std::ios::in | std::ios::out);
+      const std::vector<char> Zero(2048, 0);
+      for (int I : Zeroed) {
+        VOB.seekp(Starts[static_cast<size_t>(I)] * 2048);
+        VOB.write(Zero.data(), 2048);
+      }
+    }
+    ThxDVDVideo Disc(FFolder);
+    ASSERT_TRUE(Disc.Valid());
+    ThxDVD_VM VM;
+    VM.InsertDVD(&Disc);
+    const uint8_t* Pack = nullptr;
+    int Size = 0;
+    ThxDVD_VM_Pack_Status Status = psError;
+    ASSERT_TRUE(VM.NavGetNextPack(Pack, Size, Status));
+    ASSERT_TRUE(VM.NavPlayTitle(1, 1));
+    int ReadErrors = 0, Navs = 0;
+    bool Back = false;
+    test::WithinSeconds(20, [&] {
+      for (int I = 0; I < 20000 && !Back; ++I) {
+        const bool Ok = VM.NavGetNextPack(Pack, Size, Status);
+        if (!Ok && Status == psReadError) {
+          ++ReadErrors;
+          continue;
+        }
+        ASSERT_TRUE(Ok) << "status " << int(Status);
+        if (Status == psNav && VM.State().Domain == dVTS) ++Navs;
+        if (Status == psWait) VM.NavWaitSkip();
+        if (Status == psStill) VM.NavStillSkip();
+        Back = VM.State().Domain == dVMG;
+      }
+    });
+    EXPECT_TRUE(Back) << "the title's post command took the disc to the menu";
+    EXPECT_EQ(ReadErrors, static_cast<int>(Zeroed.size()));
+    EXPECT_EQ(Navs, static_cast<int>(Starts.size() - Zeroed.size()));
+    EXPECT_NE(GlobalLogList()->GetText().find(u"DVD: the NAV pack at sector " +
+                                              Utf8ToUtf16(std::to_string(Starts[size_t(Zeroed.back())])) +
+                                              u" could not be read"),
+              std::u16string::npos);
+  }
+  FinalizeHXLogList();
 }
 
 // Requests up to the next pack of a VOBU.

@@ -3,6 +3,7 @@
 // the demuxer reads it.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -312,6 +313,16 @@ void PlayFor(ThxVideoPlayer& Player, double Seconds) {
   }
 }
 
+// What the player is given for PATH: a folder or file that exists, relative
+// or not, as its absolute path (a bare name would be taken for a drive's,
+// as it is by the player); anything else as it is, a drive's name.
+std::string DiscPath(const std::string& Path) {
+  std::error_code Error;
+  if (!std::filesystem::exists(Path, Error)) return Path;
+  const std::filesystem::path Absolute = std::filesystem::absolute(Path, Error);
+  return Error ? Path : Absolute.lexically_normal().string();
+}
+
 // graph PATH [--script "title 2; seconds 3; bookmark; chapter 1; restore;
 // flipped"]: the disc through the second player with our navigator.
 int GraphCommand(const probe::Args& Given) {
@@ -322,7 +333,7 @@ int GraphCommand(const probe::Args& Given) {
   TMediaServices Services;
   TProbeGraphPlayer Player;
   Player.SetContext(SoftContext());
-  const bool Opened = Player.OpenDVD(Utf8ToUtf16(Args[0]));
+  const bool Opened = Player.OpenDVD(Utf8ToUtf16(DiscPath(Args[0])));
   std::printf("open: %d\nresult: 0x%08X\n", Opened ? 1 : 0, uint32_t(Player.LastResult()));
   if (!Opened) return 1;
   for (const IhxBaseFilterPtr& Filter : Player.Graph()->EnumFilters()) {

@@ -345,6 +345,7 @@ struct ThxFFmpegDecoderFilter::TCodec {
   ~TCodec() {
     if (Sws) sws_freeContext(Sws);
     if (Swr) swr_free(&Swr);
+    av_channel_layout_uninit(&SwrLayout);
     av_frame_free(&Frame);
     avcodec_free_context(&Context);
   }
@@ -352,6 +353,10 @@ struct ThxFFmpegDecoderFilter::TCodec {
   AVFrame* Frame = av_frame_alloc();
   SwsContext* Sws = nullptr;
   SwrContext* Swr = nullptr;
+  // What Swr converts from: a frame of another layout, format or rate
+  // (a DVD's title after its menu) gets a resampler of its own.
+  AVChannelLayout SwrLayout{};
+  int SwrFormat = -1, SwrRate = 0;
   int Width = 0, Height = 0;
   int64_t FrameTime = 400000;
   int Rate = 0, Channels = 0;
@@ -479,18 +484,34 @@ bool ThxFFmpegAudioDecoder::SetOutputType(TCodec& Codec) {
   return true;
 }
 
+// The resampler from the frame's layout, format and rate to the output
+// pin's type, made again whenever one of the three changes; false (the
+// frame is dropped) when none can be made.
+bool ThxFFmpegAudioDecoder::PrepareResampler(TCodec& Codec) {
+  AVFrame* frame = Codec.Frame;
+  if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0) return false;
+  if (Codec.Swr && Codec.SwrFormat == frame->format && Codec.SwrRate == frame->sample_rate &&
+      av_channel_layout_compare(&Codec.SwrLayout, &frame->ch_layout) == 0)
+    return true;
+  swr_free(&Codec.Swr);
+  av_channel_layout_uninit(&Codec.SwrLayout);
+  Codec.SwrFormat = -1;
+  AVChannelLayout out;
+  av_channel_layout_default(&out, Codec.Channels);
+  if (swr_alloc_set_opts2(&Codec.Swr, &out, AV_SAMPLE_FMT_S16, Codec.Rate, &frame->ch_layout,
+                          AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
+      swr_init(Codec.Swr) < 0 || av_channel_layout_copy(&Codec.SwrLayout, &frame->ch_layout) < 0) {
+    swr_free(&Codec.Swr);
+    return false;
+  }
+  Codec.SwrFormat = frame->format;
+  Codec.SwrRate = frame->sample_rate;
+  return true;
+}
+
 void ThxFFmpegAudioDecoder::DeliverFrame(TCodec& Codec) {
   AVFrame* frame = Codec.Frame;
-  if (!Codec.Swr) {
-    AVChannelLayout out;
-    av_channel_layout_default(&out, Codec.Channels);
-    if (swr_alloc_set_opts2(&Codec.Swr, &out, AV_SAMPLE_FMT_S16, Codec.Rate, &frame->ch_layout,
-                            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-        swr_init(Codec.Swr) < 0) {
-      swr_free(&Codec.Swr);
-      return;
-    }
-  }
+  if (!PrepareResampler(Codec)) return;
   const int room = swr_get_out_samples(Codec.Swr, frame->nb_samples);
   ThxGraphSample sample;
   sample.Data.resize(size_t(std::max(room, 0)) * Codec.Channels * 2);

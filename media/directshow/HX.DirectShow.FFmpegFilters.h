@@ -3,7 +3,9 @@
 // that demuxes what it reads, and the FFmpeg video and audio decoders.
 // Compressed streams carry their codec parameters as the media type's
 // owning object (ThxFFmpegStreamInfo); the decoders give RGB32 frames and
-// 16-bit PCM (at most two channels) with stream times.
+// 16-bit PCM (at most two channels) with stream times, in the type their
+// output was connected with also when the stream's frames change size,
+// channel layout, sample format or rate.
 //
 // Guarantees:
 // - A source streams on its own thread, one output queue per stream; Stop
@@ -169,6 +171,9 @@ class ThxFFmpegAudioDecoder : public ThxFFmpegDecoderFilter {
  protected:
   bool SetOutputType(TCodec& Codec) override;
   void DeliverFrame(TCodec& Codec) override;
+
+ private:
+  bool PrepareResampler(TCodec& Codec);
 };
 
 // Puts the FFmpeg source, the async source, the splitter and both

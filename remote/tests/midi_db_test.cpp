@@ -20,6 +20,7 @@ namespace zv {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 
 class MidiDBTest : public ::testing::Test {
  protected:
@@ -88,6 +89,89 @@ INSTANTIATE_TEST_SUITE_P(Table, MidiDBRejects,
                                            RejectCase{"not_a_number", u"mccPlay", u"x"},
                                            RejectCase{"empty_command", u"\"\",mccPlay", u"1,2"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Rows as another program or a damaged disk may leave them: each row whose
+// automatic reset or map cannot be read keeps its control closed with an
+// empty map, and every other row loads.
+struct StoredRow {
+  const char* Name;
+  const char16_t* AutoReset;  // an SQL expression
+  const char16_t* Commands;   // an SQL expression
+  const char16_t* Notes;      // an SQL expression
+  bool Loads;
+  bool AutomaticReset;
+};
+
+TEST_F(MidiDBTest, ARowThatCannotBeReadIsSkippedAndTheRestLoad) {
+  const std::vector<StoredRow> rows = {
+      {"true", u"'TRUE'", u"'mccPlay'", u"'60'", true, true},
+      {"maybe", u"'maybe'", u"'mccPlay'", u"'60'", false, false},
+      {"yes", u"'yes'", u"'mccPlay'", u"'60'", false, false},
+      {"empty", u"''", u"'mccPlay'", u"'60'", true, false},
+      {"two", u"'2'", u"'mccPlay'", u"'60'", true, true},
+      {"integer 0", u"0", u"'mccPlay'", u"'60'", true, false},
+      {"lower y", u"'y'", u"'mccPlay'", u"'60'", true, true},
+      {"mixed case", u"'fAlSe'", u"'mccPlay'", u"'60'", true, false},
+      {"null", u"NULL", u"'mccPlay'", u"'60'", true, false},
+      {"NUL alone", u"'TRUE'", u"char(0)", u"'60'", false, false},
+      {"NUL between notes", u"'TRUE'", u"'mccPlay,mccPause'", u"'60' || char(0) || ',61'", false, false},
+      {"NUL after the list", u"'TRUE'", u"'mccPlay,mccPause' || char(0) || 'x'", u"'60,61'", true, true},
+      {"last", u"'FALSE'", u"'mccPause'", u"'61'", true, false},
+  };
+  ThxMidiControlsHelper helper(Folder());
+  for (const StoredRow& row : rows)
+    Exec(FormatSQL(u"INSERT INTO midicontrol (uid, caption, base_octave, auto_reset, input_device, output_device, "
+                   u"commands_csv, notevals_csv, input_channel, permissions) VALUES(%s, %s, 0, %s, '', '', %s, %s, "
+                   u"-1, 1)",
+                   SingleQuoted(Utf8ToUtf16(std::string("{") + row.Name + "}")),
+                   SingleQuoted(Utf8ToUtf16(row.Name)), std::u16string(row.AutoReset), std::u16string(row.Commands),
+                   std::u16string(row.Notes)));
+  ThxMidiControlList list;
+  test::WithinSeconds(10, [&] { helper.LoadControls(list); });
+  ASSERT_EQ(list.Count(), int(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].Name);
+    IhxMidiControl& control = *list.Items(int(i));
+    EXPECT_EQ(control.Caption(), Utf8ToUtf16(rows[i].Name));
+    EXPECT_EQ(control.IsOpen(), rows[i].Loads);
+    EXPECT_EQ(control.GetInputCommandMap().empty(), !rows[i].Loads);
+    if (rows[i].Loads) {
+      EXPECT_EQ(control.AutomaticReset(), rows[i].AutomaticReset);
+    }
+  }
+  // The program's start reads the same file and has every control.
+  auto delegate = std::make_shared<test::ThxRecordingMidiDelegate>();
+  test::WithinSeconds(10, [&] { StartMidiControls(Folder(), delegate); });
+  ASSERT_NE(MidiControlList(), nullptr);
+  EXPECT_EQ(MidiControlList()->Count(), int(rows.size()));
+  StopMidiControls();
+}
+
+// What a damaged row leaves of a control saves, and loads again the same:
+// a text ends at a NUL (a uid with one made every save's statement end
+// there, so no change could be saved).
+TEST_F(MidiDBTest, ControlsOfDamagedRowsSaveAndLoadAgainAlike) {
+  ThxMidiControlsHelper helper(Folder());
+  Exec(u"INSERT INTO midicontrol (uid, caption, base_octave, auto_reset, input_device, output_device, commands_csv, "
+       u"notevals_csv, input_channel, permissions) VALUES('{A}' || char(0) || 'x', 'Keys', 0, 'maybe', "
+       u"'Keys' || char(0), '', 'mccPlay', '60', -1, 0)");
+  Exec(u"INSERT INTO midicontrol_out (uid, caption, base_octave, output_device, commands_csv, notevals_csv, "
+       u"output_channel, output_mode, permissions) VALUES('{B}', 'Desk' || char(0) || 'junk', 0, '', '', '', 0, 7, 0)");
+  ThxMidiControlList loaded;
+  helper.LoadControls(loaded);
+  ASSERT_EQ(loaded.Count(), 2);
+  EXPECT_EQ(loaded.Items(0)->GetUID(), u"{A}");
+  EXPECT_EQ(loaded.Items(0)->InputDeviceName(), u"Keys");
+  EXPECT_EQ(loaded.Items(1)->Caption(), u"Desk");
+  ASSERT_NO_THROW(helper.SaveControls(loaded));
+  ThxMidiControlList again;
+  helper.LoadControls(again);
+  ASSERT_EQ(again.Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(again.Items(i)->GetUID(), loaded.Items(i)->GetUID());
+    EXPECT_EQ(again.Items(i)->Caption(), loaded.Items(i)->Caption());
+  }
+}
 
 TEST_F(MidiDBTest, SavedFileRoundTripsToTheSameDump) {
   ThxMidiControlsHelper helper(Folder());
@@ -188,6 +272,20 @@ TEST(MidiCommaText, QuotesAndSplits) {
   EXPECT_EQ(MidiSplitCommaText(MidiCommaText(items)), items);
   EXPECT_EQ(MidiSplitCommaText(u"1 2,3"), (std::vector<std::u16string>{u"1", u"2", u"3"}));
   EXPECT_TRUE(MidiSplitCommaText(u"").empty());
+}
+
+// The list ends at a NUL character, as the run-time library's does.
+TEST(MidiCommaText, ANulEndsTheText) {
+  struct Case {
+    std::u16string_view Text;
+    std::vector<std::u16string> Items;
+  };
+  for (const Case& c : {Case{u"\0"sv, {}}, Case{u"a\0b"sv, {u"a"}}, Case{u"a,\0b"sv, {u"a", u""}},
+                        Case{u" \0 ,b"sv, {}}, Case{u"\"a\0b\",c"sv, {u"a"}}}) {
+    std::vector<std::u16string> items;
+    test::WithinSeconds(5, [&] { items = MidiSplitCommaText(c.Text); });
+    EXPECT_EQ(items, c.Items) << Utf16ToUtf8(std::u16string(c.Text));
+  }
 }
 
 }  // namespace

@@ -7,12 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -264,6 +269,34 @@ std::string AnimatedGif(int width, int height, const std::vector<uint32_t>& fram
   }
   byte(0x3B);
   return out;
+}
+
+void WithinSeconds(int seconds, const std::function<void()>& body) {
+  std::mutex lock;
+  std::condition_variable ended;
+  bool done = false;
+  std::thread watch([&] {
+    std::unique_lock guard(lock);
+    if (ended.wait_for(guard, std::chrono::seconds(seconds), [&] { return done; })) return;
+    std::fprintf(stderr, "the test step did not end within %d s\n", seconds);
+    std::fflush(stderr);
+    std::_Exit(1);
+  });
+  auto end = [&] {
+    {
+      std::lock_guard guard(lock);
+      done = true;
+    }
+    ended.notify_one();
+    watch.join();
+  };
+  try {
+    body();
+  } catch (...) {
+    end();
+    throw;
+  }
+  end();
 }
 
 }  // namespace zv::test

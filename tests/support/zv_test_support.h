@@ -100,4 +100,10 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // delay_cs hundredths of a second.
 std::string AnimatedGif(int width, int height, const std::vector<uint32_t>& frame_colors, int delay_cs);
 
+// Runs body on the calling thread and ends the whole test program (exit
+// code 1, a line on standard error after the running test's own) when it
+// takes longer than seconds: a reader that loops for ever fails the run instead of
+// hanging it. An exception of body passes through.
+void WithinSeconds(int seconds, const std::function<void()>& body);
+
 }  // namespace zv::test

@@ -13,10 +13,14 @@
 #                 that jumps to its title;
 #   title set 2   one title, 2 s of red whose cell is a 5 s still, then back
 #                 to the menu.
+# Every sound is stereo; with a second argument "mono", title 2's is mono
+# (a disc whose sound changes layout between menu and title).
 # Needs ffmpeg, spumux and dvdauthor (Debian packages ffmpeg, dvdauthor).
 set -euo pipefail
 
-OUT=${1:?usage: make-disc.sh OUT}
+OUT=${1:?usage: make-disc.sh OUT [mono]}
+TITLE2_CHANNELS=2
+if [ "${2:-}" = mono ]; then TITLE2_CHANNELS=1; fi
 mkdir -p "$OUT"
 WORK="$OUT/work"
 rm -rf "$WORK" "$OUT/VIDEO_TS" "$OUT/AUDIO_TS"
@@ -26,16 +30,16 @@ cd "$WORK"
 export VIDEO_FORMAT=PAL
 FF=(ffmpeg -nostdin -hide_banner -loglevel error -y)
 
-# clip NAME DURATION VIDEO-SOURCE TONE-FREQUENCY
+# clip NAME DURATION VIDEO-SOURCE TONE-FREQUENCY [CHANNELS]
 clip() {
   "${FF[@]}" -f lavfi -i "$3" -f lavfi -i "sine=frequency=$4:sample_rate=48000:duration=$2" \
-    -t "$2" -target pal-dvd -aspect 4:3 -b:v 1500k -ac 2 "$1.mpg"
+    -t "$2" -target pal-dvd -aspect 4:3 -b:v 1500k -ac "${5:-2}" "$1.mpg"
 }
 
 clip menu 2 "color=c=blue:s=720x576:r=25" 330
 clip vtsmenu 1 "color=c=green:s=720x576:r=25" 550
 clip title1 6 "smptebars=s=720x576:r=25" 440
-clip title2 2 "color=c=red:s=720x576:r=25" 660
+clip title2 2 "color=c=red:s=720x576:r=25" 660 "$TITLE2_CHANNELS"
 
 # The button pictures: transparent with two filled rectangles. spumux takes
 # the button colour tables of the NAV packs from the opaque pixels of the
