@@ -967,7 +967,8 @@ class TFormZevarinthalMain : public TzvMain,
   void ToolButton_ResourceGoLiveClick();
   bool ResourceGoLiveEnabled() const { return FResourceGoLiveEnabled; }
   // The status report's lines of the resource area: "tab:", "songs:" (the
-  // rows the song list holds) and "ready_ms:" (from the process start to
+  // rows the song list holds), "songs_data_ms:" (from the process start to
+  // the main thread taking the song list's first rows) and "ready_ms:" (to
   // the working area painted with the song list's first page; -1 before).
   std::string ScriptureStatusLines() const;
   std::string ResourceStatusLines() const;
@@ -1681,6 +1682,8 @@ class TFormZevarinthalMain : public TzvMain,
   bool FResourceAddEnabled = false;
   bool FResourceDataLoaded = false;
   int64_t FReadyMs = -1;
+  // When the main thread took the song list's first rows (-1 before).
+  int64_t FSongsDataMs = -1;
   bool FReadyPending = false;
   void NoteSongListReady();
   // The control a desktop drag hovers; guarded, so a control freed within
