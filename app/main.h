@@ -19,6 +19,7 @@
 // Main thread only.
 #pragma once
 
+#include <chrono>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -484,6 +485,9 @@ class TFormZevarinthalMain : public TzvMain,
   // The last item the live output could not prepare and why; empty since
   // the next item was sent.
   const std::string& LiveFailure() const { return FLiveFailure; }
+  // When the last go-live had asked every output for its slide (the lists
+  // and views follow after): what the go-live benchmark times.
+  std::chrono::steady_clock::time_point LastGoLiveRequested() const { return FLastGoLiveRequested; }
   ThxResourceContext GetLibraryResourceType() override { return LibraryResourceType(); }
   void GoLivePresentation(ThxPresentation* Presentation, bool IsResource, bool FromRemote, bool WantPrev) override;
   void WebReady() override;
@@ -1503,6 +1507,7 @@ class TFormZevarinthalMain : public TzvMain,
   // they hold. LiveItemHash gives the sent hash for that copy, else the
   // presentation's own.
   const ThxPresentation* FLiveSentCopy = nullptr;
+  std::chrono::steady_clock::time_point FLastGoLiveRequested;
   std::u16string FLiveSentHash;
   std::u16string LiveItemHash(ThxPresentation* LivePresentation) const;
   ThxRSRecordType FLastGoLiveRecType = kRSRecordSchedule;
