@@ -1,5 +1,7 @@
 #include "ZVform.Splash7.VCL.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include "HX.ImageList.h"
@@ -118,11 +120,9 @@ void TForm_Splash7::FormCreate() { FMsgHandle = ThxMsgHandler::CreateMethodHandl
 
 void TForm_Splash7::FormShow() { FStartTime = platform::MonotonicMs(); }
 
-void TForm_Splash7::FormCloseQuery(bool& CanClose) {
-  const uint64_t elapsed = platform::MonotonicMs() - FStartTime;
-  if (elapsed < kMinimumShowMs) platform::SleepMs(static_cast<uint32_t>(kMinimumShowMs - elapsed));
-  CanClose = true;
-}
+// Closing is always allowed: the least time up is kept by CloseSplash's
+// timer, never by holding the main thread here.
+void TForm_Splash7::FormCloseQuery(bool& CanClose) { CanClose = true; }
 
 void TForm_Splash7::FormClose() {
   if (FMsgHandle) ThxMsgHandler::RemoveHandle(FMsgHandle);
@@ -134,6 +134,18 @@ void TForm_Splash7::WndProc(TMessage& Message) {
     ThxForm* top = ThxForm::TopWindow();
     if (top && top != this && top->Visible() && top->CanFocus()) top->SetFocus();
   }
+  // The splash stays up while the main window works: activated itself (a
+  // question closed meanwhile gives the activation back to the window active
+  // before it), it passes the activation on, or the keys typed would reach
+  // the splash.
+  if (Message.Msg == WM_NCACTIVATE && Message.WParam != 0) ActivateTopWindow();
+}
+
+void TForm_Splash7::ActivateTopWindow() {
+  ThxForm* top = ThxForm::TopWindow();
+  if (!top || top == Splash() || !top->Visible() || !top->Widget()) return;
+  // Queued: the activation being delivered ends first.
+  QMetaObject::invokeMethod(top->Widget(), [widget = top->Widget()] { widget->activateWindow(); }, Qt::QueuedConnection);
 }
 
 bool TForm_Splash7::LaunchSplash() {
@@ -160,11 +172,36 @@ bool TForm_Splash7::LaunchSplash() {
 }
 
 void TForm_Splash7::CloseSplash() {
+  TForm_Splash7* form = Splash();
+  if (!form || form->FClosePending) return;
+  const uint64_t elapsed = platform::MonotonicMs() - form->FStartTime;
+  if (elapsed >= kMinimumShowMs) {
+    CloseNow();
+    return;
+  }
+  // The timer belongs to the form's window: a splash freed before it fires
+  // (the program's end) takes its timer with it. When it fires, the time
+  // is measured again (a timer may end a fraction of a millisecond early).
+  form->FClosePending = true;
+  QTimer::singleShot(int(kMinimumShowMs - elapsed), Qt::PreciseTimer, form->Widget(), [form] {
+    form->FClosePending = false;
+    CloseSplash();
+  });
+}
+
+void TForm_Splash7::FreeSplash() { CloseNow(); }
+
+void TForm_Splash7::CloseNow() {
   std::unique_ptr<TForm_Splash7>& form = SplashForm();
   if (!form) return;
+  // A splash closed by its timer may still hold the activation: it passes
+  // to the top window, or no window of ours would be active and the first
+  // click on the main window would only focus the control under it.
+  const bool wasActive = QApplication::activeWindow() == form->Widget();
   form->Close();
   LastShownMs() = platform::MonotonicMs() - form->StartTime();
   form.reset();
+  if (wasActive) ActivateTopWindow();
 }
 
 }  // namespace zv

@@ -8,8 +8,10 @@
 // scaled for that monitor's pixels per inch.
 //
 // Guarantees: at most one splash per run (Splash() is it, null once it is
-// closed); it stays visible at least one second: a close asked earlier
-// waits on the main thread for the rest. Main thread only.
+// closed); it stays visible at least one second: a close asked earlier is
+// done by a timer when the second is up, so the main thread runs on (the
+// main window answers, paints and takes its lists' data meanwhile). Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +35,13 @@ class TForm_Splash7 : public ThxForm {
 
   // Creates and shows the splash; always true.
   static bool LaunchSplash();
-  // Closes and frees the splash (the main window's first activation).
+  // Closes and frees the splash (the main window's first activation): at
+  // once when it has been up kMinimumShowMs, else by a timer when that time
+  // is up. Returns at once either way.
   static void CloseSplash();
+  // Closes and frees the splash at once, shown long enough or not (the
+  // program's end, which must not leave a window behind).
+  static void FreeSplash();
 
   void WndProc(TMessage& Message) override;
 
@@ -57,8 +64,13 @@ class TForm_Splash7 : public ThxForm {
   void FormShow();
   void FormCloseQuery(bool& CanClose);
   void FormClose();
+  // Closes the form and frees it (the timer's end, or at once).
+  static void CloseNow();
+  // Hands the activation to the top window when another form is that.
+  static void ActivateTopWindow();
 
   uint64_t FStartTime = 0;
+  bool FClosePending = false;
   IhxMsgHandlePtr FMsgHandle;
 };
 

@@ -196,7 +196,7 @@ int RunZevarinthal(int argc, char** argv) {
         form->OnClosed = [] { QApplication::quit(); };
         result = app.exec();
         form.reset();
-        TForm_Splash7::CloseSplash();
+        TForm_Splash7::FreeSplash();
       }
     }
     platform::SetWakeMainThread(nullptr);

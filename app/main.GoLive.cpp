@@ -246,6 +246,7 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   ThxSlide* liveSlide = livePres->CurrentSlide();
   GoLiveSlide(liveState, altSlide ? liveState : lsNone, foldSlide, altSlide, liveSlide,
               foldSlide ? liveState : lsNone);
+  FLastGoLiveRequested = std::chrono::steady_clock::now();
 
   if (updateLists) {
     if (mode == imStackedContiguous && ContiguousSelector && ContiguousSelector->Visible()) {

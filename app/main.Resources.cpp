@@ -849,6 +849,7 @@ int64_t MsSinceProcessStart() {
 }  // namespace
 
 void TFormZevarinthalMain::NoteSongListReady() {
+  if (FSongsDataMs < 0 && SongSelector && SongSelector->Count() > 0) FSongsDataMs = MsSinceProcessStart();
   if (FReadyMs >= 0 || FReadyPending || !SongSelector || SongSelector->Count() == 0 || !WorkingAreaShown()) return;
   FReadyPending = true;
   SongSelector->Repaint();
@@ -863,6 +864,7 @@ std::string TFormZevarinthalMain::ResourceStatusLines() const {
   std::ostringstream out;
   out << "tab: " << FResourceTab << "\n";
   out << "songs: " << (SongSelector ? SongSelector->Count() : 0) << "\n";
+  out << "songs_data_ms: " << FSongsDataMs << "\n";
   out << "ready_ms: " << FReadyMs << "\n";
   // Where a user finds the song rows and the add button on the screen
   // (centres, screen pixels), for scripts that click them.

@@ -19,6 +19,7 @@
 // Main thread only.
 #pragma once
 
+#include <chrono>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -484,6 +485,9 @@ class TFormZevarinthalMain : public TzvMain,
   // The last item the live output could not prepare and why; empty since
   // the next item was sent.
   const std::string& LiveFailure() const { return FLiveFailure; }
+  // When the last go-live had asked every output for its slide (the lists
+  // and views follow after): what the go-live benchmark times.
+  std::chrono::steady_clock::time_point LastGoLiveRequested() const { return FLastGoLiveRequested; }
   ThxResourceContext GetLibraryResourceType() override { return LibraryResourceType(); }
   void GoLivePresentation(ThxPresentation* Presentation, bool IsResource, bool FromRemote, bool WantPrev) override;
   void WebReady() override;
@@ -975,7 +979,8 @@ class TFormZevarinthalMain : public TzvMain,
   void ToolButton_ResourceGoLiveClick();
   bool ResourceGoLiveEnabled() const { return FResourceGoLiveEnabled; }
   // The status report's lines of the resource area: "tab:", "songs:" (the
-  // rows the song list holds) and "ready_ms:" (from the process start to
+  // rows the song list holds), "songs_data_ms:" (from the process start to
+  // the main thread taking the song list's first rows) and "ready_ms:" (to
   // the working area painted with the song list's first page; -1 before).
   std::string ScriptureStatusLines() const;
   std::string ResourceStatusLines() const;
@@ -1519,6 +1524,7 @@ class TFormZevarinthalMain : public TzvMain,
   // they hold. LiveItemHash gives the sent hash for that copy, else the
   // presentation's own.
   const ThxPresentation* FLiveSentCopy = nullptr;
+  std::chrono::steady_clock::time_point FLastGoLiveRequested;
   std::u16string FLiveSentHash;
   std::u16string LiveItemHash(ThxPresentation* LivePresentation) const;
   ThxRSRecordType FLastGoLiveRecType = kRSRecordSchedule;
@@ -1701,6 +1707,8 @@ class TFormZevarinthalMain : public TzvMain,
   bool FResourceAddEnabled = false;
   bool FResourceDataLoaded = false;
   int64_t FReadyMs = -1;
+  // When the main thread took the song list's first rows (-1 before).
+  int64_t FSongsDataMs = -1;
   bool FReadyPending = false;
   void NoteSongListReady();
   // The control a desktop drag hovers; guarded, so a control freed within

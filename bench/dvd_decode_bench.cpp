@@ -12,6 +12,7 @@
 
 #include "HX.FFmpeg.Decoder.DVD.h"
 #include "bench_home.h"
+#include "bench_needs.h"
 
 namespace {
 
@@ -20,16 +21,24 @@ constexpr double kTitleSeconds = 6.0;  // title 1's playback time
 class TBenchDisc {
  public:
   TBenchDisc() : FHome("zv-dvd-decode-bench") {
-    const char* Root = std::getenv("ZV_SOURCE_ROOT");
-    const std::string Script = std::string(Root ? Root : ".") + "/dvd/tests/data/make-disc.sh";
+    const std::string Script = zv::bench::SourceRoot() + "/dvd/tests/data/make-disc.sh";
     const std::string Command = "/bin/bash '" + Script + "' '" + FHome.Dir + "/disc' > /dev/null 2>&1";
-    if (std::system(Command.c_str()) == 0) FFolder = FHome.Dir + "/disc/VIDEO_TS/";
+    const std::string missing = zv::bench::MissingPrograms({"ffmpeg", "spumux", "dvdauthor"});
+    if (!missing.empty())
+      FWhy = "the test disc is authored by ffmpeg, spumux and dvdauthor: missing " + missing;
+    else if (std::system(Command.c_str()) == 0)
+      FFolder = FHome.Dir + "/disc/VIDEO_TS/";
+    else
+      FWhy = "the test disc could not be authored (" + Script + " failed)";
   }
   const std::string& Folder() const { return FFolder; }
+  // Why there is no disc.
+  const std::string& Why() const { return FWhy; }
 
  private:
   TBenchHome FHome;
   std::string FFolder;
+  std::string FWhy;
 };
 
 TBenchDisc& Disc() {
@@ -39,7 +48,7 @@ TBenchDisc& Disc() {
 
 void BM_DVDDecoderTitle(benchmark::State& State) {
   if (Disc().Folder().empty()) {
-    State.SkipWithError("the test disc could not be authored (ffmpeg, spumux, dvdauthor)");
+    State.SkipWithError(Disc().Why().c_str());
     return;
   }
   using T = zv::ThxFFmpegDVDDecoderStateChangeType;
@@ -79,7 +88,7 @@ BENCHMARK(BM_DVDDecoderTitle)->Unit(benchmark::kMillisecond);
 
 void BM_FileDemuxerTitle(benchmark::State& State) {
   if (Disc().Folder().empty()) {
-    State.SkipWithError("the test disc could not be authored (ffmpeg, spumux, dvdauthor)");
+    State.SkipWithError(Disc().Why().c_str());
     return;
   }
   int64_t packets = 0;

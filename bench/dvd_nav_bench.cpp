@@ -10,6 +10,7 @@
 
 #include "HX.DVD.VM.h"
 #include "bench_home.h"
+#include "bench_needs.h"
 
 namespace {
 
@@ -17,23 +18,32 @@ namespace {
 class TBenchDisc {
  public:
   TBenchDisc() : FHome("zv-dvd-bench") {
-    const char* Root = std::getenv("ZV_SOURCE_ROOT");
-    const std::string Script = std::string(Root ? Root : ".") + "/dvd/tests/data/make-disc.sh";
+    const std::string Script = zv::bench::SourceRoot() + "/dvd/tests/data/make-disc.sh";
     const std::string Command = "/bin/bash '" + Script + "' '" + FHome.Dir + "/disc' > /dev/null 2>&1";
-    if (std::system(Command.c_str()) == 0) FDisc = std::make_unique<zv::ThxDVDVideo>(FHome.Dir + "/disc");
+    const std::string missing = zv::bench::MissingPrograms({"ffmpeg", "spumux", "dvdauthor"});
+    if (!missing.empty())
+      FWhy = "the test disc is authored by ffmpeg, spumux and dvdauthor: missing " + missing;
+    else if (std::system(Command.c_str()) == 0)
+      FDisc = std::make_unique<zv::ThxDVDVideo>(FHome.Dir + "/disc");
+    else
+      FWhy = "the test disc could not be authored (" + Script + " failed)";
+    if (FWhy.empty() && !Disc()) FWhy = "the authored test disc does not open";
   }
   zv::ThxDVDVideo* Disc() { return FDisc && FDisc->Valid() ? FDisc.get() : nullptr; }
+  // Why there is no disc.
+  const std::string& Why() const { return FWhy; }
 
  private:
   TBenchHome FHome;
   std::unique_ptr<zv::ThxDVDVideo> FDisc;
+  std::string FWhy;
 };
 
 void BM_DVDNavTitle(benchmark::State& State) {
   static TBenchDisc Bench;
   zv::ThxDVDVideo* Disc = Bench.Disc();
   if (!Disc) {
-    State.SkipWithError("the test disc could not be authored (ffmpeg, spumux, dvdauthor)");
+    State.SkipWithError(Bench.Why().c_str());
     return;
   }
   zv::ThxDVD_VM VM;

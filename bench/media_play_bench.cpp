@@ -28,7 +28,9 @@
 #include "HX.GraphPlayer.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
+#include "../tests/support/zv_xvfb.h"
 #include "bench_clip.h"
+#include "bench_needs.h"
 #include "bench_soft.h"
 
 extern char** environ;
@@ -62,30 +64,25 @@ double OwnCpuSeconds() {
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// ffplay's CPU seconds on File, on this display or an Xvfb of its own.
+// ffplay's CPU seconds on File, on this display or an Xvfb of its own (on a
+// display number it picks itself); -1 when ffplay did not run to its end.
 double FFplayCpuSeconds(const std::string& File) {
-  pid_t xvfb = -1;
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
   const char* display = std::getenv("DISPLAY");
+  std::unique_ptr<zv::test::XvfbServer> xvfb;
   if (display && *display) {
     env.push_back(std::string("DISPLAY=") + display);
   } else {
-    xvfb = Spawn({"Xvfb", ":97", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    env.push_back("DISPLAY=:97");
-    // Xvfb takes a moment to listen; ffplay fails at once without it.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    xvfb = std::make_unique<zv::test::XvfbServer>(std::vector<std::string>{}, "1920x1080x24");
+    if (!xvfb->Ok()) return -1;
+    env.push_back("DISPLAY=" + xvfb->Display());
   }
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const double cpu = WaitCpuSeconds(Spawn({"ffplay", "-autoexit", "-an", "-loglevel", "quiet", File}, envp.data()));
-  if (xvfb > 0) {
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-  }
-  return cpu;
+  return WaitCpuSeconds(Spawn({"ffplay", "-autoexit", "-an", "-loglevel", "quiet", File}, envp.data()));
 }
 
 // The 60 s clip, made once; null (the run skipped) when it cannot be.
@@ -145,6 +142,11 @@ void BM_MediaPlay1080p30RealTime(benchmark::State& state) {
   state.counters["cpu_s_per_s"] = ours;
   state.counters["ffplay_cpu_s_per_s"] = ffplay;
   state.counters["ratio"] = ffplay > 0 ? ours / ffplay : -1;
+  state.counters["goal_ratio"] = 1.2;
+  if (ffplay <= 0) {
+    const std::string missing = zv::bench::MissingPrograms({"ffplay", "Xvfb"});
+    state.SetLabel("no ffplay figure: " + (missing.empty() ? std::string("ffplay did not play the clip") : "missing " + missing));
+  }
 }
 BENCHMARK(BM_MediaPlay1080p30RealTime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

@@ -11,6 +11,7 @@
 
 #include "HX.ImageList.h"
 #include "HX.PictureHelper.h"
+#include "bench_needs.h"
 
 namespace {
 
@@ -23,10 +24,8 @@ struct TPictures {
 
 TPictures MakePictures() {
   zv::InitializeImageCollectionList();
-  const char* root = std::getenv("ZV_SOURCE_ROOT");
   TPictures p;
-  p.Collection =
-      zv::LoadImageCollectionFolder(nullptr, std::string(root ? root : ".") + "/data/controls/svg_light");
+  p.Collection = zv::LoadImageCollectionFolder(nullptr, zv::bench::SourceRoot() + "/data/controls/svg_light");
   for (int i = 0; i < kButtons; ++i) {
     auto helper = std::make_unique<zv::ThxPictureHelper>();
     helper->SetImageCollectionName(p.Collection->Name());

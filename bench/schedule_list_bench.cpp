@@ -113,8 +113,7 @@ BENCHMARK(BM_ScheduleFirstPaint)->Unit(benchmark::kMillisecond);
 // A list control over a fresh copy of the rig's schedule, every item
 // expanded, every fourth item from the 20th on selected (50 items).
 struct TEditedList {
-  TEditedList() : List(nullptr) {
-    zv::bench::EnsureQtApp();
+  TEditedList() {
     const std::string folder = Rig().Home.Dir + "/edit";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -137,7 +136,12 @@ struct TEditedList {
     List.CloseSchedule();
     zv::test::DrainSelector(List);
   }
-  zv::ThxScheduleSelector List;
+  // The rig's services (the settings conversion the file manager asks for)
+  // and the application come before the list, which reads the settings and
+  // makes its widget as it is made.
+  TScheduleListRig& Services = Rig();
+  bool QtReady = (zv::bench::EnsureQtApp(), true);
+  zv::ThxScheduleSelector List{nullptr};
   std::vector<int64_t> Rows;
 };
 

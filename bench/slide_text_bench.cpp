@@ -4,7 +4,8 @@
 // masks), 50 different verses in turn, and the mask cache cleared before each
 // slide. Each reports, from the same run, the cost of one clear plus one
 // full-frame source-over blend of a 1920x1080 bitmap (the memory-bound floor)
-// and its own time as a multiple of it.
+// and its own time as a multiple of it; the cleared case also its time
+// against its goal (2 ms on a quiet machine, 5 ms under load).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include <emmintrin.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "bench_slide.h"
 
@@ -70,9 +74,10 @@ double FloorMilliseconds() {
   return floor;
 }
 
-// Runs Slide once per iteration and reports the floor beside the slide time.
+// Runs Slide once per iteration and reports the floor beside the slide time;
+// the slide time in milliseconds.
 template <class Fn>
-void TimeSlides(benchmark::State& state, Fn&& Slide) {
+double TimeSlides(benchmark::State& state, Fn&& Slide) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) Slide();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
@@ -81,6 +86,7 @@ void TimeSlides(benchmark::State& state, Fn&& Slide) {
   state.counters["slide_ms"] = ms;
   state.counters["floor_ms"] = floor;
   state.counters["x_floor"] = ms / floor;
+  return ms;
 }
 
 void BM_SlideTextWarm(benchmark::State& state) {
@@ -105,10 +111,19 @@ void BM_SlideTextCachesCleared(benchmark::State& state) {
   TSlideRig rig;
   const std::u16string verse = Verse(0);
   rig.Slide(verse);
-  TimeSlides(state, [&] {
+  const double ms = TimeSlides(state, [&] {
     rig.Cache.ClearCaches();
     rig.Slide(verse);
   });
+  // The goal depends on the machine's load: at most 2 ms on a quiet one, 5
+  // ms under load (a one-minute load average of at least half the cores).
+  double load = 0;
+  getloadavg(&load, 1);
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  const double goal = load >= 0.5 * double(std::max(cores, 1L)) ? 5 : 2;
+  state.counters["load_1min"] = load;
+  state.counters["goal_ms"] = goal;
+  state.counters["x_goal"] = ms / goal;
 }
 BENCHMARK(BM_SlideTextCachesCleared)->Unit(benchmark::kMillisecond);
 

@@ -1,23 +1,29 @@
 #include "HX.InternetUtils.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <dbus/dbus.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "HX.Files.h"
 #include "HX.LogList.h"
 #include "HX.SysUtils.h"
 #include "Platform.Process.h"
+#include "Platform.Thread.h"
 
-extern char** environ;
 
 namespace zv {
 namespace {
@@ -32,65 +38,185 @@ void Log(const std::u16string& Text) {
   if (ThxLogList* log = GlobalLogList()) log->AddList({u"InternetUtils: " + Text});
 }
 
-// The environment the checks' child processes get, copied while the
-// program starts, before any thread runs. The checks run on worker threads,
-// and the web engine sets variables on the main thread when it starts: the
-// process environment must not be read while another thread changes it.
-std::vector<std::string> CopyEnvironment() {
-  std::vector<std::string> copy;
-  for (char** e = environ; e && *e; ++e) copy.emplace_back(*e);
-  return copy;
-}
-const std::vector<std::string> gChildEnvironment = CopyEnvironment();
+// NetworkManager's state, asked once and then followed. A worker thread
+// holds a private connection to the system bus: it asks "State" when it
+// connects and whenever NetworkManager appears on the bus, and takes every
+// "StateChanged" signal; a caller reads the last state and waits only for
+// the first answer. Every transfer checks the state first: asking the bus
+// each time ran a helper program per transfer.
+class TzvNetworkStateWatch {
+ public:
+  ~TzvNetworkStateWatch() { Stop(); }
 
-// Runs Argv and gives its standard output; false when it could not run, did
-// not end in time or failed.
-bool RunForOutput(const std::vector<std::string>& Argv, int TimeoutMs, std::string& Output) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& a : Argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : gChildEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    return false;
+  // The state, or -1 when there is no bus, no NetworkManager or no answer.
+  int State() {
+    std::unique_lock guard(FLock);
+    if (!FThread.joinable()) Start();
+    FAnswered.wait(guard, [this] { return FHasAnswer; });
+    return FState;
   }
-  // dbus-send ends on its own reply time-out; the output is small.
-  char buf[512];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) Output.append(buf, size_t(n));
-  ::close(fds[0]);
-  int code = -1;
-  if (!platform::WaitProcess(pid, TimeoutMs, code)) {
-    platform::ReleaseProcess(pid);
-    return false;
-  }
-  return code == 0;
-}
 
-int NetworkManagerState() {
-  const std::string dbus_send = platform::SystemProgram("dbus-send");
-  if (dbus_send.empty()) return -1;
-  std::string out;
-  if (!RunForOutput({dbus_send, "--system", "--print-reply", "--reply-timeout=1000",
-                     "--dest=org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager",
-                     "org.freedesktop.DBus.Properties.Get", "string:org.freedesktop.NetworkManager", "string:State"},
-                    3000, out))
-    return -1;
-  const size_t at = out.find("uint32 ");
-  if (at == std::string::npos) return -1;
-  return std::atoi(out.c_str() + at + 7);
+  // Ends the watch; the next State starts one on Address (empty: the system bus).
+  void Restart(std::string Address) {
+    Stop();
+    std::lock_guard guard(FLock);
+    FAddress = std::move(Address);
+  }
+
+ private:
+  // Under FLock.
+  void Start() {
+    FHasAnswer = false;
+    FState = -1;
+    FStopFd = ::eventfd(0, EFD_CLOEXEC);
+    const std::string address = FAddress.empty() ? SystemBusAddress() : FAddress;
+    FThread = std::thread([this, address, stopFd = FStopFd] { Run(address, stopFd); });
+  }
+
+  void Stop() {
+    std::thread thread;
+    int stopFd = -1;
+    {
+      std::lock_guard guard(FLock);
+      thread = std::move(FThread);
+      stopFd = std::exchange(FStopFd, -1);
+    }
+    if (stopFd >= 0) {
+      const uint64_t one = 1;
+      (void)!::write(stopFd, &one, sizeof one);
+    }
+    if (thread.joinable()) thread.join();
+    if (stopFd >= 0) ::close(stopFd);
+  }
+
+  // The address the system bus has for this program: DBUS_SYSTEM_BUS_ADDRESS
+  // as the program started (read once, before other threads run), else the
+  // standard socket.
+  static std::string SystemBusAddress() {
+    static const std::string address = [] {
+      const char* given = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+      return std::string(given && *given ? given : "unix:path=/var/run/dbus/system_bus_socket");
+    }();
+    return address;
+  }
+
+  void Publish(int State) {
+    {
+      std::lock_guard guard(FLock);
+      FState = State;
+      FHasAnswer = true;
+    }
+    FAnswered.notify_all();
+  }
+
+  void Run(const std::string& Address, int StopFd) {
+    platform::SetCurrentThreadName("NetworkState");
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_connection_open_private(Address.c_str(), &error);
+    if (bus && !dbus_bus_register(bus, &error)) {
+      dbus_connection_close(bus);
+      dbus_connection_unref(bus);
+      bus = nullptr;
+    }
+    if (!bus) {
+      Log(u"no system bus (" + Utf8ToUtf16(error.message ? error.message : "") + u"); counted as connected");
+      dbus_error_free(&error);
+      Publish(-1);
+      return;
+    }
+    dbus_connection_set_exit_on_disconnect(bus, false);
+    dbus_bus_add_match(bus,
+                       "type='signal',interface='org.freedesktop.NetworkManager',member='StateChanged',"
+                       "path='/org/freedesktop/NetworkManager'",
+                       nullptr);
+    dbus_bus_add_match(bus,
+                       "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                       "member='NameOwnerChanged',arg0='org.freedesktop.NetworkManager'",
+                       nullptr);
+    Publish(AskState(bus));
+    Follow(bus, StopFd);
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+  }
+
+  // NetworkManager's "State" property, or -1.
+  static int AskState(DBusConnection* Bus) {
+    DBusMessage* call = dbus_message_new_method_call("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager",
+                                                     "org.freedesktop.DBus.Properties", "Get");
+    if (!call) return -1;
+    const char* interface = "org.freedesktop.NetworkManager";
+    const char* property = "State";
+    dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(Bus, call, 1000, &error);
+    dbus_message_unref(call);
+    dbus_error_free(&error);
+    if (!reply) return -1;
+    int state = -1;
+    DBusMessageIter args, variant;
+    if (dbus_message_iter_init(reply, &args) && dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_VARIANT) {
+      dbus_message_iter_recurse(&args, &variant);
+      if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_UINT32) {
+        dbus_uint32_t value = 0;
+        dbus_message_iter_get_basic(&variant, &value);
+        state = value > uint32_t(INT32_MAX) ? -1 : int(value);
+      }
+    }
+    dbus_message_unref(reply);
+    return state;
+  }
+
+  // Takes the signals until the watch stops or the bus goes.
+  void Follow(DBusConnection* Bus, int StopFd) {
+    int busFd = -1;
+    if (!dbus_connection_get_unix_fd(Bus, &busFd)) return;
+    for (;;) {
+      while (DBusMessage* message = dbus_connection_pop_message(Bus)) {
+        Take(Bus, message);
+        dbus_message_unref(message);
+      }
+      if (!dbus_connection_get_is_connected(Bus)) {
+        Publish(-1);
+        return;
+      }
+      pollfd fds[2] = {{busFd, POLLIN, 0}, {StopFd, POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+      if (fds[1].revents) return;
+      dbus_connection_read_write(Bus, 0);
+    }
+  }
+
+  void Take(DBusConnection* Bus, DBusMessage* Message) {
+    if (dbus_message_is_signal(Message, "org.freedesktop.NetworkManager", "StateChanged")) {
+      dbus_uint32_t state = 0;
+      if (dbus_message_get_args(Message, nullptr, DBUS_TYPE_UINT32, &state, DBUS_TYPE_INVALID))
+        Publish(state > uint32_t(INT32_MAX) ? -1 : int(state));
+    } else if (dbus_message_is_signal(Message, "org.freedesktop.DBus", "NameOwnerChanged")) {
+      const char* name = nullptr;
+      const char* before = nullptr;
+      const char* after = nullptr;
+      if (!dbus_message_get_args(Message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &before,
+                                 DBUS_TYPE_STRING, &after, DBUS_TYPE_INVALID))
+        return;
+      // NetworkManager started (ask it) or ended (no answer).
+      Publish(after && *after ? AskState(Bus) : -1);
+    }
+  }
+
+  std::mutex FLock;
+  std::condition_variable FAnswered;
+  std::thread FThread;
+  int FStopFd = -1;
+  bool FHasAnswer = false;
+  int FState = -1;
+  std::string FAddress;
+};
+
+TzvNetworkStateWatch& NetworkStateWatch() {
+  static TzvNetworkStateWatch watch;
+  return watch;
 }
 
 int HexValue(char16_t c) {
@@ -182,13 +308,15 @@ void SetNetworkStateSource(TzvNetworkStateSource Source) {
   g_state_source = std::move(Source);
 }
 
+void SetNetworkManagerBus(std::string Address) { NetworkStateWatch().Restart(std::move(Address)); }
+
 bool IsInternetConnected() {
   TzvNetworkStateSource source;
   {
     std::lock_guard guard(g_state_lock);
     source = g_state_source;
   }
-  const int state = source ? source() : NetworkManagerState();
+  const int state = source ? source() : NetworkStateWatch().State();
   return state != kNMStateAsleep && state != kNMStateDisconnected;
 }
 

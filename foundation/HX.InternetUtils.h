@@ -15,8 +15,10 @@
 //   query.
 // - ParseURL uses libcurl's URL parser; it never raises, an address it
 //   cannot read gives an empty record.
-// - IsInternetConnected asks NetworkManager's "State" on the system bus
-//   (dbus-send, 1000 ms reply time-out). Only "asleep" (10) and
+// - IsInternetConnected reads NetworkManager's "State" from the system bus:
+//   asked once (1000 ms reply time-out; the first call waits for it), then
+//   followed through its "StateChanged" signal on a worker thread, and asked
+//   again when NetworkManager (re)starts. Only "asleep" (10) and
 //   "disconnected" (20) count as offline: no bus, no NetworkManager or no
 //   answer count as connected, since most machines without it are online.
 //   The state source can be replaced (tests are offline that way).
@@ -24,7 +26,8 @@
 //   xdg-open; anything else is refused and logged (a page could otherwise
 //   make us run a local program by its address).
 //
-// Thread-safe: the functions keep no state but the registered state source.
+// Thread-safe: the functions keep no state but the registered state source
+// and the followed state.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,9 @@ using TzvNetworkStateSource = std::function<int()>;
 // Replaces the state source (null: back to NetworkManager).
 void SetNetworkStateSource(TzvNetworkStateSource Source);
 bool IsInternetConnected();
+// The bus the state is followed on from the next IsInternetConnected on
+// (a D-Bus address; empty: the system bus). Ends the current watch.
+void SetNetworkManagerBus(std::string Address);
 
 // 0 when handed to xdg-open; -1 when refused or xdg-open is missing.
 int OpenURL(const std::u16string& URL);

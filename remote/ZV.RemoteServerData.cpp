@@ -39,7 +39,7 @@ void AppendRowIDTable(std::string& Out, const ThxRSClientRowItems& Items, bool N
   for (int i = 0; i < Items.Count(); ++i) {
     const ThxRSClientRowItem& row = *Items.Items(i);
     PutInt(Out, uint64_t(row.RowID()), 8);
-    PutInt(Out, uint64_t(row.RowItemData()->Revision()), 8);
+    PutInt(Out, uint64_t(row.DataRevision()), 8);
     if (Nested) AppendRowIDTable(Out, row.SlideList(), false);
   }
 }

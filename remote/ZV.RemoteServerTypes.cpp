@@ -73,13 +73,16 @@ THex EmptyListHash(ThxRSRecordType RecType, int64_t Revision) {
 
 // The hashes of a list and of every row below it, taken once per merge, so
 // that a merge of thousands of slides hashes each of them once and
-// recomputes only the chains whose revisions or rows changed.
+// recomputes only the chains whose revisions or rows changed. An item whose
+// slide list is the older table's item's list unchanged takes the older
+// list's stored hash and merges slide by slide (Reused), hashing nothing.
 struct ThxRSHashTree {
   struct TRow;
   struct TList {
     THex Hash;
     int64_t Revision = 0;
-    std::vector<TRow> Rows;  // a slide's empty list allocates nothing
+    std::vector<TRow> Rows;  // a slide's empty list allocates nothing; empty when Reused
+    bool Reused = false;
   };
   struct TRow {
     THex Hash;
@@ -88,7 +91,7 @@ struct ThxRSHashTree {
 
   static THex RowHash(const ThxRSClientRowItem& Row, const THex& SlideListHash) {
     THex h = ChainNumber(RecTypeHash(Row.RecType()), Row.FRowID);
-    h = ChainNumber(h, Row.RowItemData()->Revision());
+    h = ChainNumber(h, Row.DataRevision());
     return ChainText(h, SlideListHash);
   }
 
@@ -98,14 +101,65 @@ struct ThxRSHashTree {
     return h;
   }
 
-  static TList OfList(const ThxRSClientRowItems& List) {
+  // The rows of the older list by id, the first row of an id first.
+  using TOlderIndex = std::vector<std::pair<int64_t, size_t>>;
+  static TOlderIndex IndexOf(const ThxRSClientRowItems& Older) {
+    TOlderIndex older(Older.FItems.size());
+    for (size_t i = 0; i < Older.FItems.size(); ++i) older[i] = {Older.FItems[i]->FRowID, i};
+    std::sort(older.begin(), older.end());
+    return older;
+  }
+  static const ThxRSClientRowItem* Find(const ThxRSClientRowItems& Older, const TOlderIndex& Index, int64_t RowID) {
+    auto it = std::lower_bound(Index.begin(), Index.end(), RowID,
+                               [](const auto& entry, int64_t id) { return entry.first < id; });
+    return it == Index.end() || it->first != RowID ? nullptr : Older.FItems[it->second].get();
+  }
+
+  // Whether the slide list hashes as the older one's stored hash says and
+  // merges slide for slide: the same revision, the same slides in the same
+  // order (ids, revisions, no slides of their own), every id once, and
+  // every list of the older one hashed.
+  static bool SameSlides(const ThxRSClientRowItems& List, const ThxRSClientRowItems& Older) {
+    if (!Older.FHasHash || List.FRevision != Older.FRevision || List.FItems.size() != Older.FItems.size())
+      return false;
+    std::vector<int64_t> ids(List.FItems.size());
+    for (size_t i = 0; i < List.FItems.size(); ++i) {
+      const ThxRSClientRowItem& mine = *List.FItems[i];
+      const ThxRSClientRowItem& theirs = *Older.FItems[i];
+      const ThxRSClientRowItems& myList = *mine.FSlideList;
+      const ThxRSClientRowItems& theirList = *theirs.FSlideList;
+      // The own record is read without the row's lock: only the merging
+      // thread changes it.
+      if (mine.FRowID != theirs.FRowID || !myList.FItems.empty() || !theirList.FItems.empty() ||
+          myList.FRevision != theirList.FRevision || !theirList.FHasHash ||
+          mine.FRowItemData->Revision() != theirs.DataRevision())
+        return false;
+      ids[i] = mine.FRowID;
+    }
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+  }
+
+  // The tree of List; with Older (the older table), an item's slide list
+  // that is its older item's unchanged is not hashed again.
+  static TList OfList(const ThxRSClientRowItems& List, const ThxRSClientRowItems* Older = nullptr) {
     TList tree;
     tree.Revision = List.FRevision;
     tree.Rows.resize(List.FItems.size());
+    const bool reuse = Older && !Older->FItems.empty() && Older->RecType() == List.RecType();
+    const TOlderIndex older = reuse ? IndexOf(*Older) : TOlderIndex();
     auto hashRow = [&](size_t i) {
       const ThxRSClientRowItem& row = *List.FItems[i];
-      tree.Rows[i].Slides = OfList(*row.FSlideList);
-      tree.Rows[i].Hash = RowHash(row, tree.Rows[i].Slides.Hash);
+      const ThxRSClientRowItem* before = reuse ? Find(*Older, older, row.FRowID) : nullptr;
+      TList& slides = tree.Rows[i].Slides;
+      if (before && SameSlides(*row.FSlideList, *before->FSlideList)) {
+        slides.Hash = before->FSlideList->FHash;
+        slides.Revision = row.FSlideList->FRevision;
+        slides.Reused = true;
+      } else {
+        slides = OfList(*row.FSlideList);
+      }
+      tree.Rows[i].Hash = RowHash(row, slides.Hash);
     };
     // A schedule's items hash independently; a table of hundreds of items
     // with their slides is spread over a few pool threads (steps of a few
@@ -135,15 +189,46 @@ struct ThxRSHashTree {
     for (size_t i = 0; i < List.FItems.size(); ++i) Store(*List.FItems[i]->FSlideList, Tree.Rows[i].Slides);
   }
 
-  static bool MergeRow(ThxRSClientRowItem& Row, const ThxRSClientRowItem& Src, TRow& Tree) {
-    const std::shared_ptr<IhxRSClientRowItemData> own = Row.RowItemData();
-    auto merged = std::make_shared<ThxRSClientRowItemData>(own->Revision());
-    const bool dataChanged = merged->Merge(*Src.RowItemData());
+  // The own record takes Src's learnt data; of the same revision, Src's
+  // record itself (a published record never changes). True when the
+  // revisions differ.
+  static bool MergeData(ThxRSClientRowItem& Row, const ThxRSClientRowItem& Src) {
+    std::shared_ptr<IhxRSClientRowItemData> theirs = Src.RowItemData();
+    // Read without the row's lock: only the merging thread changes it.
+    const int64_t revision = Row.FRowItemData->Revision();
+    if (theirs->Revision() == revision) {
+      Row.SetRowItemData(std::move(theirs));
+      return false;
+    }
+    auto merged = std::make_shared<ThxRSClientRowItemData>(revision);
+    const bool changed = merged->Merge(*theirs);
     Row.SetRowItemData(std::move(merged));
+    return changed;
+  }
+
+  static bool MergeRow(ThxRSClientRowItem& Row, const ThxRSClientRowItem& Src, TRow& Tree) {
+    const bool dataChanged = MergeData(Row, Src);
     const THex before = Tree.Slides.Hash;
-    const bool slidesChanged = MergeList(*Row.FSlideList, *Src.FSlideList, Tree.Slides);
+    const bool slidesChanged = Tree.Slides.Reused ? MergeSameSlides(*Row.FSlideList, *Src.FSlideList)
+                                                  : MergeList(*Row.FSlideList, *Src.FSlideList, Tree.Slides);
     if (Tree.Slides.Hash != before) Tree.Hash = RowHash(Row, Tree.Slides.Hash);
     return dataChanged || slidesChanged;
+  }
+
+  // A slide list SameSlides found unchanged: slide by slide it keeps the
+  // older data, lists, revisions and hashes; nothing changed.
+  static bool MergeSameSlides(ThxRSClientRowItems& List, const ThxRSClientRowItems& Src) {
+    for (size_t i = 0; i < List.FItems.size(); ++i) {
+      ThxRSClientRowItem& slide = *List.FItems[i];
+      const ThxRSClientRowItem& theirs = *Src.FItems[i];
+      MergeData(slide, theirs);
+      ThxRSClientRowItems& own = *slide.FSlideList;
+      own.FRevision = theirs.FSlideList->FRevision;
+      SetHash(own, theirs.FSlideList->FHash);
+    }
+    List.FRevision = Src.FRevision;
+    SetHash(List, Src.FHash);
+    return false;
   }
 
   static bool MergeList(ThxRSClientRowItems& List, const ThxRSClientRowItems& Src, TList& Tree) {
@@ -152,22 +237,19 @@ struct ThxRSHashTree {
     if (!List.FItems.empty() && !Src.FItems.empty()) {
       // Rows are found by id in the older list once, not by a scan per row.
       // Equal ids keep their order, so the first row of an id is found.
-      std::vector<std::pair<int64_t, size_t>> older(Src.FItems.size());
-      for (size_t i = 0; i < Src.FItems.size(); ++i) older[i] = {Src.FItems[i]->FRowID, i};
-      std::sort(older.begin(), older.end());
+      const TOlderIndex older = IndexOf(Src);
       for (size_t i = 0; i < List.FItems.size(); ++i) {
         ThxRSClientRowItem& row = *List.FItems[i];
-        auto it = std::lower_bound(older.begin(), older.end(), row.FRowID,
-                                   [](const auto& entry, int64_t id) { return entry.first < id; });
-        if (it == older.end() || it->first != row.FRowID) {
+        const ThxRSClientRowItem* before = Find(Src, older, row.FRowID);
+        if (!before) {
           // A row the older list lacks still leaves its slide list's hash,
           // so the next identical table does not look changed because of it.
           Store(*row.FSlideList, Tree.Rows[i].Slides);
           continue;
         }
-        const THex before = Tree.Rows[i].Hash;
-        changed = MergeRow(row, *Src.FItems[it->second], Tree.Rows[i]) || changed;
-        rowHashChanged = rowHashChanged || Tree.Rows[i].Hash != before;
+        const THex hashBefore = Tree.Rows[i].Hash;
+        changed = MergeRow(row, *before, Tree.Rows[i]) || changed;
+        rowHashChanged = rowHashChanged || Tree.Rows[i].Hash != hashBefore;
       }
     } else {
       for (size_t i = 0; i < List.FItems.size(); ++i) Store(*List.FItems[i]->FSlideList, Tree.Rows[i].Slides);
@@ -398,7 +480,7 @@ std::string ThxRSClientRowItems::CalcHash() const { return Text(ThxRSHashTree::O
 void ThxRSClientRowItems::RefreshHash() { ThxRSHashTree::Store(*this, ThxRSHashTree::OfList(*this)); }
 
 bool ThxRSClientRowItems::Merge(const ThxRSClientRowItems& Src) {
-  ThxRSHashTree::TList tree = ThxRSHashTree::OfList(*this);
+  ThxRSHashTree::TList tree = ThxRSHashTree::OfList(*this, &Src);
   return ThxRSHashTree::MergeList(*this, Src, tree);
 }
 

@@ -234,6 +234,11 @@ class ThxRSClientRowItem {
     std::lock_guard<std::mutex> guard(FDataLock);
     return FRowItemData;
   }
+  // The record's revision, read without taking a reference to the record.
+  int64_t DataRevision() const {
+    std::lock_guard<std::mutex> guard(FDataLock);
+    return FRowItemData->Revision();
+  }
   // The old record is released after the swap, outside the lock.
   void SetRowItemData(std::shared_ptr<IhxRSClientRowItemData> Data) {
     {
@@ -248,8 +253,9 @@ class ThxRSClientRowItem {
 
   std::unique_ptr<ThxRSClientRowItem> Clone() const;
   void Assign(const ThxRSClientRowItem& Src);
-  // A new record of the own revision takes Src's learnt data; the slide
-  // lists merge. True when either merge reported a change.
+  // A new record of the own revision takes Src's learnt data (Src's own
+  // record is shared when the revisions are equal: published records never
+  // change); the slide lists merge. True when either merge reported a change.
   bool Merge(const ThxRSClientRowItem& Src);
   // Lower-case hex SHA-1 chain of record type, row id, revision and the slide list's hash.
   std::string CalcHash() const;
@@ -305,7 +311,9 @@ class ThxRSClientRowItems {
   void RefreshHash();
   // This is the newer list, Src the older: the rows both hold keep what Src
   // learnt of them, and the older revision stays only when the revision,
-  // structure and every shared row are unchanged.
+  // structure and every shared row are unchanged. An item whose slide list
+  // is the older item's (the same revisions and slides, hashed) takes that
+  // list's hash instead of hashing every slide again.
   bool Merge(const ThxRSClientRowItems& Src);
 
  private:

@@ -16,6 +16,9 @@ PACKAGES=(
   xdg-utils dbus-bin
   # HTTP transfers and URL parsing (foundation, web)
   libcurl4-openssl-dev
+  # the network state: NetworkManager's state and its change signal on the
+  # system bus (foundation), and the tests' private bus
+  libdbus-1-dev dbus-daemon
   # the song-page parser's page script is tested in a real browser page
   qt6-webengine-dev
   # the embedded browser's page bridge (web messages over a web channel)

@@ -27,7 +27,7 @@ class SplashPicture : public ::testing::Test {
     SetStoredMainWindowRect(TRect(100, 100, 900, 700));
   }
   void TearDown() override {
-    TForm_Splash7::CloseSplash();
+    TForm_Splash7::FreeSplash();
     unsetenv("ZV_DATA_DIR");
     FScreens.reset();
   }

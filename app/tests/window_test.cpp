@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -84,10 +85,30 @@ TEST_F(Windows, SplashShowsTheVersionCentredOnTheStoredWindowsMonitor) {
   const TRect bounds = splash->BoundsRect();
   EXPECT_NEAR((bounds.Left + bounds.Right) / 2, 1920 + 960, 1);
   EXPECT_EQ(splash->PixelsPerInch(), 144);
+  TForm_Splash7::FreeSplash();
+  EXPECT_EQ(Splash(), nullptr);
+}
+
+// A close asked at once keeps the splash up for the rest of the second, and
+// the main thread runs meanwhile (a queued call is served while the splash
+// is still up).
+TEST_F(Windows, SplashClosedEarlyStaysTheSecondWhileTheMainThreadRuns) {
+  ThxScreensOverride screens({MakeScreen(1920, 1080, 96)});
+  TForm_Splash7::LaunchSplash();
+  ASSERT_TRUE(Splash());
+  const uint64_t upBefore = platform::MonotonicMs() - Splash()->StartTime();
+  TForm_Splash7::CloseSplash();
+  bool servedWhileUp = false;
+  QTimer::singleShot(0, [&] { servedWhileUp = Splash() != nullptr; });
+  const uint64_t end = platform::MonotonicMs() + 10000;
+  while (Splash() && platform::MonotonicMs() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(Splash(), nullptr);
+  EXPECT_GE(SplashShownMs(), TForm_Splash7::kMinimumShowMs);
+  // Only a close asked well inside the second has a rest to wait.
+  if (upBefore + 100 < TForm_Splash7::kMinimumShowMs) EXPECT_TRUE(servedWhileUp);
+  // Asked again once closed, nothing happens.
   TForm_Splash7::CloseSplash();
   EXPECT_EQ(Splash(), nullptr);
-  // A close asked at once waits for the rest of the second.
-  EXPECT_GE(SplashShownMs(), TForm_Splash7::kMinimumShowMs);
 }
 
 TEST_F(Windows, SplashOnNoMonitorOpensOnTheFirst) {
@@ -98,7 +119,7 @@ TEST_F(Windows, SplashOnNoMonitorOpensOnTheFirst) {
   TForm_Splash7::LaunchSplash();
   const TRect bounds = Splash()->BoundsRect();
   EXPECT_NEAR((bounds.Left + bounds.Right) / 2, 960, 1);
-  TForm_Splash7::CloseSplash();
+  TForm_Splash7::FreeSplash();
 }
 
 TEST_F(Windows, MainWindowPublishesItselfWhileItExists) {
@@ -141,7 +162,7 @@ TEST_F(Windows, FindTopWindowAnswersTheSplashWhileItExistsThenTheMainWindow) {
   form.AnswerRequest(request, reply);
   ASSERT_TRUE(FindPipeValue(reply, "Window"));
   EXPECT_EQ(FindPipeValue(reply, "Window")->Number, static_cast<int64_t>(Splash()->Widget()->winId()));
-  TForm_Splash7::CloseSplash();
+  TForm_Splash7::FreeSplash();
   reply = {};
   form.AnswerRequest(request, reply);
   EXPECT_EQ(FindPipeValue(reply, "Window")->Number, static_cast<int64_t>(form.Widget()->winId()));

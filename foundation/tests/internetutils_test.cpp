@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <dbus/dbus.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "HX.InternetUtils.h"
 #include "HX.SysUtils.h"
+#include "zv_test_support.h"
+
+extern char** environ;
 
 namespace zv {
 namespace {
@@ -135,6 +148,173 @@ TEST(InternetCheck, ReadsNoEnvironmentWhileAnotherThreadSetsIt) {
   setter.join();
   ::unsetenv("ZV_INTERNET_CHECK_TEST");
   SUCCEED();
+}
+
+// A bus of the test's own: dbus-daemon on a socket in a temporary folder,
+// letting anyone own and call anything; ended with the object (and with the
+// test program, should it crash).
+class PrivateBus {
+ public:
+  PrivateBus() {
+    const std::string socket = FDir.file("bus");
+    std::ofstream(FDir.file("bus.conf"))
+        << "<busconfig><type>session</type><listen>unix:path=" << socket << "</listen>"
+        << "<auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+        << "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>";
+    std::vector<std::string> args = {"setpriv", "--pdeathsig", "TERM", "dbus-daemon", "--nofork",
+                                     "--config-file=" + FDir.file("bus.conf")};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&FPid, "setpriv", &actions, nullptr, argv.data(), environ) != 0) FPid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 1000 && FPid > 0 && !std::filesystem::exists(socket); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (std::filesystem::exists(socket)) Address = "unix:path=" + socket;
+  }
+  ~PrivateBus() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    int status;
+    waitpid(FPid, &status, 0);
+  }
+  PrivateBus(const PrivateBus&) = delete;
+  PrivateBus& operator=(const PrivateBus&) = delete;
+  std::string Address;
+
+ private:
+  test::TempDir FDir;
+  pid_t FPid = -1;
+};
+
+// NetworkManager as the bus sees it: the name, the "State" property and the
+// "StateChanged" signal; it counts how often it was asked.
+class FakeNetworkManager {
+ public:
+  FakeNetworkManager(const std::string& Address, uint32_t State) : FState(State) {
+    FBus = dbus_connection_open_private(Address.c_str(), nullptr);
+    if (!FBus || !dbus_bus_register(FBus, nullptr)) return;
+    if (dbus_bus_request_name(FBus, "org.freedesktop.NetworkManager", DBUS_NAME_FLAG_DO_NOT_QUEUE, nullptr) !=
+        DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
+      return;
+    Ok = true;
+    FThread = std::thread([this] { Serve(); });
+  }
+  ~FakeNetworkManager() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    if (FBus) {
+      dbus_connection_close(FBus);
+      dbus_connection_unref(FBus);
+    }
+  }
+  FakeNetworkManager(const FakeNetworkManager&) = delete;
+  FakeNetworkManager& operator=(const FakeNetworkManager&) = delete;
+
+  // The state changes and the signal goes out.
+  void Change(uint32_t State) {
+    std::lock_guard guard(FLock);
+    FChanges.push_back(State);
+  }
+  int Asks() const { return FAsks; }
+  bool Ok = false;
+
+ private:
+  void Serve() {
+    while (!FStop) {
+      dbus_connection_read_write(FBus, 20);
+      while (DBusMessage* message = dbus_connection_pop_message(FBus)) {
+        if (dbus_message_is_method_call(message, "org.freedesktop.DBus.Properties", "Get")) {
+          ++FAsks;
+          DBusMessage* reply = dbus_message_new_method_return(message);
+          DBusMessageIter args, variant;
+          dbus_message_iter_init_append(reply, &args);
+          dbus_message_iter_open_container(&args, DBUS_TYPE_VARIANT, "u", &variant);
+          dbus_message_iter_append_basic(&variant, DBUS_TYPE_UINT32, &FState);
+          dbus_message_iter_close_container(&args, &variant);
+          dbus_connection_send(FBus, reply, nullptr);
+          dbus_message_unref(reply);
+        }
+        dbus_message_unref(message);
+      }
+      std::vector<uint32_t> changes;
+      {
+        std::lock_guard guard(FLock);
+        changes.swap(FChanges);
+      }
+      for (uint32_t state : changes) {
+        FState = state;
+        DBusMessage* signal = dbus_message_new_signal("/org/freedesktop/NetworkManager",
+                                                      "org.freedesktop.NetworkManager", "StateChanged");
+        dbus_message_append_args(signal, DBUS_TYPE_UINT32, &state, DBUS_TYPE_INVALID);
+        dbus_connection_send(FBus, signal, nullptr);
+        dbus_message_unref(signal);
+      }
+      dbus_connection_flush(FBus);
+    }
+  }
+
+  DBusConnection* FBus = nullptr;
+  std::thread FThread;
+  std::atomic<bool> FStop{false};
+  std::atomic<int> FAsks{0};
+  dbus_uint32_t FState;
+  std::mutex FLock;
+  std::vector<uint32_t> FChanges;
+};
+
+// True once Connected holds for the check (at most 10 s).
+bool Becomes(bool Connected) {
+  for (int i = 0; i < 1000; ++i) {
+    if (IsInternetConnected() == Connected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class NetworkStateWatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Bus.Address.empty()) GTEST_SKIP() << "dbus-daemon did not start a bus (install dbus-daemon)";
+    SetNetworkManagerBus(Bus.Address);
+  }
+  void TearDown() override { SetNetworkManagerBus({}); }
+  PrivateBus Bus;
+};
+
+// Every transfer checks the state: it is asked once and then followed.
+TEST_F(NetworkStateWatch, AsksOnceThenFollowsTheChangeSignal) {
+  FakeNetworkManager manager(Bus.Address, 70);
+  ASSERT_TRUE(manager.Ok);
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(IsInternetConnected());
+  EXPECT_EQ(manager.Asks(), 1);
+  manager.Change(20);
+  EXPECT_TRUE(Becomes(false));
+  manager.Change(70);
+  EXPECT_TRUE(Becomes(true));
+  EXPECT_EQ(manager.Asks(), 1);
+}
+
+// Without NetworkManager the check counts as connected; one that starts
+// later is asked, and its state holds from then on.
+TEST_F(NetworkStateWatch, ANetworkManagerStartedLaterIsAsked) {
+  EXPECT_TRUE(IsInternetConnected());
+  FakeNetworkManager manager(Bus.Address, 20);
+  ASSERT_TRUE(manager.Ok);
+  EXPECT_TRUE(Becomes(false));
+  EXPECT_EQ(manager.Asks(), 1);
+}
+
+TEST(NetworkStateWatchNoBus, CountsAsConnected) {
+  test::TempDir dir;
+  SetNetworkManagerBus("unix:path=" + dir.file("no-bus"));
+  EXPECT_TRUE(IsInternetConnected());
+  EXPECT_TRUE(IsInternetConnected());
+  SetNetworkManagerBus({});
 }
 
 TEST(OpenURL, RefusesWhatIsNoWebAddressMailOrExistingFile) {

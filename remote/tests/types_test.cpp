@@ -2,6 +2,7 @@
 // images and the atomically swapped row data.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "HX.Bitmap.h"
@@ -110,7 +111,110 @@ TEST(RemoteTables, AMergeKeepsWhatTheOlderTableLearntOfSharedRows) {
   EXPECT_EQ(data->Title(), u"Amazing Grace");
   EXPECT_EQ(data->ImageHash(), u"abc");
   EXPECT_EQ(data->Revision(), 5);
-  EXPECT_NE(data, learnt) << "the published record is replaced, never edited";
+  // Of the same revision the published record itself is shared; it is
+  // never edited: the older row keeps it as it was.
+  EXPECT_EQ(older->GetRowItem(10)->RowItemData(), learnt);
+  EXPECT_EQ(learnt->Title(), u"Amazing Grace");
+  EXPECT_EQ(learnt->Revision(), 5);
+}
+
+// Items of three slides each (slide ids 100 * item + 1 to 3), a list
+// revision of 8 and slide revisions of 1, then Change made to it.
+std::unique_ptr<ThxRSClientRowItems> Items(const std::function<void(ThxRSClientRowItems&)>& Change = nullptr) {
+  auto table = std::make_unique<ThxRSClientRowItems>(rsrtSchedule);
+  table->SetRevision(7);
+  for (int64_t item = 1; item <= 40; ++item) {
+    ThxRSClientRowItem* row = table->Add(item, 5);
+    row->SlideList().SetRevision(8);
+    for (int64_t slide = 1; slide <= 3; ++slide) row->SlideList().Add(100 * item + slide, 1);
+  }
+  if (Change) Change(*table);
+  return table;
+}
+
+// Every list of the table holds the hash of what it holds.
+void ExpectHashesOfWhatTheyHold(ThxRSClientRowItems& Table) {
+  EXPECT_EQ(Table.Hash(), Utf8ToUtf16(Table.CalcHash()));
+  for (int i = 0; i < Table.Count(); ++i) {
+    ThxRSClientRowItems& slides = Table.Items(i)->SlideList();
+    ASSERT_EQ(slides.Hash(), Utf8ToUtf16(slides.CalcHash())) << "item " << i;
+    for (int k = 0; k < slides.Count(); ++k)
+      ASSERT_EQ(slides.Items(k)->SlideList().Hash(), Utf8ToUtf16(slides.Items(k)->SlideList().CalcHash()));
+  }
+}
+
+// An item whose slides are unchanged takes the older item's stored hashes;
+// any change of an item's slides is still found, and every list ends with
+// the hash of what it holds.
+TEST(RemoteTables, AMergeFindsEveryChangeOfAnItemsSlides) {
+  struct TCase {
+    const char* Name;
+    std::function<void(ThxRSClientRowItems&)> Change;
+    bool Changed;
+    bool SlidesChanged;
+  };
+  const TCase cases[] = {
+      {"unchanged", nullptr, false, false},
+      {"a slide's revision", [](ThxRSClientRowItems& T) { T.GetRowItem(9, 902)->SetRowItemData(std::make_shared<ThxRSClientRowItemData>(2)); }, true, true},
+      {"a slide added", [](ThxRSClientRowItems& T) { T.GetRowItem(9)->SlideList().Add(904, 1); }, true, true},
+      {"two slides swapped",
+       [](ThxRSClientRowItems& T) {
+         ThxRSClientRowItems& slides = T.GetRowItem(9)->SlideList();
+         slides.Clear();
+         for (int64_t id : {902, 901, 903}) slides.Add(id, 1);
+       },
+       true, true},
+      {"the slide list's revision", [](ThxRSClientRowItems& T) { T.GetRowItem(9)->SlideList().SetRevision(3); }, true, true},
+      {"a slide's own list", [](ThxRSClientRowItems& T) { T.GetRowItem(9, 902)->SlideList().SetRevision(4); }, true, true},
+      {"an item's revision", [](ThxRSClientRowItems& T) { T.GetRowItem(9)->SetRowItemData(std::make_shared<ThxRSClientRowItemData>(6)); }, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<ThxRSClientRowItems> older = Items();
+    older->RefreshHash();
+    std::unique_ptr<ThxRSClientRowItems> newer = Items(c.Change);
+    EXPECT_EQ(newer->Merge(*older), c.Changed);
+    EXPECT_EQ(newer->Revision() == 7, !c.Changed);
+    EXPECT_EQ(newer->GetRowItem(9)->SlideList().Revision() == 8, !c.SlidesChanged);
+    EXPECT_EQ(newer->GetRowItem(8)->SlideList().Revision(), 8) << "an unchanged item keeps its list's revision";
+    ExpectHashesOfWhatTheyHold(*newer);
+    // The same table again merged onto the result: nothing has changed.
+    auto again = std::make_unique<ThxRSClientRowItems>();
+    again->Assign(*newer);
+    EXPECT_FALSE(again->Merge(*newer));
+    EXPECT_EQ(again->Revision(), newer->Revision());
+    ExpectHashesOfWhatTheyHold(*again);
+  }
+}
+
+// Slides keep what the older table learnt of them, the first older slide of
+// an id when a list holds an id twice.
+TEST(RemoteTables, SlidesKeepWhatTheOlderTableLearntOfThem) {
+  auto learnt = [](const char16_t* Title) {
+    auto data = std::make_shared<ThxRSClientRowItemData>(1);
+    data->SetTexts(Title, u"", 1);
+    return data;
+  };
+  std::unique_ptr<ThxRSClientRowItems> older = Items([&](ThxRSClientRowItems& T) {
+    T.GetRowItem(3, 302)->SetRowItemData(learnt(u"unchanged list"));
+    ThxRSClientRowItems& twice = T.GetRowItem(4)->SlideList();
+    twice.Clear();
+    twice.Add(401, 1)->SetRowItemData(learnt(u"first"));
+    twice.Add(401, 1)->SetRowItemData(learnt(u"second"));
+  });
+  older->RefreshHash();
+  std::unique_ptr<ThxRSClientRowItems> newer = Items([](ThxRSClientRowItems& T) {
+    ThxRSClientRowItems& twice = T.GetRowItem(4)->SlideList();
+    twice.Clear();
+    twice.Add(401, 1);
+    twice.Add(401, 1);
+  });
+  EXPECT_FALSE(newer->Merge(*older));
+  EXPECT_EQ(newer->GetRowItem(3, 302)->RowItemData()->Title(), u"unchanged list");
+  ThxRSClientRowItems& twice = newer->GetRowItem(4)->SlideList();
+  EXPECT_EQ(twice.Items(0)->RowItemData()->Title(), u"first");
+  EXPECT_EQ(twice.Items(1)->RowItemData()->Title(), u"first");
+  ExpectHashesOfWhatTheyHold(*newer);
 }
 
 TEST(RemoteTables, RowLookupsAndIds) {

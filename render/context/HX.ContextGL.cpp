@@ -6,12 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "HX.BitmapUtils.h"
 #include "HX.ContextGLEffect.h"
 #include "HX.ContextSoftGL.h"
 #include "HX.LogList.h"
 #include "HX.SysUtils.h"
+#include "Platform.Thread.h"
 
 namespace zv {
 
@@ -507,18 +511,75 @@ void RegisterGLContext() {
   ThxContextHandle::RegisterDefaultCreateMethod(&ThxDirectXHandle::CreateFromHandle);
 }
 
-void RegisterRenderContexts() {
+namespace {
+
+// The device choice of the running program. Asking EGL loads Mesa, tens of
+// milliseconds that the start-up would wait for although the first context
+// is made only with the first output: the choice is made on a worker, and
+// the first context made waits for it (the same choice as made at once).
+struct TDeviceChoice {
+  // A program that never ends its show start-up still waits for the choice.
+  ~TDeviceChoice() {
+    if (Worker.joinable()) Worker.join();
+  }
+  std::mutex Lock;
+  std::thread Worker;
+  std::shared_future<ThxRenderDeviceKind> Kind;
+};
+
+TDeviceChoice& DeviceChoice() {
+  static TDeviceChoice choice;
+  return choice;
+}
+
+ThxRenderDeviceKind ChooseAndLogRenderDevice() {
+  platform::SetCurrentThreadName("RenderDevice");
   std::string reason;
   const ThxRenderDeviceKind kind = ChooseRenderDevice(reason);
-  RegisterSoftContext();
-  if (kind == ThxRenderDeviceKind::GL) RegisterGLContext();
   const std::string renderer = GLRendererString();
   const std::string line = std::string("Render device: ") + (kind == ThxRenderDeviceKind::GL ? "GL" : "software") +
                            " (" + reason + "); GL renderer: " + (renderer.empty() ? "none" : renderer);
   if (auto list = GlobalLogList()) list->AddList({Utf8ToUtf16(line)});
+  return kind;
+}
+
+// Waits for a choice still being made.
+void JoinDeviceChoice() {
+  TDeviceChoice& choice = DeviceChoice();
+  std::thread worker;
+  {
+    std::lock_guard<std::mutex> guard(choice.Lock);
+    worker = std::move(choice.Worker);
+  }
+  if (worker.joinable()) worker.join();
+}
+
+}  // namespace
+
+void RegisterRenderContexts() {
+  JoinDeviceChoice();
+  RegisterSoftContext();
+  std::packaged_task<ThxRenderDeviceKind()> task(&ChooseAndLogRenderDevice);
+  std::shared_future<ThxRenderDeviceKind> kind = task.get_future().share();
+  {
+    TDeviceChoice& choice = DeviceChoice();
+    std::lock_guard<std::mutex> guard(choice.Lock);
+    choice.Kind = kind;
+    choice.Worker = std::thread(std::move(task));
+  }
+  // Both devices take their window handles the same way (RegisterSoftContext).
+  ThxContext::RegisterDefaultCreateMethod([kind] {
+    return kind.get() == ThxRenderDeviceKind::GL ? ThxContextGL::CreateContext() : ThxContextSoft::CreateContext();
+  });
 }
 
 void FinalizeRenderContexts() {
+  JoinDeviceChoice();
+  {
+    TDeviceChoice& choice = DeviceChoice();
+    std::lock_guard<std::mutex> guard(choice.Lock);
+    choice.Kind = {};
+  }
   FinalizeSoftGLEffects();
   FinalizeEffectCompiler();
   TerminateGLDisplay();

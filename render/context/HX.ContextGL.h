@@ -271,7 +271,9 @@ std::string GLRendererString();
 
 // Start-up of the render devices: the chosen device's create methods (the
 // software device's switches and handles as RegisterSoftContext), the
-// built-in filters, and one log line naming the device and renderer.
+// built-in filters, and one log line naming the device and renderer. The
+// device is chosen on a worker thread (asking EGL loads Mesa): the first
+// context made waits for the choice, so every context is of the chosen device.
 void RegisterRenderContexts();
 // Shutdown: the EGL display ends (after every context is gone).
 void FinalizeRenderContexts();

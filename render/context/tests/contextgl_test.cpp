@@ -130,3 +130,29 @@ TEST(GLDevice, ATextureFilledOnAnotherThreadIsDrawnWhole) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// The program's device is chosen on a worker at start-up; every context
+// made afterwards is of the device the choice names, forced either way.
+TEST(RenderDevices, EveryContextMadeIsOfTheChosenDevice) {
+  for (const char* forced : {"soft", "gl"}) {
+    SCOPED_TRACE(forced);
+    test::ScopedEnv env("ZV_RENDER_DEVICE", forced);
+    std::string reason;
+    const bool gl = ChooseRenderDevice(reason) == ThxRenderDeviceKind::GL;
+    RegisterRenderContexts();
+    for (int i = 0; i < 2; ++i) {
+      IhxContextPtr context = ThxContext::Create();
+      ASSERT_TRUE(context);
+      EXPECT_EQ(dynamic_cast<ThxContextGL*>(context.get()) != nullptr, gl);
+      EXPECT_EQ(dynamic_cast<ThxContextSoft*>(context.get()) != nullptr, !gl);
+    }
+    FinalizeRenderContexts();
+  }
+  RegisterSoftContext();
+}
+
+}  // namespace
+}  // namespace zv
