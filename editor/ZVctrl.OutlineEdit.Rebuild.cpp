@@ -285,8 +285,7 @@ bool ThxOutlineEdit::RunPass(ThxSlide* Slide, const std::u16string& ElementUID, 
     const bool same = ParagraphStyle(p) == FilterStyle;
     return Filter == TFilter::Only ? same : !same;
   };
-  ThxSlideElement* element = Slide->FindElementByUID(ElementUID);
-  if (element && !element->HasText()) element = nullptr;
+  ThxSlideElement* element = TextElementOf(Slide, ElementUID, true);
   const std::u16string& uid = Slide->UID();
   const int64_t rev = Slide->LayoutRev();
   bool changed = false, found = false;
@@ -353,7 +352,22 @@ ThxSlideElement* ThxOutlineEdit::CreateOutlineElement(ThxSlide* Slide, const std
     element->SetHidden(true);
   }
   Slide->FixThemeConnection(false);
-  return Slide->FindElementByUID(ElementUID);
+  return TextElementOf(Slide, ElementUID, false);
+}
+
+ThxSlideElement* ThxOutlineEdit::TextElementOf(ThxSlide* Slide, const std::u16string& ElementUID, bool Adopt) {
+  ThxSlideElement* placeholder = nullptr;
+  for (int i = 0; i < Slide->ElementCount(); ++i) {
+    ThxSlideElement* element = Slide->Elements(i);
+    if (element->UID() != ElementUID) continue;
+    if (element->TextResource()) return element;
+    ThxElementPainter* painter = element->ForegroundPainter();
+    if (!placeholder && element->ElementType() == etText && painter && !painter->OwnResource()) placeholder = element;
+  }
+  if (!Adopt || !placeholder) return nullptr;
+  ThxScopedUpdate update(placeholder);
+  placeholder->ForegroundPainter()->SetResource(new ThxTextResource(CreateUID()));
+  return placeholder->TextResource() ? placeholder : nullptr;
 }
 
 void ThxOutlineEdit::AdjustCaretIndex(int ParaIndex, int& AActiveParaIndex) const {
@@ -366,7 +380,7 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
                                      bool InsertMode, int64_t Rev) {
   TaeTextData& data = TextData();
   const bool title = Role == TRole::Title;
-  bool foundUnassigned = false, insertedEmpty = false;
+  bool foundUnassigned = false, insertedEmpty = false, adopted = false;
   if (P < data.ParagraphCount() && data.Paragraph(P).UID() == U) {
     TaeRawParagraph& p = data.Paragraph(P);
     foundUnassigned = p.UID2().empty();
@@ -374,6 +388,7 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
     const bool adopt =
         title ? level && (!p.TitleFlag() || p.UID2().empty()) : !level && (p.TitleFlag() || p.UID2().empty());
     if (adopt) {
+      adopted = true;
       LogParagraphAttributes(P, true);
       TaeParagraphAttributes& attributes = p.ParagraphAttributes();
       attributes.SetTitleFlag(title);
@@ -423,8 +438,15 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
     data.Paragraph(P).AppendTextFromParagraph(*Source);
   }
   if (data.Paragraph(P).Rev() != Rev) data.Paragraph(P).SetRev(Rev);
-  if (Element && (foundUnassigned || insertedEmpty || (!InsertMode && !match)))
+  if (Element && (adopted || foundUnassigned || insertedEmpty || (!InsertMode && !match))) {
+    // The element's styles set the paragraph's hidden flag, which undo and
+    // redo must give back too. A line adopted into another role takes that
+    // role's styles: a label turned into a lyric line stayed hidden on the
+    // slide.
+    LogParagraphAttributes(P, true);
     ApplyElementStyles(data.Paragraph(P), *Element);
+    LogParagraphAttributes(P, false);
+  }
   return !match;
 }
 
@@ -466,7 +488,7 @@ bool ThxOutlineEdit::CopyParagraphIndexToSlide(int ParaIndex, ThxSlide* Slide, i
     const std::u16string uid = data.Paragraph(ParaIndex).UID();
     int i = ParaIndex;
     while (i < data.ParagraphCount() && data.Paragraph(i).UID() == uid) {
-      ThxSlideElement* element = Slide->FindElementByUID(data.Paragraph(i).UID2());
+      ThxSlideElement* element = TextElementOf(Slide, data.Paragraph(i).UID2(), false);
       ThxTextResource* resource = element ? element->TextResource() : nullptr;
       if (!resource) {
         LogDeleteParagraph(i);

@@ -413,6 +413,12 @@ class ThxOutlineEdit : public ThxRichEdit {
   void AdjustCaretIndex(int ParaIndex, int& AActiveParaIndex) const;
   ThxSlideElement* CreateOutlineElement(ThxSlide* Slide, const std::u16string& ElementUID,
                                         ThxSlideElementStyleType StyleType);
+  // The slide's element of that uid that holds text: the paragraphs of
+  // that uid are its text. With Adopt, a text element of that uid without
+  // a text resource (a theme's placeholder without sample text) is given
+  // an empty one and taken; a second element of the uid is never made
+  // beside it, whose text a lookup by uid would miss.
+  static ThxSlideElement* TextElementOf(ThxSlide* Slide, const std::u16string& ElementUID, bool Adopt);
   void Rebuild(bool UpdateSelectedIndex);
   void StorePresentationRevision();
   void QueueElementRefresh(ThxSlideElement* Element);

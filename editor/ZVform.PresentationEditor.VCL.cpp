@@ -516,15 +516,37 @@ void TForm_PresentationEditor::ActionOKExecute() {
 void TForm_PresentationEditor::ActionUndoExecute() {
   if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) {
     DeliverOwedOutlineChange();
-    stack->Undo();
+    const std::u16string step = stack->UndoCaption();
+    try {
+      stack->Undo();
+    } catch (const std::exception& E) {
+      // The stack took the step back whole and kept its history; the user
+      // learns which step stays.
+      ReportUndoFailure(u"undone", step, Utf8ToUtf16(E.what()));
+    }
   }
   // The toolbar and the overwrite mode follow what came back.
   SelectionChanged();
 }
 
 void TForm_PresentationEditor::ActionRedoExecute() {
-  if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) stack->Redo();
+  if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) {
+    const std::u16string step = stack->RedoCaption();
+    bool done = true;
+    try {
+      done = !stack->CanRedo() || stack->Redo();
+    } catch (const std::exception& E) {
+      ReportUndoFailure(u"redone", step, Utf8ToUtf16(E.what()));
+    }
+    if (!done) ReportUndoFailure(u"redone", step, u"A redo action could not be successfully processed.");
+  }
   SelectionChanged();
+}
+
+void TForm_PresentationEditor::ReportUndoFailure(const std::u16string& Done, const std::u16string& Step,
+                                                 const std::u16string& Why) {
+  ThxMessageDlg::hxMessageDlg(u"The step \"" + Step + u"\" could not be " + Done + u".\r\n\r\n" + Why, mtWarning,
+                              {mbOK}, 0, mrOk);
 }
 
 std::u16string TForm_PresentationEditor::UndoCaption() const {

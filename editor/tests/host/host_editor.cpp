@@ -1,4 +1,8 @@
-// zvprobe-editor outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode
+// The editor tests' host: the outline, the editor window and the inspector
+// over the tests' own hosts (outline_support.h, editor_window_support.h,
+// inspector_pages_support.h), run in a process of their own. It is no
+// probe: the program's own path is zvprobe-editor's.
+// zv_editor_testhost outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode
 //   edit|selector [SCRIPT]: an outline editor bound to the song of a data
 //   folder (as zvprobe-storage createdb/addsong make it), to the
 //   presentation of a package file (".zvpx") or to a demo
@@ -8,7 +12,7 @@
 //   every script line (set-text P TEXT, insert P, delete P, write-slide S,
 //   refresh, move-slide A B, snapshot, undo, redo, undo-foreign,
 //   drop-element S UID), the line, what it printed and the table again.
-// zvprobe-editor outline-keys ... SCRIPT: the same with the editing lines
+// zv_editor_testhost outline-keys ... SCRIPT: the same with the editing lines
 //   (caret P:C, select P:C-P:C, key [ctrl+|shift+]NAME, type TEXT,
 //   paste-text FILE, click S [shift|ctrl]), the active and selected slides
 //   and, after each line, the last sequence's caption and whether it ends
@@ -110,7 +114,7 @@ int OutlineKeys(const Args& args) { return Run(args, true); }
 
 }  // namespace
 
-// zvprobe-editor outline-paint DATADIR song ROWID | pkg FILE WxH OUT.png
+// zv_editor_testhost outline-paint DATADIR song ROWID | pkg FILE WxH OUT.png
 //   [--mode edit|selector] [--focus] [--dark] [--print] [--text-height N]
 //   [--select S...] [--drag-over X,Y --accept new|over|both]
 //   [--drop media|song|scripture|presentation ROWID | move | theme ROWID]

@@ -1,0 +1,59 @@
+// The editor as the program opens it on a stored library song, on the
+// test's own X server: the Inspector button maps the inspector's window,
+// and Tab and Shift+Tab typed in the outline (through the X server and
+// Qt's focus handling) change the list level instead of moving the focus.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor_program_support.h"
+
+namespace zv {
+namespace {
+
+using editortest::Field;
+using editortest::StepOutput;
+using editortest::TProgramLibrary;
+
+class XEditorProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FServer.Ok() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_EQ(FLibrary.Made.exit_code, 0) << FLibrary.Made.out << FLibrary.Made.err;
+  }
+  test::ProcessResult Edit(const std::string& Script) { return FLibrary.Edit("1", Script, FServer.Display()); }
+
+  test::XvfbServer FServer{{}, "3840x1080x24"};
+  TProgramLibrary FLibrary{{editortest::kLabelledSongRTF}};
+};
+
+TEST_F(XEditorProgram, TheInspectorButtonMapsTheInspector) {
+  const test::ProcessResult run = Edit("quiet\nclick inspector\nwait 200\nwindows\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string windows = StepOutput(run.out, "windows");
+  // The X server's view, not the control's flag.
+  const size_t inspector = windows.find("inspector: ");
+  ASSERT_NE(inspector, std::string::npos) << run.out;
+  const std::string line = windows.substr(inspector, windows.find('\n', inspector) - inspector);
+  EXPECT_NE(line.find("xserver: mapped=1"), std::string::npos) << run.out;
+  EXPECT_NE(line.find("widget_visible=1"), std::string::npos) << run.out;
+}
+
+// The song's chorus line promoted with Shift+Tab becomes a slide of its
+// own; Tab on that line demotes it again. The focus stays in the outline.
+TEST_F(XEditorProgram, TabAndShiftTabChangeTheListLevelInTheOutline) {
+  const test::ProcessResult run = Edit("quiet\ncaret 4:0\nkey shift+tab\nkey tab\nverbose\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string promoted = StepOutput(run.out, "key shift+tab");
+  EXPECT_EQ(Field(promoted, "focus"), "outline") << run.out;
+  EXPECT_EQ(Field(promoted, "undo"), "List") << run.out;
+  const std::string demoted = StepOutput(run.out, "key tab");
+  EXPECT_EQ(Field(demoted, "focus"), "outline") << run.out;
+  const std::string table = StepOutput(run.out, "verbose");
+  EXPECT_NE(table.find("slides: 3 caret:"), std::string::npos) << run.out;
+  EXPECT_NE(table.find("level=0 title=0 whidden=0 text=\"I once was lost but now am found\""), std::string::npos)
+      << run.out;
+}
+
+}  // namespace
+}  // namespace zv
