@@ -285,7 +285,7 @@ bool ThxOutlineEdit::RunPass(ThxSlide* Slide, const std::u16string& ElementUID, 
     const bool same = ParagraphStyle(p) == FilterStyle;
     return Filter == TFilter::Only ? same : !same;
   };
-  ThxSlideElement* element = TextElementOf(Slide, ElementUID, true);
+  ThxSlideElement* element = TextElementOf(Slide, ElementUID, false);
   const std::u16string& uid = Slide->UID();
   const int64_t rev = Slide->LayoutRev();
   bool changed = false, found = false;
@@ -314,9 +314,10 @@ bool ThxOutlineEdit::RunPass(ThxSlide* Slide, const std::u16string& ElementUID, 
       const TaeRawParagraph& p = data.Paragraph(Pos);
       if (p.UID() != uid) break;
       if (!((p.UID2().empty() && Accept) || (p.UID2() == ElementUID && passes(p)))) break;
-      if (EnsureParagraph(Pos, uid, ElementUID, Style, Role, nullptr, element, false, rev)) {
+      bool inserted = false;
+      if (EnsureParagraph(Pos, uid, ElementUID, Style, Role, nullptr, element, false, rev, &inserted)) {
         changed = true;
-        AdjustCaretIndex(Pos, AActiveParaIndex);
+        if (inserted) AdjustCaretIndex(Pos, AActiveParaIndex);
       }
       ++Pos;
       found = true;
@@ -324,15 +325,20 @@ bool ThxOutlineEdit::RunPass(ThxSlide* Slide, const std::u16string& ElementUID, 
     Forced = true;
   }
   if (Forced && !found) {
+    // A placeholder of that uid without text is taken before one is made.
+    if (!element) element = TextElementOf(Slide, ElementUID, true);
     if (!element) {
       const ThxSlideElementStyleType styleType = ElementUID == u"CONTENT_SONG"        ? estSong
                                                  : ElementUID == u"CONTENT_SCRIPTURE" ? estScripture
                                                                                       : estTitle;
       element = CreateOutlineElement(Slide, ElementUID, styleType);
     }
-    if (EnsureParagraph(Pos, uid, ElementUID, Style, Role, nullptr, element, UpdateText, rev)) {
+    bool inserted = false;
+    if (EnsureParagraph(Pos, uid, ElementUID, Style, Role, nullptr, element, UpdateText, rev, &inserted)) {
       changed = true;
-      AdjustCaretIndex(Pos, AActiveParaIndex);
+      // Only a paragraph put in before the caret moves it: one changed in
+      // place leaves the caret's line where it is.
+      if (inserted) AdjustCaretIndex(Pos, AActiveParaIndex);
     }
     ++Pos;
   }
@@ -377,7 +383,8 @@ void ThxOutlineEdit::AdjustCaretIndex(int ParaIndex, int& AActiveParaIndex) cons
 
 bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::u16string& E, int32_t S,
                                      TRole Role, const TaeRawParagraph* Source, ThxSlideElement* Element,
-                                     bool InsertMode, int64_t Rev) {
+                                     bool InsertMode, int64_t Rev, bool* Inserted) {
+  if (Inserted) *Inserted = false;
   TaeTextData& data = TextData();
   const bool title = Role == TRole::Title;
   bool foundUnassigned = false, insertedEmpty = false, adopted = false;
@@ -410,10 +417,12 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
       LogInsertParagraph(P, Source, S);
       insertedEmpty = !Source;
       logged = true;
+      if (Inserted) *Inserted = true;
     } else if (P >= data.ParagraphCount() || data.Paragraph(P).UID() != U) {
       LogInsertParagraph(P, nullptr, S);
       insertedEmpty = true;
       logged = true;
+      if (Inserted) *Inserted = true;
     } else if (FirstRunStyle(data.Paragraph(P)) != S) {
       logOnce();
       data.Paragraph(P).SetTemplateStyleNo(S);

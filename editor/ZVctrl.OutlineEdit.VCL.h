@@ -407,8 +407,10 @@ class ThxOutlineEdit : public ThxRichEdit {
   bool RunPass(ThxSlide* Slide, const std::u16string& ElementUID, int32_t Style, TFilter Filter,
                int32_t FilterStyle, TRole Role, bool Accept, bool Forced, bool UpdateText, int& Pos,
                int& AActiveParaIndex);
+  // Inserted (when given) tells whether a paragraph was put in at P.
   bool EnsureParagraph(int P, const std::u16string& U, const std::u16string& E, int32_t S, TRole Role,
-                       const TaeRawParagraph* Source, ThxSlideElement* Element, bool InsertMode, int64_t Rev);
+                       const TaeRawParagraph* Source, ThxSlideElement* Element, bool InsertMode, int64_t Rev,
+                       bool* Inserted = nullptr);
   void ApplyElementStyles(TaeRawParagraph& Paragraph, ThxSlideElement& Element);
   void AdjustCaretIndex(int ParaIndex, int& AActiveParaIndex) const;
   ThxSlideElement* CreateOutlineElement(ThxSlide* Slide, const std::u16string& ElementUID,

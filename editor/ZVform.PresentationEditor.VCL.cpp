@@ -2,6 +2,8 @@
 #include "ZV.WindowPlacement.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -105,7 +107,16 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
   Widget()->setWindowTitle(QStringLiteral("Presentation Editor"));
   Widget()->setMinimumSize(780, 480);
   SetPosition(poMainFormCenter);
-  SetBounds(0, 0, 1004, 513 + 120);
+  // Room for the tool bars' controls side by side (at the design size of
+  // 1004 pixels they did not fit), within the screen's work area; a stored
+  // placement replaces it at the first show.
+  int width = 1240, height = 780;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    width = std::max(780, std::min(width, area.width()));
+    height = std::max(480, std::min(height, area.height()));
+  }
+  SetBounds(0, 0, width, height);
   BuildControls();
   BuildEditorActions();
   BuildTextToolBar();

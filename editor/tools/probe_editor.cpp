@@ -31,6 +31,7 @@
 //   inspector-page TAG           the inspector's page of that tag shown
 //   windows                      the X server's view of the editor and the inspector
 //   shot FILE                    the editor's window (with the inspector, when shown) as a PNG
+//   zoom N                       the designer's zoom track bar at N percent
 //   wait MS                      the loop runs for MS milliseconds
 //   quiet | verbose              the outline table after each line, or not
 //   close                        the editor closed without saving; the run ends
@@ -56,6 +57,7 @@
 #include "HX.UndoStack.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Edit.VCL.h"
+#include "HXctrl.TrackBar.VCL.h"
 #include "HXform.MessageDlg.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXform.SpellCheckDialog.VCL.h"
@@ -493,6 +495,8 @@ class TEditorRun {
       ShowWindows();
     } else if (cmd == "shot") {
       Shot(rest);
+    } else if (cmd == "zoom") {
+      e.TrackBar_Zoom->SetPosition(int(probe::ToInt(rest, "zoom percent")));
     } else if (cmd == "wait") {
       probe::PumpFor(int(probe::ToInt(rest, "milliseconds")));
     } else if (cmd == "quiet" || cmd == "verbose") {
@@ -564,7 +568,7 @@ ZV_PROBE_COMMAND("edit",
                  "edit HOME PROFILE song|presentation|theme ROWID|new SCRIPT  the presentation editor opened by the "
                  "program's main window on a stored library item (zvprobe-app fixture makes a home); the script's "
                  "lines (caret, select, key, type, paste-text, import, undo, redo, undo-all, redo-all, focus, tab, "
-                 "click, answer, spell-answer, inspector-page, windows, shot, wait, quiet, verbose, close) run in its modal "
+                 "click, answer, spell-answer, inspector-page, windows, shot, zoom, wait, quiet, verbose, close) run in its modal "
                  "loop, through the X server where DISPLAY is set; after each line the caption, undo and redo, "
                  "unsaved, the focus, the outline's paragraphs and the slides' element texts",
                  Edit);
