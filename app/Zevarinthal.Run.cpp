@@ -94,7 +94,19 @@ struct TCloudController {
   TCloudController& operator=(const TCloudController&) = delete;
 };
 
-std::unique_ptr<ThxScreensOverride> TestMonitors() {
+void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
+  State = wsMaximized;
+  Rect = TRect(0, 0, 1024, 768);
+  try {
+    GlobalOptions().LoadWindowRect(u"Main_Window", nullptr, true, State, Rect);
+  } catch (const std::exception& e) {
+    LogOnce("main-placement", std::string("Main window placement not read: ") + e.what());
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ThxScreensOverride> TestMonitorsOverride() {
   const char* text = std::getenv("ZV_TEST_MONITORS");
   if (!text || !*text) return nullptr;
   const std::vector<ThxTestMonitor> monitors = ParseTestMonitors(text);
@@ -112,18 +124,6 @@ std::unique_ptr<ThxScreensOverride> TestMonitors() {
   }
   return std::make_unique<ThxScreensOverride>(std::move(screens));
 }
-
-void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
-  State = wsMaximized;
-  Rect = TRect(0, 0, 1024, 768);
-  try {
-    GlobalOptions().LoadWindowRect(u"Main_Window", nullptr, true, State, Rect);
-  } catch (const std::exception& e) {
-    LogOnce("main-placement", std::string("Main window placement not read: ") + e.what());
-  }
-}
-
-}  // namespace
 
 bool CheckLibraryDependencies() {
   try {
@@ -172,7 +172,7 @@ int RunZevarinthal(int argc, char** argv) {
     SetDateGlyphFolder(ProgramDataFolder() + "/controls/date");
     // The SVG image sets the windows' buttons and the theme colours name.
     ThxProgramImageCollections images(ProgramDataFolder() + "/controls");
-    std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
+    std::unique_ptr<ThxScreensOverride> monitors = TestMonitorsOverride();
     TzvSingleInstance instance;
     if (instance.CheckSingleInstance()) {
       if (!CheckLibraryDependencies()) {

@@ -39,6 +39,8 @@
 
 namespace zv {
 
+class ThxScreensOverride;
+
 namespace platform {
 class NamedMutex;
 }
@@ -143,6 +145,10 @@ struct ThxTestMonitor {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 std::vector<ThxTestMonitor> ParseTestMonitors(const std::string& Text);
+// The screen list of ZV_TEST_MONITORS for the program's run (and the probes
+// that run it); null when the variable is unset, or (with a line on
+// standard error) not of that form.
+std::unique_ptr<ThxScreensOverride> TestMonitorsOverride();
 
 // The program's data folder (pictures, icons, glyphs): ZV_DATA_DIR when set,
 // else the one the program was built with.

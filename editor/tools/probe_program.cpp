@@ -83,22 +83,6 @@ struct TProbeCloud {
   }
 };
 
-std::unique_ptr<ThxScreensOverride> TestMonitors() {
-  const char* text = std::getenv("ZV_TEST_MONITORS");
-  if (!text || !*text) return nullptr;
-  const std::vector<ThxTestMonitor> monitors = ParseTestMonitors(text);
-  if (monitors.empty()) throw Error(std::string("ZV_TEST_MONITORS is not of the form WxH+X+Y[,...]: ") + text);
-  std::vector<ThxScreen> screens;
-  for (size_t i = 0; i < monitors.size(); ++i) {
-    ThxScreen screen = MakeScreen(monitors[i].Width, monitors[i].Height, 96, i == 0);
-    screen.Info.MonitorNum = int(i);
-    screen.Info.Left = monitors[i].Left;
-    screen.Info.Top = monitors[i].Top;
-    screens.push_back(screen);
-  }
-  return std::make_unique<ThxScreensOverride>(std::move(screens));
-}
-
 void UseHome(const std::string& Home) {
   std::error_code ec;
   if (!std::filesystem::is_directory(Home, ec)) throw Error("no home folder " + Home);
@@ -179,7 +163,7 @@ int RunProgram(const std::string& Home, const std::string& Profile,
     SetShellIconFolder(ProgramDataFolder() + "/controls/shell");
     SetDateGlyphFolder(ProgramDataFolder() + "/controls/date");
     ThxProgramImageCollections images(ProgramDataFolder() + "/controls");
-    std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
+    std::unique_ptr<ThxScreensOverride> monitors = TestMonitorsOverride();
     if (!CheckLibraryDependencies()) throw Error("the program's libraries are missing");
     TzvProgramServices services;
     TProbeCloud cloud;
