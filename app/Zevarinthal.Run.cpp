@@ -55,44 +55,33 @@ void RaiseTimerResolution() {
   LogOnce("timer-resolution", "Timer resolution: not needed on this platform");
 }
 
-// The outputs present their frames into their X windows, and are stacked
-// there, through the X server's window system; without one (Qt's offscreen
-// platform, or no server) their frames reach no window, which is logged.
-class TWindowSystem {
- public:
-  TWindowSystem() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-      LogOnce("window-system", "Outputs: no X server under this platform; their frames show nowhere");
-      return;
-    }
-    try {
-      FSystem = platform::ThxX11WindowSystem::Connect();
-      platform::RegisterWindowSystem(FSystem);
-    } catch (const platform::EX11Unavailable& e) {
-      LogOnce("window-system", std::string("Outputs: their frames show nowhere: ") + e.what());
-    }
-  }
-  ~TWindowSystem() {
-    if (FSystem) platform::RegisterWindowSystem(nullptr);
-  }
-  TWindowSystem(const TWindowSystem&) = delete;
-  TWindowSystem& operator=(const TWindowSystem&) = delete;
+}  // namespace
 
- private:
-  std::shared_ptr<platform::ThxX11WindowSystem> FSystem;
-};
-
-// The cloud controller lives from before the main window until after it:
-// its variables are saved and its libraries closed at the end.
-struct TCloudController {
-  TCloudController() { TzvWebBrowserCloudController::Init(); }
-  ~TCloudController() {
-    TzvWebBrowserCloudController::DeInit();
-    TzvWebBrowserCloudController::Finalize();
+TzvOutputWindowSystem::TzvOutputWindowSystem() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    LogOnce("window-system", "Outputs: no X server under this platform; their frames show nowhere");
+    return;
   }
-  TCloudController(const TCloudController&) = delete;
-  TCloudController& operator=(const TCloudController&) = delete;
-};
+  try {
+    FSystem = platform::ThxX11WindowSystem::Connect();
+    platform::RegisterWindowSystem(FSystem);
+  } catch (const platform::EX11Unavailable& e) {
+    LogOnce("window-system", std::string("Outputs: their frames show nowhere: ") + e.what());
+  }
+}
+
+TzvOutputWindowSystem::~TzvOutputWindowSystem() {
+  if (FSystem) platform::RegisterWindowSystem(nullptr);
+}
+
+TzvCloudControllerScope::TzvCloudControllerScope() { TzvWebBrowserCloudController::Init(); }
+
+TzvCloudControllerScope::~TzvCloudControllerScope() {
+  TzvWebBrowserCloudController::DeInit();
+  TzvWebBrowserCloudController::Finalize();
+}
+
+namespace {
 
 void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
   State = wsMaximized;
@@ -165,7 +154,7 @@ int RunZevarinthal(int argc, char** argv) {
   int result = 0;
   {
     ThxControlsStartup controls;
-    TWindowSystem windows;
+    TzvOutputWindowSystem windows;
     // The controls' own pictures: message box icons, shell icons, date glyphs.
     SetMessageIconFolder(ProgramDataFolder() + "/controls/dialogs");
     SetShellIconFolder(ProgramDataFolder() + "/controls/shell");
@@ -181,7 +170,7 @@ int RunZevarinthal(int argc, char** argv) {
         // Every registration point the program fills (ZV.ProgramStartup).
         TzvProgramServices services;
         // After the services (its files come from the file manager), before the main window.
-        TCloudController cloud;
+        TzvCloudControllerScope cloud;
         TWindowState state;
         TRect rect;
         LoadStoredPlacement(state, rect);

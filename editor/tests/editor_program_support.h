@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "xvfb.h"
 #include "zv_test_support.h"
 
@@ -58,6 +60,21 @@ class TProgramLibrary {
  private:
   test::TempDir FDir;
   mutable int FRuns = 0;
+};
+
+// A suite whose tests share one library of the labelled song, made once.
+template <class Suite>
+class TLabelledLibrarySuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Library = new TProgramLibrary({kLabelledSongRTF});
+    ASSERT_EQ(Library->Made.exit_code, 0) << Library->Made.out << Library->Made.err;
+  }
+  static void TearDownTestSuite() {
+    delete Library;
+    Library = nullptr;
+  }
+  static inline TProgramLibrary* Library = nullptr;
 };
 
 // What the probe printed for the Nth (from 1) script line Line, up to the

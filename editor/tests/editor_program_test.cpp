@@ -13,22 +13,8 @@ namespace {
 
 using editortest::Field;
 using editortest::StepOutput;
-using editortest::TProgramLibrary;
 
-class EditorProgram : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    Library = new TProgramLibrary({editortest::kLabelledSongRTF});
-    ASSERT_EQ(Library->Made.exit_code, 0) << Library->Made.out << Library->Made.err;
-  }
-  static void TearDownTestSuite() {
-    delete Library;
-    Library = nullptr;
-  }
-  static TProgramLibrary* Library;
-};
-
-TProgramLibrary* EditorProgram::Library = nullptr;
+class EditorProgram : public editortest::TLabelledLibrarySuite<EditorProgram> {};
 
 // Undo to the start then Redo: the history is whole both ways (the first
 // focus marker, without a control before it, once failed and the stack

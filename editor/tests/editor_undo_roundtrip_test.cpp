@@ -19,7 +19,6 @@ namespace zv {
 namespace {
 
 using editortest::StepOutput;
-using editortest::TProgramLibrary;
 
 // The outline's paragraphs and the song texts of a dumped step.
 std::string Table(const std::string& Step) {
@@ -30,17 +29,8 @@ std::string Table(const std::string& Step) {
   return out;
 }
 
-class UndoRoundTrip : public ::testing::Test {
+class UndoRoundTrip : public editortest::TLabelledLibrarySuite<UndoRoundTrip> {
  protected:
-  static void SetUpTestSuite() {
-    Library = new TProgramLibrary({editortest::kLabelledSongRTF});
-    ASSERT_EQ(Library->Made.exit_code, 0) << Library->Made.out << Library->Made.err;
-  }
-  static void TearDownTestSuite() {
-    delete Library;
-    Library = nullptr;
-  }
-
   // Runs the edits, then undo-all and redo-all, and checks both ends.
   static void RoundTrip(const std::vector<std::string>& Edits, const std::string& Name) {
     std::string script = "quiet\nverbose\nquiet\n";
@@ -56,11 +46,7 @@ class UndoRoundTrip : public ::testing::Test {
     EXPECT_EQ(run.out.find("box: The step"), std::string::npos) << Name << "\n" << script << run.out;
     EXPECT_EQ(run.out.find("exception:"), std::string::npos) << Name << "\n" << script << run.out;
   }
-
-  static TProgramLibrary* Library;
 };
-
-TProgramLibrary* UndoRoundTrip::Library = nullptr;
 
 // Paragraph 8 is the song's last, "I have already come"; paragraph 0 the
 // label "Verse 1".

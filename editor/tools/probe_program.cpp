@@ -22,11 +22,9 @@
 #include "HX.WebBrowser.Lib.Win.h"
 #include "HXform.MessageDlg.VCL.h"
 #include "Platform.MainThread.h"
-#include "Platform.X11Present.h"
 #include "UPTShellUtils.h"
 #include "ZV.OutputX11.h"
 #include "ZV.ProgramStartup.h"
-#include "ZV.WebBrowser.Cloud.Controller.h"
 #include "ZVform.DemoData.VCL.h"
 #include "Zevarinthal.h"
 #include "hxiBase.h"
@@ -51,35 +49,6 @@ class TProbeApplication : public QApplication {
       platform::HandleQueueException(std::current_exception());
       return false;
     }
-  }
-};
-
-// The X server's window system for the outputs, as the program registers it.
-class TProbeWindowSystem {
- public:
-  TProbeWindowSystem() {
-    if (!OnXServer()) return;
-    try {
-      FSystem = platform::ThxX11WindowSystem::Connect();
-      platform::RegisterWindowSystem(FSystem);
-    } catch (const platform::EX11Unavailable&) {
-    }
-  }
-  ~TProbeWindowSystem() {
-    if (FSystem) platform::RegisterWindowSystem(nullptr);
-  }
-  TProbeWindowSystem(const TProbeWindowSystem&) = delete;
-  TProbeWindowSystem& operator=(const TProbeWindowSystem&) = delete;
-
- private:
-  std::shared_ptr<platform::ThxX11WindowSystem> FSystem;
-};
-
-struct TProbeCloud {
-  TProbeCloud() { TzvWebBrowserCloudController::Init(); }
-  ~TProbeCloud() {
-    TzvWebBrowserCloudController::DeInit();
-    TzvWebBrowserCloudController::Finalize();
   }
 };
 
@@ -158,7 +127,7 @@ int RunProgram(const std::string& Home, const std::string& Profile,
   });
   {
     ThxControlsStartup controls;
-    TProbeWindowSystem windows;
+    TzvOutputWindowSystem windows;
     SetMessageIconFolder(ProgramDataFolder() + "/controls/dialogs");
     SetShellIconFolder(ProgramDataFolder() + "/controls/shell");
     SetDateGlyphFolder(ProgramDataFolder() + "/controls/date");
@@ -166,7 +135,7 @@ int RunProgram(const std::string& Home, const std::string& Profile,
     std::unique_ptr<ThxScreensOverride> monitors = TestMonitorsOverride();
     if (!CheckLibraryDependencies()) throw Error("the program's libraries are missing");
     TzvProgramServices services;
-    TProbeCloud cloud;
+    TzvCloudControllerScope cloud;
     QApplication::setApplicationName(QStringLiteral("Zevarinthal"));
     // A first start's demo content offer waits for an answer no script
     // gives: it is declined as soon as it shows.
