@@ -203,13 +203,15 @@ void TForm_PresentationEditor::BuildControls() {
   MakeToolButton(this, ToolBar_Main, u"ToolButton_Arrange", u"Arrange");
   ToolButton_Shape = MakeToolButton(this, ToolBar_Main, u"ToolButton_Shape", u"Shape");
   ThxToolBar* titleBar = Make<ThxToolBar>(this, Panel_ToolBar, u"ToolBarMain_Title", alRight);
-  titleBar->SetWidth(340);
+  titleBar->SetWidth(460);
   ToolButton_Redo = MakeToolButton(this, titleBar, u"ToolButton_Redo", u"Redo", alRight);
   ToolButton_Undo = MakeToolButton(this, titleBar, u"ToolButton_Undo", u"Undo", alRight);
   ToolButton_SpellCheck = MakeToolButton(this, titleBar, u"ToolButton_SpellCheck", u"Check Spelling", alRight);
   ToolButton_Print = MakeToolButton(this, titleBar, u"ToolButton_Print", u"Print Outline", alRight);
   ToolButton_Import = MakeToolButton(this, titleBar, u"ToolButton_Import", u"Import", alRight);
   ToolButton_Import->Widget()->setToolTip(QStringLiteral("Import"));
+  // The two long captions get the room they need (64 pixels cut them).
+  for (ThxSpeedButton* wide : {ToolButton_SpellCheck, ToolButton_Print}) wide->SetWidth(110);
   // The title edit fills what the two bars leave.
   Edit_Title = Make<ThxEdit>(this, Panel_ToolBar, u"Edit_Title", alClient);
   Edit_Title->SetTextHint(u"Title");

@@ -114,3 +114,23 @@ TEST_F(EditorProgram, VersesPastedIntoANewSongKeepEveryLineOnItsSlide) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// Every button of the editor's tool bars and tabs is as wide as its
+// caption needs (Check Spelling and Print Outline were cut to a few
+// letters).
+TEST_F(EditorProgram, EveryToolBarButtonShowsItsWholeCaption) {
+  const test::ProcessResult run = Library->Edit("1", "quiet\nbuttons\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string buttons = StepOutput(run.out, "buttons");
+  int count = 0;
+  for (size_t at = buttons.find("button: "); at != std::string::npos; at = buttons.find("button: ", at + 1)) ++count;
+  EXPECT_GT(count, 25) << run.out;
+  EXPECT_NE(buttons.find("button: ToolButton_SpellCheck caption=\"Check Spelling\""), std::string::npos) << run.out;
+  EXPECT_EQ(buttons.find("fits=0"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace zv

@@ -4,6 +4,8 @@
 // Qt's focus handling) change the list level instead of moving the focus.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <string>
 
 #include "editor_program_support.h"
@@ -53,6 +55,25 @@ TEST_F(XEditorProgram, TabAndShiftTabChangeTheListLevelInTheOutline) {
   EXPECT_NE(table.find("slides: 3 caret:"), std::string::npos) << run.out;
   EXPECT_NE(table.find("level=0 title=0 whidden=0 text=\"I once was lost but now am found\""), std::string::npos)
       << run.out;
+}
+
+// The tool bars and the tab buttons as the X server shows them: the bars'
+// colour behind the flat buttons (they were black, the captions black or
+// dark grey on it), in the editor's top two rows.
+TEST_F(XEditorProgram, TheToolBarsArePaintedBehindTheirButtons) {
+  const std::string shot = FLibrary.File("editor.png");
+  const test::ProcessResult run = Edit("quiet\nshot " + shot + "\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull()) << run.out;
+  // The main bar and the title bar, then the Words, Masters and Slides tabs.
+  for (const QRect& bar : {QRect(0, 2, image.width(), 26), QRect(0, 36, 240, 20)}) {
+    int black = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+      for (int x = bar.left(); x <= bar.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 40) ++black;
+    EXPECT_LT(black, bar.width() * bar.height() / 5) << bar.y() << "\n" << run.out;
+  }
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 //                                ("spelling: WORD -> FIRST SUGGESTION" is printed for each)
 //   inspector-page TAG           the inspector's page of that tag shown
 //   windows                      the X server's view of the editor and the inspector
+//   buttons                      the tool bars' and tabs' buttons: caption, width, the
+//                                width their caption needs, and whether it fits
 //   shot FILE                    the editor's window (with the inspector, when shown) as a PNG
 //   zoom N                       the designer's zoom track bar at N percent
 //   wait MS                      the loop runs for MS milliseconds
@@ -57,6 +59,7 @@
 #include "HX.UndoStack.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Edit.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
 #include "HXform.MessageDlg.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
@@ -403,6 +406,24 @@ class TEditorRun {
               << " page=" << inspector->ActivePage() << " xserver: " << probe::XView(inspector->Widget()) << "\n";
   }
 
+  // Every visible button below Parent, with the width its caption needs.
+  void ShowButtons(ThxWinControl* Parent) {
+    if (!Parent) return;
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+      ThxControl* c = Parent->Controls(i);
+      if (!c->Visible()) continue;
+      if (auto* button = dynamic_cast<ThxCustomButtonBase*>(c)) {
+        int needed = 0, height = 0;
+        button->CanAutoSize(needed, height);
+        std::cout << "button: " << U8(button->Name()) << " caption=\"" << U8(button->Caption())
+                  << "\" width=" << button->Width() << " needs=" << needed
+                  << " fits=" << (needed <= button->Width() ? 1 : 0) << "\n";
+      } else if (auto* win = dynamic_cast<ThxWinControl*>(c)) {
+        ShowButtons(win);
+      }
+    }
+  }
+
   void Shot(const std::string& File) {
     std::vector<QWidget*> windows{FEditor->Widget()};
     if (TForm_Inspector* i = FEditor->FormInspector(); i && i->Widget()->isVisible()) windows.push_back(i->Widget());
@@ -493,6 +514,11 @@ class TEditorRun {
       e.FormInspector()->SendFocusedOption(int(probe::ToInt(rest, "page")));
     } else if (cmd == "windows") {
       ShowWindows();
+    } else if (cmd == "buttons") {
+      for (ThxWinControl* bar : {static_cast<ThxWinControl*>(e.Panel_ToolBar),
+                                 static_cast<ThxWinControl*>(e.ToolBar_ResourceTabs),
+                                 static_cast<ThxWinControl*>(e.ToolBar_Text)})
+        ShowButtons(bar);
     } else if (cmd == "shot") {
       Shot(rest);
     } else if (cmd == "zoom") {
