@@ -570,6 +570,9 @@ bool ThxOutlineEdit::CopyParagraphIndexToSlide(int ParaIndex, ThxSlide* Slide, i
     if (ThxElementPainter* painter = element->ForegroundPainter())
       if (ThxShowResourceData* resourceData = painter->ResourceData()) resourceData->Changed();
     element->Changed();
+    // A change of the element's text alone repaints no view: the designer
+    // kept the words (or the placeholder) it showed before.
+    element->Invalidate1();
   }
   StorePresentationRevision();
   return removed;

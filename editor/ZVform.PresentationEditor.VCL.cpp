@@ -538,7 +538,9 @@ void TForm_PresentationEditor::ActionUndoExecute() {
       ReportUndoFailure(u"undone", step, Utf8ToUtf16(E.what()));
     }
   }
-  // The toolbar and the overwrite mode follow what came back.
+  // The toolbar and the overwrite mode follow what came back; the designer
+  // shows the texts given back (a text change alone repaints no view).
+  if (ThxShowController* controller = ShowController()) controller->Invalidate();
   SelectionChanged();
 }
 
@@ -553,6 +555,7 @@ void TForm_PresentationEditor::ActionRedoExecute() {
     }
     if (!done) ReportUndoFailure(u"redone", step, u"A redo action could not be successfully processed.");
   }
+  if (ThxShowController* controller = ShowController()) controller->Invalidate();
   SelectionChanged();
 }
 

@@ -76,5 +76,26 @@ TEST_F(XEditorProgram, TheToolBarsArePaintedBehindTheirButtons) {
   }
 }
 
+// The designer's slide as the X server shows it follows the outline: words
+// typed there, then their undo (the canvas kept what it showed first, the
+// placeholder of a new song or the old words, until it was repainted for
+// another reason).
+TEST_F(XEditorProgram, TheDesignerShowsTheWordsTypedInTheOutlineAndTheirUndo) {
+  const std::string before = FLibrary.File("before.png"), typed = FLibrary.File("typed.png"),
+                    undone = FLibrary.File("undone.png");
+  const test::ProcessResult run = Edit("quiet\nwait 300\nshot " + before + "\ncaret 1:0\ntype Oh \nwait 300\nshot " +
+                                       typed + "\nundo\nwait 300\nshot " + undone + "\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // The designer's part of the window, right of the outline.
+  auto canvas = [](const std::string& File) {
+    const QImage image(QString::fromStdString(File));
+    return image.isNull() ? image : image.copy(QRect(400, 80, image.width() - 420, image.height() - 200));
+  };
+  const QImage first = canvas(before), second = canvas(typed), third = canvas(undone);
+  ASSERT_FALSE(first.isNull() || second.isNull() || third.isNull()) << run.out;
+  EXPECT_NE(first, second) << "the typed words are not shown\n" << run.out;
+  EXPECT_NE(second, third) << "the undone words are still shown\n" << run.out;
+}
+
 }  // namespace
 }  // namespace zv
