@@ -51,6 +51,8 @@
 #include "ZV.ThumbnailProfile.h"
 #include "ZVform.Splash7.VCL.h"
 #include "HXform.SpellCheckConfig.VCL.h"
+#include "HXform.SpellCheckDialog.VCL.h"
+#include "ZV.PresentationsFile.h"
 #include "ZVform.Login.VCL.h"
 #include "ZV.CloudHelper.h"
 // The web layer's helper (the storage layer has a header of the same name).
@@ -249,6 +251,12 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Service("RegisterSpellCheckConfigDialog", "textengine/richedit/HXform.SpellCheckConfig.VCL.h",
               "the spelling options dialog", [] { RegisterSpellCheckConfigDialog(); },
               [] { TaeSpellWrap::ConfigDialog = nullptr; }, [] { return bool(TaeSpellWrap::ConfigDialog); }),
+      Startup("TaeSpellWrap::ConfigDialog", "textengine/HX.AdvEditSpeller.h", "row RegisterSpellCheckConfigDialog",
+              [] { return bool(TaeSpellWrap::ConfigDialog); }),
+      Service("TaeSpellWrap::DialogCheck", "textengine/HX.AdvEditSpeller.h",
+              "the interactive spelling check (ShowSpellCheckDialog)",
+              [] { TaeSpellWrap::DialogCheck = &ShowSpellCheckDialog; }, [] { TaeSpellWrap::DialogCheck = nullptr; },
+              [] { return bool(TaeSpellWrap::DialogCheck); }),
       Service("ThxPresentationsRenderer::RegisterPaintExceptionReporter", "render/ZV.PresentationsRenderer.h",
               "the program log",
               [] {
@@ -387,6 +395,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "row RegisterDVDClipServices",
               [] { return DVDBackend() != nullptr; }),
       Startup("RegisterDVDBookmarkFilter", "storage/ZV.PresentationsLoader.h", "row RegisterDVDClipServices"),
+      NotStartup("ThxPresentationFile::OnBeforeReplace", "storage/ZV.PresentationsFile.h",
+                 "a test hook of the package conversion: tests stop a conversion just before its rename"),
       NotStartup("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h",
                  "tests and probes put the in-tree list in place; the program uses the system's udev list"),
       Startup("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h",

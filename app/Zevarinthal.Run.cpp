@@ -55,46 +55,47 @@ void RaiseTimerResolution() {
   LogOnce("timer-resolution", "Timer resolution: not needed on this platform");
 }
 
-// The outputs present their frames into their X windows, and are stacked
-// there, through the X server's window system; without one (Qt's offscreen
-// platform, or no server) their frames reach no window, which is logged.
-class TWindowSystem {
- public:
-  TWindowSystem() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-      LogOnce("window-system", "Outputs: no X server under this platform; their frames show nowhere");
-      return;
-    }
-    try {
-      FSystem = platform::ThxX11WindowSystem::Connect();
-      platform::RegisterWindowSystem(FSystem);
-    } catch (const platform::EX11Unavailable& e) {
-      LogOnce("window-system", std::string("Outputs: their frames show nowhere: ") + e.what());
-    }
-  }
-  ~TWindowSystem() {
-    if (FSystem) platform::RegisterWindowSystem(nullptr);
-  }
-  TWindowSystem(const TWindowSystem&) = delete;
-  TWindowSystem& operator=(const TWindowSystem&) = delete;
+}  // namespace
 
- private:
-  std::shared_ptr<platform::ThxX11WindowSystem> FSystem;
-};
-
-// The cloud controller lives from before the main window until after it:
-// its variables are saved and its libraries closed at the end.
-struct TCloudController {
-  TCloudController() { TzvWebBrowserCloudController::Init(); }
-  ~TCloudController() {
-    TzvWebBrowserCloudController::DeInit();
-    TzvWebBrowserCloudController::Finalize();
+TzvOutputWindowSystem::TzvOutputWindowSystem() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    LogOnce("window-system", "Outputs: no X server under this platform; their frames show nowhere");
+    return;
   }
-  TCloudController(const TCloudController&) = delete;
-  TCloudController& operator=(const TCloudController&) = delete;
-};
+  try {
+    FSystem = platform::ThxX11WindowSystem::Connect();
+    platform::RegisterWindowSystem(FSystem);
+  } catch (const platform::EX11Unavailable& e) {
+    LogOnce("window-system", std::string("Outputs: their frames show nowhere: ") + e.what());
+  }
+}
 
-std::unique_ptr<ThxScreensOverride> TestMonitors() {
+TzvOutputWindowSystem::~TzvOutputWindowSystem() {
+  if (FSystem) platform::RegisterWindowSystem(nullptr);
+}
+
+TzvCloudControllerScope::TzvCloudControllerScope() { TzvWebBrowserCloudController::Init(); }
+
+TzvCloudControllerScope::~TzvCloudControllerScope() {
+  TzvWebBrowserCloudController::DeInit();
+  TzvWebBrowserCloudController::Finalize();
+}
+
+namespace {
+
+void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
+  State = wsMaximized;
+  Rect = TRect(0, 0, 1024, 768);
+  try {
+    GlobalOptions().LoadWindowRect(u"Main_Window", nullptr, true, State, Rect);
+  } catch (const std::exception& e) {
+    LogOnce("main-placement", std::string("Main window placement not read: ") + e.what());
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ThxScreensOverride> TestMonitorsOverride() {
   const char* text = std::getenv("ZV_TEST_MONITORS");
   if (!text || !*text) return nullptr;
   const std::vector<ThxTestMonitor> monitors = ParseTestMonitors(text);
@@ -112,18 +113,6 @@ std::unique_ptr<ThxScreensOverride> TestMonitors() {
   }
   return std::make_unique<ThxScreensOverride>(std::move(screens));
 }
-
-void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
-  State = wsMaximized;
-  Rect = TRect(0, 0, 1024, 768);
-  try {
-    GlobalOptions().LoadWindowRect(u"Main_Window", nullptr, true, State, Rect);
-  } catch (const std::exception& e) {
-    LogOnce("main-placement", std::string("Main window placement not read: ") + e.what());
-  }
-}
-
-}  // namespace
 
 bool CheckLibraryDependencies() {
   try {
@@ -165,14 +154,14 @@ int RunZevarinthal(int argc, char** argv) {
   int result = 0;
   {
     ThxControlsStartup controls;
-    TWindowSystem windows;
+    TzvOutputWindowSystem windows;
     // The controls' own pictures: message box icons, shell icons, date glyphs.
     SetMessageIconFolder(ProgramDataFolder() + "/controls/dialogs");
     SetShellIconFolder(ProgramDataFolder() + "/controls/shell");
     SetDateGlyphFolder(ProgramDataFolder() + "/controls/date");
     // The SVG image sets the windows' buttons and the theme colours name.
     ThxProgramImageCollections images(ProgramDataFolder() + "/controls");
-    std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
+    std::unique_ptr<ThxScreensOverride> monitors = TestMonitorsOverride();
     TzvSingleInstance instance;
     if (instance.CheckSingleInstance()) {
       if (!CheckLibraryDependencies()) {
@@ -181,7 +170,7 @@ int RunZevarinthal(int argc, char** argv) {
         // Every registration point the program fills (ZV.ProgramStartup).
         TzvProgramServices services;
         // After the services (its files come from the file manager), before the main window.
-        TCloudController cloud;
+        TzvCloudControllerScope cloud;
         TWindowState state;
         TRect rect;
         LoadStoredPlacement(state, rect);

@@ -2,7 +2,7 @@
 // synchronisation that follows it (the paragraphs normalised into slide
 // runs, the changed slide's text written into its element, inside the
 // typing's undo sequence; goal: under 5 ms), and the whole keystroke with
-// the text engine's insert and layout.
+// the text engine's insert and layout (goal: one frame, 16 ms).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,7 +22,7 @@
 
 namespace {
 
-void TypeInto300SlideSong(benchmark::State& state, bool OnlySynchronisation) {
+void TypeInto300SlideSong(benchmark::State& state, bool OnlySynchronisation, bool OneWord = false) {
   zv::bench::EnsureQtApp();
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zv-outline-typing-bench-" + std::to_string(::getpid()));
@@ -54,9 +54,14 @@ void TypeInto300SlideSong(benchmark::State& state, bool OnlySynchronisation) {
     caret.Valid = true;
     caret.Caret = caret.Anchor = zv::TaeSelectionPos{edit.TextData().GetCharIndexForParagraph(paragraph), false};
     edit.InputManager().LoadSelectionPos(caret);
+    // Words as a user types them: one letter or space a keystroke (one
+    // letter typed over and over grows a word wider than the line, which
+    // no typing does and which the layout then redoes whole).
+    const std::u16string words = u"the lord is my shepherd I shall not want ";
+    size_t next = 0;
     for (auto _ : state) {
       if (OnlySynchronisation) state.PauseTiming();
-      edit.CommitText(u"a");
+      edit.CommitText(OneWord ? std::u16string(u"a") : std::u16string(1, words[next++ % words.size()]));
       if (OnlySynchronisation) state.ResumeTiming();
       if (edit.NeedChanged()) edit.Changed();
     }
@@ -71,5 +76,11 @@ BENCHMARK(BM_OutlineTypedCharacterSynchronisation)->Unit(benchmark::kMillisecond
 
 void BM_OutlineTypedCharacterKeystroke(benchmark::State& state) { TypeInto300SlideSong(state, false); }
 BENCHMARK(BM_OutlineTypedCharacterKeystroke)->Unit(benchmark::kMillisecond);
+
+// The same letter typed over and over into one word, which soon is wider
+// than the line: the layout cannot keep the other paragraphs then and
+// formats the whole text at every keystroke.
+void BM_OutlineTypedCharacterIntoOneLongWord(benchmark::State& state) { TypeInto300SlideSong(state, false, true); }
+BENCHMARK(BM_OutlineTypedCharacterIntoOneLongWord)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,6 +30,10 @@ class ZvControlWidget : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Tab and Shift+Tab reach a control that asks for them (DLGC_WANTTAB or
+  // DLGC_WANTALLKEYS in its answer to WM_GETDLGCODE) as keys; elsewhere
+  // they move the focus.
+  bool event(QEvent* event) override;
 
  private:
   void SendMouse(unsigned Msg, QMouseEvent* event);

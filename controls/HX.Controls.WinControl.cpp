@@ -14,6 +14,7 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.WinUtils.VCL.h"
+#include "HXform.Base.VCL.h"
 
 namespace zv {
 
@@ -132,6 +133,20 @@ void ZvControlWidget::focusInEvent(QFocusEvent*) {
 }
 void ZvControlWidget::focusOutEvent(QFocusEvent*) {
   if (FControl) FControl->Perform(WM_KILLFOCUS);
+}
+
+bool ZvControlWidget::event(QEvent* event) {
+  if (FControl && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        (FControl->Perform(WM_GETDLGCODE) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0) {
+      // Qt would offer the key to the focus chain before the control.
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return QWidget::event(event);
 }
 
 bool ZvControlWidget::focusNextPrevChild(bool next) {
@@ -646,8 +661,14 @@ namespace zv {
 
 void ThxWinControl::SetVisible(bool Value) {
   ThxControl::SetVisible(Value);
-  if (FParent) FWidget->setVisible(Value);
-  else if (!Value) FWidget->hide();
+  if (FParent)
+    FWidget->setVisible(Value);
+  else if (!Value)
+    FWidget->hide();
+  else if (dynamic_cast<ThxForm*>(this))
+    // A form is a window of its own: Visible shows it, as Show does. A
+    // control not placed yet stays hidden until it has a parent.
+    FWidget->setVisible(true);
 }
 
 void ThxWinControl::Show() {

@@ -175,7 +175,10 @@ void ThxCustomControl::PaintNonClient(ThxCanvas& Canvas) { DrawNonClient(Canvas)
 
 void ThxCustomControl::PaintWindow(ThxCanvas& Canvas) {
   TSavedDC saved(Canvas);
-  ExcludeOpaqueChildren(this, Canvas);
+  // Only the control's own pass leaves its windows to paint themselves: a
+  // copy asked for by a transparent child (its background) must cover that
+  // child too, or the child's buffer stays empty and shows black.
+  if (IsWindowSystemPaint(&Canvas)) ExcludeOpaqueChildren(this, Canvas);
   Canvas.Font = Font();
   Paint(Canvas);
 }

@@ -252,11 +252,14 @@ void ThxOutlineEdit::ShiftEnterInLabel() {
   target->Assign(data.Paragraph(n).ReadParagraphAttributes());
   const TaeTextAttributes* run = data.Paragraph(n).GetFirstRunAttribute();
   const int32_t runStyle = run ? run->TemplateStyle() : target->TemplateStyle();
+  // The lines become lyric lines as N is one: shown on the slide as it is.
+  const bool hidden = data.Paragraph(n).WYSIWYGHidden();
   for (int j = l + 1; j < n; ++j) {
     LogParagraphAttributes(j, true);
     TaeRawParagraph& p = data.Paragraph(j);
     p.ParagraphAttributes().Assign(*target);
     p.ParagraphAttributes().SetTitleFlag(false);
+    p.SetWYSIWYGHidden(hidden);
     if (TaeTextAttributes* first = p.GetFirstRunAttribute()) first->SetTemplateStyle(runStyle);
     LogParagraphAttributes(j, false);
   }
@@ -486,7 +489,27 @@ void ThxOutlineEdit::LoadFromText(const std::u16string& Text, TaePasteFlag Paste
   }
   inserted.SetExternalFormattedTextSource(false);
   inserted.SetVersion(from.Version());
+  // Text pasted into an empty line: its last line runs on into that line
+  // (the input manager merges the final paragraph mark with the paragraph
+  // at the caret) and would take the line's role: a pasted lyric line
+  // became the empty label it was pasted on, hidden on the slide.
+  int emptyTarget = -1;
+  if (Appending && input.CaretValid() && !input.SelectionExists() && inserted.ParagraphCount() > 1) {
+    const int at = input.CaretParagraphIndex();
+    if (at >= 0 && at < TextData().ParagraphCount() && TextData().Paragraph(at).EmptyParagraph()) emptyTarget = at;
+  }
   if (inserted.ParagraphCount() > 0) input.InsertTextData(inserted, WantSelection);
+  const int ranOn = emptyTarget < 0 ? -1 : emptyTarget + inserted.ParagraphCount() - 1;
+  if (ranOn >= 0 && ranOn < TextData().ParagraphCount()) {
+    // The line keeps the role it was pasted with, in the paste's undo step.
+    JoinLastSequence();
+    ThxOutlineOnExit endJoin([&] { EndOutlineSequence(); });
+    const TaeParagraphAttributes& pasted = inserted.Paragraph(inserted.ParagraphCount() - 1).ReadParagraphAttributes();
+    ChangeParagraphLogged(ranOn, [&](TaeParagraphAttributes& A) {
+      A.Assign(pasted);
+      A.SetTitleFlag(false);
+    });
+  }
   if (!Appending) SetActiveSlideIndex(0);
 }
 

@@ -285,8 +285,7 @@ bool ThxOutlineEdit::RunPass(ThxSlide* Slide, const std::u16string& ElementUID, 
     const bool same = ParagraphStyle(p) == FilterStyle;
     return Filter == TFilter::Only ? same : !same;
   };
-  ThxSlideElement* element = Slide->FindElementByUID(ElementUID);
-  if (element && !element->HasText()) element = nullptr;
+  ThxSlideElement* element = TextElementOf(Slide, ElementUID, false);
   const std::u16string& uid = Slide->UID();
   const int64_t rev = Slide->LayoutRev();
   bool changed = false, found = false;
@@ -315,9 +314,10 @@ bool ThxOutlineEdit::RunPass(ThxSlide* Slide, const std::u16string& ElementUID, 
       const TaeRawParagraph& p = data.Paragraph(Pos);
       if (p.UID() != uid) break;
       if (!((p.UID2().empty() && Accept) || (p.UID2() == ElementUID && passes(p)))) break;
-      if (EnsureParagraph(Pos, uid, ElementUID, Style, Role, nullptr, element, false, rev)) {
+      bool inserted = false;
+      if (EnsureParagraph(Pos, uid, ElementUID, Style, Role, nullptr, element, false, rev, &inserted)) {
         changed = true;
-        AdjustCaretIndex(Pos, AActiveParaIndex);
+        if (inserted) AdjustCaretIndex(Pos, AActiveParaIndex);
       }
       ++Pos;
       found = true;
@@ -325,15 +325,20 @@ bool ThxOutlineEdit::RunPass(ThxSlide* Slide, const std::u16string& ElementUID, 
     Forced = true;
   }
   if (Forced && !found) {
+    // A placeholder of that uid without text is taken before one is made.
+    if (!element) element = TextElementOf(Slide, ElementUID, true);
     if (!element) {
       const ThxSlideElementStyleType styleType = ElementUID == u"CONTENT_SONG"        ? estSong
                                                  : ElementUID == u"CONTENT_SCRIPTURE" ? estScripture
                                                                                       : estTitle;
       element = CreateOutlineElement(Slide, ElementUID, styleType);
     }
-    if (EnsureParagraph(Pos, uid, ElementUID, Style, Role, nullptr, element, UpdateText, rev)) {
+    bool inserted = false;
+    if (EnsureParagraph(Pos, uid, ElementUID, Style, Role, nullptr, element, UpdateText, rev, &inserted)) {
       changed = true;
-      AdjustCaretIndex(Pos, AActiveParaIndex);
+      // Only a paragraph put in before the caret moves it: one changed in
+      // place leaves the caret's line where it is.
+      if (inserted) AdjustCaretIndex(Pos, AActiveParaIndex);
     }
     ++Pos;
   }
@@ -353,7 +358,22 @@ ThxSlideElement* ThxOutlineEdit::CreateOutlineElement(ThxSlide* Slide, const std
     element->SetHidden(true);
   }
   Slide->FixThemeConnection(false);
-  return Slide->FindElementByUID(ElementUID);
+  return TextElementOf(Slide, ElementUID, false);
+}
+
+ThxSlideElement* ThxOutlineEdit::TextElementOf(ThxSlide* Slide, const std::u16string& ElementUID, bool Adopt) {
+  ThxSlideElement* placeholder = nullptr;
+  for (int i = 0; i < Slide->ElementCount(); ++i) {
+    ThxSlideElement* element = Slide->Elements(i);
+    if (element->UID() != ElementUID) continue;
+    if (element->TextResource()) return element;
+    ThxElementPainter* painter = element->ForegroundPainter();
+    if (!placeholder && element->ElementType() == etText && painter && !painter->OwnResource()) placeholder = element;
+  }
+  if (!Adopt || !placeholder) return nullptr;
+  ThxScopedUpdate update(placeholder);
+  placeholder->ForegroundPainter()->SetResource(new ThxTextResource(CreateUID()));
+  return placeholder->TextResource() ? placeholder : nullptr;
 }
 
 void ThxOutlineEdit::AdjustCaretIndex(int ParaIndex, int& AActiveParaIndex) const {
@@ -363,10 +383,11 @@ void ThxOutlineEdit::AdjustCaretIndex(int ParaIndex, int& AActiveParaIndex) cons
 
 bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::u16string& E, int32_t S,
                                      TRole Role, const TaeRawParagraph* Source, ThxSlideElement* Element,
-                                     bool InsertMode, int64_t Rev) {
+                                     bool InsertMode, int64_t Rev, bool* Inserted) {
+  if (Inserted) *Inserted = false;
   TaeTextData& data = TextData();
   const bool title = Role == TRole::Title;
-  bool foundUnassigned = false, insertedEmpty = false;
+  bool foundUnassigned = false, insertedEmpty = false, adopted = false;
   if (P < data.ParagraphCount() && data.Paragraph(P).UID() == U) {
     TaeRawParagraph& p = data.Paragraph(P);
     foundUnassigned = p.UID2().empty();
@@ -374,6 +395,7 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
     const bool adopt =
         title ? level && (!p.TitleFlag() || p.UID2().empty()) : !level && (p.TitleFlag() || p.UID2().empty());
     if (adopt) {
+      adopted = true;
       LogParagraphAttributes(P, true);
       TaeParagraphAttributes& attributes = p.ParagraphAttributes();
       attributes.SetTitleFlag(title);
@@ -395,10 +417,12 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
       LogInsertParagraph(P, Source, S);
       insertedEmpty = !Source;
       logged = true;
+      if (Inserted) *Inserted = true;
     } else if (P >= data.ParagraphCount() || data.Paragraph(P).UID() != U) {
       LogInsertParagraph(P, nullptr, S);
       insertedEmpty = true;
       logged = true;
+      if (Inserted) *Inserted = true;
     } else if (FirstRunStyle(data.Paragraph(P)) != S) {
       logOnce();
       data.Paragraph(P).SetTemplateStyleNo(S);
@@ -423,8 +447,15 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
     data.Paragraph(P).AppendTextFromParagraph(*Source);
   }
   if (data.Paragraph(P).Rev() != Rev) data.Paragraph(P).SetRev(Rev);
-  if (Element && (foundUnassigned || insertedEmpty || (!InsertMode && !match)))
+  if (Element && (adopted || foundUnassigned || insertedEmpty || (!InsertMode && !match))) {
+    // The element's styles set the paragraph's hidden flag, which undo and
+    // redo must give back too. A line adopted into another role takes that
+    // role's styles: a label turned into a lyric line stayed hidden on the
+    // slide.
+    LogParagraphAttributes(P, true);
     ApplyElementStyles(data.Paragraph(P), *Element);
+    LogParagraphAttributes(P, false);
+  }
   return !match;
 }
 
@@ -466,7 +497,7 @@ bool ThxOutlineEdit::CopyParagraphIndexToSlide(int ParaIndex, ThxSlide* Slide, i
     const std::u16string uid = data.Paragraph(ParaIndex).UID();
     int i = ParaIndex;
     while (i < data.ParagraphCount() && data.Paragraph(i).UID() == uid) {
-      ThxSlideElement* element = Slide->FindElementByUID(data.Paragraph(i).UID2());
+      ThxSlideElement* element = TextElementOf(Slide, data.Paragraph(i).UID2(), false);
       ThxTextResource* resource = element ? element->TextResource() : nullptr;
       if (!resource) {
         LogDeleteParagraph(i);
@@ -539,6 +570,9 @@ bool ThxOutlineEdit::CopyParagraphIndexToSlide(int ParaIndex, ThxSlide* Slide, i
     if (ThxElementPainter* painter = element->ForegroundPainter())
       if (ThxShowResourceData* resourceData = painter->ResourceData()) resourceData->Changed();
     element->Changed();
+    // A change of the element's text alone repaints no view: the designer
+    // kept the words (or the placeholder) it showed before.
+    element->Invalidate1();
   }
   StorePresentationRevision();
   return removed;

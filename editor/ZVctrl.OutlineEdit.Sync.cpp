@@ -188,7 +188,7 @@ int ThxOutlineEdit::JoinParagraphsToPreviousSlide(int ParaIndex, int& AActivePar
 ThxSlideElement* ThxOutlineEdit::FindOrCreateSyncElement(ThxSlide* Slide, const std::u16string& ElementUID) {
   const TThemeElementInfo info = GetThemeElementInfo(ElementUID);
   if (info.UID.empty() || info.ElementStyleType == estNone) return nullptr;
-  if (ThxSlideElement* found = Slide->FindElementByUID(ElementUID)) return found;
+  if (ThxSlideElement* found = TextElementOf(Slide, ElementUID, true)) return found;
   ThxSlideElement* element = Slide->CreateElement(etText, -1);
   if (!element) return nullptr;
   ThxScopedUpdate update(element);
@@ -374,9 +374,20 @@ void ThxOutlineEdit::SynchronizeSlides(bool OnlyChangedSlides, ThxCaretBookMark&
 
   if (data.ParagraphCount() == 0) return;
   BookMark.ActiveParaIndex = std::clamp(BookMark.ActiveParaIndex, 0, data.ParagraphCount() - 1);
+  const bool hadSlide = !BookMark.SlideUID.empty();
   BookMark.SlideUID = data.Paragraph(BookMark.ActiveParaIndex).UID();
   BookMark.SlideIndex = presentation->IndexOfSlideByUID(BookMark.SlideUID);
-  BookMark.SlideOffset = data.GetCharIndexForParagraph(BookMark.ActiveParaIndex) - 1;
+  const int start = data.GetCharIndexForParagraph(BookMark.ActiveParaIndex) - 1;
+  // The caret's character index goes with its paragraph, at the same
+  // column: paragraphs inserted or deleted before it moved the paragraph,
+  // and the old index would now name another line.
+  // (The character index counts from 1, the offsets from 0.)
+  if (BookMark.RawTextDataCharIndex >= 0) {
+    const int column = hadSlide ? BookMark.RawTextDataCharIndex - BookMark.SlideOffset - 1 : 0;
+    const int length = std::max(0, data.Paragraph(BookMark.ActiveParaIndex).TextLength() - 1);
+    BookMark.RawTextDataCharIndex = start + 1 + std::clamp(column, 0, length);
+  }
+  BookMark.SlideOffset = start;
   BookMark.SlideLineOffset = BookMark.ActiveParaIndex - GetSlideParaIndex(BookMark.SlideIndex);
   // The caret restore after a change looks at where the caret was before
   // it; this bookmark describes the text as it is now.

@@ -107,6 +107,7 @@ bool ThxOutlineEdit::LogOutlineAction(const std::u16string& ActionId, const std:
 
 // ---- logged paragraph steps -------------------------------------------------------
 
+
 TaeRawParagraph& ThxOutlineEdit::LogInsertParagraph(int Index, const TaeRawParagraph* Source, int32_t Style) {
   std::shared_ptr<IhxUndoActionPropSet> action;
   if (LogOutlineAction(u"oe-insert-new-para", u"New Paragraph", action)) SetInt(*action, u"paraindex", Index);
@@ -129,7 +130,7 @@ void ThxOutlineEdit::LogDeleteParagraph(int Index) {
   if (LogOutlineAction(u"oe-paragraph-delete", u"paragraph deletion (low)", action)) {
     SetInt(*action, u"paragraph-index", Index);
     action->ObjectDictionary()[u"paragraph-object"] =
-        std::shared_ptr<TaeRawParagraph>(TextData().Paragraph(Index).Clone());
+        std::shared_ptr<TaeRawParagraph>(ExactParagraphCopy(TextData().Paragraph(Index)));
   }
   TextData().DeleteParagraph(Index);
 }
@@ -141,6 +142,9 @@ void ThxOutlineEdit::LogParagraphAttributes(int Index, bool ForUndo) {
   SetBool(*action, u"for-undo", ForUndo);
   SetInt(*action, u"para-index", Index);
   SetInt(*action, u"spe-run0-templatestyle", FirstRunStyle(p));
+  // The hidden-on-slide flag is the paragraph's, not its attributes': a
+  // label line lost it when an undo gave back only the attributes.
+  SetBool(*action, u"wysiwyg-hidden", p.WYSIWYGHidden());
   auto clone = std::make_shared<TaeParagraphAttributes>();
   clone->Assign(p.ReadParagraphAttributes());
   action->ObjectDictionary()[u"para-attributes"] = clone;
@@ -152,7 +156,7 @@ void ThxOutlineEdit::LogParagraphState(int Index) {
   SetInt(*action, u"paragraph-index", Index);
   SetBool(*action, u"for-undo", true);
   action->ObjectDictionary()[u"saved-paragraph"] =
-      std::shared_ptr<TaeRawParagraph>(TextData().Paragraph(Index).Clone());
+      std::shared_ptr<TaeRawParagraph>(ExactParagraphCopy(TextData().Paragraph(Index)));
 }
 
 std::shared_ptr<IhxUndoActionPropSet> ThxOutlineEdit::LogForceReformat(bool OnUndo) {
@@ -188,6 +192,9 @@ bool ThxOutlineEdit::ReplayEntry(const IhxUndoActionPtr& Action, bool IsUndo) {
   FOutlineLogState->BeginProcessUndoAction();
   ThxOutlineOnExit end([&] { FOutlineLogState->EndProcessUndoAction(); });
   if (IsUndo ? ThxRichEdit::UndoAction(Action) : ThxRichEdit::RedoAction(Action)) return true;
+  // The text's own action refused to replay: the step failed, which the
+  // stack takes back; it is no foreign object.
+  if (IsInputManagerUndoAction(Action)) return false;
   if (!Action || !(Action->UndoObjectID() == UndoObjectID()) || !IsOutlineUndoAction(Action))
     throw Exception("Incorrect undo object");
   return ReplayAction(*std::dynamic_pointer_cast<IhxUndoActionPropSet>(Action), IsUndo);
@@ -200,17 +207,17 @@ bool ThxOutlineEdit::ReplayAction(IhxUndoActionPropSet& Action, bool IsUndo) {
     const int index = IntOf(Action, u"paraindex");
     if (IsUndo) {
       Action.ObjectDictionary()[u"saved-para"] =
-          std::shared_ptr<TaeRawParagraph>(data.Paragraph(index).Clone());
+          std::shared_ptr<TaeRawParagraph>(ExactParagraphCopy(data.Paragraph(index)));
       data.DeleteParagraph(index);
     } else if (auto saved = Owned<TaeRawParagraph>(Action, u"saved-para")) {
-      data.InsertParagraph(index, saved->Clone());
+      data.InsertParagraph(index, ExactParagraphCopy(*saved));
       Action.ObjectDictionary().erase(u"saved-para");
     }
   } else if (id == u"oe-paragraph-delete") {
     const int index = IntOf(Action, u"paragraph-index");
     if (IsUndo) {
       if (auto saved = Owned<TaeRawParagraph>(Action, u"paragraph-object"))
-        data.InsertParagraph(index, saved->Clone());
+        data.InsertParagraph(index, ExactParagraphCopy(*saved));
     } else {
       data.DeleteParagraph(index);
     }
@@ -221,13 +228,14 @@ bool ThxOutlineEdit::ReplayAction(IhxUndoActionPropSet& Action, bool IsUndo) {
         p.ParagraphAttributes().Assign(*saved);
       if (TaeTextAttributes* first = p.GetFirstRunAttribute())
         first->SetTemplateStyle(IntOf(Action, u"spe-run0-templatestyle"));
+      if (Action.PropSet().Field(u"wysiwyg-hidden")) p.SetWYSIWYGHidden(BoolOf(Action, u"wysiwyg-hidden"));
     }
   } else if (id == u"oe-paragraph-state") {
     const int index = IntOf(Action, u"paragraph-index");
     if (auto saved = Owned<TaeRawParagraph>(Action, u"saved-paragraph")) {
-      std::shared_ptr<TaeRawParagraph> taken(data.Paragraph(index).Clone());
+      std::shared_ptr<TaeRawParagraph> taken(ExactParagraphCopy(data.Paragraph(index)));
       data.DeleteParagraph(index);
-      data.InsertParagraph(index, saved->Clone());
+      data.InsertParagraph(index, ExactParagraphCopy(*saved));
       Action.ObjectDictionary()[u"saved-paragraph"] = taken;
       SetBool(Action, u"for-undo", !BoolOf(Action, u"for-undo"));
     }
@@ -281,7 +289,7 @@ bool ThxOutlineEdit::ReplayAction(IhxUndoActionPropSet& Action, bool IsUndo) {
 void ThxOutlineEdit::SwapElementText(IhxUndoActionPropSet& Action) {
   if (!FPresentation) return;
   ThxSlide* slide = FPresentation->FindSlideByUID(TextOf(Action, u"slide-uid"));
-  ThxSlideElement* element = slide ? slide->FindElementByUID(TextOf(Action, u"element-uid")) : nullptr;
+  ThxSlideElement* element = slide ? TextElementOf(slide, TextOf(Action, u"element-uid"), false) : nullptr;
   ThxTextResource* resource = element ? element->TextResource() : nullptr;
   auto saved = Owned<TaeTextData>(Action, u"textdata");
   if (!resource || !saved) return;
@@ -324,7 +332,7 @@ void ThxOutlineEdit::RefreshQueuedElements() {
     for (const TElementRef& ref : FElementUndoRefreshList) {
       // The model's own undo in the same sequence may have removed it.
       ThxSlide* slide = presentation->FindSlideByUID(ref.SlideUID);
-      ThxSlideElement* element = slide ? slide->FindElementByUID(ref.ElementUID) : nullptr;
+      ThxSlideElement* element = slide ? TextElementOf(slide, ref.ElementUID, false) : nullptr;
       ThxTextResource* resource = element && element->HasText() ? element->TextResource() : nullptr;
       if (!resource) continue;
       ThxScopedUpdate slideUpdate(slide);

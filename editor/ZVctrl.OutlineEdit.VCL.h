@@ -407,12 +407,20 @@ class ThxOutlineEdit : public ThxRichEdit {
   bool RunPass(ThxSlide* Slide, const std::u16string& ElementUID, int32_t Style, TFilter Filter,
                int32_t FilterStyle, TRole Role, bool Accept, bool Forced, bool UpdateText, int& Pos,
                int& AActiveParaIndex);
+  // Inserted (when given) tells whether a paragraph was put in at P.
   bool EnsureParagraph(int P, const std::u16string& U, const std::u16string& E, int32_t S, TRole Role,
-                       const TaeRawParagraph* Source, ThxSlideElement* Element, bool InsertMode, int64_t Rev);
+                       const TaeRawParagraph* Source, ThxSlideElement* Element, bool InsertMode, int64_t Rev,
+                       bool* Inserted = nullptr);
   void ApplyElementStyles(TaeRawParagraph& Paragraph, ThxSlideElement& Element);
   void AdjustCaretIndex(int ParaIndex, int& AActiveParaIndex) const;
   ThxSlideElement* CreateOutlineElement(ThxSlide* Slide, const std::u16string& ElementUID,
                                         ThxSlideElementStyleType StyleType);
+  // The slide's element of that uid that holds text: the paragraphs of
+  // that uid are its text. With Adopt, a text element of that uid without
+  // a text resource (a theme's placeholder without sample text) is given
+  // an empty one and taken; a second element of the uid is never made
+  // beside it, whose text a lookup by uid would miss.
+  static ThxSlideElement* TextElementOf(ThxSlide* Slide, const std::u16string& ElementUID, bool Adopt);
   void Rebuild(bool UpdateSelectedIndex);
   void StorePresentationRevision();
   void QueueElementRefresh(ThxSlideElement* Element);

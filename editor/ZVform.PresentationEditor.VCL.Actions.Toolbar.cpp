@@ -1,5 +1,6 @@
 // The text toolbar: its controls, their state from the collected
 // selection, and the typed font size.
+#include <QFontMetrics>
 #include <QAction>
 #include <QWidget>
 
@@ -71,22 +72,38 @@ void TForm_PresentationEditor::BuildTextToolBar() {
   };
   ComboBox_TextSize->OnExit = [this](ThxWinControl*) { FontSizeComboExit(); };
   // Buttons for the text actions, left to right; each mirrors its action.
-  const std::pair<QAction*, const char16_t*> buttons[] = {
-      {Action_FontSizeDec, u"button_text_down"},      {Action_FontSizeInc, u"button_text_up"},
-      {Action_Bold, u"button_bold"},                  {Action_Italics, u"button_italics"},
-      {Action_Underline, u"button_underline"},        {Action_Shadow, u"button_shadow"},
-      {Action_Outline, u"button_outline"},            {Action_LeftJustify, u"button_left_justify"},
-      {Action_CenterJustify, u"button_center_justify"}, {Action_RightJustify, u"button_right_justify"},
-      {Action_AlignTop, u"button_top_justify"},       {Action_AlignCenter, u"button_vcenter_justify"},
-      {Action_AlignBottom, u"button_bottom_justify"}, {Action_Indent_Decrease, u"button_indent_decrease"},
-      {Action_Indent_Increase, u"button_indent_increase"}};
-  for (const auto& [action, name] : buttons) {
+  // The program has no pictures for them: each shows a short caption that
+  // fits it (the action's own text is its tool tip; the full texts were
+  // cut to their first letters).
+  struct TTextButton {
+    QAction* Action;
+    const char16_t* Name;
+    const char16_t* Caption;
+  };
+  const TTextButton buttons[] = {
+      {Action_FontSizeDec, u"button_text_down", u"A\u2212"},  {Action_FontSizeInc, u"button_text_up", u"A+"},
+      {Action_Bold, u"button_bold", u"B"},                    {Action_Italics, u"button_italics", u"I"},
+      {Action_Underline, u"button_underline", u"U"},          {Action_Shadow, u"button_shadow", u"S"},
+      {Action_Outline, u"button_outline", u"O"},              {Action_LeftJustify, u"button_left_justify", u"Left"},
+      {Action_CenterJustify, u"button_center_justify", u"Center"},
+      {Action_RightJustify, u"button_right_justify", u"Right"},
+      {Action_AlignTop, u"button_top_justify", u"Top"},       {Action_AlignCenter, u"button_vcenter_justify", u"Middle"},
+      {Action_AlignBottom, u"button_bottom_justify", u"Bottom"},
+      {Action_Indent_Decrease, u"button_indent_decrease", u"\u2190"},
+      {Action_Indent_Increase, u"button_indent_increase", u"\u2192"}};
+  const QFontMetrics metrics(Widget()->font());
+  // Left-aligned controls keep the order of their left edges.
+  int left = ToolBar_Text->Width();
+  for (const auto& [action, name, caption] : buttons) {
     auto* button = new ThxSpeedButton(this);
     button->SetName(name);
     button->SetParent(ToolBar_Text);
     button->SetAlign(alLeft);
-    button->SetBounds(0, 0, 25, 25);
-    button->SetCaption(action->text().toStdU16String());
+    const int width = std::max(25, metrics.horizontalAdvance(QString::fromStdU16String(caption)) + 14);
+    button->SetBounds(left, 0, width, 25);
+    left += width;
+    button->SetCaption(caption);
+    button->Widget()->setToolTip(action->text());
     button->SetEnabled(false);
     QAction* bound = action;
     button->OnClick = [bound](ThxComponent*) {
@@ -98,7 +115,8 @@ void TForm_PresentationEditor::BuildTextToolBar() {
   ColorCombo_FontColor->SetName(u"ColorCombo_FontColor");
   ColorCombo_FontColor->SetParent(ToolBar_Text);
   ColorCombo_FontColor->SetAlign(alLeft);
-  ColorCombo_FontColor->SetWidth(50);
+  ColorCombo_FontColor->SetBounds(left, 0, 50, ColorCombo_FontColor->Height());
+  left += 50;
   ColorCombo_FontColor->SetStyle(csDropDownList);
   ColorCombo_FontColor->SetEnabled(false);
   ColorCombo_FontColor->OnDropDown = [this](ThxCustomCombo*) { ColorComboFontColorDropDown(); };
@@ -109,7 +127,7 @@ void TForm_PresentationEditor::BuildTextToolBar() {
   resetPanel->SetParent(ToolBar_Text);
   resetPanel->SetAlign(alLeft);
   resetPanel->SetBevelOuter(bvNone);
-  resetPanel->SetWidth(90);
+  resetPanel->SetBounds(left, 0, 90, resetPanel->Height());
   Button_Reset = new ThxButton(this);
   Button_Reset->SetName(u"Button_Reset");
   Button_Reset->SetParent(resetPanel);

@@ -147,8 +147,11 @@ void TForm_PresentationEditor::ReplaySelectorMarker(IhxUndoActionPropSet& Action
 void TForm_PresentationEditor::ReplayFocusMarker(IhxUndoActionPropSet& Action, bool Redo, bool& Result) {
   auto& refs = Action.ObjectRefDictionary();
   auto it = refs.find(Redo ? u"focus-control-new" : u"focus-control-old");
-  if (it == refs.end() || !it->second) return;
+  if (it == refs.end()) return;
   Result = true;
+  // The editor's first focus marker has no control before it: nothing had
+  // the focus, and there is nothing to give it back to.
+  if (!it->second) return;
   auto* control = static_cast<ThxWinControl*>(it->second);
   if (ThxImageButton* button = TabButtonOf(control); button && int(button->Tag) != ActiveTab()) SelectTab(button);
   if (control->Visible() && control->Enabled()) control->SetFocus();

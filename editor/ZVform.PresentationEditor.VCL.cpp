@@ -2,6 +2,8 @@
 #include "ZV.WindowPlacement.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -105,7 +107,16 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
   Widget()->setWindowTitle(QStringLiteral("Presentation Editor"));
   Widget()->setMinimumSize(780, 480);
   SetPosition(poMainFormCenter);
-  SetBounds(0, 0, 1004, 513 + 120);
+  // Room for the tool bars' controls side by side (at the design size of
+  // 1004 pixels they did not fit), within the screen's work area; a stored
+  // placement replaces it at the first show.
+  int width = 1240, height = 780;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    width = std::max(780, std::min(width, area.width()));
+    height = std::max(480, std::min(height, area.height()));
+  }
+  SetBounds(0, 0, width, height);
   BuildControls();
   BuildEditorActions();
   BuildTextToolBar();
@@ -192,13 +203,15 @@ void TForm_PresentationEditor::BuildControls() {
   MakeToolButton(this, ToolBar_Main, u"ToolButton_Arrange", u"Arrange");
   ToolButton_Shape = MakeToolButton(this, ToolBar_Main, u"ToolButton_Shape", u"Shape");
   ThxToolBar* titleBar = Make<ThxToolBar>(this, Panel_ToolBar, u"ToolBarMain_Title", alRight);
-  titleBar->SetWidth(340);
+  titleBar->SetWidth(460);
   ToolButton_Redo = MakeToolButton(this, titleBar, u"ToolButton_Redo", u"Redo", alRight);
   ToolButton_Undo = MakeToolButton(this, titleBar, u"ToolButton_Undo", u"Undo", alRight);
   ToolButton_SpellCheck = MakeToolButton(this, titleBar, u"ToolButton_SpellCheck", u"Check Spelling", alRight);
   ToolButton_Print = MakeToolButton(this, titleBar, u"ToolButton_Print", u"Print Outline", alRight);
   ToolButton_Import = MakeToolButton(this, titleBar, u"ToolButton_Import", u"Import", alRight);
   ToolButton_Import->Widget()->setToolTip(QStringLiteral("Import"));
+  // The two long captions get the room they need (64 pixels cut them).
+  for (ThxSpeedButton* wide : {ToolButton_SpellCheck, ToolButton_Print}) wide->SetWidth(110);
   // The title edit fills what the two bars leave.
   Edit_Title = Make<ThxEdit>(this, Panel_ToolBar, u"Edit_Title", alClient);
   Edit_Title->SetTextHint(u"Title");
@@ -516,15 +529,40 @@ void TForm_PresentationEditor::ActionOKExecute() {
 void TForm_PresentationEditor::ActionUndoExecute() {
   if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) {
     DeliverOwedOutlineChange();
-    stack->Undo();
+    const std::u16string step = stack->UndoCaption();
+    try {
+      stack->Undo();
+    } catch (const std::exception& E) {
+      // The stack took the step back whole and kept its history; the user
+      // learns which step stays.
+      ReportUndoFailure(u"undone", step, Utf8ToUtf16(E.what()));
+    }
   }
-  // The toolbar and the overwrite mode follow what came back.
+  // The toolbar and the overwrite mode follow what came back; the designer
+  // shows the texts given back (a text change alone repaints no view).
+  if (ThxShowController* controller = ShowController()) controller->Invalidate();
   SelectionChanged();
 }
 
 void TForm_PresentationEditor::ActionRedoExecute() {
-  if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) stack->Redo();
+  if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) {
+    const std::u16string step = stack->RedoCaption();
+    bool done = true;
+    try {
+      done = !stack->CanRedo() || stack->Redo();
+    } catch (const std::exception& E) {
+      ReportUndoFailure(u"redone", step, Utf8ToUtf16(E.what()));
+    }
+    if (!done) ReportUndoFailure(u"redone", step, u"A redo action could not be successfully processed.");
+  }
+  if (ThxShowController* controller = ShowController()) controller->Invalidate();
   SelectionChanged();
+}
+
+void TForm_PresentationEditor::ReportUndoFailure(const std::u16string& Done, const std::u16string& Step,
+                                                 const std::u16string& Why) {
+  ThxMessageDlg::hxMessageDlg(u"The step \"" + Step + u"\" could not be " + Done + u".\r\n\r\n" + Why, mtWarning,
+                              {mbOK}, 0, mrOk);
 }
 
 std::u16string TForm_PresentationEditor::UndoCaption() const {

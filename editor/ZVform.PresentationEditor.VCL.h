@@ -187,6 +187,9 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   void ActionApplyExecute();
   void ActionOKExecute();
   void ActionApplyUpdate();
+  // Undo and Redo of the toolbar, the menu and the keys. A step the stack
+  // could not replay stays where it was (the stack keeps its history), and
+  // a message names it.
   void ActionUndoExecute();
   void ActionRedoExecute();
   void ButtonCancelClick();
@@ -561,6 +564,7 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   void OutlineLiveSpellTimerReset(bool TextChanged);
 
  private:
+  void ReportUndoFailure(const std::u16string& Done, const std::u16string& Step, const std::u16string& Why);
   void BuildEditorActions();
   void BuildTextToolBar();
   QAction* MakeEditorAction(const char16_t* Name, const char16_t* Caption, const char16_t* Category,

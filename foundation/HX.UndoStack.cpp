@@ -193,38 +193,60 @@ void ThxUndoStack::FinishProcessing(ThxUndoSequenceType type) {
   FDoing = false;
 }
 
+std::u16string ThxUndoStack::Replay(const IhxUndoActionPtr& Entry, ThxUndoSequenceType Type) {
+  IhxUndoAwareObject* object = nullptr;
+  if (!FOwner || !FOwner->FindUndoObject(Entry->UndoObjectID(), object) || !object)
+    return u"Failed to find undo object for " + Entry->Caption();
+  if (Type == uscUndo ? object->UndoAction(Entry) : object->RedoAction(Entry)) return {};
+  return Type == uscUndo ? u"An undo action could not be successfully processed."
+                         : u"A redo action could not be successfully processed.";
+}
+
+bool ThxUndoStack::ReplayRange(int First, int Last, ThxUndoSequenceType Type) {
+  // Undo walks down from Last, redo up from First.
+  for (int step = 0; step <= Last - First; ++step) {
+    const int i = Type == uscUndo ? Last - step : First + step;
+    if (!Replay(FActionList[static_cast<size_t>(i)], Type).empty()) return false;
+  }
+  return true;
+}
+
 bool ThxUndoStack::Undo() {
   GuardNoSequence();
   SetForceNewSequenceNext();
   if (!CanUndo()) return false;
   FDoing = true;
-  bool failed = false;
+  const int top = FListPos;
+  std::u16string failure;
   try {
     if (FOnBeforeProcessSequence) FOnBeforeProcessSequence(*this);
-    IhxUndoActionPtr entry = FActionList[static_cast<size_t>(FListPos--)];
-    while (!IsMarker(entry)) {
-      IhxUndoAwareObject* object = nullptr;
-      if (!FOwner || !FOwner->FindUndoObject(entry->UndoObjectID(), object) || !object) {
-        failed = true;
-        throw Exception(u"Failed to find undo object for " + entry->Caption());
+    while (FListPos >= 0) {
+      const IhxUndoActionPtr entry = FActionList[static_cast<size_t>(FListPos)];
+      if (IsMarker(entry)) {
+        --FListPos;
+        break;
       }
-      if (!object->UndoAction(entry)) {
-        failed = true;
-        throw Exception("An undo action could not be successfully processed.");
-      }
-      if (FListPos < 0) break;
-      entry = FActionList[static_cast<size_t>(FListPos--)];
+      failure = Replay(entry, uscUndo);
+      if (!failure.empty()) break;
+      --FListPos;
+    }
+    // A step that cannot be undone leaves the document as it was before
+    // the attempt: what was undone of its sequence is redone, and the
+    // history stays whole. Only when that fails too is the document in a
+    // state no entry describes, and the history goes.
+    if (!failure.empty()) {
+      if (ReplayRange(FListPos + 1, top, uscRedo))
+        FListPos = top;
+      else
+        DropAll();
     }
   } catch (...) {
     FinishProcessing(uscUndo);
-    if (failed) {
-      DropAll();
-      FireChange();
-    }
     throw;
   }
   FinishProcessing(uscUndo);
   FireChange();
+  if (!failure.empty()) throw Exception(failure);
   return true;
 }
 
@@ -232,25 +254,30 @@ bool ThxUndoStack::Redo() {
   GuardNoSequence();
   if (!CanRedo()) return false;
   FDoing = true;
+  const int marker = FListPos + 1;
   bool ok = true;
   try {
     if (FOnBeforeProcessSequence) FOnBeforeProcessSequence(*this);
     ++FListPos;
     if (!IsMarker(FActionList[static_cast<size_t>(FListPos)])) throw Exception("Invalid undo stack");
     while (FListPos + 1 < ActionCount() && !IsMarker(FActionList[static_cast<size_t>(FListPos + 1)])) {
-      const IhxUndoActionPtr entry = FActionList[static_cast<size_t>(++FListPos)];
-      IhxUndoAwareObject* object = nullptr;
-      if (!FOwner || !FOwner->FindUndoObject(entry->UndoObjectID(), object) || !object ||
-          !object->RedoAction(entry)) {
+      if (!Replay(FActionList[static_cast<size_t>(FListPos + 1)], uscRedo).empty()) {
         ok = false;
         break;
       }
+      ++FListPos;
+    }
+    // As for undo: a step that cannot be redone is taken back whole.
+    if (!ok) {
+      if (ReplayRange(marker + 1, FListPos, uscUndo))
+        FListPos = marker - 1;
+      else
+        DropAll();
     }
   } catch (...) {
     FinishProcessing(uscRedo);
     throw;
   }
-  if (!ok) DropAll();
   FinishProcessing(uscRedo);
   FireChange();
   return ok;

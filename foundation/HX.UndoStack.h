@@ -5,6 +5,14 @@
 // that finding the current sequence, trimming to the limits and the menu
 // captions cost a binary search, not a walk back through the sequence: a
 // long run of typing extends one sequence keystroke by keystroke.
+//
+// A step whose undo (or redo) fails, because an action is refused or its
+// object is gone, is taken back whole: what was replayed of its sequence is
+// replayed the other way, the position stays where it was and the history
+// is kept; Undo then raises (naming the failure) and Redo answers false.
+// Only when taking the step back fails as well does the stack drop its
+// entries, since the document then matches none of them. An exception an
+// object raises passes on with the position where the stack had got.
 #pragma once
 
 #include <atomic>
@@ -132,6 +140,11 @@ class ThxUndoStack : public IhxUndoStack {
   void GuardNoSequence() const;
   void Trim();
   void DropAll();
+  // Replays one entry; empty when done, else why it failed.
+  std::u16string Replay(const IhxUndoActionPtr& Entry, ThxUndoSequenceType Type);
+  // Replays entries First..Last (undo from the top down, redo upwards);
+  // false at the first that fails.
+  bool ReplayRange(int First, int Last, ThxUndoSequenceType Type);
   void FinishProcessing(ThxUndoSequenceType type);
   bool NextSeqForcedNew() const;
   void FireChange();

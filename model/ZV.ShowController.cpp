@@ -1154,7 +1154,12 @@ TaeRenderBitmapCache* ThxShowController::TextRenderCache() const {
 float OutputRequestScale(ThxShowController* Controller) {
   IhxRendererView* renderer = ThxShowController::RendererOf(Controller);
   if (!Controller || !renderer) return 0;
-  const TRect output = renderer->OutputSize();
+  TRect output = renderer->OutputSize();
+  // Any other view (the editor's) shows the slide in its display area, at
+  // the view's zoom: the resources are rendered at the size drawn there.
+  const std::shared_ptr<IhxContext> context = ThxShowController::ContextOf(Controller);
+  if (const IhxContextDims* dims = context ? context->GetDims() : nullptr; dims && !dims->GetSimpleOutput())
+    output = dims->GetDisplayArea().Round();
   const TRect target = Controller->ActualTargetSize();
   if (output.Width() <= 0 || output.Height() <= 0 || target.Width() <= 0 || target.Height() <= 0) return 0;
   return std::min(float(output.Width()) / float(target.Width()), float(output.Height()) / float(target.Height()));

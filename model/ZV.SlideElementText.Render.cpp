@@ -147,11 +147,30 @@ void ThxTextResource::TextRectToScreen(const ThxVectorRectF& ScreenDims, const T
   Result.Height = Rect.Height() / post;
 }
 
-void ThxTextResource::GetOutputClipRect(const ThxVectorRectF& ScreenDims, TRectF& Rect) {
+// What the view shows of its slide: the context's screen, where the
+// elements' screen rectangles lie; for thumbnails the output, or the
+// display area of a view that is no simple output.
+TPointF ThxTextResource::VisibleArea() {
   IhxRendererView* renderer = Renderer();
-  const TRect output = renderer ? renderer->OutputSize() : TRect();
-  Rect = TRectF(-ScreenDims.Left, -ScreenDims.Top, float(output.Width()) - ScreenDims.Left,
-                float(output.Height()) - ScreenDims.Top);
+  const std::shared_ptr<IhxContext> context = Context();
+  const IhxContextDims* dims = context ? context->GetDims() : nullptr;
+  ThxShowController* controller = ShowController();
+  if (!dims || (controller && controller->DisplayMode() == dmThumbs)) {
+    if (dims && !dims->GetSimpleOutput()) {
+      const ThxVectorRectF area = dims->GetDisplayArea();
+      return {area.Width, area.Height};
+    }
+    const TRect output = renderer ? renderer->OutputSize() : TRect();
+    return {float(output.Width()), float(output.Height())};
+  }
+  return {dims->GetScreenWidth(), dims->GetScreenHeight()};
+}
+
+void ThxTextResource::GetOutputClipRect(const ThxVectorRectF& ScreenDims, TRectF& Rect) {
+  Rect = TRectF(-ScreenDims.Left, -ScreenDims.Top, -ScreenDims.Left, -ScreenDims.Top);
+  const TPointF visible = VisibleArea();
+  Rect.Right += visible.X;
+  Rect.Bottom += visible.Y;
   ThxSlideElement* element = Element();
   if (!element) return;
   // The shadow reaches beyond the text by its offset and its blur.

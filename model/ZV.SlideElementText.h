@@ -416,6 +416,8 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // the output or the target has no area (nothing is rendered then).
   float GetRequestScale();
   float GetPostScale();
+  // The width and height of what the view shows, in screen pixels.
+  TPointF VisibleArea();
   void GetOutputClipRect(const ThxVectorRectF& ScreenDims, TRectF& Rect);
   void TextRectToScreen(const ThxVectorRectF& ScreenDims, const TRectF& Rect, ThxVectorRectF& Result);
   void GetCaretDims(ThxVectorRectF& Dims);

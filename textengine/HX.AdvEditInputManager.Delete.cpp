@@ -40,10 +40,27 @@ void TaeInputManager::DeleteCharsLogged(int32_t First, int32_t Last, bool KeepEn
   // end of a selection: the paragraph it ends stays, with its attributes,
   // and inserting the deleted characters again gives the text back.
   if (Last >= before && FTextData->GetCharAtIndex(before) == kParaSeparator) Last = before - 1;
+  // A range to the end of the text's unmarked last paragraph ends at its
+  // last character: past it there is nothing, and a logged length past it
+  // was undone as characters that were never there.
+  Last = std::min(Last, before);
   if (Last < First) return;
+  if (KeepEndOfParagraph && FTextData->IsParaSeparatorInSelection(First, Last)) {
+    // One step that keeps the marks it names would log their removal too:
+    // undo gave them back a second time.
+    DeleteKeepingParagraphEnds(First, Last);
+    return;
+  }
   auto action = LogAction(u"im-deleteselection", u"Delete Selection");
   if (action) {
-    Keep(*action, u"textdata-object", FTextData->NewTextDataFromSection(First, Last, false));
+    std::unique_ptr<TaeTextData> taken = FTextData->NewTextDataFromSection(First, Last, false);
+    // What is put back is what went: a range that ends inside a paragraph
+    // (the text's unmarked last one too) takes no paragraph mark with it.
+    if (taken->ParagraphCount() > 0 && FTextData->GetCharAtIndex(Last) != kParaSeparator) {
+      TaeRawParagraph& end = taken->Paragraph(taken->ParagraphCount() - 1);
+      if (end.EndsWithParaSeparator()) end.RemoveParaSeparator();
+    }
+    Keep(*action, u"textdata-object", std::move(taken));
     // A range from inside a paragraph through a later mark joins what
     // follows that mark to the paragraph it began in: the following
     // paragraph's own attributes are kept for the undo.
@@ -57,15 +74,54 @@ void TaeInputManager::DeleteCharsLogged(int32_t First, int32_t Last, bool KeepEn
     SetInt(*action, u"len", Last - First + 1);
     action->PropSet().SetPropertyValue(u"keep-end-par", dtBoolean, ThxVariant::Bool(KeepEndOfParagraph));
   }
-  FTextData->DeleteText(First, Last - First + 1, KeepEndOfParagraph);
+  DeleteTextKeepingLastParagraph(First, Last - First + 1, KeepEndOfParagraph);
   NoteDocumentLengths(action.get(), before);
+}
+
+void TaeInputManager::DeleteTextKeepingLastParagraph(int32_t Index, int32_t Count, bool KeepEndOfParagraph) {
+  const int32_t last = FTextData->ParagraphCount() - 1;
+  const TaeRawParagraph* p = last >= 1 ? &FTextData->Paragraph(last) : nullptr;
+  // The whole text of the unmarked last paragraph: the document would take
+  // the paragraph away with it (the one before it then ends the text), and
+  // putting the characters back would run them into that one.
+  if (p && !p->EndsWithParaSeparator() && Index == FTextData->GetCharIndexForParagraph(last) &&
+      Count == p->TextLength()) {
+    TaeRawParagraph& emptied = FTextData->Paragraph(last);
+    emptied.DeleteText(1, Count);
+    if (emptied.EndsWithParaSeparator()) emptied.RemoveParaSeparator();
+    return;
+  }
+  FTextData->DeleteText(Index, Count, KeepEndOfParagraph);
+}
+
+void TaeInputManager::DeleteKeepingParagraphEnds(int32_t First, int32_t Last) {
+  const int32_t a = FTextData->GetParagraphAtCharIndex(First), b = FTextData->GetParagraphAtCharIndex(Last);
+  if (a < 0 || b < a) return;
+  const int32_t s = FTextData->GetIndexInParagraph(First), e = FTextData->GetIndexInParagraph(Last);
+  auto start = [&](int32_t P) { return FTextData->GetCharIndexForParagraph(P); };
+  auto length = [&](int32_t P) { return FTextData->Paragraph(P).TextLength(); };
+  // From the end back, so that the positions before stay what they were.
+  if (b > a) {
+    if (e >= length(b))
+      RemoveParagraphLogged(b);
+    else if (e >= 1)
+      DeleteCharsLogged(start(b), start(b) + e - 1, false);
+    for (int32_t p = b - 1; p > a; --p) RemoveParagraphLogged(p);
+  }
+  // Paragraph a from s to the character before its mark; a whole one goes
+  // when another paragraph stays.
+  const int32_t beforeMark = start(a) + length(a) - 2;
+  if (s == 1 && (b > a || FTextData->ParagraphCount() > 1))
+    RemoveParagraphLogged(a);
+  else if (beforeMark >= First)
+    DeleteCharsLogged(First, beforeMark, false);
 }
 
 void TaeInputManager::RemoveParagraphLogged(int32_t Index) {
   const int32_t before = FTextData->TextDataLength();
   auto action = LogAction(u"im-delete-par", u"Delete Text");
   if (action) {
-    Keep(*action, u"paragraph-object", FTextData->Paragraph(Index).Clone());
+    Keep(*action, u"paragraph-object", ExactParagraphCopy(FTextData->Paragraph(Index)));
     SetInt(*action, u"paragraph-index", Index);
   }
   FTextData->DeleteParagraph(Index);
@@ -77,11 +133,19 @@ void TaeInputManager::JoinParagraphsLogged(int32_t Index) {
   auto action = LogAction(u"im-combine-pars", u"Delete Text");
   if (action) {
     SetInt(*action, u"par1-index", Index);
-    Keep(*action, u"par1-object", FTextData->Paragraph(Index).Clone());
-    Keep(*action, u"par2-object", FTextData->Paragraph(Index + 1).Clone());
+    Keep(*action, u"par1-object", ExactParagraphCopy(FTextData->Paragraph(Index)));
+    Keep(*action, u"par2-object", ExactParagraphCopy(FTextData->Paragraph(Index + 1)));
   }
-  FTextData->ConcatenateFollowingParagraph(Index, false);
+  JoinParagraphsKeepingEnd(Index);
   NoteDocumentLengths(action.get(), before);
+}
+
+void TaeInputManager::JoinParagraphsKeepingEnd(int32_t Index) {
+  if (Index < 0 || Index + 1 >= FTextData->ParagraphCount()) return;
+  const bool unmarked = !FTextData->Paragraph(Index + 1).EndsWithParaSeparator();
+  FTextData->ConcatenateFollowingParagraph(Index, false);
+  TaeRawParagraph& joined = FTextData->Paragraph(Index);
+  if (unmarked && joined.EndsWithParaSeparator()) joined.RemoveParaSeparator();
 }
 
 bool TaeInputManager::DeleteSelectionLow(TaeSelectionPos& Pos, bool KeepEndOfParagraph) {
@@ -266,7 +330,14 @@ void TaeInputManager::DeleteWord(bool Forward) {
   const TaeSelectionInfo fromCaret{FSelectionInfo.CaretPos, FSelectionInfo.CaretPos};
   const TaeSelectionPoint p = Forward ? FTextFormatter->SelectionPointAdvance(fromCaret, true, true, false)
                                       : FTextFormatter->SelectionPointRetire(fromCaret, true, false);
+  // Nothing lies ahead (behind) of the caret at the end (start) of the
+  // text: the point found there is not past it, and deleting towards it
+  // took the text's last letter.
   if (!p.Item || p.Equivalent(FSelectionInfo.CaretPos)) return;
+  const int32_t end = FTextData->TextDataLength() + 1;
+  const int32_t to = std::min(PosFromPoint(p).TextDataCharIndex(), end);
+  const int32_t from = CaretTextPos().TextDataCharIndex();
+  if (Forward ? to <= from : to >= from) return;
   DeleteToPoint(p, u"del-word", u"Delete Word");
 }
 

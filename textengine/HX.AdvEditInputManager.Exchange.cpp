@@ -134,6 +134,19 @@ void TaeInputManager::MoveSelectionToDropPoint() {
   if (at >= first && at <= last) return;  // onto itself
   TaeUndoSeqScope seq(*this, false, u"im-moveselection", u"Move Selection");
   LogCaret(false);
+  if (first == last && FTextData->GetCharAtIndex(first) == kParaSeparator) {
+    // A lone paragraph mark moves as the break it is: its paragraph joins
+    // the next, and the break goes in at the drop point (as a drag of its
+    // section it came out as a space, and the mark stayed).
+    DeleteCharsLogged(first, last, false);
+    FSelectionInfo.CaretPos = PointFromPos(TaeSelectionPos{at > last ? at - 1 : at, false});
+    FSelectionInfo.Deselect();
+    TypeLinefeed(false);
+    if (ApplyingUndoAction()) return;
+    SelectionChanged();
+    CaretMoved(false);
+    return;
+  }
   std::unique_ptr<TaeTextData> source = FTextData->NewTextDataFromSection(first, last, true);
   // How far the drop point moves back when the selection before it goes.
   int32_t shift = 0;

@@ -197,7 +197,12 @@ void TaeInputManager::InsertText(bool UserTyped, const std::u16string& Typed, bo
   // The document folds CR LF into one mark: what is logged, undone and
   // selected is what it gained.
   const int32_t before = FTextData->TextDataLength();
+  // The text's last paragraph carries no mark; typed into it, the
+  // document's insertion would give it one (a character more than was
+  // typed, which a replay of the typing would not give again).
+  const bool lastUnmarked = LastParagraphUnmarked();
   FTextData->InsertText(Text, at, pos.AfterChar && !overwriting, FCaretTextAttributes.get());
+  KeepLastParagraphUnmarked(lastUnmarked, Text.find(kParaSeparator) != std::u16string::npos);
   const int32_t length = FTextData->TextDataLength() - before;
   if (action) {
     SetInt(*action, u"len", length);
@@ -369,8 +374,13 @@ void TaeInputManager::TypeLinefeed(bool Shift) {
     SetInt(*action, u"charpos", index);
     SetInt(*action, u"par-index", paragraph);
     SetBool(*action, u"shift", Shift);
+    // What the paragraph was, flags included: joined again on undo, its
+    // halves take the new one's (a split at the start puts the new
+    // paragraph first).
+    if (paragraph >= 0 && paragraph < FTextData->ParagraphCount())
+      action->ObjectDictionary()[u"par-object"] = std::shared_ptr<TaeRawParagraph>(FTextData->Paragraph(paragraph).Clone());
   }
-  const int32_t start = FTextData->SplitParagraphAtCharIndex(index, Shift);
+  const int32_t start = SplitParagraphKeepingFlags(index, Shift);
   NoteDocumentLengths(action.get(), before);
   CheckParagraph(false);
   FSelectionInfo.CaretPos = PointFromPos(TaeSelectionPos{start, false});
@@ -378,6 +388,41 @@ void TaeInputManager::TypeLinefeed(bool Shift) {
   LogCaret(false);
   TextChanged();
   CaretMoved(false);
+}
+
+bool TaeInputManager::LastParagraphUnmarked() const {
+  return FTextData->ParagraphCount() > 0 &&
+         !FTextData->Paragraph(FTextData->ParagraphCount() - 1).EndsWithParaSeparator();
+}
+
+void TaeInputManager::KeepLastParagraphUnmarked(bool WasUnmarked, bool Brought) {
+  if (!WasUnmarked || Brought || FTextData->ParagraphCount() == 0) return;
+  TaeRawParagraph& last = FTextData->Paragraph(FTextData->ParagraphCount() - 1);
+  if (last.EndsWithParaSeparator()) last.RemoveParaSeparator();
+}
+
+int32_t TaeInputManager::SplitParagraphKeepingFlags(int32_t CharIndex, bool Shift) {
+  const int32_t count = FTextData->ParagraphCount();
+  const int32_t paragraph = count == 0 ? -1 : FTextData->GetParagraphAtCharIndex(CharIndex);
+  const bool hidden = paragraph >= 0 && paragraph < count && FTextData->Paragraph(paragraph).WYSIWYGHidden();
+  const bool lastUnmarked = LastParagraphUnmarked();
+  const int32_t start = FTextData->SplitParagraphAtCharIndex(CharIndex, Shift);
+  if (paragraph >= 0 && FTextData->ParagraphCount() == count + 1) {
+    // Both halves are what the paragraph was.
+    FTextData->Paragraph(paragraph).SetWYSIWYGHidden(hidden);
+    FTextData->Paragraph(paragraph + 1).SetWYSIWYGHidden(hidden);
+    // Only the text's last paragraph goes without a mark: a split at the
+    // end of an empty unmarked last one put the new paragraph after it.
+    TaeRawParagraph& first = FTextData->Paragraph(paragraph);
+    if (!first.EndsWithParaSeparator()) {
+      first.AppendText(std::u16string(1, kParaSeparator), first.GetLastRunAttribute(), false);
+      KeepLastParagraphUnmarked(lastUnmarked, false);
+      // The second half starts one later now.
+      return FTextData->GetCharIndexForParagraph(paragraph + 1);
+    }
+    KeepLastParagraphUnmarked(lastUnmarked, false);
+  }
+  return start;
 }
 
 // --- key-binding commands -----------------------------------------------------------------------------

@@ -68,6 +68,12 @@ std::shared_ptr<IhxUndoActionPropSet> CreateInputManagerUndoAction(const TGUID& 
   return action;
 }
 
+std::unique_ptr<TaeRawParagraph> ExactParagraphCopy(const TaeRawParagraph& Paragraph) {
+  std::unique_ptr<TaeRawParagraph> copy = Paragraph.Clone();
+  if (!Paragraph.EndsWithParaSeparator() && copy->EndsWithParaSeparator()) copy->RemoveParaSeparator();
+  return copy;
+}
+
 bool IsInputManagerUndoAction(const IhxUndoActionPtr& Action) {
   const auto set = AsPropSetAction(Action);
   return set && set->PropSet().GetPropertyValue(kFromInputManager, ThxVariant::Bool(false)).ToBoolean();
@@ -309,9 +315,10 @@ bool TaeInputManager::ApplyAction(IhxUndoActionPropSet& Action, bool IsUndo) {
     // (redo), and end as the other; anything else would corrupt the text.
     const char16_t* from = IsUndo ? u"doc-len-after" : u"doc-len-before";
     const char16_t* to = IsUndo ? u"doc-len-before" : u"doc-len-after";
-    if (!DocumentLengthIsLogged(Action, from)) return false;
+    if (!DocumentLengthIsLogged(Action, from)) { fprintf(stderr, "DBG from %s undo=%d logged=%d now=%d\n", Utf16ToUtf8(id).c_str(), IsUndo, IntValue(Action, from), FTextData->TextDataLength()); return false; }
     const bool applied =
         paragraphAction ? ApplyParagraphAction(Action, id, IsUndo) : ApplyTextAction(Action, id, IsUndo);
+    if (!(applied && DocumentLengthIsLogged(Action, to))) fprintf(stderr, "DBG to %s undo=%d applied=%d logged=%d now=%d pos=%d len=%d\n", Utf16ToUtf8(id).c_str(), IsUndo, applied, IntValue(Action, to), FTextData->TextDataLength(), IntValue(Action, u"pos"), IntValue(Action, u"len"));
     return applied && DocumentLengthIsLogged(Action, to);
   }
   if (id == u"im-attribute-text" || id == u"im-attribute-par" || id == u"im-attribute-format")
@@ -330,12 +337,12 @@ bool TaeInputManager::ApplyParagraphAction(IhxUndoActionPropSet& Action, const s
     const int32_t index = IntValue(Action, u"paragraph-index");
     if (IsUndo) {
       if (!validIndex(index, false)) return false;
-      SetObject(Action, u"paragraph-redo-object", text.Paragraph(index).Clone());
+      SetObject(Action, u"paragraph-redo-object", ExactParagraphCopy(text.Paragraph(index)));
       text.DeleteParagraph(index);
     } else {
       auto paragraph = ObjectValue<TaeRawParagraph>(Action, u"paragraph-redo-object");
       if (!paragraph || !validIndex(index, true)) return false;
-      text.InsertParagraph(index, paragraph->Clone());
+      text.InsertParagraph(index, ExactParagraphCopy(*paragraph));
       Action.ObjectDictionary().erase(u"paragraph-redo-object");
     }
   } else if (Id == u"im-split-par") {
@@ -343,10 +350,12 @@ bool TaeInputManager::ApplyParagraphAction(IhxUndoActionPropSet& Action, const s
       if (!HasValue(Action, u"par-index")) return false;
       const int32_t index = IntValue(Action, u"par-index");
       if (!validIndex(index + 1, false)) return false;
-      text.ConcatenateFollowingParagraph(index, false);
+      JoinParagraphsKeepingEnd(index);
+      if (auto original = ObjectValue<TaeRawParagraph>(Action, u"par-object"))
+        text.Paragraph(index).TakeParagraphPropertiesFrom(*original->Clone());
     } else {
       if (!HasValue(Action, u"charpos")) return false;
-      text.SplitParagraphAtCharIndex(IntValue(Action, u"charpos"), BoolValue(Action, u"shift"));
+      SplitParagraphKeepingFlags(IntValue(Action, u"charpos"), BoolValue(Action, u"shift"));
     }
   } else if (Id == u"im-delete-par") {
     if (!HasValue(Action, u"paragraph-index")) return false;
@@ -354,7 +363,7 @@ bool TaeInputManager::ApplyParagraphAction(IhxUndoActionPropSet& Action, const s
     if (IsUndo) {
       auto paragraph = ObjectValue<TaeRawParagraph>(Action, u"paragraph-object");
       if (!paragraph || !validIndex(index, true)) return false;
-      text.InsertParagraph(index, paragraph->Clone());
+      text.InsertParagraph(index, ExactParagraphCopy(*paragraph));
     } else {
       if (!validIndex(index, false)) return false;
       text.DeleteParagraph(index);
@@ -367,11 +376,11 @@ bool TaeInputManager::ApplyParagraphAction(IhxUndoActionPropSet& Action, const s
       auto second = ObjectValue<TaeRawParagraph>(Action, u"par2-object");
       if (!first || !second || !validIndex(index, false)) return false;
       text.DeleteParagraph(index);
-      text.InsertParagraph(index, second->Clone());
-      text.InsertParagraph(index, first->Clone());
+      text.InsertParagraph(index, ExactParagraphCopy(*second));
+      text.InsertParagraph(index, ExactParagraphCopy(*first));
     } else {
       if (!validIndex(index + 1, false)) return false;
-      text.ConcatenateFollowingParagraph(index, false);
+      JoinParagraphsKeepingEnd(index);
     }
   }
   ReformatDocument();
@@ -385,7 +394,9 @@ bool TaeInputManager::ApplyTextAction(IhxUndoActionPropSet& Action, const std::u
       auto deleted = ObjectValue<TaeTextData>(Action, u"textdata-object");
       if (!deleted) return false;
       const int32_t pos = IntValue(Action, u"pos", 0);
+      const bool lastUnmarked = LastParagraphUnmarked();
       text.InsertTextData(*deleted, pos, false, false, nullptr, true);
+      KeepLastParagraphUnmarked(lastUnmarked, deleted->EndsWithParaSeparator());
       // The paragraph the deletion had joined on gets its attributes back.
       if (auto following = ObjectValue<TaeRawParagraph>(Action, u"following-paragraph-object")) {
         const int32_t index = text.GetParagraphAtCharIndex(pos + deleted->TextDataLength());
@@ -397,15 +408,15 @@ bool TaeInputManager::ApplyTextAction(IhxUndoActionPropSet& Action, const std::u
       if (!typing && (!HasValue(Action, u"pos") || !HasValue(Action, u"len"))) return false;
       // Exactly what went in goes out: paragraph marks it brought join
       // their paragraphs again.
-      text.DeleteText(IntValue(Action, u"pos", typing ? 0 : -1), IntValue(Action, u"len", typing ? 0 : -1),
-                      false);
+      DeleteTextKeepingLastParagraph(IntValue(Action, u"pos", typing ? 0 : -1),
+                                     IntValue(Action, u"len", typing ? 0 : -1), false);
     }
     ReformatDocument();
     return true;
   }
   if (Id == u"im-deleteselection") {
     if (!HasValue(Action, u"pos") || !HasValue(Action, u"len")) return false;
-    text.DeleteText(IntValue(Action, u"pos"), IntValue(Action, u"len"), BoolValue(Action, u"keep-end-par"));
+    DeleteTextKeepingLastParagraph(IntValue(Action, u"pos"), IntValue(Action, u"len"), BoolValue(Action, u"keep-end-par"));
     ReformatDocument();
     return true;
   }

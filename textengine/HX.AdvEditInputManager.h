@@ -95,6 +95,11 @@ std::shared_ptr<IhxUndoActionPropSet> CreateInputManagerUndoAction(const TGUID& 
                                                                    const std::u16string& Name);
 // The action offers the property set and is marked as the manager's.
 bool IsInputManagerUndoAction(const IhxUndoActionPtr& Action);
+// A copy of a paragraph for an undo step that keeps its end as it is: the
+// text's last paragraph carries no paragraph mark, which a plain copy
+// gains (an undone step then gave the text one character more than it
+// had, and the steps before it refused on the length check).
+std::unique_ptr<TaeRawParagraph> ExactParagraphCopy(const TaeRawParagraph& Paragraph);
 
 // One position as Prefix + "-TextPos" and Prefix + "-AfterChar"; reading
 // takes 0 and false for missing keys.
@@ -621,6 +626,13 @@ class TaeInputManager : public IaeKeyBindingResponder {
 
   // Deletion steps.
   void DeleteCharsLogged(int32_t First, int32_t Last, bool KeepEndOfParagraph);
+  // The characters First..Last go, the paragraph marks among them stay
+  // (no paragraphs join): logged piece by piece, each piece what it took,
+  // so that undo puts back exactly that.
+  void DeleteKeepingParagraphEnds(int32_t First, int32_t Last);
+  // The document's deletion, but the text's last paragraph stays, empty,
+  // when exactly its whole text goes.
+  void DeleteTextKeepingLastParagraph(int32_t Index, int32_t Count, bool KeepEndOfParagraph);
   void RemoveParagraphLogged(int32_t Index);
   void JoinParagraphsLogged(int32_t Index);
   bool DeleteStepRange();
@@ -702,6 +714,19 @@ class TaeInputManager : public IaeKeyBindingResponder {
   bool ApplyAttributeAction(IhxUndoActionPropSet& Action, const std::u16string& Id, bool IsUndo);
   void FinishUndoSequence();
   void ReformatDocument();
+  // Splits the paragraph at CharIndex (the document's split); the new
+  // paragraph keeps the hidden-on-slide flag of the one it came from, as
+  // it keeps its attributes. The start of the second half.
+  int32_t SplitParagraphKeepingFlags(int32_t CharIndex, bool Shift);
+  // Joins paragraph Index with the next; when the next is the text's
+  // unmarked last paragraph the joined one stays unmarked (the document
+  // joins keeping a mark, so one paragraph fewer had as many characters).
+  void JoinParagraphsKeepingEnd(int32_t Index);
+  // The text's last paragraph carries no mark: after an insertion that
+  // brought none, a mark the document gave it (its insertions end what
+  // they touch with one) goes again. WasUnmarked: before the insertion.
+  bool LastParagraphUnmarked() const;
+  void KeepLastParagraphUnmarked(bool WasUnmarked, bool Brought);
   // Every logged change keeps the document's length before and after it,
   // so that applying it back can tell a log that no longer matches the
   // document (and fail the undo) from one that does.

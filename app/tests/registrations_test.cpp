@@ -1,6 +1,6 @@
 // The program's registration map against the tree: the probe starts the
 // program's own start-up object and prints the map; every Register...
-// function a header of the tree declares has its row, every pending row's
+// function and every static slot a header of the tree declares has its row, every pending row's
 // subsystem is still unbuilt, and every point that can be asked is filled.
 #include <gtest/gtest.h>
 
@@ -52,9 +52,12 @@ std::string FunctionName(const std::string& Point) {
 }
 
 // (function name, header) of every Register... function the product's
-// headers declare; the tests', tools' and benchmarks' own are not points.
+// headers declare, and of every static slot a class offers for a higher
+// layer to fill ("static inline std::function<...> Name;"); the tests',
+// tools' and benchmarks' own are not points.
 std::multiset<std::pair<std::string, std::string>> DeclaredPoints(const std::string& Root) {
   static const std::regex declaration(R"(^\s*(static\s+)?void\s+(Register\w*)\s*\()");
+  static const std::regex slot(R"(^\s*static\s+(inline\s+)?std::function<.*>\s+(\w+)\s*;)");
   std::multiset<std::pair<std::string, std::string>> points;
   for (auto it = fs::recursive_directory_iterator(Root); it != fs::recursive_directory_iterator(); ++it) {
     const std::string name = it->path().filename().string();
@@ -68,7 +71,8 @@ std::multiset<std::pair<std::string, std::string>> DeclaredPoints(const std::str
     const std::string header = fs::relative(it->path(), Root).string();
     std::smatch m;
     for (std::string line; std::getline(in, line);)
-      if (std::regex_search(line, m, declaration)) points.insert({m[2].str(), header});
+      if (std::regex_search(line, m, declaration) || std::regex_search(line, m, slot))
+        points.insert({m[2].str(), header});
   }
   return points;
 }

@@ -325,3 +325,33 @@ TEST_F(ImagePanelTest, AStateChangeShowsAtOnceWithoutATransitionTime) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// A transparent tool button on a plain bar shows the bar's colour behind
+// its caption: the bar painted for the button left out the button's own
+// rectangle as one of its windows, so the button's buffer stayed empty
+// (the editor's tool bars and tabs were black, their captions unreadable).
+TEST(ToolBarOnScreen, ATransparentButtonShowsTheBarsColourBehindIt) {
+  test::EnsureApp();
+  ThxWinControl host(nullptr);
+  host.SetBounds(0, 0, 200, 60);
+  auto* bar = new ThxToolBar(&host);
+  bar->SetParent(&host);
+  bar->SetBounds(0, 0, 200, 30);
+  bar->SetColor(0x00FF00);
+  auto* button = new ThxSpeedButton(&host);
+  button->SetParent(bar);
+  button->SetAlign(alLeft);
+  button->SetCaption(u"Text");
+  button->SetBounds(0, 0, 64, 25);
+  QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::red);
+  host.Widget()->render(&image);
+  EXPECT_EQ(QColor(image.pixel(100, 15)), QColor(0, 255, 0));
+  EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace zv

@@ -38,7 +38,7 @@ void RunActions(TActionsRun& Run, const std::string& Script,
   if (Prepare) Prepare(Run.Dir);
   const std::string script = Run.Dir.file("script.txt");
   test::WriteFile(script, Script);
-  Run.Result = test::RunProbe("zvprobe-editor", {"actions", Run.Dir.file("data"), "song", "1", script});
+  Run.Result = test::RunProbe("zv_editor_testhost", {"actions", Run.Dir.file("data"), "song", "1", script});
 }
 
 // Media rows written into the data folder's media library through the
@@ -328,7 +328,7 @@ TEST(EditorActions, AnImportStaysUnsavedAndPrintingHoldsTheWords) {
   const std::string script = run.Dir.file("script2.txt");
   test::WriteFile(script, "print " + pdf + "\nimport " + text + "\n");
   const test::ProcessResult result =
-      test::RunProbe("zvprobe-editor", {"actions", run.Dir.file("data"), "song", "1", script});
+      test::RunProbe("zv_editor_testhost", {"actions", run.Dir.file("data"), "song", "1", script});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::string imported = After(result.out, "import " + text);
   EXPECT_TRUE(Has(imported, "imported: 1\n")) << result.out;
@@ -369,7 +369,7 @@ TEST(EditorActions, APackageFileIsEditedAsAFileBasedItem) {
   const std::string pdf = dir.file("words.pdf");
   test::WriteFile(dir.file("script.txt"), "focus designer\nadd-shape default\nprint " + pdf + "\n");
   const test::ProcessResult run =
-      test::RunProbe("zvprobe-editor", {"actions", dir.file("data"), "pkg", file, dir.file("script.txt")});
+      test::RunProbe("zv_editor_testhost", {"actions", dir.file("data"), "pkg", file, dir.file("script.txt")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string loaded = run.out.substr(0, run.out.find("> "));
   EXPECT_TRUE(Has(loaded, "title: Morning\n")) << run.out;

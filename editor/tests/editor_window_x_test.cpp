@@ -24,7 +24,7 @@ test::ProcessResult RunSong(const std::string& Display, const std::string& Scrip
   outlinetest::MakeSongLibrary(dir, {outlinetest::kFourSlideSongRTF});
   const std::string script = dir.file("script.txt");
   test::WriteFile(script, Script);
-  return test::RunProbe("zvprobe-editor", {"edit", dir.file("data"), "song", "1", script});
+  return test::RunProbe("zv_editor_testhost", {"edit", dir.file("data"), "song", "1", script});
 }
 
 TEST(XEditorWindow, FocusMovesAreNoChangeAndARestoreKeepsTheTypedWord) {

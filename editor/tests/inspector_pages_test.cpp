@@ -309,7 +309,7 @@ TEST(InspectorProbe, PagesPrintsWhatTheInspectorSends) {
   ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, "Grace", "Anon", lyrics}).exit_code, 0);
   const std::string script = dir.file("script.txt");
   std::ofstream(script) << "select 0 1\npick shadow 5\nchange ComboBox_TextSize nan\npick media 99\n";
-  const test::ProcessResult run = test::RunProbe("zvprobe-editor", {"pages", data, "song", "1", script});
+  const test::ProcessResult run = test::RunProbe("zv_editor_testhost", {"pages", data, "song", "1", script});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const size_t pick = run.out.find("> pick shadow 5\n");
   ASSERT_NE(pick, std::string::npos) << run.out;

@@ -19,7 +19,7 @@ TEST(XInspectorPages, TheShadowAndReflectionPopupsSendTheirPresets) {
   outlinetest::MakeSongLibrary(dir, {outlinetest::kFourSlideSongRTF});
   const std::string script = dir.file("script.txt");
   test::WriteFile(script, "select 0 1\ndrop shadow 5\ndrop reflection 0\n");
-  const test::ProcessResult run = test::RunProbe("zvprobe-editor", {"pages", dir.file("data"), "song", "1", script});
+  const test::ProcessResult run = test::RunProbe("zv_editor_testhost", {"pages", dir.file("data"), "song", "1", script});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("undo: Shadow Selection\nsent: Shadow Enabled dtBoolean True 0\nsent: Shadow Angle dtInt 0 0\n"
                          "sent: Shadow Offset dtInt 0 0\n"),

@@ -33,7 +33,7 @@ TEST(InspectorProbe, UndoStepsFollowTheClockAndTheProperty) {
                   "undo\nchange Element/Opacity 20\n"
                   "change CheckBox_LoopPresentation 1\nundo\n"
                   "page 8\nclose-box\nshow\n");
-  const test::ProcessResult run = test::RunProbe("zvprobe-editor", {"inspector", dir.file("data"), "song", "1", script});
+  const test::ProcessResult run = test::RunProbe("zv_editor_testhost", {"inspector", dir.file("data"), "song", "1", script});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string& out = run.out;
   EXPECT_NE(After(out, "select 0 1,2,3,4").find("6=1 7=1 8=1 9=1 10=1"), std::string::npos) << out;
@@ -63,7 +63,7 @@ TEST(InspectorProbe, UndoStepsFollowTheClockAndTheProperty) {
 }
 
 TEST(InspectorProbe, PickersPrintThePayloadsAndTheTransitionButtons) {
-  const test::ProcessResult run = test::RunProbe("zvprobe-editor", {"pickers"});
+  const test::ProcessResult run = test::RunProbe("zv_editor_testhost", {"pickers"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("gradient 9: angle=45 mirror=1 from=0000FF to=00FF00\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("gradient 13: angle=45 mirror=1 from=00FF00 to=0000FF\n"), std::string::npos) << run.out;

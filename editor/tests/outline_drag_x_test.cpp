@@ -15,7 +15,7 @@ TEST(XOutlineDrag, ARowDraggedFromASelectorReachesTheOutline) {
   test::XvfbServer x;
   if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
   test::XcbProbeEnv env(x.Display());
-  FILE* out = popen((test::BinDir() + "/zvprobe-editor outline-drag-live --timeout 9000 2>&1").c_str(), "r");
+  FILE* out = popen((test::BinDir() + "/zv_editor_testhost outline-drag-live --timeout 9000 2>&1").c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;
   char line[512];

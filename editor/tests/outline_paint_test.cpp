@@ -106,7 +106,7 @@ TEST_F(OutlinePaint, APrintedOutlineIsBlack) {
 TEST_F(OutlinePaint, TheProbePaintsTheGoldenPicture) {
   const std::string out = FOut.file("probe.png");
   const test::ProcessResult r = test::RunProbe(
-      "zvprobe-editor", {"outline-paint", Library->file("data"), "song", "1", "360x300", out, "--mode", "edit",
+      "zv_editor_testhost", {"outline-paint", Library->file("data"), "song", "1", "360x300", out, "--mode", "edit",
                          "--select", "3"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("gutter_width: "), std::string::npos);

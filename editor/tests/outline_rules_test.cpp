@@ -312,7 +312,7 @@ TEST(OutlineKeysProbe, PrintsEachLineWithTheUndoStateAndThePasteSettles) {
   test::WriteFile(dir.path() + "/lyrics.txt", "Opening\r\nfirst\r\n\r\nClosing");
   const std::string script = dir.path() + "/script.txt";
   test::WriteFile(script, "caret 1:0\ntype a\nundo\ncaret 4:12\npaste-text " + dir.path() + "/lyrics.txt\n");
-  const test::ProcessResult r = test::RunProbe("zvprobe-editor", {"outline-keys", "demo", "pres", "--mode", "edit", script});
+  const test::ProcessResult r = test::RunProbe("zv_editor_testhost", {"outline-keys", "demo", "pres", "--mode", "edit", script});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const size_t typed = r.out.find("> type a");
   const size_t undone = r.out.find("> undo");
@@ -329,7 +329,7 @@ TEST(OutlineKeysProbe, PrintsEachLineWithTheUndoStateAndThePasteSettles) {
 }
 
 TEST(OutlineKeysProbe, NeedsAScript) {
-  const test::ProcessResult r = test::RunProbe("zvprobe-editor", {"outline-keys", "demo", "pres", "--mode", "edit"});
+  const test::ProcessResult r = test::RunProbe("zv_editor_testhost", {"outline-keys", "demo", "pres", "--mode", "edit"});
   EXPECT_NE(r.exit_code, 0);
   EXPECT_NE(r.err.find("usage"), std::string::npos) << r.err;
 }

@@ -224,13 +224,13 @@ TEST_F(OutlineDemo, APackagedPresentationBindsAsItsSource) {
   for (const char* mode : {"edit", "selector"}) {
     TOutlineHost host(std::string(mode) == "selector");
     host.Bind(Pres);
-    const ProcessResult r = RunProbe("zvprobe-editor", {"outline", "pkg", file, "--mode", mode});
+    const ProcessResult r = RunProbe("zv_editor_testhost", {"outline", "pkg", file, "--mode", mode});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(WithoutRevs(r.out), WithoutRevs(outlinetest::Dump(*host.Edit))) << mode;
   }
   const std::string plain = dir.path() + "/plain.zvpx";
   WriteFile(plain, "not a zip archive");
-  const ProcessResult bad = RunProbe("zvprobe-editor", {"outline", "pkg", plain, "--mode", "edit"});
+  const ProcessResult bad = RunProbe("zv_editor_testhost", {"outline", "pkg", plain, "--mode", "edit"});
   EXPECT_NE(bad.exit_code, 0);
   EXPECT_NE(bad.err.find("not a presentation package: " + plain), std::string::npos) << bad.err;
 }
@@ -444,13 +444,13 @@ class OutlineSongProbe : public ::testing::Test {
 };
 
 TEST_F(OutlineSongProbe, SongSlidesGetAnEmptyLabelThatTheSelectorHides) {
-  const ProcessResult edit = RunProbe("zvprobe-editor", {"outline", Library, "song", "1", "--mode", "edit"});
+  const ProcessResult edit = RunProbe("zv_editor_testhost", {"outline", Library, "song", "1", "--mode", "edit"});
   ASSERT_EQ(edit.exit_code, 0) << edit.err;
   EXPECT_NE(edit.out.find("0 uid="), std::string::npos);
   EXPECT_NE(edit.out.find("uid2=CONTENT_SONG style=102 level=-1 title=1 ohidden=0"), std::string::npos)
       << edit.out;
   const ProcessResult sel =
-      RunProbe("zvprobe-editor", {"outline", Library, "song", "1", "--mode", "selector"});
+      RunProbe("zv_editor_testhost", {"outline", Library, "song", "1", "--mode", "selector"});
   ASSERT_EQ(sel.exit_code, 0) << sel.err;
   EXPECT_NE(sel.out.find("style=102 level=-1 title=1 ohidden=1"), std::string::npos) << sel.out;
   EXPECT_NE(sel.out.find("slides: 3"), std::string::npos);
@@ -458,7 +458,7 @@ TEST_F(OutlineSongProbe, SongSlidesGetAnEmptyLabelThatTheSelectorHides) {
 
 TEST_F(OutlineSongProbe, AnElementTheOutlineCreatedIsGoneAfterUndo) {
   const ProcessResult r =
-      RunProbe("zvprobe-editor", {"outline", Library, "song", "1", "--mode", "edit",
+      RunProbe("zv_editor_testhost", {"outline", Library, "song", "1", "--mode", "edit",
                                   Script("drop-element 1 CONTENT_SONG\nwrite-slide 1\nundo\n")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const size_t written = r.out.find("> write-slide 1");

@@ -90,7 +90,7 @@ class XPresentationClipboard : public ::testing::Test {
   void Start(const std::string& Script) {
     const std::string script = FDir.file("script.txt");
     test::WriteFile(script, Script);
-    const std::string command = test::BinDir() + "/zvprobe-editor actions " + FDir.file("data") + " song 1 " + script;
+    const std::string command = test::BinDir() + "/zv_editor_testhost actions " + FDir.file("data") + " song 1 " + script;
     FProbe = popen((command + " 2>&1").c_str(), "r");
     ASSERT_NE(FProbe, nullptr);
   }

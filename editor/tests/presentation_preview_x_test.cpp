@@ -18,7 +18,7 @@ TEST(XPresentationPreview, EscapeAndClicksEndItExceptOnAnException) {
   test::XvfbServer x;
   if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
   test::XcbProbeEnv env(x.Display());
-  FILE* out = popen((test::BinDir() + "/zvprobe-editor preview-live --timeout 8000 2>&1").c_str(), "r");
+  FILE* out = popen((test::BinDir() + "/zv_editor_testhost preview-live --timeout 8000 2>&1").c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;
   char line[512];

@@ -1,401 +1,600 @@
-// zvprobe-editor outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode
-//   edit|selector [SCRIPT]: an outline editor bound to the song of a data
-//   folder (as zvprobe-storage createdb/addsong make it), to the
-//   presentation of a package file (".zvpx") or to a demo
-//   presentation (slide 1 with TITLE, SUBTITLE and CONTENT_PRESENTATION,
-//   slide 2 with TITLE only; or no slide), on one undo manager. Prints the
-//   paragraph table ("slides:" and each element's text follow), then, for
-//   every script line (set-text P TEXT, insert P, delete P, write-slide S,
-//   refresh, move-slide A B, snapshot, undo, redo, undo-foreign,
-//   drop-element S UID), the line, what it printed and the table again.
-// zvprobe-editor outline-keys ... SCRIPT: the same with the editing lines
-//   (caret P:C, select P:C-P:C, key [ctrl+|shift+]NAME, type TEXT,
-//   paste-text FILE, click S [shift|ctrl]), the active and selected slides
-//   and, after each line, the last sequence's caption and whether it ends
-//   with a forced reformat.
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <fstream>
-
-#include <QCoreApplication>
+// zvprobe-editor edit HOME PROFILE song|presentation|theme ROWID|new SCRIPT:
+// the presentation editor as the program opens it. The program starts on
+// profile PROFILE of the home folder HOME (zvprobe-app fixture makes one
+// from stored songs), the library item ROWID is selected in its list and
+// the main window's own Edit action (Edit Song..., Edit Presentation...,
+// Edit Theme...; New for "new") opens the editor with the program's theme,
+// live output size and global theme. The script's lines run inside the
+// editor's modal loop; after each line the probe prints what it printed,
+// the editor's state, the outline's paragraphs and the slides' element
+// texts. On an X server (DISPLAY) the windows are X windows and "key",
+// "type" and "click" go through the X server (xdotool): Qt's focus handling
+// and shortcuts see them as a user's. Without one the program runs
+// offscreen and keys are Qt key events sent to the focused widget.
+//
+// Script lines (# starts a comment):
+//   caret P:C | select P:C-P:C   the outline's caret or selection (paragraph:column)
+//   key [ctrl+][shift+][alt+]NAME  enter tab backspace delete up down left right home end
+//                                  pageup pagedown escape, a letter or digit
+//   type TEXT                    typed, letter by letter
+//   paste-text FILE              the file's text on the clipboard, then Ctrl+V
+//   import FILE                  the Import button's file picked
+//   undo | redo                  the editor's Undo and Redo (the toolbar's)
+//   undo-all | redo-all          Undo (Redo) until there is nothing left
+//   focus outline|designer|slides|masters|title
+//   tab words|slides|masters     the tab's button clicked
+//   click inspector|ok|cancel|apply|undo|redo|words|slides|masters|spelling
+//   answer yes|no|cancel|ok      the answer to the next message boxes
+//   spell-answer ignore|ignore-all|change|change-all|add|close
+//                                the answer of the spelling dialog to the words it shows
+//                                ("spelling: WORD -> FIRST SUGGESTION" is printed for each)
+//   inspector-page TAG           the inspector's page of that tag shown
+//   windows                      the X server's view of the editor and the inspector
+//   buttons                      the tool bars' and tabs' buttons: caption, width, the
+//                                width their caption needs, and whether it fits
+//   shot FILE                    the editor's window (with the inspector, when shown) as a PNG
+//   zoom N                       the designer's zoom track bar at N percent
+//   wait MS                      the loop runs for MS milliseconds
+//   quiet | verbose              the outline table after each line, or not
+//   close                        the editor closed without saving; the run ends
+//   ok                           the editor's OK (saved and closed); the run ends
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
-#include "HX.Files.h"
-#include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
-#include "ZV.PresentationTestItems.h"
-#include "outline_support.h"
-#include "outline_view_support.h"
-#include "outline_drop_support.h"
-#include "editor_actions_support.h"
-#include "editor_window_support.h"
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "HX.AdvEditInputManager.h"
+#include "HX.Strings.h"
+#include "HX.UndoStack.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.Edit.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
+#include "HXctrl.TrackBar.VCL.h"
+#include "HXform.MessageDlg.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "HXform.SpellCheckDialog.VCL.h"
+#include "Platform.MainThread.h"
+#include "ZV.Presentations.h"
+#include "ZV.SlideElementText.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVform.Inspector.VCL.h"
+#include "ZVform.PresentationEditor.VCL.h"
+#include "main.h"
+#include "probe_program.h"
 #include "zvprobe.h"
 
 using namespace zv;
 using zv::probe::Args;
+using zv::probe::Error;
 
 namespace {
 
-// Where the outline's presentation comes from: "DATADIR song ROWID",
-// "pkg FILE" or (where allowed) "demo pres|empty"; Next is the first
-// argument after it, of which at least Rest must follow.
-struct TSource {
-  std::string DataDir, Kind, Arg;
-  size_t Next = 0;
+constexpr const char* kUsage = "edit HOME PROFILE song|presentation|theme ROWID|new SCRIPT";
+
+std::string U8(const std::u16string& S) { return Utf16ToUtf8(S); }
+
+std::string Escape(const std::u16string& Text) {
+  std::string out;
+  for (char16_t c : Text) {
+    if (c == 0x2029 || c == u'\n')
+      out += "\\n";
+    else if (c != u'\r')
+      out += Utf16ToUtf8(std::u16string(1, c));
+  }
+  return out;
+}
+
+std::string ParagraphText(const TaeRawParagraph& P) {
+  std::u16string text = P.Text();
+  while (!text.empty() && (text.back() == 0x2029 || text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
+  return Escape(text);
+}
+
+// The outline's paragraph table, then every slide's text elements.
+void PrintOutline(ThxOutlineEdit& Edit, std::ostream& Out) {
+  const TaeTextData& data = Edit.TextData();
+  Out << "paragraphs: " << data.ParagraphCount() << " slides: " << Edit.SlideCount()
+      << " caret: " << Edit.ActiveParaIndex() << "\n";
+  for (int i = 0; i < data.ParagraphCount(); ++i) {
+    const TaeRawParagraph& p = data.Paragraph(i);
+    const TaeParagraphAttributes& a = p.ReadParagraphAttributes();
+    Out << i << " uid=" << U8(p.UID()) << " uid2=" << U8(p.UID2()) << " style=" << a.TemplateStyle()
+        << " level=" << a.ListLevel() << " title=" << (p.TitleFlag() ? 1 : 0)
+        << " whidden=" << (p.WYSIWYGHidden() ? 1 : 0) << " text=\"" << ParagraphText(p) << "\"\n";
+  }
+  ThxPresentation* pres = Edit.Presentation();
+  if (!pres) return;
+  Out << "presentation: slides=" << pres->SlideList().Count() << " current=" << pres->CurrentSlideNum() << "\n";
+  for (int s = 0; s < pres->SlideList().Count(); ++s) {
+    ThxSlide* slide = pres->SlideList().Items(s);
+    Out << "slide " << s << " uid=" << U8(slide->UID()) << "\n";
+    for (int e = 0; e < slide->ElementCount(); ++e) {
+      ThxSlideElement* element = slide->Elements(e);
+      if (!element->HasText()) continue;
+      ThxTextResource* resource = element->TextResource();
+      const bool hidden = element->Hidden();
+      Out << "  " << U8(element->UID()) << (hidden ? " (hidden)" : "");
+      if (!resource) {
+        Out << ": (no text resource)\n";
+        continue;
+      }
+      Out << ":";
+      TaeTextData& text = resource->LockTextData();
+      for (int i = 0; i < text.ParagraphCount(); ++i)
+        Out << " [" << text.Paragraph(i).ReadParagraphAttributes().TemplateStyle() << "] \""
+            << ParagraphText(text.Paragraph(i)) << "\"";
+      resource->UnLockTextData();
+      Out << "\n";
+    }
+  }
+}
+
+std::string FocusName(TForm_PresentationEditor& E) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return "none";
+  auto is = [&](ThxWinControl* C) { return C && (C->Widget() == focus || C->Widget()->isAncestorOf(focus)); };
+  if (is(E.OutlineEdit_Words)) return "outline";
+  if (is(E.Edit_Title)) return "title";
+  if (is(E.SlideSelector_Slides)) return "slides";
+  if (is(E.SlideSelector_Themes)) return "masters";
+  if (is(E.PresentationWin())) return "designer";
+  if (E.FormInspector() && is(E.FormInspector())) return "inspector";
+  if (is(&E)) return "editor";
+  return "other";
+}
+
+// An xdotool key name for a script key.
+std::string XKeyName(const std::string& Key) {
+  static const std::vector<std::pair<std::string, std::string>> names = {
+      {"enter", "Return"}, {"tab", "Tab"},       {"backspace", "BackSpace"}, {"delete", "Delete"},
+      {"up", "Up"},        {"down", "Down"},     {"left", "Left"},           {"right", "Right"},
+      {"home", "Home"},    {"end", "End"},       {"pageup", "Prior"},        {"pagedown", "Next"},
+      {"escape", "Escape"}, {"space", "space"}};
+  std::string out, rest = Key;
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos; rest.erase(0, plus + 1)) out += rest.substr(0, plus) + "+";
+  for (const auto& [from, to] : names)
+    if (rest == from) return out + to;
+  if (rest.size() == 1) return out + rest;
+  throw Error("unknown key " + Key);
+}
+
+// The Qt key and modifiers of a script key.
+std::pair<int, Qt::KeyboardModifiers> QtKey(const std::string& Key) {
+  static const std::vector<std::pair<std::string, int>> keys = {
+      {"enter", Qt::Key_Return}, {"tab", Qt::Key_Tab},     {"backspace", Qt::Key_Backspace},
+      {"delete", Qt::Key_Delete}, {"up", Qt::Key_Up},       {"down", Qt::Key_Down},
+      {"left", Qt::Key_Left},     {"right", Qt::Key_Right}, {"home", Qt::Key_Home},
+      {"end", Qt::Key_End},       {"pageup", Qt::Key_PageUp}, {"pagedown", Qt::Key_PageDown},
+      {"escape", Qt::Key_Escape}, {"space", Qt::Key_Space}};
+  Qt::KeyboardModifiers mods;
+  std::string rest = Key;
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos; rest.erase(0, plus + 1)) {
+    const std::string m = rest.substr(0, plus);
+    if (m == "ctrl") mods |= Qt::ControlModifier;
+    else if (m == "shift") mods |= Qt::ShiftModifier;
+    else if (m == "alt") mods |= Qt::AltModifier;
+    else throw Error("unknown modifier " + m);
+  }
+  for (const auto& [name, k] : keys)
+    if (rest == name) return {k == Qt::Key_Tab && (mods & Qt::ShiftModifier) ? int(Qt::Key_Backtab) : k, mods};
+  if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0])))
+    return {std::toupper(static_cast<unsigned char>(rest[0])), mods};
+  throw Error("unknown key " + Key);
+}
+
+class TEditorRun {
+ public:
+  TEditorRun(TFormZevarinthalMain& Main, std::vector<std::string> Script) : FMain(Main), FScript(std::move(Script)) {}
+
+  // Opens the editor through the main window's action and runs the script
+  // inside its modal loop.
+  void Run(const std::u16string& Action) {
+    SetMessageDlgShowHook([this](TForm_MessageDlg& Dlg) { AnswerBox(Dlg); });
+    TForm_SpellCheckDialog::SetShownHook([this](TForm_SpellCheckDialog& Dlg) { AnswerSpelling(Dlg); });
+    platform::SetQueueExceptionHandler([this](std::exception_ptr E) { NoteException(E); });
+    QTimer::singleShot(0, [this] { Start(); });
+    const bool executed = FMain.Actions().Execute(Action);
+    platform::SetQueueExceptionHandler(nullptr);
+    TForm_SpellCheckDialog::SetShownHook(nullptr);
+    SetMessageDlgShowHook(nullptr);
+    FlushNotes();
+    std::cout << "executed: " << (executed ? 1 : 0) << "\nopened: " << (FOpened ? 1 : 0) << "\n";
+    if (!FOpened) throw Error("the editor did not open");
+  }
+
+ private:
+  void Start() {
+    auto* editor = dynamic_cast<TForm_PresentationEditor*>(ThxForm::TopWindow());
+    if (!editor || !editor->DeferredLoadDone()) {
+      if (++FStartTries > 3000) return Fail("the editor did not show");
+      QTimer::singleShot(10, [this] { Start(); });
+      return;
+    }
+    FEditor = editor;
+    FOpened = true;
+    probe::PumpFor(50);
+    std::cout << "loaded\n";
+    PrintState();
+    QTimer::singleShot(0, [this] { Next(); });
+  }
+
+  void Fail(const std::string& Why) {
+    std::cout << "error: " << Why << "\n";
+    if (FEditor) Close();
+  }
+
+  void Next() {
+    if (FNext >= FScript.size()) return Close();
+    const std::string line = FScript[FNext++];
+    std::cout << "> " << line << "\n";
+    try {
+      if (!Step(line)) return;
+    } catch (const std::exception& e) {
+      std::cout << "exception: " << e.what() << "\n";
+    }
+    Settle();
+    FlushNotes();
+    PrintState();
+    QTimer::singleShot(0, [this] { Next(); });
+  }
+
+  // What the loop does between two inputs of a user.
+  void Settle() {
+    probe::PumpFor(40);
+    if (FEditor) FEditor->TimerApplyButtonUpdateTimer();
+  }
+
+  void Close() {
+    FAnswer = "no";
+    FEditor->Button_Cancel->Click();
+  }
+
+  void AnswerBox(TForm_MessageDlg& Dlg) {
+    FNotes.push_back("box: " + Escape(Dlg.Msg()));
+    const std::string answer = FAnswer;
+    Dlg.OnShow = [&Dlg, answer](ThxForm*) {
+      QTimer::singleShot(0, Dlg.Widget(), [&Dlg, answer] {
+        std::vector<ThxButton*> buttons = Dlg.Buttons();
+        for (ThxButton* b : buttons) {
+          std::string caption = U8(b->Caption());
+          caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+          for (char& c : caption) c = char(std::tolower(static_cast<unsigned char>(c)));
+          if (caption == answer) return b->Click();
+        }
+        if (!buttons.empty()) buttons.front()->Click();
+      });
+    };
+  }
+
+  void AnswerSpelling(TForm_SpellCheckDialog& Dlg) {
+    FNotes.push_back("spelling: " + U8(Dlg.WordLabel().Caption()) + " -> " + U8(Dlg.ChangeTo().Text()));
+    static const std::vector<std::pair<std::string, TaeSpellAnswer>> answers = {
+        {"ignore", TaeSpellAnswer::Ignore}, {"ignore-all", TaeSpellAnswer::IgnoreAll},
+        {"change", TaeSpellAnswer::Change}, {"change-all", TaeSpellAnswer::ChangeAll},
+        {"add", TaeSpellAnswer::Add},       {"close", TaeSpellAnswer::Stop}};
+    TaeSpellAnswer answer = TaeSpellAnswer::Stop;
+    for (const auto& [name, a] : answers)
+      if (name == FSpellAnswer) answer = a;
+    ThxButton* button = &Dlg.Button(answer);
+    QTimer::singleShot(0, Dlg.Widget(), [button] { button->Click(); });
+  }
+
+  void NoteException(std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const std::exception& e) {
+      FNotes.push_back(std::string("exception: ") + e.what());
+    } catch (...) {
+      FNotes.push_back("exception: unknown");
+    }
+  }
+
+  void FlushNotes() {
+    for (const std::string& n : FNotes) std::cout << n << "\n";
+    FNotes.clear();
+  }
+
+  void PrintState() {
+    TForm_PresentationEditor& e = *FEditor;
+    std::cout << "caption: " << e.Widget()->windowTitle().toStdString() << "\n";
+    std::cout << "undo: " << U8(e.UndoCaption()) << "\nredo: " << U8(e.RedoCaption()) << "\n";
+    std::cout << "unsaved: " << (e.HasUnsavedChanges() ? 1 : 0) << "\n";
+    std::cout << "focus: " << FocusName(e) << "\n";
+    if (FVerbose) PrintOutline(*e.OutlineEdit_Words, std::cout);
+    std::cout << std::flush;
+  }
+
+  ThxWinControl* Named(const std::string& Name) {
+    TForm_PresentationEditor& e = *FEditor;
+    if (Name == "inspector") return e.ToolButton_Inspector;
+    if (Name == "ok") return e.Button_OK;
+    if (Name == "cancel") return e.Button_Cancel;
+    if (Name == "apply") return e.Button_Apply;
+    if (Name == "undo") return e.ToolButton_Undo;
+    if (Name == "redo") return e.ToolButton_Redo;
+    if (Name == "spelling") return e.ToolButton_SpellCheck;
+    if (Name == "words") return e.ImageButton_Words;
+    if (Name == "slides") return e.ImageButton_Slides;
+    if (Name == "masters") return e.ImageButton_Masters;
+    if (Name == "outline") return e.OutlineEdit_Words;
+    if (Name == "designer") return e.PresentationWin();
+    if (Name == "title") return e.Edit_Title;
+    throw Error("unknown control " + Name);
+  }
+
+  // Clicks the control: on X the pointer goes there and clicks (xdotool),
+  // offscreen the button's click runs.
+  void ClickControl(ThxWinControl* Control) {
+    if (!Control) throw Error("no such control here");
+    if (probe::OnXServer()) {
+      const QPoint at = Control->Widget()->mapToGlobal(Control->Widget()->rect().center());
+      XDo({"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+      return;
+    }
+    auto* button = dynamic_cast<ThxCustomButtonBase*>(Control);
+    if (!button) throw Error("offscreen only buttons are clicked");
+    button->Click();
+  }
+
+  void XDo(std::vector<std::string> Args) {
+    Args.insert(Args.begin(), "xdotool");
+    if (probe::RunCommandPumping(Args) != 0) throw Error("xdotool failed");
+    probe::PumpFor(30);
+  }
+
+  void Key(const std::string& Name) {
+    if (probe::OnXServer()) return XDo({"key", "--delay", "20", XKeyName(Name)});
+    const auto [key, mods] = QtKey(Name);
+    QWidget* target = QApplication::focusWidget();
+    if (!target) throw Error("no widget has the focus");
+    QString text;
+    if (key >= Qt::Key_A && key <= Qt::Key_Z && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
+      text = QChar((mods & Qt::ShiftModifier) ? key : key - 'A' + 'a');
+    else if (key == Qt::Key_Return)
+      text = QStringLiteral("\r");
+    QKeyEvent press(QEvent::KeyPress, key, mods, text), release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    if (QWidget* now = QApplication::focusWidget()) QApplication::sendEvent(now, &release);
+  }
+
+  void Type(const std::string& Text) {
+    if (probe::OnXServer()) return XDo({"type", "--delay", "20", Text});
+    for (const QChar c : QString::fromStdString(Text)) {
+      QWidget* target = QApplication::focusWidget();
+      if (!target) throw Error("no widget has the focus");
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)), release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(target, &press);
+      QApplication::sendEvent(target, &release);
+    }
+  }
+
+  TaeSelectionPos Position(const std::string& PC) {
+    const size_t colon = PC.find(':');
+    const int p = int(probe::ToInt(PC.substr(0, colon), "paragraph"));
+    const int c = colon == std::string::npos ? 0 : int(probe::ToInt(PC.substr(colon + 1), "column"));
+    const TaeTextData& data = FEditor->OutlineEdit_Words->TextData();
+    if (p < 0 || p >= data.ParagraphCount()) throw Error("no paragraph " + std::to_string(p));
+    if (c < 0 || c >= data.Paragraph(p).TextLength()) throw Error("no column " + std::to_string(c));
+    return TaeSelectionPos{data.GetCharIndexForParagraph(p) + c, false};
+  }
+
+  void ShowWindows() {
+    TForm_PresentationEditor& e = *FEditor;
+    const QRect g = e.Widget()->geometry();
+    std::cout << "editor: visible=" << (e.Visible() ? 1 : 0) << " x=" << g.x() << " y=" << g.y() << " w=" << g.width()
+              << " h=" << g.height() << " xserver: " << probe::XView(e.Widget()) << "\n";
+    TForm_Inspector* inspector = e.FormInspector();
+    if (!inspector) {
+      std::cout << "inspector: none\n";
+      return;
+    }
+    std::cout << "inspector: visible=" << (inspector->Visible() ? 1 : 0)
+              << " widget_visible=" << (inspector->Widget()->isVisible() ? 1 : 0)
+              << " page=" << inspector->ActivePage() << " xserver: " << probe::XView(inspector->Widget()) << "\n";
+  }
+
+  // Every visible button below Parent, with the width its caption needs.
+  void ShowButtons(ThxWinControl* Parent) {
+    if (!Parent) return;
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+      ThxControl* c = Parent->Controls(i);
+      if (!c->Visible()) continue;
+      if (auto* button = dynamic_cast<ThxCustomButtonBase*>(c)) {
+        int needed = 0, height = 0;
+        button->CanAutoSize(needed, height);
+        std::cout << "button: " << U8(button->Name()) << " caption=\"" << U8(button->Caption())
+                  << "\" width=" << button->Width() << " needs=" << needed
+                  << " fits=" << (needed <= button->Width() ? 1 : 0) << "\n";
+      } else if (auto* win = dynamic_cast<ThxWinControl*>(c)) {
+        ShowButtons(win);
+      }
+    }
+  }
+
+  void Shot(const std::string& File) {
+    std::vector<QWidget*> windows{FEditor->Widget()};
+    if (TForm_Inspector* i = FEditor->FormInspector(); i && i->Widget()->isVisible()) windows.push_back(i->Widget());
+    QRect area;
+    for (QWidget* w : windows) area |= w->frameGeometry();
+    QPixmap picture;
+    if (probe::OnXServer()) {
+      // The X server's pixels: what is mapped and drawn there.
+      picture = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    } else {
+      picture = QPixmap(area.size());
+      picture.fill(Qt::black);
+      for (QWidget* w : windows) w->render(&picture, w->geometry().topLeft() - area.topLeft());
+    }
+    if (!picture.save(QString::fromStdString(File), "PNG")) throw Error("cannot write " + File);
+    std::cout << "shot: " << File << " " << area.width() << "x" << area.height() << "\n";
+  }
+
+  // One line; false when the run ends with it.
+  bool Step(const std::string& Line) {
+    TForm_PresentationEditor& e = *FEditor;
+    ThxOutlineEdit& outline = *e.OutlineEdit_Words;
+    std::istringstream in(Line);
+    std::string cmd, rest;
+    in >> cmd;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    if (cmd == "caret" || cmd == "select") {
+      TaeSavedSelectionPos sel;
+      sel.Valid = true;
+      if (cmd == "caret") {
+        sel.Caret = sel.Anchor = Position(rest);
+      } else {
+        const size_t dash = rest.find('-');
+        if (dash == std::string::npos) throw Error("select P:C-P:C");
+        sel.Anchor = Position(rest.substr(0, dash));
+        sel.Caret = Position(rest.substr(dash + 1));
+        sel.Selecting = true;
+      }
+      outline.InputManager().LoadSelectionPos(sel);
+    } else if (cmd == "key") {
+      Key(rest);
+    } else if (cmd == "type") {
+      Type(rest);
+    } else if (cmd == "paste-text") {
+      std::ifstream f(rest, std::ios::binary);
+      if (!f) throw Error("cannot read " + rest);
+      const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      QGuiApplication::clipboard()->setText(QString::fromStdString(bytes));
+      Key("ctrl+v");
+    } else if (cmd == "import") {
+      std::cout << "imported: " << (e.ImportFile(rest) ? 1 : 0) << "\n";
+    } else if (cmd == "undo" || cmd == "redo") {
+      cmd == "undo" ? e.ActionUndoExecute() : e.ActionRedoExecute();
+    } else if (cmd == "undo-all" || cmd == "redo-all") {
+      // Until there is nothing left, or a step stays where it was (it
+      // could not be replayed: the editor said so).
+      std::shared_ptr<IhxUndoStack> stack = e.UndoStack();
+      const bool undo = cmd == "undo-all";
+      int steps = 0;
+      while (stack && (undo ? stack->CanUndo() : stack->CanRedo())) {
+        const uint32_t state = stack->GetStateHash();
+        undo ? e.ActionUndoExecute() : e.ActionRedoExecute();
+        if (stack->GetStateHash() == state) break;
+        ++steps;
+      }
+      std::cout << "steps: " << steps << "\n";
+    } else if (cmd == "focus") {
+      ThxWinControl* c = Named(rest == "slides" ? "slides" : rest);
+      if (rest == "slides" || rest == "masters") c = rest == "slides" ? static_cast<ThxWinControl*>(e.SlideSelector_Slides)
+                                                                        : static_cast<ThxWinControl*>(e.SlideSelector_Themes);
+      ThxImageButton* tab = rest == "outline"   ? e.ImageButton_Words
+                            : rest == "slides"  ? e.ImageButton_Slides
+                            : rest == "masters" ? e.ImageButton_Masters
+                                                : nullptr;
+      if (tab && tab->Visible() && e.ActiveTab() != int(tab->Tag)) e.SelectTab(tab);
+      c->SetFocus();
+    } else if (cmd == "tab") {
+      ClickControl(Named(rest));
+    } else if (cmd == "click") {
+      ClickControl(Named(rest));
+    } else if (cmd == "answer") {
+      FAnswer = rest;
+    } else if (cmd == "spell-answer") {
+      FSpellAnswer = rest;
+    } else if (cmd == "inspector-page") {
+      if (!e.FormInspector()) throw Error("no inspector");
+      e.FormInspector()->SendFocusedOption(int(probe::ToInt(rest, "page")));
+    } else if (cmd == "windows") {
+      ShowWindows();
+    } else if (cmd == "buttons") {
+      for (ThxWinControl* bar : {static_cast<ThxWinControl*>(e.Panel_ToolBar),
+                                 static_cast<ThxWinControl*>(e.ToolBar_ResourceTabs),
+                                 static_cast<ThxWinControl*>(e.ToolBar_Text)})
+        ShowButtons(bar);
+    } else if (cmd == "shot") {
+      Shot(rest);
+    } else if (cmd == "zoom") {
+      e.TrackBar_Zoom->SetPosition(int(probe::ToInt(rest, "zoom percent")));
+    } else if (cmd == "wait") {
+      probe::PumpFor(int(probe::ToInt(rest, "milliseconds")));
+    } else if (cmd == "quiet" || cmd == "verbose") {
+      FVerbose = cmd == "verbose";
+    } else if (cmd == "close") {
+      Close();
+      return false;
+    } else if (cmd == "ok") {
+      e.Button_OK->Click();
+      return false;
+    } else {
+      throw Error("unknown script line: " + Line);
+    }
+    return true;
+  }
+
+  TFormZevarinthalMain& FMain;
+  std::vector<std::string> FScript;
+  size_t FNext = 0;
+  TForm_PresentationEditor* FEditor = nullptr;
+  bool FOpened = false, FVerbose = true;
+  int FStartTries = 0;
+  std::string FAnswer = "no", FSpellAnswer = "close";
+  std::vector<std::string> FNotes;
 };
 
-TSource ParseSource(const Args& args, bool AllowDemo, size_t Rest, const char* Usage) {
-  TSource s;
-  if (args.size() >= 2 + Rest && (args[0] == "pkg" || (AllowDemo && args[0] == "demo"))) {
-    s.Kind = args[0];
-    s.Arg = args[1];
-    s.Next = 2;
-  } else if (args.size() >= 3 + Rest && args[1] == "song") {
-    s.DataDir = args[0];
-    s.Kind = "song";
-    s.Arg = args[2];
-    s.Next = 3;
-  } else {
-    throw probe::Error(std::string("usage: ") + Usage);
-  }
-  return s;
-}
-
-ThxPresentation* LoadSource(const TSource& S, ThxShowController& Owner,
-                            std::unique_ptr<outlinetest::TPackageSource>& Package) {
-  if (S.Kind != "pkg") return outlinetest::LoadFixture(Owner.PresentationList(), S.Kind, S.Arg, S.DataDir);
-  Package = std::make_unique<outlinetest::TPackageSource>();
-  return Package->Load(Owner.PresentationList(), S.Arg);
-}
-
-int Run(const Args& args, bool Keys) {
-  const char* usage = Keys ? "outline-keys DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector SCRIPT"
-                           : "outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector [SCRIPT]";
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const TSource from = ParseSource(args, true, 1, usage);
-  size_t i = from.Next;
-  if (i + 1 >= args.size() || args[i] != "--mode" || (args[i + 1] != "edit" && args[i + 1] != "selector"))
-    throw probe::Error(std::string("usage: ") + usage);
-  const bool selector = args[i + 1] == "selector";
-  const std::string script = i + 2 < args.size() ? args[i + 2] : std::string();
-
-  outlinetest::TServices::Get();
-  ThxShowController owner;
-  std::unique_ptr<outlinetest::TPackageSource> package;
-  ThxPresentation* presentation = LoadSource(from, owner, package);
-  outlinetest::TOutlineHost host(selector);
-  host.Bind(presentation);
-  std::printf("%s", outlinetest::Dump(*host.Edit).c_str());
-  if (Keys && script.empty()) throw probe::Error(std::string("usage: ") + usage);
-  if (!script.empty()) {
-    std::ifstream in(script);
-    if (!in) throw probe::Error("cannot read " + script);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::printf("> %s\n", line.c_str());
-      std::printf("%s", host.Run(line).c_str());
-      std::printf("%s", outlinetest::Dump(*host.Edit).c_str());
-      if (Keys) std::printf("%s", host.UndoState().c_str());
-    }
-  }
-  return 0;
-}
-
-int Outline(const Args& args) { return Run(args, false); }
-int OutlineKeys(const Args& args) { return Run(args, true); }
-
-}  // namespace
-
-// zvprobe-editor outline-paint DATADIR song ROWID | pkg FILE WxH OUT.png
-//   [--mode edit|selector] [--focus] [--dark] [--print] [--text-height N]
-//   [--select S...] [--drag-over X,Y --accept new|over|both]
-//   [--drop media|song|scripture|presentation ROWID | move | theme ROWID]
-//   [--hit X,Y]: the outline view (gutter and outline) painted offscreen
-//   into OUT.png; points are in the view's pixels (the gutter at the left).
-int OutlinePaint(const Args& args) {
-  const char* usage =
-      "outline-paint DATADIR song ROWID | pkg FILE WxH OUT.png [--mode edit|selector] [--focus] [--dark] "
-      "[--print] [--text-height N] [--select S...] [--drag-over X,Y --accept new|over|both] "
-      "[--drop media|song|scripture|presentation ROWID|move|theme ROWID] [--hit X,Y]";
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const TSource from = ParseSource(args, false, 2, usage);
-  size_t i = from.Next;
-  int width = 0, height = 0;
-  if (std::sscanf(args[i].c_str(), "%dx%d", &width, &height) != 2 || width < 40 || height < 40 ||
-      width > 4000 || height > 4000)
-    throw probe::Error(std::string("usage: ") + usage);
-  const std::string out = args[i + 1];
-  i += 2;
-  bool selector = false, focus = false, dark = false, print = false;
-  int textHeight = 0;
-  std::vector<int> select;
-  std::optional<TPoint> dragOver, hit;
-  std::string accept = "both", dropKind;
-  std::string dropRows;
-  auto point = [&](const std::string& Text) {
-    int x = 0, y = 0;
-    if (std::sscanf(Text.c_str(), "%d,%d", &x, &y) != 2) throw probe::Error(std::string("usage: ") + usage);
-    return TPoint(x, y);
-  };
-  auto need = [&](size_t N) {
-    if (i + N >= args.size()) throw probe::Error(std::string("usage: ") + usage);
-  };
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--mode") {
-      need(1);
-      const std::string& m = args[++i];
-      if (m != "edit" && m != "selector") throw probe::Error(std::string("usage: ") + usage);
-      selector = m == "selector";
-    } else if (a == "--focus") {
-      focus = true;
-    } else if (a == "--dark") {
-      dark = true;
-    } else if (a == "--print") {
-      print = true;
-    } else if (a == "--text-height") {
-      need(1);
-      textHeight = std::stoi(args[++i]);
-    } else if (a == "--select") {
-      while (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') select.push_back(std::stoi(args[++i]));
-    } else if (a == "--drag-over") {
-      need(1);
-      dragOver = point(args[++i]);
-    } else if (a == "--accept") {
-      need(1);
-      accept = args[++i];
-      if (accept != "new" && accept != "over" && accept != "both") throw probe::Error(std::string("usage: ") + usage);
-    } else if (a == "--drop") {
-      need(1);
-      dropKind = args[++i];
-      if (dropKind != "move") {
-        need(1);
-        dropRows = args[++i];
-      }
-    } else if (a == "--hit") {
-      need(1);
-      hit = point(args[++i]);
-    } else {
-      throw probe::Error(std::string("usage: ") + usage);
-    }
-  }
-
-  outlinetest::TServices::Get();
-  ThemeColors().SetInterfaceColor(dark ? icDark : icLight);
-  ThxShowController owner;
-  std::unique_ptr<outlinetest::TPackageSource> package;
-  ThxPresentation* presentation = LoadSource(from, owner, package);
-  outlinetest::TViewHost host(selector, width, height);
-  if (textHeight > 0) host.Edit().SetTextHeight(textHeight);
-  host.Bind(presentation);
-  if (focus) host.Focus();
-  outlinetest::SelectSlides(host.Edit(), select);
-  std::printf("gutter_width: %d\n", host.Gutter().Width());
-  std::printf("%s", outlinetest::SlidesLine(host.Edit()).c_str());
-  if (dragOver) {
-    const int x = dragOver->X - host.Gutter().Width();
-    host.DragOver(nullptr, x, dragOver->Y, accept != "over", accept != "new");
-    std::printf("drag_index: %d\ndrop_new: %d\nhighlight: %d\nline_top: %d\n", host.Edit().DragIndex(),
-                host.Edit().DropNew() ? 1 : 0, host.Edit().DragHightlightIndex(), host.Edit().DragLineTop());
-  }
-  if (hit)
-    std::printf("hit: %d\n", host.Gutter().GetSlideIndexAtYPos(hit->X, hit->Y, host.Edit().SelectorMode()));
-  const QImage image = host.Paint(print);
-  if (!dropKind.empty()) {
-    outlinetest::TDropSources sources(from.DataDir);
-    std::printf("%s", sources.Drop(host.Edit(), dropKind, dropRows).c_str());
-    host.Edit().ClearDragStuff();
-    std::printf("%s", outlinetest::SlidesLine(host.Edit()).c_str());
-  }
-  if (!image.save(QString::fromStdString(out), "PNG")) throw probe::Error("cannot write " + out);
-  return 0;
-}
-
-// outline-drag-live [--timeout MS]: a selector of five rows (21 pixels
-//   high) beside an outline view of the demo presentation, on the screen
-//   for the real mouse. Rows drag; the outline takes them as new slides and
-//   prints "drag-over: source=selector index=I" when a drag first reaches
-//   it, then "drop: index=I new=N" and "end" at a drop. "ready: SX SY OX OY"
-//   gives the selector's and the outline's screen origins.
-int OutlineDragLive(const Args& args) {
-  int timeout = 10000;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = std::stoi(args[++i]);
-    else
-      throw probe::Error("usage: outline-drag-live [--timeout MS]");
-  }
-  outlinetest::TServices::Get();
-  auto say = [](const std::string& Line) {
-    std::printf("%s\n", Line.c_str());
-    std::fflush(stdout);
-  };
-  ThxShowController owner;
-  ThxPresentation* presentation = outlinetest::LoadFixture(owner.PresentationList(), "demo", "pres", "");
-  ThxWinControl host(nullptr);
-  host.SetBounds(0, 0, 700, 400);
-  nlohmann::json rows = nlohmann::json::array();
-  for (int i = 1; i <= 5; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
-  test::TTestSelector selector(&host, {{"collections", {{"1", rows}}}});
-  selector.SetParent(&host);
-  selector.SetBounds(10, 10, 300, 300);
-  selector.SetCanDrag(true);
-  test::ShowTestCollection(selector, 1);
-  TFrame_OutlineView view(&host);
-  view.SetParent(&host);
-  view.SetBounds(330, 10, 340, 360);
-  ThxOutlineEdit& edit = *view.OutlineEdit;
-  edit.SetPresentation(presentation);
-  bool heard = false;
-  edit.OnDragOverEx = [&](ThxOutlineEdit*, ThxComponent* Source, int, int, int Index, TDragState, bool& New,
-                          bool&) {
-    if (!heard)
-      say(std::string("drag-over: source=") + (Source == &selector ? "selector" : "other") +
-          " index=" + std::to_string(Index));
-    heard = true;
-    New = Source == &selector;
-  };
-  edit.OnDragDrop = [&](ThxControl*, ThxComponent*, int, int) {
-    say("drop: index=" + std::to_string(edit.DragIndex()) + " new=" + std::to_string(edit.DropNew() ? 1 : 0));
-    edit.ClearDragStuff();
-    QTimer::singleShot(200, [&] {
-      say("end");
-      QCoreApplication::exit(0);
-    });
-  };
-  host.Show();
-  QTimer::singleShot(timeout, [&] {
-    say("timeout");
-    QCoreApplication::exit(0);
-  });
-  QTimer::singleShot(300, [&] {
-    host.Widget()->activateWindow();
-    selector.SetFocus();
-    const QPoint s = selector.Widget()->mapToGlobal(QPoint(0, 0));
-    const QPoint o = edit.Widget()->mapToGlobal(QPoint(0, 0));
-    say("ready: " + std::to_string(s.x()) + " " + std::to_string(s.y()) + " " + std::to_string(o.x()) + " " +
-        std::to_string(o.y()));
-  });
-  QCoreApplication::exec();
-  edit.SetPresentation(nullptr);
-  return 0;
-}
-
-// edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT: the
-// editor as the main window opens it (a schedule item from
-// DATADIR/schedule.db), the script's lines run in its modal loop.
-// The editor session of "edit" and "actions": the script's lines run in
-// the modal loop, with the action lines when WithActions.
-int RunSession(const Args& args, const char* usage, bool WithActions) {
-  if (args.size() < 4) throw probe::Error(std::string("usage: ") + usage);
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  std::ifstream file(args[3]);
-  if (!file) throw probe::Error("cannot read " + args[3]);
-  std::vector<std::string> script;
-  for (std::string line; std::getline(file, line);)
-    if (!line.empty() && line[0] != '#') script.push_back(line);
-  editortest::TEditorSession session(args[0], args[1], args[2]);
-  if (!session.Open()) {
-    std::printf("refused: 1\n");
-    return 0;
-  }
-  std::optional<editortest::TEditorActions> actions;
-  if (WithActions) actions.emplace(session, args[0]);
-  std::fputs(session.Run(script).c_str(), stdout);
-  return 0;
+std::vector<std::string> ReadScript(const std::string& File) {
+  std::ifstream in(File);
+  if (!in) throw Error("cannot read " + File);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  return lines;
 }
 
 int Edit(const Args& args) {
-  return RunSession(args, "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT", false);
+  probe::NeedArgs(args, 5, kUsage);
+  const std::string& kind = args[2];
+  const int tab = kind == "song" ? 0 : kind == "presentation" ? 3 : kind == "theme" ? 4 : -1;
+  if (tab < 0) throw Error(std::string("usage: ") + kUsage);
+  const bool isNew = args[3] == "new";
+  const int64_t row = isNew ? 0 : probe::ToInt(args[3], "row id");
+  if (!isNew && row <= 0) throw Error("a row id is 1 or more: " + args[3]);
+  std::vector<std::string> script = ReadScript(args[4]);
+  const std::u16string action = kind == "song"           ? (isNew ? u"Action_ResourceSongAdd" : u"Action_ResourceSongEdit")
+                                : kind == "presentation" ? (isNew ? u"Action_ResourcePresentationNew"
+                                                                  : u"Action_ResourcePresentationEdit")
+                                                         : (isNew ? u"Action_ResourceSongThemeNew"
+                                                                  : u"Action_ResourceSongThemeEdit");
+  return probe::RunProgram(args[0], args[1], [&](TFormZevarinthalMain& Main) {
+    if (ThxSpeedButton* button = Main.ResourceTabButton(tab)) button->SetSelected(true);
+    probe::PumpFor(20);
+    if (!isNew) {
+      ThxBaseSelector* list = Main.ResourceSelector(tab);
+      if (!list) throw Error("no library list for " + kind);
+      probe::PumpUntil([&] { return list->DataSource() && list->DataSource()->GetIndex(row) >= 1; },
+                       "row " + std::to_string(row) + " in the " + kind + " library");
+      list->SelectIndex(list->DataSource()->GetIndex(row), {}, false);
+      probe::PumpFor(20);
+    }
+    TEditorRun run(Main, std::move(script));
+    run.Run(action);
+  });
 }
 
-// A package file as a file-based item of DATADIR's presentation library
-// (the library caches the package's presentation, as the folder scanner
-// leaves it); the item's row id.
-int64_t AddPackageItem(const std::string& DataDir, const std::string& Package) {
-  outlinetest::TServices::Get();
-  RegisterSettingsConversion();
-  ThxShowController owner;
-  outlinetest::TPackageSource source;
-  ThxPresentation* presentation = source.Load(owner.PresentationList(), Package);
-  std::unique_ptr<ThxSQLDB> db = test::OpenPresentationLibrary(DataDir, ptPresentation);
-  if (!db) throw probe::Error("no presentation library in " + DataDir);
-  db->BeginTransactionImmediate();
-  try {
-    ThxPresentationsLoader::PresentationToDB(&FileMgr(), *db, presentation, 0, 0, false, false);
-    const int64_t row = ThxPresentationsLoader::UpdatePresentationInfo(&FileMgr(), *db, presentation, u"", 0, false);
-    db->ExecSQL(FormatSQL(u"UPDATE file_item SET ready=1, error_no=0, file_based=1, path=%s, filename=%s "
-                          u"WHERE rowid=%d",
-                          SingleQuoted(Utf8ToUtf16(ExtractFilePath(std::filesystem::absolute(Package).string()))),
-                          SingleQuoted(Utf8ToUtf16(ExtractFileName(Package))), row));
-    db->Commit();
-    return row;
-  } catch (...) {
-    db->Rollback();
-    throw;
-  }
-}
-
-// actions DATADIR song|presentation|theme|pkg ROWID|new|FILE SCRIPT: the
-// editor as "edit" opens it (a package file as a file-based item of the
-// presentation library), with the action lines of editor_actions_support.h.
-int Actions(const Args& args) {
-  const char* usage = "actions DATADIR song|presentation|theme|pkg ROWID|new|FILE SCRIPT";
-  if (args.size() >= 4 && args[1] == "pkg") {
-    const int64_t row = AddPackageItem(args[0], args[2]);
-    return RunSession({args[0], "presentation", std::to_string(row), args[3]}, usage, true);
-  }
-  return RunSession(args, usage, true);
-}
-
-ZV_PROBE_COMMAND("actions",
-                 "actions DATADIR song|presentation|theme|pkg ROWID|new|FILE SCRIPT  the editor's actions: after each line "
-                 "(bold, font-inc, size TEXT, leave-size, cut, copy, paste, add-text, add-shape default|FILE, "
-                 "add-media ROWID, drop media ROWID slides|outline INDEX [over], spellcheck, import FILE, "
-                 "print OUT.pdf, select-elements all|none|I,J, set-rtf I RTF, set-text I TEXT, auto-size 0|1, "
-                 "interactive N, live-spell-wait, menu NAME, spell-menu I, spell-options on|off, valid-paste, "
-                 "pick-media ROWID, pick-theme N, bibles FOLDER, pick-scripture B C V, scripture-placeholder "
-                 "hint|hidden, edit-placeholder B C V, drop-do media ROWID slides|masters INDEX [over], move-slides "
-                 "FROM TO, drop-designer media ROWID X Y|scripture B C V X Y|theme ROWID X Y, list-delete N, pick-library-theme ROWID, font-color R,G,B|none, right-click designer|outline, "
-                 "drop-downs, "
-                 "and the edit lines) the toolbar states, Flags, the "
-                 "undo captions, unsaved, valid_paste and the warning shown",
-                 Actions);
+}  // namespace
 
 ZV_PROBE_COMMAND("edit",
-                 "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT  the presentation editor opened as the main "
-                 "window opens it; after each script line (type P:C TEXT, title TEXT, undo, redo, tab "
-                 "words|slides|masters, select-slide N, focus outline|slides|masters|designer, zoom N [--mouse], "
-                 "minimise-restore, apply, ok, close yes|no|cancel) the caption, tab, zoom, undo and redo captions, "
-                 "unsaved, apply_enabled, did_save, row_id, modal_result and the question asked",
+                 "edit HOME PROFILE song|presentation|theme ROWID|new SCRIPT  the presentation editor opened by the "
+                 "program's main window on a stored library item (zvprobe-app fixture makes a home); the script's "
+                 "lines (caret, select, key, type, paste-text, import, undo, redo, undo-all, redo-all, focus, tab, "
+                 "click, answer, spell-answer, inspector-page, windows, shot, zoom, wait, quiet, verbose, close) run in its modal "
+                 "loop, through the X server where DISPLAY is set; after each line the caption, undo and redo, "
+                 "unsaved, the focus, the outline's paragraphs and the slides' element texts",
                  Edit);
-
-ZV_PROBE_COMMAND("outline-drag-live",
-                 "outline-drag-live [--timeout MS]  a row selector beside an outline view on the screen for the "
-                 "real mouse: prints ready with both screen origins, the first drag-over the outline hears, the drop",
-                 OutlineDragLive);
-
-ZV_PROBE_COMMAND("outline-paint",
-                 "outline-paint DATADIR song ROWID | pkg FILE WxH OUT.png [--mode edit|selector] [--focus] "
-                 "[--dark] [--print] [--text-height N] [--select S...] [--drag-over X,Y --accept new|over|both] "
-                 "[--drop media|song|scripture|presentation ROWID|move|theme ROWID] [--hit X,Y]  "
-                 "the outline view painted offscreen; prints gutter_width, the slides, the drag index, drop kind, "
-                 "highlight and line top of a drag-over, the gutter hit, and the slides after a drop",
-                 OutlinePaint);
-
-ZV_PROBE_COMMAND("outline-keys",
-                 "outline-keys DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector SCRIPT  "
-                 "keys, typing, pasting, clicks, undo and redo on an outline editor (caret P:C, select P:C-P:C, "
-                 "key [ctrl+|shift+]enter|tab|backspace|delete|down|..., type TEXT, paste-text FILE, "
-                 "click S [shift|ctrl], undo, redo and the outline lines); after each line the paragraphs, "
-                 "slides, active and selected slides, and the last sequence's undo caption and force_reformat",
-                 OutlineKeys);
-
-ZV_PROBE_COMMAND("outline",
-                 "outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector [SCRIPT]  "
-                 "an outline editor's paragraphs, slides and element texts after each script line",
-                 Outline);

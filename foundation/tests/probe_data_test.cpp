@@ -25,7 +25,9 @@ TEST(ProbeData, UndoScript) {
   auto r = RunProbe("zvprobe-foundation", {"undo", dir.file("s.txt")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("undo: undo=\"Can't Undo\" redo=\"Can't Redo\" ActionCount=0\n"), std::string::npos);
-  EXPECT_NE(r.out.find("ActionCount=0 error: An undo action could not be successfully processed."),
+  // The refused step stays, and the history with it.
+  EXPECT_NE(r.out.find("undo=\"A\" redo=\"Can't Redo\" ActionCount=2 error: An undo action could not be "
+                       "successfully processed."),
             std::string::npos)
       << r.out;
   auto bad = RunProbe("zvprobe-foundation", {"undo", dir.file("missing.txt")});

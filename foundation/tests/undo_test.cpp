@@ -14,13 +14,16 @@ class Doc : public ThxUndoObject {
  public:
   std::vector<std::string> log;
   bool refuse = false;
+  // Actions of these captions are refused (undo, redo).
+  std::string refuseUndoOf, refuseRedoOf;
 
   bool UndoAction(const IhxUndoActionPtr& a) override {
-    if (refuse) return false;
+    if (refuse || Utf16ToUtf8(a->Caption()) == refuseUndoOf) return false;
     log.push_back("undo " + Utf16ToUtf8(a->Caption()));
     return true;
   }
   bool RedoAction(const IhxUndoActionPtr& a) override {
+    if (Utf16ToUtf8(a->Caption()) == refuseRedoOf) return false;
     log.push_back("redo " + Utf16ToUtf8(a->Caption()));
     return true;
   }
@@ -183,21 +186,49 @@ TEST_F(UndoStackTest, ExtendJoinsTheLastSequence) {
   EXPECT_FALSE(stack->CanUndo());
 }
 
-TEST_F(UndoStackTest, RefusedUndoRaisesAndEmptiesTheStack) {
+// A step that cannot be undone is taken back whole: what was undone of it
+// is redone, the position and the history stay, and the undo raises.
+TEST_F(UndoStackTest, ARefusedUndoKeepsTheHistoryAndTheDocument) {
   Sequence(u"one");
-  Sequence(u"two");
-  doc.refuse = true;
+  Sequence(u"two", {u"a", u"b", u"c"});
+  doc.refuseUndoOf = "a";
   try {
     stack->Undo();
     FAIL();
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "An undo action could not be successfully processed.");
   }
-  EXPECT_EQ(stack->ActionCount(), 0);
+  EXPECT_EQ(doc.log, (std::vector<std::string>{"undo c", "undo b", "redo b", "redo c"}));
+  EXPECT_EQ(stack->ActionCount(), 6);
+  EXPECT_EQ(stack->UndoCaption(), u"two");
+  EXPECT_FALSE(stack->CanRedo());
   EXPECT_FALSE(stack->ProcessingActions());
+  // Once the object takes the step again, the history below it is there.
+  doc.refuseUndoOf.clear();
+  doc.log.clear();
+  EXPECT_TRUE(stack->Undo());
+  EXPECT_TRUE(stack->Undo());
+  EXPECT_FALSE(stack->CanUndo());
+  EXPECT_TRUE(stack->Redo());
+  EXPECT_EQ(stack->RedoCaption(), u"two");
 }
 
-TEST_F(UndoStackTest, MissingObjectRaisesWithCaption) {
+TEST_F(UndoStackTest, ARefusedRedoIsTakenBackAndAnswersFalse) {
+  Sequence(u"one", {u"a", u"b"});
+  ASSERT_TRUE(stack->Undo());
+  doc.log.clear();
+  doc.refuseRedoOf = "b";
+  EXPECT_FALSE(stack->Redo());
+  EXPECT_EQ(doc.log, (std::vector<std::string>{"redo a", "undo a"}));
+  EXPECT_EQ(stack->RedoCaption(), u"one");
+  EXPECT_FALSE(stack->CanUndo());
+  doc.refuseRedoOf.clear();
+  EXPECT_TRUE(stack->Redo());
+  EXPECT_EQ(stack->UndoCaption(), u"one");
+}
+
+TEST_F(UndoStackTest, MissingObjectRaisesWithCaptionAndKeepsTheHistory) {
+  Sequence(u"first");
   stack->BeginEventSequence(doc.UndoObjectID(), u"seq", u"");
   stack->Push(NewUndoActionPropSet(NewGUID(), u"orphan"));
   stack->EndEventSequence();
@@ -207,7 +238,21 @@ TEST_F(UndoStackTest, MissingObjectRaisesWithCaption) {
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "Failed to find undo object for orphan");
   }
+  EXPECT_EQ(stack->ActionCount(), 4);
+  EXPECT_EQ(stack->UndoCaption(), u"seq");
+}
+
+// Only a step that can be taken back neither way leaves the document in a
+// state no entry describes: then the history goes.
+TEST_F(UndoStackTest, AStepThatCannotBeTakenBackEitherWayDropsTheHistory) {
+  Sequence(u"one");
+  Sequence(u"two", {u"a", u"b"});
+  doc.refuseUndoOf = "a";
+  doc.refuseRedoOf = "b";
+  EXPECT_THROW(stack->Undo(), Exception);
   EXPECT_EQ(stack->ActionCount(), 0);
+  EXPECT_FALSE(stack->CanUndo());
+  EXPECT_FALSE(stack->ProcessingActions());
 }
 
 TEST_F(UndoStackTest, BookmarksUndoExactlyToTheMarkedState) {

@@ -415,6 +415,42 @@ TEST_F(TextEditRenderTest, TheHintRendersInPlaceAndLeavesTheCaretOnTheText) {
   EXPECT_EQ(Text->ThreadRenders(), 0);
 }
 
+// The editor's view is no simple output: its slide shows in the display
+// area at the view's zoom, and the text is rendered at that scale and
+// drawn inside its element (it was rendered at the output's scale and
+// drawn 1/zoom times too large, its lines moved out of the slide).
+TEST_F(TextEditRenderTest, TheTextIsRenderedAtTheZoomOfTheView) {
+  IhxContextDims* dims = View.Context()->GetDims();
+  dims->SetSimpleOutput(false);
+  dims->SetScreenSize(1280, 720, 96);
+  dims->SetZoomMin(0.01f);
+  dims->SetZoomMax(10);
+  dims->SetZoomAuto(false);
+  Text->SetPlainText(u"Amazing grace how sweet the sound\rThat saved a wretch like me");
+  const auto drawnAt = [&](float Zoom) {
+    dims->SetZoom(Zoom);
+    Text->PrepareText(Element);
+    if (Text->WaitingOnThread()) {
+      WaitForThread();
+      Text->PrepareText(Element);
+    }
+    ThxVectorRectF rect;
+    Data->GetScreenRect(Element, rect);
+    return rect;
+  };
+  const ThxVectorRectF full = drawnAt(1);
+  ASSERT_GT(full.Width, 10);
+  for (float zoom : {0.25f, 0.5f, 0.75f}) {
+    const ThxVectorRectF drawn = drawnAt(zoom);
+    EXPECT_FLOAT_EQ(Text->GetRequestScale(), zoom);
+    EXPECT_NEAR(drawn.Width, full.Width * zoom, 3) << "zoom " << zoom;
+    EXPECT_NEAR(drawn.Height, full.Height * zoom, 3) << "zoom " << zoom;
+    const ThxVectorRectF element = Element->ScreenDims();
+    EXPECT_LE(drawn.Right(), element.Right() + 1) << "zoom " << zoom;
+    EXPECT_LE(drawn.Bottom(), element.Bottom() + 1) << "zoom " << zoom;
+  }
+}
+
 }  // namespace
 }  // namespace zv::test
 

@@ -151,6 +151,55 @@ TEST_F(ExchangeFixture, MovingTheSelectionAfterItselfSelectsItAtTheDropPoint) {
   EXPECT_EQ(Paragraph0(), "one two three\u2029");
 }
 
+// A moved selection that holds paragraph marks (or is one) undoes and
+// redoes to the same text: the deletion keeps the marks it does not take
+// and logs only what it takes; a lone mark moves as a break.
+struct TMoveCase {
+  const char* Name;
+  int32_t Start, Length, Drop;
+  const char* After;  // the paragraphs joined by "|", marks left out
+};
+
+class MovingMarks : public ExchangeFixture, public ::testing::WithParamInterface<TMoveCase> {};
+
+std::string AllText(const TaeTextData& Text) {
+  std::string out;
+  for (int i = 0; i < Text.ParagraphCount(); ++i) {
+    std::u16string t = Text.Paragraph(i).TextNoObjs();
+    if (!t.empty() && t.back() == kParaSeparator) t.pop_back();
+    out += (i ? "|" : "") + U8(t);
+  }
+  return out;
+}
+
+TEST_P(MovingMarks, UndoAndRedoGiveTheTextsBack) {
+  const TMoveCase& c = GetParam();
+  Open(PlainText(u"one two\r\nthree four\r\nfive six"));
+  const std::string start = AllText(*text);
+  const int32_t length = text->TextDataLength();
+  m.SetSelection(c.Start, c.Length);
+  m.UpdateDropPoint(At(c.Drop));
+  ASSERT_TRUE(m.DropPointValid());
+  m.MoveSelectionToDropPoint();
+  const std::string moved = AllText(*text);
+  EXPECT_EQ(moved, c.After);
+  ASSERT_NO_THROW(host->Stack().Undo());
+  EXPECT_EQ(AllText(*text), start);
+  EXPECT_EQ(text->TextDataLength(), length);
+  ASSERT_TRUE(host->Stack().Redo());
+  EXPECT_EQ(AllText(*text), moved);
+  ASSERT_NO_THROW(host->Stack().Undo());
+  EXPECT_EQ(AllText(*text), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, MovingMarks,
+    // The end of a paragraph with its mark: the words move (with the space
+    // a dragged paragraph end carries), the mark stays where it was.
+    ::testing::Values(TMoveCase{"AParagraphEndWithItsMark", 5, 4, 27, "one |three four|five sitwo x"},
+                      TMoveCase{"ALoneMarkMovesAsABreak", 8, 1, 15, "one twothree |four|five six"}),
+    [](const ::testing::TestParamInfo<TMoveCase>& Info) { return std::string(Info.param.Name); });
+
 TEST_F(ExchangeFixture, DroppedDataGoesInAtTheDropPointSelected) {
   m.DropData(u"x", false, true);
   EXPECT_EQ(Paragraph0(), "one two three\u2029") << "no drop point";

@@ -8,6 +8,7 @@
 #include "HXform.InputQuery.VCL.h"
 #include "HXctrl.RichEdit.VCL.h"
 #include "HXform.SpellCheckConfig.VCL.h"
+#include "HXform.SpellCheckDialog.VCL.h"
 #include "ZV.TextConverterAPI.h"
 
 #include <gtest/gtest.h>

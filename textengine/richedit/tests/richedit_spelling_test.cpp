@@ -4,6 +4,10 @@
 #include <QMenu>
 
 #include "HX.AdvEditSpeller.h"
+#include "HX.MessageDlg.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "HXform.SpellCheckDialog.VCL.h"
 #include "richedit_support.h"
 #include "zv_test_support.h"
 
@@ -86,6 +90,48 @@ TEST_F(RichEditSpelling, SelectorModeIsReadOnlyAndClicksOnlyFocus) {
   EXPECT_FALSE(FEdit->SelectionExists());
   FEdit->Perform(WM_CHAR, 'x', 1);
   EXPECT_EQ(FEdit->Text(), u"Only shown");
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// The interactive check through the program's dialog: each unknown word is
+// shown with its suggestions; Change takes the picked suggestion, Ignore All
+// passes over the word for the rest of the pass, and the pass ends with its
+// closing message.
+TEST(SpellCheckDialog, ChangesAndIgnoresTheWordsItStopsAt) {
+  test::TempDir dir;
+  std::unique_ptr<ThxRichEdit> edit = richtest::MakeEdit(300, 120);
+  IaeSpellerPtr speller = CreateSpeller("/usr/share/hunspell/", dir.path() + "/", "/nonexistent/");
+  edit->SetText(u"Amazing gracce zqxw and zqxw");
+  std::vector<std::u16string> asked;
+  TForm_SpellCheckDialog::SetShownHook([&](TForm_SpellCheckDialog& Dialog) {
+    const std::u16string word = Dialog.WordLabel().Caption();
+    asked.push_back(word);
+    Dialog.Button(word == u"gracce" ? TaeSpellAnswer::Change : TaeSpellAnswer::IgnoreAll).Click();
+  });
+  // The closing message, recorded.
+  struct TBoxes : IhxMessageDlg {
+    std::vector<std::u16string> Shown;
+    TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
+                                const ThxDlgButtons&, int32_t, TModalResult Default) override {
+      Shown.push_back(Msg);
+      return Default;
+    }
+  };
+  auto boxes = std::make_shared<TBoxes>();
+  ThxMessageDlg::RegisterDefaultCreateMethod([boxes] { return boxes; });
+  TaeSpellWrap::DialogCheck = &ShowSpellCheckDialog;
+  edit->DoFullSpellCheck(*speller);
+  TaeSpellWrap::DialogCheck = nullptr;
+  TForm_SpellCheckDialog::SetShownHook(nullptr);
+  ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
+  EXPECT_EQ(asked, (std::vector<std::u16string>{u"gracce", u"zqxw"}));
+  EXPECT_EQ(edit->Text().substr(0, 28), u"Amazing grace zqxw and zqxw");
+  EXPECT_EQ(boxes->Shown, (std::vector<std::u16string>{u"The spelling check is complete."}));
 }
 
 }  // namespace

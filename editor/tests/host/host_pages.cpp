@@ -1,4 +1,4 @@
-// zvprobe-editor pages: the inspector over a song or a package with the
+// zv_editor_testhost pages: the inspector over a song or a package with the
 // recording editor, driven by a script.
 #include <cstdio>
 #include <cstdlib>

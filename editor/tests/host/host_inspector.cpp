@@ -1,9 +1,9 @@
-// zvprobe-editor pickers: the inspector pickers' ids and payloads.
-// zvprobe-editor preview DATADIR pkg FILE SLIDE [--state clear] [--removed]:
+// zv_editor_testhost pickers: the inspector pickers' ids and payloads.
+// zv_editor_testhost preview DATADIR pkg FILE SLIDE [--state clear] [--removed]:
 //   the transition preview of a package's slide (from the slide before it).
-// zvprobe-editor inspector DATADIR pkg|song ROWID SCRIPT: the editor
+// zv_editor_testhost inspector DATADIR pkg|song ROWID SCRIPT: the editor
 //   offscreen with the inspector open, driven by the script.
-// zvprobe-editor preview-live [--timeout MS]: the preview on the screen
+// zv_editor_testhost preview-live [--timeout MS]: the preview on the screen
 //   for the real keyboard and mouse (the X tests).
 #include <cstdio>
 #include <cstdlib>
