@@ -177,75 +177,86 @@ void ThxFFmpegPlayerAudioRenderer::FillBuffer(uint8_t* Data, uint32_t Bytes) {
   FWasPlaying = playing;
   if (FSafeEvent && FAbortEvent && FPlayer && FAudioValid.load() && ValidMessageLoop()) {
     FSafeEvent->ResetEvent();
-    std::shared_ptr<ThxAudioContext> context;
-    {
-      std::lock_guard guard(FLock);
-      context = FIAudioContext;
-    }
-    const int32_t volume = ActualVolume();
-    if (context) {
-      context->SetVolume(volume);
-      // What the output holds is the silence of before playing, or sound
-      // from before a seek: the new sound is heard at once.
-      if (FDiscardOutput.exchange(false) || starts) context->Discard();
-    }
-    const int64_t heardAt = context ? context->ChunkHeardAt() : 0;
-    const int64_t chunkClock = ChunkClock(context.get());
-    auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(Player());
-    const double rate = host ? host->AudioClockRate() : 1.0;
-    const int64_t bytesPerSec = FAudioFormat.BytesPerSec > 0 ? FAudioFormat.BytesPerSec : 1;
-    const auto heardClock = [&](uint32_t At) { return chunkClock + int64_t(double(At) * 1e6 / bytesPerSec * rate); };
-    while (pos < Bytes && !FAbortEvent->IsSet()) {
-      bool empty;
-      {
-        std::lock_guard guard(FLock);
-        empty = FAudioBufIndex >= FAudioBuf.size();
-        if (empty) {
-          FAudioBuf.clear();
-          FAudioBufIndex = 0;
-        }
-      }
-      if (empty) {
-        FAudioResult = kPending;
-        while ((FAudioResult == kPending || FAudioResult == kDropped) && !FAbortEvent->IsSet()) {
-          FAudioResult = kPending;
-          bool handled = ProcessMessages(true);
-          if (!handled && FDrainState == dsNone && FAudioResult == kPending && !IsPastEnd()) {
-            // The decode thread is behind: wait for its next packet for
-            // about a chunk before the chunk gets silence, which would put
-            // the sound behind the clock.
-            IhxEventObjPtr events[2] = {FAbortEvent, FQueue->EnqueueEvent()};
-            if (ThxEventObj::WaitForMultipleObjects(2, events, false, 20) == WAIT_OBJECT_0 + 1)
-              handled = ProcessMessages(true);
-          }
-          if (!handled && FDrainState == dsNone && FAudioResult == kPending) FAudioResult = kNothing;
-        }
-        if (FAudioResult < 0) break;
-      }
-      // The start position's frame waits for the player to play; playing that
-      // starts during this fill starts with the next, whose output has
-      // dropped what it held.
-      if (!playing) break;
-      std::lock_guard guard(FLock);
-      if (FAudioBufIndex >= FAudioBuf.size()) break;
-      Align(heardClock(pos), Data, Bytes, pos);
-      const size_t left = FAudioBuf.size() - FAudioBufIndex;
-      // All of it would have come late: the next frame.
-      if (left == 0) continue;
-      if (pos >= Bytes) break;
-      const uint32_t n = uint32_t(std::min<size_t>(Bytes - pos, left));
-      if (volume == 0)
-        std::memset(Data + pos, 0, n);
-      else
-        std::memcpy(Data + pos, FAudioBuf.data() + FAudioBufIndex, n);
-      FAudioBufIndex += n;
-      pos += n;
-      if (heardAt > 0) FSoundHeardUntil = heardAt + int64_t(pos) * 1000000 / bytesPerSec;
-    }
+    pos = FillChunk(Data, Bytes, playing, starts);
     FSafeEvent->SetEvent();
   }
   // What is left unfilled is silence: a chunk always goes out whole.
   ThxAudioContext::AddSilence(pos, Data, Bytes);
+}
+
+uint32_t ThxFFmpegPlayerAudioRenderer::FillChunk(uint8_t* Data, uint32_t Bytes, bool Playing, bool Starts) {
+  uint32_t pos = 0;
+  // The context whose thread runs this fill outlives it (its destructor
+  // waits for that thread), so no reference is taken here: one held by the
+  // fill could be the last, and the context would end on its own thread.
+  ThxAudioContext* context = nullptr;
+  {
+    if (!EnterLoopLock()) return pos;
+    std::lock_guard guard(FLock, std::adopt_lock);
+    context = FIAudioContext.get();
+  }
+  const int32_t volume = ActualVolume();
+  if (context) {
+    context->SetVolume(volume);
+    // What the output holds is the silence of before playing, or sound
+    // from before a seek: the new sound is heard at once.
+    if (FDiscardOutput.exchange(false) || Starts) context->Discard();
+  }
+  const int64_t heardAt = context ? context->ChunkHeardAt() : 0;
+  const int64_t chunkClock = ChunkClock(context);
+  auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(Player());
+  const double rate = host ? host->AudioClockRate() : 1.0;
+  const int64_t bytesPerSec = FAudioFormat.BytesPerSec > 0 ? FAudioFormat.BytesPerSec : 1;
+  const auto heardClock = [&](uint32_t At) { return chunkClock + int64_t(double(At) * 1e6 / bytesPerSec * rate); };
+  while (pos < Bytes && !FAbortEvent->IsSet()) {
+    bool empty;
+    {
+      if (!EnterLoopLock()) break;
+      std::lock_guard guard(FLock, std::adopt_lock);
+      empty = FAudioBufIndex >= FAudioBuf.size();
+      if (empty) {
+        FAudioBuf.clear();
+        FAudioBufIndex = 0;
+      }
+    }
+    if (empty) {
+      FAudioResult = kPending;
+      while ((FAudioResult == kPending || FAudioResult == kDropped) && !FAbortEvent->IsSet()) {
+        FAudioResult = kPending;
+        bool handled = ProcessMessages(true);
+        if (!handled && FDrainState == dsNone && FAudioResult == kPending && !IsPastEnd()) {
+          // The decode thread is behind: wait for its next packet for
+          // about a chunk before the chunk gets silence, which would put
+          // the sound behind the clock.
+          IhxEventObjPtr events[2] = {FAbortEvent, FQueue->EnqueueEvent()};
+          if (ThxEventObj::WaitForMultipleObjects(2, events, false, 20) == WAIT_OBJECT_0 + 1)
+            handled = ProcessMessages(true);
+        }
+        if (!handled && FDrainState == dsNone && FAudioResult == kPending) FAudioResult = kNothing;
+      }
+      if (FAudioResult < 0) break;
+    }
+    // The start position's frame waits for the player to play; playing that
+    // starts during this fill starts with the next, whose output has
+    // dropped what it held.
+    if (!Playing || !EnterLoopLock()) break;
+    std::lock_guard guard(FLock, std::adopt_lock);
+    if (FAudioBufIndex >= FAudioBuf.size()) break;
+    Align(heardClock(pos), Data, Bytes, pos);
+    const size_t left = FAudioBuf.size() - FAudioBufIndex;
+    // All of it would have come late: the next frame.
+    if (left == 0) continue;
+    if (pos >= Bytes) break;
+    const uint32_t n = uint32_t(std::min<size_t>(Bytes - pos, left));
+    if (volume == 0)
+      std::memset(Data + pos, 0, n);
+    else
+      std::memcpy(Data + pos, FAudioBuf.data() + FAudioBufIndex, n);
+    FAudioBufIndex += n;
+    pos += n;
+    if (heardAt > 0) FSoundHeardUntil = heardAt + int64_t(pos) * 1000000 / bytesPerSec;
+  }
+  return pos;
 }
 
 int64_t ThxFFmpegPlayerAudioRenderer::ChunkClock(ThxAudioContext* Context) {

@@ -23,11 +23,13 @@
 // is dropped, so that the new sound is heard at once.
 //
 // Threads and locks: FillBuffer on "DS8Audio"; the converted sound is read
-// and flushed under the base's FLock (taken briefly, never while waiting);
-// StartLoop and PauseLoop from the player's threads. The pause sets the
-// abort event and waits (at most 1000 ms) for the fill to return, then
-// pauses the context on the media task queue; releasing the context also
-// runs there, so the caller never waits for the audio thread.
+// and flushed under the base's FLock (taken briefly, never while waiting,
+// and given up once the pause is asked for: a stream change pauses the fill
+// while it holds that lock); StartLoop and PauseLoop from the player's
+// threads. The pause sets the abort event and waits (at most 1000 ms) for
+// the fill to return, then pauses the context on the media task queue;
+// releasing the context also runs there, so the caller never waits for the
+// audio thread (without the queue both run on the caller, which then waits).
 #pragma once
 
 #include <atomic>
@@ -104,6 +106,8 @@ class ThxFFmpegPlayerAudioRenderer : public ThxFFmpegPlayerBaseRenderer {
   void FlushBuffers() override;
 
  private:
+  // The sound of one chunk from its start: the bytes filled.
+  uint32_t FillChunk(uint8_t* Data, uint32_t Bytes, bool Playing, bool Starts);
   bool DecodePacket(AVPacket* Packet, int& Len, int& aResult);
   int64_t GetCurrentPTS(const AVPacket* Packet) const;
   // The frame step: bytes appended, -1 (nothing) or -2 (dropped).

@@ -446,6 +446,19 @@ bool ThxFFmpegPlayerBaseRenderer::TryDequeue(TOmniMessage& Msg) { return FQueue-
 
 bool ThxFFmpegPlayerBaseRenderer::BeforePendingSeek() { return FPlayer && Player()->SeekPending(); }
 
+bool ThxFFmpegPlayerBaseRenderer::EnterLoopLock() {
+  const IhxEventObjPtr abort = GetAbortEvent();
+  if (!abort) {
+    FLock.Acquire();
+    return true;
+  }
+  while (!FLock.TryEnter()) {
+    if (abort->IsSet()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 bool ThxFFmpegPlayerBaseRenderer::IsPastEnd() {
   if (!FPlayer) return false;
   const int64_t clock = Player()->ClockPosition();
@@ -454,7 +467,14 @@ bool ThxFFmpegPlayerBaseRenderer::IsPastEnd() {
 }
 
 bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
-  std::lock_guard guard(FLock);
+  // The loop's own step (CheckForValidLoop) must not wait for a lock held
+  // by whoever is pausing the loop.
+  if (CheckForValidLoop) {
+    if (!EnterLoopLock()) return false;
+  } else {
+    FLock.Acquire();
+  }
+  std::lock_guard guard(FLock, std::adopt_lock);
   if (CheckForValidLoop && !ValidMessageLoop()) return false;
   const ThxFFmpegLogScope logScope(FMediaName);
   TOmniMessage msg;

@@ -25,7 +25,11 @@
 // flags). No renderer holds its value lock while taking another's; SetEOF
 // asks the host to update its end-of-file event only after releasing it.
 // The player locks the three queues in the order video, audio,
-// subpicture.
+// subpicture. A renderer's own loop (its thread, or the audio context's
+// fill) takes FLock through EnterLoopLock, which gives up once the loop's
+// pause is asked for: a stream change pauses the loop while it holds FLock,
+// and a loop waiting for it never paused (the change went on after its
+// one-second wait, and tore down what the loop was still to use).
 //
 // Subclasses must call DeInitBasicInfo in their own destructors: their
 // overrides are gone by the time the base destructor runs.
@@ -312,6 +316,9 @@ class ThxFFmpegPlayerBaseRenderer {
   // A position change is on its way: what the renderer decodes now is from
   // before it, never due.
   bool BeforePendingSeek();
+  // FLock for the renderer's own loop: false, not taken, once the loop's
+  // abort event is set (a renderer without one waits for the lock).
+  bool EnterLoopLock();
 
   std::string FName;
   // Set by the player's thread, tested by the audio context's fill thread.

@@ -334,7 +334,9 @@ void ThxFFmpegPlayerSubpictureRenderer::SubpictureLoop() {
     int64_t wait = -1;
     bool held = false;
     {
-      std::lock_guard guard(FLock);
+      // Pausing: the loop's test above ends it.
+      if (!EnterLoopLock()) continue;
+      std::lock_guard guard(FLock, std::adopt_lock);
       wait = TimingStep();
       held = HoldsQueue();
       // With nothing to show before it, the end of the file still wakes
@@ -355,12 +357,13 @@ void ThxFFmpegPlayerSubpictureRenderer::SubpictureLoop() {
     if (result == WAIT_OBJECT_0) break;
     FSafeEvent->ResetEvent();
     if (result == WAIT_TIMEOUT) {
-      std::lock_guard guard(FLock);
+      if (!EnterLoopLock()) continue;
+      std::lock_guard guard(FLock, std::adopt_lock);
       if (!GetEOF() && IsPastEnd() && IsQueueEmpty()) ProcessMessages(false);
       continue;
     }
-    if (held) continue;
-    std::lock_guard guard(FLock);
+    if (held || !EnterLoopLock()) continue;
+    std::lock_guard guard(FLock, std::adopt_lock);
     ProcessMessages(true);
     if (IsQueueEmpty()) {
       // A subpicture never holds a seek or a frame step.

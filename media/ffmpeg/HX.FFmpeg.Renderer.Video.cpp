@@ -8,7 +8,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <cstdlib>
@@ -452,20 +451,18 @@ bool ThxFFmpegPlayerVideoRenderer::PresentDue() {
   int64_t clockAt = -1, tickAt = -1;
   uint64_t serial = 0;
   {
-    std::lock_guard guard(FLock);
+    // Pausing (whoever pauses the loop may hold the lock while waiting for
+    // that): the picture, if any, is left as it is.
+    if (!EnterLoopLock()) return true;
+    std::lock_guard guard(FLock, std::adopt_lock);
     if (!FDue.Valid) return false;
     clockAt = FDue.ClockAt;
     tickAt = FDue.TickAt;
     serial = FDue.Serial;
   }
   const TDueWait end = WaitForDue(clockAt, tickAt);
-  // Gone meanwhile, or the loop is pausing (whoever pauses it may hold the
-  // lock while waiting for that): the picture is left as it is.
-  if (end == TDueWait::Changed || end == TDueWait::Aborted) return true;
-  while (!FLock.TryEnter()) {
-    if (FThread->GetAbortThread()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Gone meanwhile, or the loop is pausing: the picture is left as it is.
+  if (end == TDueWait::Changed || end == TDueWait::Aborted || !EnterLoopLock()) return true;
   std::lock_guard guard(FLock, std::adopt_lock);
   if (!FDue.Valid || FDue.Serial != serial) return true;
   if (end == TDueWait::Moot) {

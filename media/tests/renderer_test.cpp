@@ -1,14 +1,19 @@
 // The renderer message queue and the base renderer: the queue's counters
 // and events, the decode thread's full test, and the drain bookkeeping of
 // a renderer that decodes real H.264 packets under a clock moved by hand;
-// the video renderer's clock after a seek target.
+// the video renderer's clock after a seek target; a loop's pause asked for
+// under the renderer's lock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HX.FFmpeg.Decoder.h"
+#include "HX.FFmpeg.Player.h"
 #include "HX.FFmpeg.Renderer.Base.h"
 #include "HX.FFmpeg.Renderer.Video.h"
 #include "HX.MediaFixtures.h"
@@ -441,6 +446,39 @@ TEST(FFmpegVideoRenderer, TheClockCountsFromTheSeekTargetOnlyOnceItsPictureIsSho
   EXPECT_GT(renderer.DroppedCount(), 0);
   EXPECT_EQ(host.Restarts, 1);
   renderer.SetPlayer(nullptr);
+}
+
+// ---- A pause under the renderer's lock ---------------------------------------------------
+
+// A stream change (a DVD's new program chain) pauses a renderer's loop
+// while it holds the renderer's lock. A loop step waiting for that lock
+// never paused: the change went on after its one-second wait and took down
+// what the step was still to use (the audio context under a fill).
+TEST(FFmpegRendererLoop, APauseAskedForUnderTheLockEndsTheStepWaitingForIt) {
+  for (const bool audio : {false, true}) {
+    SCOPED_TRACE(audio ? "audio fill" : "video loop");
+    ThxFFmpegPlayer player;
+    ASSERT_TRUE(player.OpenFile(MediaFixtures().Mp4));
+    ASSERT_TRUE(player.OnSeekTargetEvent()->WaitForSet(30000));
+    ThxFFmpegPlayerBaseRenderer* renderer = audio ? static_cast<ThxFFmpegPlayerBaseRenderer*>(player.AudioRenderer())
+                                                  : player.VideoRenderer();
+    ASSERT_TRUE(renderer->Valid());
+    {
+      std::lock_guard guard(renderer->Lock());
+      // A frame wanted wakes the paused player's loop; its next step then
+      // waits for the lock (a step already under way reaches it well within
+      // the time given here).
+      renderer->WantFrameEvent()->SetEvent();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (int i = 0; i < 1000 && renderer->SafeEvent()->IsSet(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_FALSE(renderer->SafeEvent()->IsSet()) << "the loop took no step";
+      renderer->PauseLoop();
+      EXPECT_TRUE(renderer->SafeEvent()->IsSet()) << "the step waiting for the lock is over";
+      renderer->WantFrameEvent()->ResetEvent();
+    }
+    player.CloseFile();
+  }
 }
 
 }  // namespace
