@@ -90,8 +90,8 @@ class TProbeForm : public ThxForm {
 
 int FormDpi(const Args& args) {
   probe::NeedArgs(args, 2, "form-dpi FROM TO");
-  const int from = static_cast<int>(probe::ToInt(args[0], "pixels per inch"));
-  const int to = static_cast<int>(probe::ToInt(args[1], "pixels per inch"));
+  const int from = probe::ToInt<int>(args[0], "pixels per inch");
+  const int to = probe::ToInt<int>(args[1], "pixels per inch");
   if (from < 1 || to < 1) throw probe::Error("pixels per inch must be positive");
   probe::TProbeApp app;
   ThxScreensOverride screens({Monitor(0, from, true, "FAKE-1"), Monitor(1920, to, false, "FAKE-2")});

@@ -55,7 +55,7 @@ void ApplyChange(const TNamed& Named, const std::string& Change) {
     std::stringstream numbers(item.substr(eq + 1));
     std::string n;
     std::vector<int> v;
-    while (std::getline(numbers, n, ',')) v.push_back(static_cast<int>(probe::ToInt(n, "bounds")));
+    while (std::getline(numbers, n, ',')) v.push_back(probe::ToInt<int>(n, "bounds"));
     if (v.size() != 4) throw probe::Error("a change is NAME=LEFT,TOP,WIDTH,HEIGHT: " + item);
     Lookup(Named, item.substr(0, eq))->SetBounds(v[0], v[1], v[2], v[3]);
   }

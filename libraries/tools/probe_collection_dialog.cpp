@@ -132,7 +132,7 @@ void Rule(TForm_BaseCollections& Form, std::istringstream& Words) {
   if (index < 0) throw probe::Error("no rule field " + field);
   ThxConditionPanel* row = FreeRow(Form);
   row->ChooseField(index);
-  const int code = int(probe::ToInt(condition, "condition"));
+  const int code = probe::ToInt<int>(condition, "condition");
   const int at = row->ComboBoxCond->Items().IndexOf(ThxCollectionRules::ConditionToString(code));
   if (at < 0) throw probe::Error("condition " + condition + " is not offered for " + field);
   row->ChooseCondition(at);

@@ -191,7 +191,7 @@ int TreeCommand(const probe::Args& args) {
     } else if (op == "consts") {
       Need(w, 2);
       const ThxLibrarySelectorRowIDConsts c =
-          LibrarySelectorRowIDConsts(ThxLibraryResourceType(probe::ToInt(w[1], "resource type")));
+          LibrarySelectorRowIDConsts(ThxLibraryResourceType(probe::ToIntIn(w[1], "resource type", lrtNone, lrtScriptureDownloads)));
       std::printf(
           "RowIDLibrary: %d\nRowIDCollections: %d\nRowIDMyCollections: %d\nRowIDOnline: %d\n"
           "RowIDFirstLibraryItem: %d\nRowIDMisc: %d\n",
@@ -265,7 +265,7 @@ int RefreshCommand(const probe::Args& args) {
       auto old = FlatBuffer(*source, w[1]);
       auto fresh = FlatBuffer(*source, w[2]);
       ThxSelectorBookMark mark;
-      mark.Index = int(probe::ToInt(w[3], "index"));
+      mark.Index = probe::ToInt<int>(w[3], "index");
       mark.RowID = mark.Index >= 1 && mark.Index <= old->VisibleIDs()->Count()
                        ? int64_t(old->VisibleIDs()->Items(mark.Index - 1))
                        : 0;

@@ -208,7 +208,7 @@ int MediaListCommand(const probe::Args& args) {
         selector.SetCollectionID(probe::ToInt(id, "collection id"));
         selector.SetCollectionLoadCtx(ctx == "inc" ? clcInclusions : ctx == "exc" ? clcExclusions : clcAll);
       } else {
-        selector.SetLibraryID(int32_t(probe::ToInt(what, "media type")));
+        selector.SetLibraryID(probe::ToInt<int32_t>(what, "media type"));
       }
       selector.RefreshData();
       test::DrainSelector(selector);
@@ -217,12 +217,12 @@ int MediaListCommand(const probe::Args& args) {
     } else if (command == "zoom") {
       std::string zoom;
       words >> zoom;
-      selector.SetUserZoom(int(probe::ToInt(zoom, "zoom")));
+      selector.SetUserZoom(probe::ToInt<int>(zoom, "zoom"));
       PrintGeometry(selector);
     } else if (command == "output") {
       std::string w, h;
       words >> w >> h;
-      selector.SetOutputSize(TRect{0, 0, int(probe::ToInt(w, "width")), int(probe::ToInt(h, "height"))});
+      selector.SetOutputSize(TRect{0, 0, probe::ToInt<int>(w, "width"), probe::ToInt<int>(h, "height")});
       std::printf("output: %dx%d\nbuild: %dx%d\n", selector.OutputSize().Width(), selector.OutputSize().Height(),
                   selector.ThumbWidth(), selector.ThumbHeight());
     } else if (command == "sort") {
@@ -264,7 +264,7 @@ int MediaListCommand(const probe::Args& args) {
                                         : tag == "aspect"    ? mpkAspect
                                                              : throw probe::Error("unknown menu " + tag);
       ThxFileSelectorPropertyHelper* helper = selector.PropertyHelper();
-      const bool written = helper && helper->SetProperty(kind, int(probe::ToInt(value, "value")));
+      const bool written = helper && helper->SetProperty(kind, probe::ToInt<int>(value, "value"));
       std::printf("click: %s\n", written ? "written" : "nothing");
     } else if (command == "sql") {
       std::string statement = probe::Rest(words);
@@ -313,9 +313,9 @@ int MediaSizerCommand(const probe::Args& args) {
     if (command == "size-only") {
       sizer.SetShowSizeOnly(value != "off");
     } else if (command == "set") {
-      sizer.SetPosition(int(probe::ToInt(value, "zoom")));
+      sizer.SetPosition(probe::ToInt<int>(value, "zoom"));
     } else if (command == "drag") {
-      sizer.TrackBar()->SetPosition(int(probe::ToInt(value, "position")));
+      sizer.TrackBar()->SetPosition(probe::ToInt<int>(value, "position"));
     } else if (command == "click") {
       ThxSpeedButton* target = nullptr;
       for (const auto& [name, button] : buttons)

@@ -200,12 +200,12 @@ int PresListCommand(const probe::Args& args) {
     } else if (command == "zoom") {
       std::string zoom;
       words >> zoom;
-      selector.SetUserZoom(int(probe::ToInt(zoom, "zoom")));
+      selector.SetUserZoom(probe::ToInt<int>(zoom, "zoom"));
       PrintGeometry(selector);
     } else if (command == "output") {
       std::string w, h;
       words >> w >> h;
-      selector.SetOutputSize(TRect{0, 0, int(probe::ToInt(w, "width")), int(probe::ToInt(h, "height"))});
+      selector.SetOutputSize(TRect{0, 0, probe::ToInt<int>(w, "width"), probe::ToInt<int>(h, "height")});
       std::printf("output: %dx%d\nthumb: %dx%d\n", selector.OutputSize().Width(), selector.OutputSize().Height(),
                   selector.ThumbWidth(), selector.ThumbHeight());
     } else if (command == "locate") {
@@ -242,7 +242,7 @@ int PresListCommand(const probe::Args& args) {
     } else if (command == "add-to") {
       std::string file, index;
       words >> file >> index;
-      AddToPackage(selector, file, int(probe::ToInt(index, "index")));
+      AddToPackage(selector, file, probe::ToInt<int>(index, "index"));
     } else {
       throw probe::Error("unknown command " + command);
     }

@@ -188,7 +188,7 @@ int ScheduleCommand(const probe::Args& args) {
     if (args[i] == "--check") {
       check = true;
     } else if (args[i] == "--zoom" && i + 1 < args.size()) {
-      zoom = int(probe::ToInt(args[++i], "zoom"));
+      zoom = probe::ToInt<int>(args[++i], "zoom");
       if (zoom < -1) throw probe::Error("zoom must be -1 or more: " + args[i]);
       control = true;
     } else if (args[i] == "--paint" && i + 2 < args.size()) {
@@ -196,12 +196,12 @@ int ScheduleCommand(const probe::Args& args) {
       const std::string& size = args[++i];
       const size_t x = size.find('x');
       if (x == std::string::npos) throw probe::Error("size must be WxH: " + size);
-      width = int(probe::ToInt(size.substr(0, x), "width"));
-      height = int(probe::ToInt(size.substr(x + 1), "height"));
+      width = probe::ToInt<int>(size.substr(0, x), "width");
+      height = probe::ToInt<int>(size.substr(x + 1), "height");
       if (width <= 0 || height <= 0 || width > 8192 || height > 8192) throw probe::Error("bad size: " + size);
       control = true;
     } else if (args[i] == "--info" && i + 1 < args.size()) {
-      info = int(probe::ToInt(args[++i], "row index"));
+      info = probe::ToInt<int>(args[++i], "row index");
     } else {
       throw probe::Error("unknown argument: " + args[i]);
     }
@@ -227,7 +227,7 @@ int ScheduleCommand(const probe::Args& args) {
 int ScheduleEditCommand(const probe::Args& args) {
   const char* usage = "schedule-edit MAIN.db INDEX title|notes TEXT";
   probe::NeedArgs(args, 4, usage);
-  const int index = int(probe::ToInt(args[1], "row index"));
+  const int index = probe::ToInt<int>(args[1], "row index");
   const std::u16string column = Utf8ToUtf16(args[2]);
   if (column != u"title" && column != u"notes") throw probe::Error("column must be title or notes: " + args[2]);
   TProbeServices services;

@@ -57,15 +57,7 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
   return parts;
 }
 
-int64_t Number(const std::string& Text) {
-  try {
-    size_t used = 0;
-    const long long value = std::stoll(Text, &used);
-    if (used == Text.size()) return value;
-  } catch (...) {
-  }
-  throw probe::Error("not a number: " + Text);
-}
+int64_t Number(const std::string& Text) { return probe::ToInt<int64_t>(Text, "number"); }
 
 std::vector<int64_t> IDs(const std::string& Text) {
   std::vector<int64_t> ids;

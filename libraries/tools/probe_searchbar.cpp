@@ -49,7 +49,7 @@ uint16_t KeyOf(const std::string& Name) {
       {"Up", VK_UP},     {"Down", VK_DOWN},     {"Left", VK_LEFT},     {"Right", VK_RIGHT}, {"Home", VK_HOME},
       {"End", VK_END},   {"Enter", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Back", VK_BACK},   {"Delete", VK_DELETE}};
   const auto it = keys.find(Name);
-  return it != keys.end() ? it->second : uint16_t(probe::ToInt(Name, "key"));
+  return it != keys.end() ? it->second : probe::ToInt<uint16_t>(Name, "key");
 }
 
 void PrintMenu(TFrame_SearchLocateBar& Bar) {
@@ -128,7 +128,7 @@ int SearchBarCommand(const probe::Args& args) {
     } else if (command == "menu") {
       std::string tag;
       words >> tag;
-      if (!bar.ChooseMenuItem(int32_t(probe::ToInt(tag, "tag")))) throw probe::Error("no menu item " + tag);
+      if (!bar.ChooseMenuItem(probe::ToInt<int32_t>(tag, "tag"))) throw probe::Error("no menu item " + tag);
       changed = now;
       PrintMenu(bar);
     } else if (command == "wait") {

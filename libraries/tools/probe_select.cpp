@@ -35,7 +35,7 @@ const TSelectStepEntry* FindStep(const std::string& Name) {
 
 int IntWord(const std::vector<std::string>& Words, size_t Index, const char* What) {
   if (Words.size() <= Index) throw Error(Words[0] + " needs " + What);
-  return int(ToInt(Words[Index], What));
+  return ToInt<int>(Words[Index], What);
 }
 
 // "shift", "ctrl" or "alt" among the words from Index on.
@@ -150,7 +150,7 @@ nlohmann::json NumberedRows(int Count) {
 int SelectCommand(const Args& args) {
   const char* usage = "select N SCRIPT";
   NeedArgs(args, 2, usage);
-  const int rows = int(ToInt(args[0], "row count"));
+  const int rows = ToInt<int>(args[0], "row count");
   if (rows < 0) throw Error("row count must not be negative");
   std::ifstream script(args[1]);
   if (!script) throw Error("cannot read " + args[1]);
@@ -186,13 +186,13 @@ void Say(const std::string& Line) {
 int SelectLiveCommand(const Args& args) {
   const char* usage = "select-live N [--timeout MS] [--allows-delete] [--deletes-rows]";
   NeedArgs(args, 1, usage);
-  const int rows = int(ToInt(args[0], "row count"));
+  const int rows = ToInt<int>(args[0], "row count");
   if (rows < 0) throw Error("row count must not be negative");
   int timeout = 10000;
   bool allowsDelete = false, deletesRows = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(ToInt(args[++i], "timeout"));
+      timeout = ToInt<int>(args[++i], "timeout");
     else if (args[i] == "--allows-delete")
       allowsDelete = true;
     else if (args[i] == "--deletes-rows")

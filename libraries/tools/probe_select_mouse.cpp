@@ -19,7 +19,7 @@ namespace {
 
 int ItemWord(const std::vector<std::string>& Words) {
   if (Words.size() < 2) throw Error(Words[0] + " needs an item");
-  return int(ToInt(Words[1], "an item"));
+  return ToInt<int>(Words[1], "an item");
 }
 
 // "shift" and "ctrl" as the key bits of a mouse message.
@@ -52,7 +52,7 @@ void Click(TSelectProbe& Probe, const std::vector<std::string>& W) {
 // drag-over X Y [new] [over] [node]: without words, new and over.
 void DragOverStep(TSelectProbe& Probe, const std::vector<std::string>& W) {
   if (W.size() < 3) throw Error("drag-over needs X Y");
-  const int x = int(ToInt(W[1], "X")), y = int(ToInt(W[2], "Y"));
+  const int x = ToInt<int>(W[1], "X"), y = ToInt<int>(W[2], "Y");
   bool allowNew = W.size() == 3, allowOver = W.size() == 3, allowNode = false;
   for (size_t i = 3; i < W.size(); ++i) {
     if (W[i] == "new")
@@ -144,11 +144,11 @@ void RunLive(ThxWinControl& Host, ThxBaseSelector& Selector, int Timeout, const 
 // mouse input; rows drag, and a drag is accepted anywhere as an insertion.
 int MouseLiveCommand(const Args& args) {
   NeedArgs(args, 1, "mouse-live N [--timeout MS]");
-  const int rows = int(ToInt(args[0], "row count"));
+  const int rows = ToInt<int>(args[0], "row count");
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(ToInt(args[++i], "timeout"));
+      timeout = ToInt<int>(args[++i], "timeout");
     else
       throw Error("unknown argument: " + args[i]);
   }
@@ -206,7 +206,7 @@ int TreeLiveCommand(const Args& args) {
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(ToInt(args[++i], "timeout"));
+      timeout = ToInt<int>(args[++i], "timeout");
     else
       throw Error("unknown argument: " + args[i]);
   }

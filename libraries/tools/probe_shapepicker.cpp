@@ -89,7 +89,7 @@ int ShapesCommand(const probe::Args& args) {
     const std::string value = args[++i];
     std::printf("> %s %s\n", option.c_str(), value.c_str());
     if (option == "--category") {
-      popup.ListBoxCategories()->SetItemIndex(int(probe::ToInt(value, "category")));
+      popup.ListBoxCategories()->SetItemIndex(probe::ToInt<int>(value, "category"));
       popup.CategoryClick();
       std::printf("scroll: %d\n", stack.ScrollBox()->VertScrollBar().Position());
       PrintSelected(popup);
@@ -97,8 +97,8 @@ int ShapesCommand(const probe::Args& args) {
       ThxScrollBox& box = *stack.ScrollBox();
       const int range = box.VertScrollBar().Range() - box.ClientHeight();
       const int y = !value.empty() && value.back() == '%'
-                        ? int(probe::ToInt(value.substr(0, value.size() - 1), "percent") * range / 100)
-                        : int(probe::ToInt(value, "scroll position"));
+                        ? int(probe::ToIntIn(value.substr(0, value.size() - 1), "percent", 0, 100) * range / 100)
+                        : probe::ToInt<int>(value, "scroll position");
       box.Perform(WM_VSCROLL, SB_THUMBTRACK | (WPARAM(y) << 16));
       std::printf("scroll: %d of %d\n", box.VertScrollBar().Position(), range);
       PrintSelected(popup);

@@ -101,7 +101,7 @@ TOptions ParseOptions(const probe::Args& Args) {
       else if (m == "partial") o.Mode = emPartial;
       else throw probe::Error("unknown mode: " + m);
     } else if (a == "--zoom") {
-      o.Zoom = int(probe::ToInt(value(), "zoom"));
+      o.Zoom = probe::ToInt<int>(value(), "zoom");
       if (o.Zoom < 0 || o.Zoom > 100) throw probe::Error("zoom must be 0 to 100");
     } else if (a == "--output") {
       const std::string& s = value();
@@ -195,7 +195,7 @@ void PrintMarker(ThxSlideSelectorBase& List) {
 std::vector<int> Indexes(const std::string& Text) {
   std::vector<int> list;
   std::stringstream words(Text);
-  for (std::string item; std::getline(words, item, ',');) list.push_back(int(probe::ToInt(item, "item")));
+  for (std::string item; std::getline(words, item, ',');) list.push_back(probe::ToInt<int>(item, "item"));
   return list;
 }
 
@@ -347,7 +347,7 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
   words >> op >> a >> b >> c >> d;
   if (op == "move" && Slides) {
     Select(List, Indexes(a));
-    Slides->MoveSelectedItems(int(probe::ToInt(b, "before")));
+    Slides->MoveSelectedItems(probe::ToInt<int>(b, "before"));
   } else if (op == "delete" && Slides) {
     Select(List, Indexes(a));
     const bool allowed = Slides->CanDelete();
@@ -357,7 +357,7 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
     if ((a != "songs" && a != "pres") || (d != "on" && d != "between"))
       throw probe::Error("drop songs|pres IDS INDEX on|between");
     const std::vector<int64_t> rows = RowIDs(b);
-    const int index = int(probe::ToInt(c, "index"));
+    const int index = probe::ToInt<int>(c, "index");
     const int before = Slides->Count();
     Slides->Between = d == "between";
     if (a == "songs") {
@@ -374,10 +374,10 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
   } else if (op == "theme" && Slides && Libraries) {
     ThxPresentationSelector& themes = Libraries->Presentations(true);
     SelectRows(themes, {probe::ToInt(a, "theme row")});
-    const bool applied = Slides->AddTheme(&themes, b == "all" ? -1 : int(probe::ToInt(b, "index")));
+    const bool applied = Slides->AddTheme(&themes, b == "all" ? -1 : probe::ToInt<int>(b, "index"));
     std::printf("theme: %s\n", applied ? "applied" : "not loaded");
   } else if (op == "key") {
-    uint16_t key = uint16_t(probe::ToInt(a, "key"));
+    uint16_t key = probe::ToInt<uint16_t>(a, "key");
     std::printf("key: %s\n", List.ProcessKeyDown(key, 0) ? "taken" : "not taken");
   } else if (op == "refresh" && Schedule) {
     const uint64_t before = List.DataSource()->Data() ? List.DataSource()->Data()->Serial() : 0;

@@ -52,7 +52,7 @@ int SlideSizerLiveCommand(const probe::Args& args) {
     if (args[i] == "--extra" && i + 1 < args.size())
       extra = Utf8ToUtf16(args[++i]);
     else if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(probe::ToInt(args[++i], "timeout"));
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else
       throw probe::Error("unknown argument: " + args[i]);
   }

@@ -222,10 +222,10 @@ int ThumbsCommand(const probe::Args& args) {
   for (size_t i = 2; i < args.size(); ++i) {
     if (i + 1 >= args.size()) throw probe::Error(args[i] + " needs a value");
     if (args[i] == "--ppt-fake") {
-      fakeSlides = int(probe::ToInt(args[++i], "slide count"));
+      fakeSlides = probe::ToInt<int>(args[++i], "slide count");
       if (fakeSlides < 1 || fakeSlides > 100) throw probe::Error("slide count must be 1 to 100");
     } else if (args[i] == "--paints") {
-      paints = int(probe::ToInt(args[++i], "paints"));
+      paints = probe::ToInt<int>(args[++i], "paints");
       if (paints < 1 || paints > 1000) throw probe::Error("paints must be 1 to 1000");
     } else {
       throw probe::Error("unknown option: " + args[i]);

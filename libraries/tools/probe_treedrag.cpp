@@ -94,7 +94,7 @@ int TreeDragLiveCommand(const probe::Args& args) {
   int timeout = 10000;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(probe::ToInt(args[++i], "timeout"));
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else
       throw probe::Error("unknown argument: " + args[i]);
   }

@@ -120,7 +120,7 @@ class TextsScript {
       if (!FPresentation->Globals())
         FPresentation->Themes().CreatePresentation(zv::ptPresentationTheme)->SetUID(u"GLOBAL");
       FPresentation->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", zv::dtInt,
-                                                 zv::ThxVariant::Int(int(zv::probe::ToInt(words[1], "count"))));
+                                                 zv::ThxVariant::Int(zv::probe::ToInt<int>(words[1], "count")));
     } else if (op == "next") {
       FNextItem = zv::Utf8ToUtf16(Joined(words, 1));
     } else {
@@ -176,7 +176,7 @@ class TextsScript {
       const size_t colon = line.find(':');
       if (colon != std::string::npos && colon > 0 &&
           line.find_first_not_of("0123456789") == colon) {
-        style = int(zv::probe::ToInt(line.substr(0, colon), "style"));
+        style = zv::probe::ToInt<int>(line.substr(0, colon), "style");
         line = line.substr(colon + 1);
       }
       if (!first) builder.NewLine();

@@ -243,7 +243,7 @@ int Options(const Args& args) {
     else if (args[i] == "--set")
       settings.push_back(ParseSetting(next(), 3));
     else if (args[i] == "--page")
-      page = int(probe::ToInt(next(), "page"));
+      page = probe::ToInt<int>(next(), "page");
     else if (args[i] == "--preview")
       preview = next();
     else if (args[i] == "--time")
@@ -265,7 +265,7 @@ int Options(const Args& args) {
   std::shared_ptr<ThxSteppedTime> stepped;
   if (!time.empty()) {
     if (time.size() != 5 || time[2] != ':') throw Error("--time takes HH:MM: " + time);
-    const double minutes = double(probe::ToInt(time.substr(0, 2), "hour") * 60 + probe::ToInt(time.substr(3), "minute"));
+    const double minutes = double(probe::ToIntIn(time.substr(0, 2), "hour", 0, 23) * 60 + probe::ToIntIn(time.substr(3), "minute", 0, 59));
     stepped = std::make_shared<ThxSteppedTime>(EncodeDateSafe(2026, 1, 5) + minutes / 1440.0);
     GlobalClock().SetTimeSource(stepped);
   }

@@ -100,7 +100,7 @@ void PrintState(const std::string& label, const std::string& handled, TaeInputMa
 int EditCommand(const Args& args) {
   probe::NeedArgs(args, 2, "edit RTFFILE WIDTH KEYS...");
   auto text = probe::LoadRTF(args[0]);
-  const float width = static_cast<float>(probe::ToDouble(args[1], "WIDTH"));
+  const float width = probe::ToFloat(args[1], "WIDTH");
   InitFontFallbacks();
   TaeTextFormatterWin formatter(ThxDPIHelper::Create());
   formatter.Format(*text, width);
@@ -155,15 +155,15 @@ void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, 
     manager.SetBold(selected.IsBold() ? TaeToggleStyleState::tssOff : TaeToggleStyleState::tssOn);
   } else if (verb == "list-level") {
     manager.SetParagraphAttribute(TaeAttributeVar::avParaListLevelAdjust,
-                                  ThxVariant::Int(static_cast<int32_t>(probe::ToInt(rest, "STEP"))));
+                                  ThxVariant::Int(probe::ToInt<int32_t>(rest, "STEP")));
   } else if (verb == "drag-move") {
     // "A-B TO": characters A to B dropped before character TO.
     const size_t dash = rest.find('-'), space = rest.find(' ');
     if (dash == std::string::npos || space == std::string::npos || space < dash)
       throw probe::Error("drag-move needs A-B TO, not \"" + rest + "\"");
-    const auto first = static_cast<int32_t>(probe::ToInt(rest.substr(0, dash), "A"));
-    const auto last = static_cast<int32_t>(probe::ToInt(rest.substr(dash + 1, space - dash - 1), "B"));
-    const auto to = static_cast<int32_t>(probe::ToInt(rest.substr(space + 1), "TO"));
+    const auto first = probe::ToInt<int32_t>(rest.substr(0, dash), "A");
+    const auto last = probe::ToInt<int32_t>(rest.substr(dash + 1, space - dash - 1), "B");
+    const auto to = probe::ToInt<int32_t>(rest.substr(space + 1), "TO");
     manager.SetSelection(first, last - first + 1);
     ThxPointF drop = manager.GetScreenPoint(
         manager.TextFormatter()->GetSelectionPointFromSelectionPos(TaeSelectionPos{to, false}));
@@ -173,8 +173,8 @@ void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, 
   } else if (verb == "dblclick") {
     const size_t space = rest.find(' ');
     if (space == std::string::npos) throw probe::Error("dblclick needs X Y");
-    const auto x = static_cast<float>(probe::ToDouble(rest.substr(0, space), "X"));
-    const auto y = static_cast<float>(probe::ToDouble(rest.substr(space + 1), "Y"));
+    const auto x = probe::ToFloat(rest.substr(0, space), "X");
+    const auto y = probe::ToFloat(rest.substr(space + 1), "Y");
     TaeCursor cursor = 0;
     manager.MouseDown(TaeMouseButton::mbLeft, ssLeft | ssDouble, x, y, cursor);
     manager.MouseUp(TaeMouseButton::mbLeft, 0, x, y, cursor);

@@ -132,7 +132,7 @@ int Demo(const Args& In) {
   if (a.size() > 2) throw Error("unexpected argument " + a[2] + ": " + kUsage);
   const bool install = a[1] == "install";
   if (!install && a[1] != "remove") throw Error("install or remove, not " + a[1]);
-  const int abort_at = abort_text.empty() ? -1 : int(ToInt(abort_text, "PCT"));
+  const int abort_at = abort_text.empty() ? -1 : ToInt<int>(abort_text, "PCT");
 
   UseHome(a[0]);
   // The services up to library storage, as the program's start-up makes

@@ -162,7 +162,7 @@ ThxRSDeviceType DeviceTypeOf(const std::string& Name) {
       {"windows", rsdtWindows},   {"streamdeck", rsdtStreamDeck},    {"companion", rsdtCompanion}};
   for (const auto& [name, type] : names)
     if (Name == name) return type;
-  return ThxRSDeviceType(ToInt(Name, "device type"));
+  return ThxRSDeviceType(ToInt<uint8_t>(Name, "device type"));
 }
 
 class TPopupScript {
@@ -453,8 +453,8 @@ void ConfigStep(test::RemoteUIEnv& Env, TForm_MidiControlConfig& Form, const std
     PumpEvents();
   } else if (verb == "note") {
     Need(L, 4);
-    const auto channel = uint8_t(ToInt(L[1], "channel") - 1);
-    const auto note = uint8_t(ToInt(L[2], "note"));
+    const auto channel = uint8_t(ToIntIn(L[1], "channel", 1, 16) - 1);
+    const auto note = ToInt<uint8_t>(L[2], "note");
     const auto velocity = uint8_t(L.size() > 3 ? ToInt(L[3], "velocity") : 100);
     Env.Sequencer->Inject(Form.ComboBox_Device->Items().Get(Form.ComboBox_Device->ItemIndex()),
                           MidiMsgToShort(MakeMidiNoteOn(channel, note, velocity)));
@@ -584,7 +584,7 @@ int MidiExport(const Args& args) {
     if (L[0] == "input") control->SetInputDeviceName(L.size() > 1 && L[1] != "none" ? Utf8ToUtf16(Rest(L, 1)) : u"");
     else if (L[0] == "stored") {
       Need(L, 3);
-      MidiControlStore()->SaveMidiExportSettings(int(ToInt(L[1], "edition")), int(ToInt(L[2], "routing")),
+      MidiControlStore()->SaveMidiExportSettings(ToInt<int>(L[1], "edition"), ToInt<int>(L[2], "routing"),
                                                   Utf8ToUtf16(Rest(L, 3)));
     } else if (L[0] == "stored-path") {
       options->SavePath(kAbletonExportPathName, L.size() > 1 && L[1] != "empty" ? Rest(L, 1) : "");

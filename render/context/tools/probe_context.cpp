@@ -246,7 +246,7 @@ void ContextScript::Run(const std::string& line) {
     std::printf("reset needed: %s\n", Bool(Context().GetResetNeeded()));
   } else if (cmd == "fail-init") {
     need(1, "fail-init COUNT");
-    Context().FailNextInits(int(probe::ToInt(w[1], "count")));
+    Context().FailNextInits(probe::ToInt<int>(w[1], "count"));
   } else if (cmd == "reset") {
     const bool done = Context().Reset();
     PrintDevice();

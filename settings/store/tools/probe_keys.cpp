@@ -158,7 +158,7 @@ int KeysCommand(const probe::Args& arguments) {
   uint64_t now = 1000000;  // a stepped clock: waits add to it
   for (const std::string& name : keys) {
     if (name.rfind("wait:", 0) == 0) {
-      now += uint64_t(probe::ToInt(name.substr(5), "MS"));
+      now += probe::ToInt<uint64_t>(name.substr(5), "MS");
       continue;
     }
     const TKey key = ParseKey(name);
@@ -195,7 +195,7 @@ int LabelCommand(const probe::Args& arguments) {
     } else if (a == "--style" || a == "--without") {
       if (i + 1 >= arguments.size()) throw probe::Error("missing value after " + a);
       if (a == "--style")
-        style = static_cast<int>(probe::ToInt(arguments[++i], "N"));
+        style = probe::ToInt<int>(arguments[++i], "N");
       else
         without.push_back(Utf8ToUtf16(arguments[++i]));
     } else {

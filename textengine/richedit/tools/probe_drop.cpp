@@ -26,7 +26,7 @@ int Drop(const Args& args) {
   int timeout = 8000;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
+      timeout = probe::ToInt<int>(args[++i], "milliseconds");
     else
       throw probe::Error("usage: drop [--timeout MS]");
   }

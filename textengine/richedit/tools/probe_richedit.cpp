@@ -142,8 +142,8 @@ int RichEdit(const Args& args) {
   const std::string size = args[1];
   const size_t x = size.find('x');
   if (x == std::string::npos) throw probe::Error("size must be WxH: " + size);
-  const int w = static_cast<int>(probe::ToInt(size.substr(0, x), "width"));
-  const int h = static_cast<int>(probe::ToInt(size.substr(x + 1), "height"));
+  const int w = probe::ToInt<int>(size.substr(0, x), "width");
+  const int h = probe::ToInt<int>(size.substr(x + 1), "height");
   if (w <= 0 || h <= 0 || w > 8000 || h > 8000) throw probe::Error("size out of range: " + size);
   bool agg = false, menu = false, wysiwyg = false;
   std::u16string typed;
@@ -159,13 +159,13 @@ int RichEdit(const Args& args) {
     else if (a == "--menu") menu = true;
     else if (a == "--wysiwyg") wysiwyg = true;
     else if (a == "--type") typed = Utf8ToUtf16(next("--type"));
-    else if (a == "--scroll") scroll = static_cast<int>(probe::ToInt(next("--scroll"), "scroll"));
+    else if (a == "--scroll") scroll = probe::ToInt<int>(next("--scroll"), "scroll");
     else if (a == "--select") {
       const std::string& r = next("--select");
       const size_t dash = r.find('-');
       if (dash == std::string::npos) throw probe::Error("--select needs A-B");
-      selA = static_cast<int>(probe::ToInt(r.substr(0, dash), "selection start"));
-      selB = static_cast<int>(probe::ToInt(r.substr(dash + 1), "selection end"));
+      selA = probe::ToInt<int>(r.substr(0, dash), "selection start");
+      selB = probe::ToInt<int>(r.substr(dash + 1), "selection end");
     } else if (a == "--keys") {
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) keys.push_back(args[++i]);
     } else {
@@ -269,7 +269,7 @@ int Import(const Args& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--hive" && i + 1 < args.size()) hive = args[++i];
     else if (args[i] == "--filter" && i + 1 < args.size())
-      filter = static_cast<int>(probe::ToInt(args[++i], "filter entry"));
+      filter = probe::ToInt<int>(args[++i], "filter entry");
     else
       throw probe::Error(std::string("usage: ") + usage);
   }

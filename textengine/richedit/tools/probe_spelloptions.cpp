@@ -66,7 +66,7 @@ int ShowOnScreen(const Args& args) {
   bool makeNew = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
+      timeout = probe::ToInt<int>(args[++i], "milliseconds");
     else if (args[i] == "--shot" && i + 1 < args.size())
       shot = args[++i];
     else if (args[i] == "--query-shot" && i + 1 < args.size())

@@ -316,7 +316,7 @@ class TWebTabRun {
       FDlg->Answer = rest;
     } else if (cmd == "wait") {
       // At most MS, less once no snapshot or lyrics download is pending.
-      const int ms = int(ToInt(rest, "wait"));
+      const int ms = ToInt<int>(rest, "wait");
       RunUntil([this] { return FFrame->SnapshotContext() == pcUndefined && FFrame->DownloadContext() == iaNone; },
                ms);
     } else {
@@ -415,15 +415,15 @@ int Onboarding(const Args& args) {
     };
     if (args[i] == "--message") message = value("--message");
     else if (args[i] == "--size") {
-      width = int(ToInt(value("--size"), "W"));
-      height = int(ToInt(value("--size"), "H"));
+      width = ToInt<int>(value("--size"), "W");
+      height = ToInt<int>(value("--size"), "H");
     } else if (args[i] == "--build") build = value("--build");
     else if (args[i] == "--monitor") {
       const std::string m = value("--monitor");
       const size_t x = m.find('x');
       if (x == std::string::npos) throw Error("--monitor WxH");
-      monitorW = int(ToInt(m.substr(0, x), "W"));
-      monitorH = int(ToInt(m.substr(x + 1), "H"));
+      monitorW = ToInt<int>(m.substr(0, x), "W");
+      monitorH = ToInt<int>(m.substr(x + 1), "H");
     } else throw Error("unknown option " + args[i]);
   }
   TWebProbeApp app;
