@@ -43,7 +43,6 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/tests/scripted_dialogs.h"
 #include "HX.FileDialogs.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
@@ -56,6 +55,7 @@
 #include "main.h"
 #include "probe_form.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -68,8 +68,7 @@ constexpr const char* kUsage = "HOME PROFILE SCRIPT";
 // What a line and a report line work with.
 struct TScheduleUi {
   TFormZevarinthalMain& Form;
-  test::TMemoryWindowSystem& Windows;
-  test::ScriptedMessageDlg& Boxes;
+  probe::TMessageBoxes& Boxes;
   std::shared_ptr<ThxScriptedFileDialogs> Files;
   ThxScheduleSelector& Schedule() {
     ThxScheduleSelector* list = Form.GetScheduleSelectorCtrl();
@@ -100,12 +99,6 @@ std::string FlagValue(const TLineArgs& Args, const std::string& Flag) {
   for (size_t i = 0; i + 1 < Args.size(); ++i)
     if (Args[i] == Flag) return Args[i + 1];
   return {};
-}
-
-// A box's text on one line: its line breaks become blanks.
-std::string OneLine(std::string Text) {
-  std::replace(Text.begin(), Text.end(), '\n', ' ');
-  return Text;
 }
 
 std::string Absolute(const std::string& File) { return std::filesystem::absolute(File).string(); }
@@ -165,15 +158,7 @@ bool IsPreviewList(const std::string& Word) {
   throw Error("not live or prev: " + Word);
 }
 
-int Number(const std::string& Word) {
-  try {
-    size_t used = 0;
-    const int n = std::stoi(Word, &used);
-    if (used == Word.size()) return n;
-  } catch (const std::exception&) {
-  }
-  throw Error("not a number: " + Word);
-}
+int Number(const std::string& Word) { return probe::ToInt<int>(Word, "number"); }
 
 // The window active and List focused, as a click leaves them: the lists'
 // handlers answer a focused list only.
@@ -240,7 +225,7 @@ const std::vector<TScriptLine>& ScriptLines() {
        }},
       {"select", "ROW", 1,
        [](TScheduleUi& Ui, const TLineArgs& A) {
-         probe::SelectScheduleRow(Ui.Form, std::stoi(A[0]));
+         probe::SelectScheduleRow(Ui.Form, probe::ToInt<int>(A[0], "row"));
          WaitIdle(Ui);
        }},
       {"keydown", "[down|up|return]", 0,
@@ -389,9 +374,9 @@ int ScheduleUi(const Args& args) {
   const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
   // Every line is checked before the window starts.
   for (const auto& words : script) FindLine(words);
-  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows) {
-    std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
-    TScheduleUi ui{Form, Windows, *boxes, std::make_shared<ThxScriptedFileDialogs>()};
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, probe::TProgram&) {
+    probe::TMessageBoxes boxes;
+    TScheduleUi ui{Form, boxes, std::make_shared<ThxScriptedFileDialogs>()};
     std::shared_ptr<IhxFileDialogs> previous = RegisterFileDialogs(ui.Files);
     try {
       for (const auto& words : script) {
@@ -399,11 +384,11 @@ int ScheduleUi(const Args& args) {
         // What a line queued and did not use is not left for the next.
         ui.Files = std::make_shared<ThxScriptedFileDialogs>();
         RegisterFileDialogs(ui.Files);
-        const size_t shown = boxes->Shown.size();
+        const size_t shown = boxes.Shown.size();
         FindLine(words).Run(ui, TLineArgs(words.begin() + 1, words.end()));
-        for (size_t i = shown; i < boxes->Shown.size(); ++i)
-          std::cout << "box: " << OneLine(Utf16ToUtf8(boxes->Shown[i].Msg)) << "\n";
-        boxes->Answers.clear();
+        for (size_t i = shown; i < boxes.Shown.size(); ++i)
+          std::cout << "box: " << probe::OneLine(boxes.Shown[i].Msg) << "\n";
+        boxes.Answers.clear();
         for (const TReportLine& line : ReportLines()) std::cout << line.Name << ": " << line.Text(ui) << "\n";
       }
     } catch (...) {
