@@ -31,6 +31,7 @@
 #include "HXctrl.ScrollBar.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -180,10 +181,10 @@ int LayoutCommand(const probe::Args& args) {
   selector.SetBounds(0, 0, 2 * width - selector.ClientWidth(), 2 * height - selector.ClientHeight());
   selector.OnAddLayouts = [&](test::TTestSelector& S) { BuildLayout(S, fixture); };
   selector.HandleNeeded();
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   selector.SetCollectionID(1);
   selector.RefreshCollection();
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   ThxSelectorLayout* layout = selector.ActiveLayout();
   if (!layout) throw probe::Error("no layout");
   selector.ClearSelection();

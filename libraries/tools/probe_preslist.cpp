@@ -42,7 +42,6 @@
 #include "HX.DataSet.h"
 #include "HX.Files.h"
 #include "HX.MessageDlg.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
@@ -66,6 +65,7 @@
 #include "probe_listscript.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -97,7 +97,7 @@ void WriteThumbnails(ThxPresentationSelector& Selector, const std::string& Dir) 
         all = false;
     }
     if (all || std::chrono::steady_clock::now() > deadline) break;
-    test::DrainSelector(Selector);
+    probe::DrainSelector(Selector);
     ThxThread::CheckSynchronize(10);
   }
   for (int i = 1; i <= Selector.Count(); ++i) {
@@ -153,8 +153,7 @@ int PresListCommand(const probe::Args& args) {
   // The list renders its thumbnails on the show's software device, as in
   // the program; the list's loads and exports read the settings store.
   probe::ScratchFolder scratch("zvprobe-pres-list");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
-  test::TSelectorProbeApp app;
+  probe::TShowServices services;
   probe::TScriptedListDialogs dialogs;
   TzvThumbnailProfile profile(AddPathDelimiter(args[0]), scratch.Make("shared") + "/", scratch.Make("thumbs") + "/");
   ThxSlideThumbnailBuilder builder;
@@ -173,7 +172,7 @@ int PresListCommand(const probe::Args& args) {
   selector.SetGlobals(nullptr, themes ? nullptr : GetDefaultThemeForType(ptPresentation));
   selector.Init(themes ? lrtThemes : lrtPresentations, ptNone, args[0]);
   if (!selector.DataSourcePresentation()) throw probe::Error("no library in " + args[0]);
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
 
   for (std::string line; std::getline(script, line);) {
     std::istringstream words(line);
@@ -196,7 +195,7 @@ int PresListCommand(const probe::Args& args) {
       std::printf("new: %lld\n", static_cast<long long>(test::StoreLibraryPresentation(
                                      args[0], folder, Utf8ToUtf16(rest), ready, shaped ? TColor(0x0080FF) : clNone)));
       // The revision monitor's message arrives on the main thread's queue.
-      for (int i = 0; i < 50 && selector.Count() == before; ++i) test::DrainSelector(selector);
+      for (int i = 0; i < 50 && selector.Count() == before; ++i) probe::DrainSelector(selector);
     } else if (command == "zoom") {
       std::string zoom;
       words >> zoom;

@@ -22,12 +22,13 @@
 #include "HX.Clipboard.h"
 #include "HX.DataSet.h"
 #include "HX.SQLite3Lib.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.WordWrapUtils.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -131,7 +132,7 @@ class TScriptureProbe {
   }
 
  private:
-  void Drain() { test::DrainSelector(*FSelector); }
+  void Drain() { probe::DrainSelector(*FSelector); }
   std::string Field(int Index, const std::u16string& Name) {
     ThxDataSet data;
     if (!FSelector->DataSource()->PrepareRowData(Index, {Name}, data)) return "?";
@@ -177,7 +178,7 @@ int ScriptureCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "scripture FOLDER SCRIPT");
   std::ifstream script(args[1]);
   if (!script) throw probe::Error("cannot read " + args[1]);
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   TScriptureProbe probe(args[0]);
   for (std::string line; std::getline(script, line);) {
     line = Trim(line);

@@ -31,6 +31,7 @@
 #include "ZVframe.SearchLocationBar.VCL.h"
 #include "probe_listscript.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -63,7 +64,7 @@ int SearchBarCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "search-bar SCRIPT");
   std::ifstream script(args[0]);
   if (!script) throw probe::Error("cannot read " + args[0]);
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   nlohmann::json rows = nlohmann::json::array();
   for (int i = 1; i <= 5; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
   test::TTestSelector selector(nullptr, nlohmann::json{{"collections", {{"1", rows}}}});

@@ -17,6 +17,8 @@
 #include "HXctrl.BaseSelector.h"
 #include "probe_select.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
@@ -155,7 +157,7 @@ int SelectCommand(const Args& args) {
   std::ifstream script(args[1]);
   if (!script) throw Error("cannot read " + args[1]);
 
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   test::TTestSelector selector(nullptr, {{"collections", {{"1", NumberedRows(rows)}}}});
   selector.SetBounds(0, 0, 300, 200);
   test::ShowTestCollection(selector, 1);
@@ -169,7 +171,7 @@ int SelectCommand(const Args& args) {
     std::printf("> %s\n", line.c_str());
     const int itemRepaints = selector.ItemRepaints;
     step->Run(probe, words);
-    test::DrainSelector(selector);
+    probe::DrainSelector(selector);
     PrintStep(probe, itemRepaints);
   }
   return 0;
@@ -200,7 +202,7 @@ int SelectLiveCommand(const Args& args) {
     else
       throw Error("unknown argument: " + args[i]);
   }
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 320, 220);
   test::TTestSelector selector(&host, {{"collections", {{"1", NumberedRows(rows)}}}});
@@ -222,7 +224,7 @@ int SelectLiveCommand(const Args& args) {
     if (Key != platform::VK_ESCAPE) return;
     Key = 0;
     QTimer::singleShot(0, [&] {
-      test::DrainSelector(selector);
+      probe::DrainSelector(selector);
       report("end");
       QCoreApplication::exit(0);
     });

@@ -12,6 +12,8 @@
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "probe_select.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
@@ -119,7 +121,7 @@ void RunLive(ThxWinControl& Host, ThxBaseSelector& Selector, int Timeout, const 
     if (Key != platform::VK_ESCAPE) return;
     Key = 0;
     QTimer::singleShot(0, [&] {
-      test::DrainSelector(Selector);
+      probe::DrainSelector(Selector);
       Say(End());
       QCoreApplication::exit(0);
     });
@@ -152,7 +154,7 @@ int MouseLiveCommand(const Args& args) {
     else
       throw Error("unknown argument: " + args[i]);
   }
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 320, 240);
   test::TTestSelector selector(&host, {{"collections", {{"1", NumberedRows(rows)}}}});
@@ -210,7 +212,7 @@ int TreeLiveCommand(const Args& args) {
     else
       throw Error("unknown argument: " + args[i]);
   }
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 260, 320);
   TLiveLibrarySelector selector(&host);
@@ -222,10 +224,10 @@ int TreeLiveCommand(const Args& args) {
   selector.AddLibraryItem(u"All Songs", u"songs", 0);
   selector.HandleNeeded();
   selector.SetDataPath(args[0]);
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   const int shared = selector.DataSource()->GetIndex(selector.RowIDConsts().RowIDCollections);
   if (shared > 0 && !selector.DataSource()->IsExpanded(shared)) selector.DataSource()->ExpandCollapseItem(shared);
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   selector.OnDataChange = [&](ThxComponent*) { Say("count: " + std::to_string(selector.Count())); };
   selector.OnDragOverEx = [](ThxBaseSelector*, ThxComponent*, int, int, int, int, bool&, bool& Over, bool&) {
     Over = true;

@@ -16,7 +16,6 @@
 
 #include "HX.Canvas.h"
 #include "HX.Files.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Shape.List.h"
 #include "HX.Strings.h"
 #include "HXctrl.Edit.VCL.h"
@@ -28,6 +27,7 @@
 #include "ZVframe.ShapeSelector.VCL.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -67,8 +67,7 @@ int ShapesCommand(const probe::Args& args) {
   const std::string list = AddPathDelimiter(args[0]) + "HX.ShapesList.xml";
   if (!FileExists(list)) throw probe::Error("no shape list " + list);
   probe::ScratchFolder scratch("zvprobe-shapes");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
-  test::TSelectorProbeApp app;
+  probe::TShowServices services;
   TFrame_PopupShapeSelector popup(nullptr, list, scratch.Make("db") + "/shapes.1.db");
   popup.SetBounds(0, 0, 520, 400);
   popup.HandleNeeded();
@@ -104,7 +103,7 @@ int ShapesCommand(const probe::Args& args) {
       PrintSelected(popup);
     } else if (option == "--search") {
       popup.EditSearch()->SetText(Utf8ToUtf16(value));
-      test::DrainSelector(*popup.ShapeSelectorSearch());
+      probe::DrainSelector(*popup.ShapeSelectorSearch());
       ThxShapeSelector& found = *popup.ShapeSelectorSearch();
       std::string rows;
       for (int k = 1; k <= found.Count() && k <= 8; ++k)

@@ -12,7 +12,9 @@
 // SOURCE is a package database ("db:MAIN.db", the presentation of its first
 // row), a song of a data folder's song library ("song:DATADIR:ID") or a
 // schedule item ("schedule:MAIN.db:ROW", shown by the schedule item's slide
-// list over the schedule list stand-in). Prints the geometry
+// list over the program's schedule list). The program runs as its entry
+// starts it, its main window made (the default themes, the song labels of
+// the start-up list). Prints the geometry
 // ("thumb:", "picture:", "rest:"), each row (slide_no, title, colours,
 // placeholder, overlays, Duration) and the marker; --paint writes the list
 // as painted. With --thumbs a thumbnail builder over scratch caches renders
@@ -42,7 +44,6 @@
 #include "HX.Canvas.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HX.UndoStack.h"
 #include "HXctrl.SelectorLayout.h"
@@ -53,15 +54,16 @@
 #include "ZV.PresentationsLoader.h"
 #include "HX.Bitmap.h"
 #include "HX.Thread.h"
-#include "ZV.ScheduleTestList.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -251,7 +253,7 @@ class TDropLibraries {
       FSongs->HandleNeeded();
       FSongs->SetDataPath(Need());
       if (!FSongs->DataSourceSong()) throw probe::Error("no song library in " + FDataPath);
-      test::DrainSelector(*FSongs);
+      probe::DrainSelector(*FSongs);
     }
     return *FSongs;
   }
@@ -264,7 +266,7 @@ class TDropLibraries {
       list->HandleNeeded();
       list->Init(Themes ? lrtThemes : lrtPresentations, ptNone, Need());
       if (!list->DataSourcePresentation()) throw probe::Error("no library in " + FDataPath);
-      test::DrainSelector(*list);
+      probe::DrainSelector(*list);
     }
     return *list;
   }
@@ -287,7 +289,7 @@ void WaitForThumbnails(ThxSlideSelector& List) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int made = 0;
   for (;;) {
-    test::DrainSelector(List);
+    probe::DrainSelector(List);
     ThxSlideThumbnailBuilderHandle* handle = List.ThumbnailBuilder();
     List.Lock();
     made = 0;
@@ -369,7 +371,7 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
       SelectRows(presentations, rows);
       Slides->AddPresentationFromSelector(&presentations, index);
     }
-    test::DrainSelector(List);
+    probe::DrainSelector(List);
     std::printf("dropped: %d\n", Slides->Count() - before);
   } else if (op == "theme" && Slides && Libraries) {
     ThxPresentationSelector& themes = Libraries->Presentations(true);
@@ -382,7 +384,7 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
   } else if (op == "refresh" && Schedule) {
     const uint64_t before = List.DataSource()->Data() ? List.DataSource()->Data()->Serial() : 0;
     Schedule->Refresh(Schedule->PresRowID(), Utf8ToUtf16(a));
-    test::DrainSelector(List);
+    probe::DrainSelector(List);
     const uint64_t after = List.DataSource()->Data() ? List.DataSource()->Data()->Serial() : 0;
     std::printf("reloaded: %s\n", before == after ? "no" : "yes");
   } else {
@@ -398,8 +400,8 @@ void RunOps(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelecto
     if (line.empty() || line[0] == '#') continue;
     std::printf("> %s\n", line.c_str());
     RunOp(List, Slides, Schedule, Libraries, line);
-    test::DrainSelector(List);
-    test::DrainSelector(List);
+    probe::DrainSelector(List);
+    probe::DrainSelector(List);
     if (Slides && Slides->CurrentPresentation()) {
       std::string order;
       ThxPresentation* p = Slides->CurrentPresentation();
@@ -427,8 +429,7 @@ int SlidesCommand(const probe::Args& args) {
   const TOptions o = ParseOptions(args);
   const std::string& source = args[0];
   probe::ScratchFolder scratch("zvprobe-slides");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
-  test::TSelectorProbeApp app;
+  probe::TShowServices services;
   const bool song = source.rfind("song:", 0) == 0;
   if (song || source.rfind("db:", 0) == 0) {
     ThxPresentationList list(nullptr);
@@ -475,7 +476,7 @@ int SlidesCommand(const probe::Args& args) {
     copy->InitUndoStackInfo(stack);
     int notices = 0;
     slides.OnChange = [&notices](void*) { ++notices; };
-    test::DrainSelector(slides);
+    probe::DrainSelector(slides);
     if (o.Thumbs) WaitForThumbnails(slides);
     PrintAll(slides, o);
     if (!o.Ops.empty()) RunOps(slides, &slides, nullptr, &libraries, o.Ops, stack, notices);
@@ -490,14 +491,20 @@ int SlidesCommand(const probe::Args& args) {
     const std::string file = std::filesystem::absolute(rest.substr(0, colon)).string();
     const int64_t row = probe::ToInt(rest.substr(colon + 1), "item row");
     if (!std::filesystem::exists(file)) throw probe::Error("no schedule " + file);
-    test::TScheduleTestList schedule;
-    if (!schedule.Open(file)) throw probe::Error("cannot open " + file);
-    schedule.Load();
+    ThxScheduleSelector schedule(nullptr);
+    schedule.SetBounds(0, 0, 400, 600);
+    schedule.HandleNeeded();
+    probe::DrainSelector(schedule);
+    if (!schedule.OpenScheduleDatabase(file, std::filesystem::path(file).parent_path().string()))
+      throw probe::Error("cannot open " + file);
+    probe::DrainSelector(schedule);
+    schedule.ExpandAllItems();
+    probe::DrainSelector(schedule);
     ThxSlideSelectorSchedule list(nullptr);
     Configure(list, o);
     list.SetScheduleSelector(&schedule);
     list.Refresh(row, u"");
-    test::DrainSelector(list);
+    probe::DrainSelector(list);
     PrintAll(list, o);
     for (int i = 1; i <= list.Count(); ++i)
       std::printf("slide %d: rowid=%" PRId64 "\n", i, list.SlideNumToRowID(i));
@@ -505,6 +512,8 @@ int SlidesCommand(const probe::Args& args) {
     if (!o.Ops.empty()) RunOps(list, nullptr, &list, nullptr, o.Ops, nullptr, notices);
     if (!o.Paint.empty()) Paint(list, o.Paint);
     list.SetScheduleSelector(nullptr);
+    schedule.CloseSchedule();
+    probe::DrainSelector(schedule);
     return 0;
   }
   throw probe::Error("unknown source: " + source + " (db:MAIN.db, song:DATADIR:ID or schedule:MAIN.db:ROW)");
@@ -515,7 +524,7 @@ int SlidesFixtureCommand(const probe::Args& args) {
   const long long count = probe::ToInt(args[1], "slide count");
   if (count < 1 || count > 100000) throw probe::Error("slide count must be 1 to 100000");
   probe::ScratchFolder scratch("zvprobe-slides-fixture");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
+  probe::TShowServices services;
   ThxPresentation presentation(ptPresentation);
   presentation.SetTitle(u"Slides");
   for (long long i = 0; i < count; ++i) presentation.SlideList().Add(std::make_unique<ThxSlide>(&presentation.SlideList()));

@@ -14,12 +14,12 @@
 #include <cstdio>
 #include <string>
 
-#include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
 #include "ZVframe.SlideViewSizer.VCL.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -56,7 +56,7 @@ int SlideSizerLiveCommand(const probe::Args& args) {
     else
       throw probe::Error("unknown argument: " + args[i]);
   }
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 240, 200);
   TFrame_SlideViewSizer sizer(&host);

@@ -23,13 +23,14 @@
 
 #include "HX.DataSet.h"
 #include "HX.DragDrop.DataObject.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HXctrl.Panel.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "ZVctrl.MediaLibrary.VCL.h"
 #include "ZVctrl.PresentationLibrary.VCL.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -106,7 +107,7 @@ int TreeDragLiveCommand(const probe::Args& args) {
   const std::string data = scratch.Make("data") + "/";
   if (!TzvDatabase::CreateDB(ldbCollections, data + DatabaseFileName(ldbCollections), u""))
     throw probe::Error("cannot make the collections database");
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 420, 400);
   std::unique_ptr<ThxLibrarySelector> tree;
@@ -118,7 +119,7 @@ int TreeDragLiveCommand(const probe::Args& args) {
   tree->SetBounds(0, 0, 220, 400);
   tree->HandleNeeded();
   tree->SetDataPath(data);
-  test::DrainSelector(*tree);
+  probe::DrainSelector(*tree);
   ThxPanel source(&host);
   source.SetParent(&host);
   source.SetBounds(240, 20, 160, 120);
