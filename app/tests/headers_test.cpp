@@ -5,6 +5,7 @@
 #include "ZV.MainLink.h"
 #include "ZV.MainServices.h"
 #include "ZV.ProgramStartup.h"
+#include "ZV.ProgramWindowing.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
 #include "main.h"

@@ -417,7 +417,8 @@ class BibleProbe : public test::FixtureHomeTest {
     MakeFixture({Dir.file("Grace.rtf")}, {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--bible",
                                           Dir.file("b1.zvb"), Dir.file("b2.zvb"), Dir.file("bad.zvb")});
   }
-  test::ProcessResult Run(const std::string& Script) { return FixtureHomeTest::Run("resources", Script); }
+  // On X: the live output takes what goes live there.
+  test::ProcessResult Run(const std::string& Script) { return FixtureHomeTest::RunOnX("resources", Script); }
 };
 
 std::string LiveLine(const std::string& Report) {

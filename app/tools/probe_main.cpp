@@ -579,6 +579,18 @@ int Remote(const Args& args) {
 
 // ---- main ------------------------------------------------------------------------------------
 
+// What the X server shows of the outputs (nothing off it).
+void PrintOutputsOnX(TFormZevarinthalMain& F) {
+  if (!probe::OnXServer()) return;
+  std::string text;
+  const std::pair<const char*, TForm_LiveOutput*> outputs[] = {
+      {"live", F.FormLiveOutput()}, {"alt", F.FormAltOutput()}, {"foldback", F.FormFoldBackOutput()}};
+  for (const auto& [name, output] : outputs)
+    text += std::string(text.empty() ? "" : " ") + name + "=" +
+            probe::XWindowState(output ? output->Widget() : nullptr);
+  std::cout << "outputs_x: " << text << "\n";
+}
+
 std::string OutputsText(TFormZevarinthalMain& F) {
   std::string text;
   const std::pair<const char*, TForm_LiveOutput*> outputs[] = {
@@ -593,6 +605,7 @@ void MainLine(TFormZevarinthalMain& F, const TLine& W) {
   const std::string& c = W[0];
   if (ScheduleLine(F, W)) {
     std::cout << "outputs: " << OutputsText(F) << "\n";
+    PrintOutputsOnX(F);
     return;
   }
   if (c == "restore") {
@@ -601,6 +614,7 @@ void MainLine(TFormZevarinthalMain& F, const TLine& W) {
     F.Widget()->showNormal();
     PumpFor(50);
     std::cout << "outputs: " << OutputsText(F) << "\n";
+    PrintOutputsOnX(F);
   } else if (c == "chooser") {
     Need(W, 2);
     F.MenuItem_OutputClick(probe::ToInt<int>(W[1], "tag"));

@@ -20,6 +20,7 @@
 #include "HXform.Base.VCL.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
+#include "zvprobe_x.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -156,6 +157,7 @@ int FormModal(const Args& args) {
     std::printf("result: %d\n", form.hxShowModal());
     std::printf("activations: %d\n", form.Activations);
     std::printf("visible: %d\n", form.Widget()->isVisible() ? 1 : 0);
+    probe::PrintXWindow("x_window", form.Widget());
   } else if (what == "terminate") {
     // Posted once the form shows, so that it arrives inside the modal loop
     // however long showing took.
@@ -199,6 +201,7 @@ int FormModal(const Args& args) {
     });
     std::printf("other_text_height: %d\n", other.TextHeight());
     std::printf("other_visible: %d\n", other.Widget()->isVisible() ? 1 : 0);
+    probe::PrintXWindow("other_x_window", other.Widget());
     std::printf("main_still_active: %d\n", main.Widget()->isActiveWindow() ? 1 : 0);
   }
   std::fflush(stdout);

@@ -66,6 +66,7 @@
 #include "support/memory_window_system.h"
 #include "probe_settings_services.h"
 #include "zvprobe.h"
+#include "zvprobe_x.h"
 
 namespace zv {
 namespace {
@@ -324,6 +325,8 @@ int Options(const Args& args) {
     std::cout << "shown: " << (window->isVisible() ? "visible" : "hidden")
               << " preview " << (form.ImagePanel_Preview->Visible() ? "visible" : "hidden") << " page "
               << form.GetCurrentPageId() << "\n";
+    std::cout.flush();
+    probe::PrintXWindow("x_window", window);
     form.CloseWithCancel();
     std::cout << "closed: " << form.ModalResult() << "\n";
   }

@@ -67,6 +67,7 @@
 #include "../../render/tests/support/ZV.ShowStandIns.h"
 #include "zv_loopback_server.h"
 #include "zvprobe.h"
+#include "zvprobe_x.h"
 #include "zvprobe_web_ui.h"
 
 namespace zv::probe {
@@ -453,6 +454,7 @@ int Onboarding(const Args& args) {
   Say("window: " + (shown ? std::to_string(open->Form()->ClientWidth()) + "x" +
                                 std::to_string(open->Form()->ClientHeight())
                           : std::string("none")));
+  if (probe::OnXServer()) Say("x_window: " + probe::XWindowState(open ? open->Form()->Widget() : nullptr));
   Say("key: " + U8(ThxOnboardingFormController::KeyName()));
   Say(std::string("dont_show: ") + (ThxOnboardingFormController::GetDontShowOnStartup() ? "1" : "0"));
   FinalizeOnboarding();
