@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QString>
+#include <QtGlobal>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "HX.LogList.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
 #include "ZV.ProgramStartup.h"
@@ -18,6 +21,18 @@
 namespace zv::probe {
 
 namespace {
+
+// Qt's own notices (a platform plug-in's warnings) go to the program's log:
+// a probe's standard error holds its one error line only.
+QtMessageHandler gQtHandler = nullptr;
+
+void LogQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Type == QtFatalMsg || Type == QtCriticalMsg || !GlobalLogList()) {
+    if (gQtHandler) gQtHandler(Type, Context, Text);
+    return;
+  }
+  GlobalLogList()->AddList({u"Qt: " + Text.toStdU16String()});
+}
 
 void SetDefault(const char* Name, const std::string& Value) {
   const char* now = std::getenv(Name);
@@ -49,11 +64,21 @@ TProgram::TProgram(const TProgramOptions& Options) {
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(name);
   SetDefault("ZV_COMMON_APPDATA", FHome + "/common");
   SetDefault("ZV_COMMON_DOCUMENTS", FHome + "/shared");
+  // A desktop session's runtime folder, private to the user (Qt warns on
+  // standard error without one).
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) {
+    const std::string folder = FHome + "/runtime";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  }
   ChoosePlatform();
   FProfile = Options.Profile;
   if (!Options.Profile.empty()) SetParamStrings({u"ProfileName=" + Utf8ToUtf16(Options.Profile)});
 
   FFoundation = std::make_unique<TzvFoundationServices>();
+  gQtHandler = qInstallMessageHandler(LogQtMessage);
   TzvProgramApplication::Prepare();
   FApplication = std::make_unique<TzvProgramApplication>(FArgc, FArgv);
   FApplication->setQuitOnLastWindowClosed(false);
@@ -70,6 +95,7 @@ TProgram::~TProgram() {
   FServices.reset();
   FWindowing.reset();
   FApplication.reset();
+  qInstallMessageHandler(gQtHandler);
   FFoundation.reset();
 }
 

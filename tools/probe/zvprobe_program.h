@@ -3,9 +3,9 @@
 // the program does. In order (undone in reverse):
 // - the home folder: the one given, else a new one of the probe's own
 //   (removed at the end), the XDG folders cleared, and, unless the caller
-//   named them, the machine-wide folders inside it (a probe writes nothing
-//   outside what its arguments name); the profile of the command line
-//   when one is given;
+//   named them, the machine-wide folders and the runtime folder inside it
+//   (a probe writes nothing outside what its arguments name); the profile
+//   of the command line when one is given;
 // - the foundation's services, the windowing application (on the X server
 //   of $DISPLAY, else offscreen, unless QT_QPA_PLATFORM names a platform),
 //   the program's windowing steps (controls, the outputs' window system on
@@ -16,7 +16,9 @@
 //   what the start-up list leaves to it, the built-in default themes among
 //   them), or also shown and started, which loads the profile.
 // The single-instance check is left out: a probe may run beside the
-// program. Main thread only; one per process.
+// program. Qt's own notices go to the program's log rather than to
+// standard error, which holds a probe's one error line. Main thread only;
+// one per process.
 #pragma once
 
 #include <functional>
