@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QMetaObject>
-
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -81,7 +80,8 @@ bool TzvProgramApplication::notify(QObject* Receiver, QEvent* Event) {
 
 TzvProgramWindowing::TWake::TWake() {
   platform::SetWakeMainThread([] {
-    QMetaObject::invokeMethod(qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
   });
 }
 

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <QApplication>
-
 #include <memory>
 
 namespace zv {

@@ -16,7 +16,8 @@ TEST(MainRemotePictures, APictureIsMadeWithinTheOutputsSize) {
   for (const TCase& c : {TCase{100000, 100000, 800, 600, 800, 600}, TCase{0, 0, 800, 600, 800, 600},
                          TCase{320, 200, 800, 600, 320, 200}, TCase{-5, 900, 800, 600, 800, 600},
                          TCase{320, 200, 0, 0, 1, 1}}) {
-    const TPoint size = TFormZevarinthalMain::ClampRemoteImageSize(c.Width, c.Height, c.OutputWidth, c.OutputHeight);
+    const TPoint size =
+        TFormZevarinthalMain::ClampRemoteImageSize(c.Width, c.Height, c.OutputWidth, c.OutputHeight);
     EXPECT_EQ(size.X, c.WantWidth) << c.Width << "x" << c.Height;
     EXPECT_EQ(size.Y, c.WantHeight) << c.Width << "x" << c.Height;
   }

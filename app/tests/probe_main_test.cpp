@@ -205,7 +205,8 @@ TEST_F(MainProbe, ADeviceGetsTheScheduleRowsPicturesAtMostAtTheOutputSize) {
                                                   "wait-image schedule 1 0\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
   int outputWidth = 0, outputHeight = 0;
-  ASSERT_EQ(std::sscanf(test::ProbeValue(r.out, "output").c_str(), "%dx%d", &outputWidth, &outputHeight), 2) << r.out;
+  ASSERT_EQ(std::sscanf(test::ProbeValue(r.out, "output").c_str(), "%dx%d", &outputWidth, &outputHeight), 2)
+      << r.out;
   for (const char* row : {"2", "1"}) {
     const std::string report = ReportAfter(r.out, std::string("wait-image schedule ") + row + " 0");
     const std::string prefix = std::string("call: UpdateSlideImage schedule ") + row + " 0 ";
@@ -304,7 +305,6 @@ TEST_F(MainProbe, TheActionTableAndTheMenusEqualTheGoldenText) {
   expected << "> actions\n" << golden.rdbuf();
   EXPECT_EQ(r.out, expected.str());
 }
-
 
 }  // namespace
 }  // namespace zv

@@ -2,8 +2,8 @@
 // states, recent-schedule captions, tree drops, the media filter) and the
 // resources probe on a fixture home with three songs.
 #include <gtest/gtest.h>
-#include <QImage>
 
+#include <QImage>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -414,8 +414,9 @@ class BibleProbe : public test::FixtureHomeTest {
       book.Chapters.clear();
     }
     test::WriteBible(Dir.file("bad.zvb"), broken);
-    MakeFixture({Dir.file("Grace.rtf")}, {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--bible",
-                                          Dir.file("b1.zvb"), Dir.file("b2.zvb"), Dir.file("bad.zvb")});
+    MakeFixture({Dir.file("Grace.rtf")},
+                {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--bible",
+                 Dir.file("b1.zvb"), Dir.file("b2.zvb"), Dir.file("bad.zvb")});
   }
   // On X: the live output takes what goes live there.
   test::ProcessResult Run(const std::string& Script) { return FixtureHomeTest::RunOnX("resources", Script); }

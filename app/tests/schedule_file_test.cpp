@@ -289,8 +289,8 @@ TEST_F(ScheduleUiProbe, AHeldKeyDefersThePreviewUntilItsRelease) {
 // 0.56 and hide then show restores it; the sizer's ledger position shows
 // the ledger view.
 TEST_F(ScheduleUiProbe, TheLayoutLinesMoveTheColumnsAndReportWhereTheySit) {
-  const test::ProcessResult r =
-      RunOnX("open " + Service + "\nmode 2\nmode 2\nmode 0\nmode 1\nhide-preview\nshow-preview\nsizer live -1\n");
+  const test::ProcessResult r = RunOnX(
+      "open " + Service + "\nmode 2\nmode 2\nmode 0\nmode 1\nhide-preview\nshow-preview\nsizer live -1\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
   const auto line = [&](const std::string& After, const std::string& Name) {
     const std::string report = ReportAfter(r.out, After);

@@ -34,7 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "fixture HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL] [--media FILE...] [--bible FILE...]";
+    "fixture HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL] "
+    "[--media FILE...] [--bible FILE...]";
 
 struct TFixtureArgs {
   std::string Home, Name, Schedule;
@@ -69,7 +70,8 @@ TFixtureArgs ParseArgs(const zv::probe::Args& args) {
       // Every following plain word is a media or a Bible file.
       std::vector<std::string>& files = arg == "--media" ? a.Media : a.Bibles;
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-        if (!fs::is_regular_file(args[++i])) throw zv::probe::Error("no such " + arg.substr(2) + " file: " + args[i]);
+        if (!fs::is_regular_file(args[++i]))
+          throw zv::probe::Error("no such " + arg.substr(2) + " file: " + args[i]);
         files.push_back(fs::absolute(args[i]).string());
       }
     } else if (arg == "--show-live") {

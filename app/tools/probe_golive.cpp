@@ -40,8 +40,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <span>
+#include <sstream>
 #include <string>
 
 #include "HX.ContextTypes.h"
@@ -54,29 +54,29 @@
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HX.WebBrowser.SongSelect.DLLFuncs.h"
-#include "ZV.SongSelectParser2.h"
 #include "Platform.MainThread.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.ConvertSettingsBase.h"
-#include "ZV.SlideElementText.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
+#include "ZV.Presentations.Resources.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsRenderer.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.ProgramStartup.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.ShowStartup.h"
+#include "ZV.SlideElementImage.h"
+#include "ZV.SlideElementText.h"
 #include "ZV.SongLabels.h"
+#include "ZV.SongSelectParser2.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
-#include "ZV.ProfileDB.h"
-#include "ZV.Presentations.Resources.h"
-#include "ZV.SlideElementImage.h"
-#include "ZV.ProgramStartup.h"
 #include "Zevarinthal.h"
 #include "main.h"
 #include "probe_form.h"
@@ -158,7 +158,8 @@ bool Settled(ThxPaintedShowController& C) {
 void SaveFrame(TForm_LiveOutput* Output, const std::string& Name, const std::string& File) {
   ThxPresentationWin* display = DisplayOf(Output);
   if (!display || !display->ShowController() || !display->Renderer()) throw Error("no " + Name + " output");
-  if (!probe::OnXServer()) throw Error("frame reads the output's window from the X server: run with $DISPLAY");
+  if (!probe::OnXServer())
+    throw Error("frame reads the output's window from the X server: run with $DISPLAY");
   if (!Output->Widget()->isVisible()) throw Error("the " + Name + " output is not shown");
   const uintptr_t window = display->PresentWindow();
   const int width = display->Widget()->width(), height = display->Widget()->height();
@@ -300,7 +301,8 @@ void RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     SetDefault(Form, W);
   } else if (c == "logo-bk") {
     need(3);
-    Form.SetLogoBackground(ThxPresentationType(probe::ToIntIn(W[1], "type", 0, kPresentationTypeCount - 1)), probe::ToInt(W[2], "row id"));
+    Form.SetLogoBackground(ThxPresentationType(probe::ToIntIn(W[1], "type", 0, kPresentationTypeCount - 1)),
+                           probe::ToInt(W[2], "row id"));
   } else if (c == "save") {
     Form.SaveGlobalThemes();
   } else if (c == "reload") {

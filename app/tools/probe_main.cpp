@@ -38,12 +38,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
-#include <QImage>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -71,15 +71,15 @@
 #include "ZV.RemoteDelegate.h"
 #include "ZV.RemoteServerTypes.h"
 #include "ZV.ShowControllerPainting.h"
-#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelector.VCL.h"
-#include "ZVframe.ContiguousSelector.VCL.h"
-#include "ZVframe.OutlineView.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Options.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
 #include "Zevarinthal.h"
 #include "main.h"
 #include "probe_form.h"
@@ -143,7 +143,9 @@ void WithMainForm(const Args& args, const std::function<void(TFormZevarinthalMai
   probe::NeedArgs(args, 3, kUsage);
   probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, probe::TProgram&) {
     probe::TMessageBoxes boxes;
-    boxes.OnShown = [](const probe::TShownBox& Box) { std::cout << "box: " << probe::OneLine(Box.Msg) << "\n"; };
+    boxes.OnShown = [](const probe::TShownBox& Box) {
+      std::cout << "box: " << probe::OneLine(Box.Msg) << "\n";
+    };
     PumpFor(50);
     Run(Form);
   });
@@ -249,7 +251,8 @@ class TKeyScript {
     if (ScheduleLine(F, W)) return;
     if (c == "mode") {
       Need(W, 2);
-      F.SetStoredInterfaceMode(ThxInterfaceMode(probe::ToIntIn(W[1], "mode", imSideBySide, imStackedContiguous)));
+      F.SetStoredInterfaceMode(
+          ThxInterfaceMode(probe::ToIntIn(W[1], "mode", imSideBySide, imStackedContiguous)));
     } else if (c == "focus") {
       Need(W, 2);
       Focus(W[1]);
@@ -391,7 +394,8 @@ class TProbeClient final : public IhxRemoteClient {
   bool HasImage(ThxRSRecordType RecType, int64_t PresRowID, int64_t SlideRowID) {
     std::lock_guard<std::mutex> guard(FLock);
     for (const TImage& image : FImages)
-      if (image.RecType == RecType && image.PresRowID == PresRowID && image.SlideRowID == SlideRowID) return true;
+      if (image.RecType == RecType && image.PresRowID == PresRowID && image.SlideRowID == SlideRowID)
+        return true;
     return false;
   }
 
@@ -423,8 +427,8 @@ class TProbeClient final : public IhxRemoteClient {
     if (ThxMemoryStream* stream = image->Stream())
       picture.loadFromData(static_cast<const uchar*>(stream->Memory()), int(stream->Size()), "JPEG");
     std::ostringstream line;
-    line << "UpdateSlideImage " << RecName(image->RecType) << " " << image->PresRowID << " " << image->SlideRowID
-         << " " << picture.width() << "x" << picture.height();
+    line << "UpdateSlideImage " << RecName(image->RecType) << " " << image->PresRowID << " "
+         << image->SlideRowID << " " << picture.width() << "x" << picture.height();
     std::lock_guard<std::mutex> guard(FLock);
     FCalls.push_back(line.str());
     FImages.push_back({image->RecType, image->PresRowID, image->SlideRowID});
@@ -433,9 +437,9 @@ class TProbeClient final : public IhxRemoteClient {
     const ThxRSSlideInfo* info = SlideInfo ? SlideInfo->GetObject() : nullptr;
     if (!info) return;
     std::ostringstream line;
-    line << "UpdateSlideInfo " << info->PresRowID << " " << info->SlideRowID << " title=\"" << Utf16ToUtf8(info->Title)
-         << "\" content=\"" << Utf16ToUtf8(info->Content) << "\" bk=" << std::hex << info->LabelBKColor
-         << " tx=" << info->LabelTXColor;
+    line << "UpdateSlideInfo " << info->PresRowID << " " << info->SlideRowID << " title=\""
+         << Utf16ToUtf8(info->Title) << "\" content=\"" << Utf16ToUtf8(info->Content) << "\" bk=" << std::hex
+         << info->LabelBKColor << " tx=" << info->LabelTXColor;
     std::lock_guard<std::mutex> guard(FLock);
     FCalls.push_back(line.str());
   }

@@ -37,12 +37,11 @@
 // one sent), recent:, tree:, list:, schedule:, took_ms: (the line's own time on the
 // main thread) and box: for each message shown.
 #include <QAction>
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -53,11 +52,11 @@
 #include "HX.FileDialogs.h"
 #include "HX.Messages.h"
 #include "HX.Strings.h"
+#include "HX.Thread.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
-#include "HXform.Base.VCL.h"
 #include "HXctrl.LibrarySelector.VCL.h"
-#include "HX.Thread.h"
+#include "HXform.Base.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
@@ -68,8 +67,8 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.ScriptureLibrary.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
-#include "ZVframe.LiveOutput.VCL.h"
 #include "ZVform.SongActivityReportOptions.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "main.h"
 #include "probe_form.h"
 #include "zvprobe_boxes.h"

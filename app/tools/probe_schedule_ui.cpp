@@ -33,7 +33,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -253,12 +252,14 @@ const std::vector<TScriptLine>& ScriptLines() {
       {"strip", "I [S]", 1,
        [](TScheduleUi& Ui, const TLineArgs& A) {
          TFrame_ContiguousSelector* strip = Ui.Form.ContiguousSelector;
-         if (!strip || !strip->Visible()) throw Error("the strip is not shown (mode 3 with a schedule shows it)");
+         if (!strip || !strip->Visible())
+           throw Error("the strip is not shown (mode 3 with a schedule shows it)");
          const int item = Number(A[0]);
          if (item < 1 || item > strip->ItemCount())
            throw Error("no item " + A[0] + " in the strip (" + std::to_string(strip->ItemCount()) + ")");
          TFrame_ContiguousSelectorItem* frame = strip->Items(item - 1);
-         if (!frame || !frame->SlideSelectorSchedule) throw Error("the strip's item " + A[0] + " has no list");
+         if (!frame || !frame->SlideSelectorSchedule)
+           throw Error("the strip's item " + A[0] + " has no list");
          ChooseSlide(Ui, *frame->SlideSelectorSchedule, A.size() > 1 ? Number(A[1]) : 1, false);
          WaitIdle(Ui);
        }},

@@ -108,7 +108,8 @@ int MsgDlg(const Args& args) {
   int timeout = 10000;
   std::string message = "Message text";
   for (size_t i = 3; i < args.size(); ++i) {
-    if (args[i] == "--timeout" && i + 1 < args.size()) timeout = probe::ToInt<int>(args[++i], "timeout");
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else if (args[i] == "--message" && i + 1 < args.size()) message = args[++i];
     else throw probe::Error(std::string("usage: ") + usage);
   }

@@ -196,7 +196,8 @@ ZV_PROBE_COMMAND("splitter", "splitter TREE.json ACTIONS  percent, bar, grab, sn
 int SplitterPopup(const Args& args) {
   int timeout = 10000;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--timeout" && i + 1 < args.size()) timeout = probe::ToInt<int>(args[++i], "timeout");
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else throw probe::Error("unknown argument: " + args[i]);
   }
   probe::TProbeApp app;

@@ -129,7 +129,8 @@ platform::ThxMonitorInfo ParseMonitor(const std::string& text, int index) {
   }
   static const std::regex form(R"(([0-9]+)x([0-9]+)([+-][0-9]+)([+-][0-9]+))");
   std::smatch part;
-  if (!std::regex_match(geometry, part, form)) throw probe::Error("monitor not in the form WxH+X+Y[*][:ID]: " + text);
+  if (!std::regex_match(geometry, part, form))
+    throw probe::Error("monitor not in the form WxH+X+Y[*][:ID]: " + text);
   m.Width = probe::ToIntIn(part[1], "monitor width", 1, 1 << 16);
   m.Height = probe::ToIntIn(part[2], "monitor height", 1, 1 << 16);
   m.Left = probe::ToIntIn(part[3], "monitor left", -(1 << 20), 1 << 20);

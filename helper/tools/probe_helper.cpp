@@ -198,8 +198,8 @@ int RunCommand(const probe::Args& args) {
   int fakeSlides = -1;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--request" && i + 3 < args.size()) {
-      requests.push_back({args[i + 1], probe::ToInt<int>(args[i + 2], "type"),
-                          probe::ToInt(args[i + 3], "row")});
+      requests.push_back(
+          {args[i + 1], probe::ToInt<int>(args[i + 2], "type"), probe::ToInt(args[i + 3], "row")});
       i += 3;
     } else if (args[i] == "--stop-after" && i + 1 < args.size()) {
       stopAfter = probe::ToInt<int>(args[++i], "milliseconds");

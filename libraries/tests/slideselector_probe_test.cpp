@@ -61,7 +61,8 @@ TEST_F(SlidesProbe, AStoredSongShowsItsSectionLabels) {
   ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en-US"}).exit_code, 0);
   std::ofstream(FDir.file("song.rtf")) << "{\\rtf1\\ansi Verse 1\\par Morning has come\\par\\par Chorus\\par "
                                           "Sing to the Lord\\par}";
-  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, "Labelled", "Ann", FDir.file("song.rtf")}).exit_code,
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, "Labelled", "Ann", FDir.file("song.rtf")})
+                .exit_code,
             0);
   const test::ProcessResult r =
       test::RunProbe("zvprobe-libraries", {"slides", "song:" + data + ":1", "--mode", "none"});

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "HX.ControlsStartup.h"
@@ -155,7 +154,8 @@ int LayoutCommand(const probe::Args& args) {
         const std::string& p = args[++i];
         const size_t comma = p.find(',');
         if (comma == std::string::npos) throw probe::Error("hit must be X,Y");
-        hits.push_back({probe::ToInt<int>(p.substr(0, comma), "x"), probe::ToInt<int>(p.substr(comma + 1), "y")});
+        hits.push_back(
+            {probe::ToInt<int>(p.substr(0, comma), "x"), probe::ToInt<int>(p.substr(comma + 1), "y")});
       }
     } else {
       throw probe::Error("unknown argument: " + args[i]);

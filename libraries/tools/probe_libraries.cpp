@@ -171,8 +171,8 @@ int TreeCommand(const probe::Args& args) {
       root = std::move(fresh);
     } else if (op == "consts") {
       Need(w, 2);
-      const ThxLibrarySelectorRowIDConsts c =
-          LibrarySelectorRowIDConsts(ThxLibraryResourceType(probe::ToIntIn(w[1], "resource type", lrtNone, lrtScriptureDownloads)));
+      const ThxLibrarySelectorRowIDConsts c = LibrarySelectorRowIDConsts(
+          ThxLibraryResourceType(probe::ToIntIn(w[1], "resource type", lrtNone, lrtScriptureDownloads)));
       std::printf(
           "RowIDLibrary: %d\nRowIDCollections: %d\nRowIDMyCollections: %d\nRowIDOnline: %d\n"
           "RowIDFirstLibraryItem: %d\nRowIDMisc: %d\n",

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QTimer>
-
 #include <cstdio>
 #include <memory>
 #include <sstream>

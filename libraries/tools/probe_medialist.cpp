@@ -37,7 +37,6 @@
 //   once at the start.
 #include <QAction>
 #include <QMenu>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>

@@ -23,8 +23,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,8 +32,8 @@
 
 #include "HX.Bitmap.h"
 #include "HX.DataSet.h"
-#include "HX.Thread.h"
 #include "HX.Strings.h"
+#include "HX.Thread.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBar.VCL.h"
 #include "ZV.FileMgr.h"

@@ -31,7 +31,6 @@
 //                             package's presentation at index I and saved:
 //                             "add-to: slides N -> M, index I -> J, saved"
 #include <QTimer>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -39,10 +38,14 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
 #include "HX.MessageDlg.h"
+#include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
+#include "HX.Thread.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.SelectorLayout.h"
@@ -51,16 +54,12 @@
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
 #include "ZV.PresentationTestItems.h"
+#include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
-#include "ZV.Presentations.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
-#include "HX.Bitmap.h"
-#include "HX.BitmapFieldImage.h"
-#include "HX.SQLiteDB.h"
-#include "HX.Thread.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "probe_listscript.h"
 #include "probe_show_services.h"

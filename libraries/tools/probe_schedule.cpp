@@ -15,16 +15,16 @@
 
 #include "HX.Canvas.h"
 #include "HX.DataSet.h"
-#include "HXctrl.SelectorLayout.h"
-#include "HXctrl.SelectorViews.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
+#include "HXctrl.SelectorLayout.h"
+#include "HXctrl.SelectorViews.h"
 #include "ZV.RemoteDelegate.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "probe_schedule_fixture.h"
 #include "probe_schedule_list.h"
-#include "zvprobe_lists.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -35,32 +35,11 @@ std::string Text(const std::u16string& Value) { return Utf16ToUtf8(Value); }
 std::set<int64_t> StoredItems(const std::string& FileName) {
   ThxSQLDB db(FileName, u"", true);
   std::set<int64_t> items;
-  std::unique_ptr<ThxDataSet> rows = db.ExecSQLResultTable(u"SELECT rowid FROM presentation WHERE group_level=0");
+  std::unique_ptr<ThxDataSet> rows =
+      db.ExecSQLResultTable(u"SELECT rowid FROM presentation WHERE group_level=0");
   for (bool more = rows->First(); more; more = rows->Next()) items.insert(rows->GetField(0)->AsInt64());
   return items;
 }
-
-// The program's schedule list over FileName, after its own refresh with
-// every item expanded.
-struct TOpenList {
-  TOpenList(const std::string& FileName, bool Check, int Width, int Height) : List(nullptr) {
-    List.SetBounds(0, 0, Width, Height);
-    List.SetBounds(0, 0, 2 * Width - List.ClientWidth(), 2 * Height - List.ClientHeight());
-    if (Check) List.SetScheduleCheckView(true);
-    List.HandleNeeded();
-    probe::DrainSelector(List);
-    if (!List.OpenScheduleDatabase(FileName, std::filesystem::path(FileName).parent_path().string()))
-      throw probe::Error("cannot open " + FileName);
-    probe::DrainSelector(List);
-    List.ExpandAllItems();
-    probe::DrainSelector(List);
-  }
-  ~TOpenList() {
-    List.CloseSchedule();
-    probe::DrainSelector(List);
-  }
-  ThxScheduleSelector List;
-};
 
 // The slide view's title cell as the list last styled it for a row.
 ThxSelectorTextCell* SlideTitleCell(ThxScheduleSelector& List) {
@@ -76,7 +55,8 @@ void PrintRows(ThxScheduleSelector& List) {
   for (int index = 1; index <= count; ++index) {
     ThxDataSet data;
     const int64_t rowID = source->GetRowID(index);
-    const bool filled = source->PrepareRowData(index, {u"title", u"content", u"slide_no", u"textstyle"}, data);
+    const bool filled =
+        source->PrepareRowData(index, {u"title", u"content", u"slide_no", u"textstyle"}, data);
     std::printf("%d %016" PRIx64 " rectype=%d depth=%d", index, uint64_t(rowID), GetRecTypeRowID(rowID),
                 source->GetItemDepth(index));
     if (!filled) {
@@ -90,7 +70,8 @@ void PrintRows(ThxScheduleSelector& List) {
     if (GetRecTypeRowID(rowID) == 1) {
       ThxSelectorTextCell* title = SlideTitleCell(List);
       std::printf(" slide_no=%s title=\"%s\" content=\"%s\" empty=\"%s\" bold=%d", field(u"slide_no").c_str(),
-                  field(u"title").c_str(), field(u"content").c_str(), title ? Text(title->EmptyText()).c_str() : "",
+                  field(u"title").c_str(), field(u"content").c_str(),
+                  title ? Text(title->EmptyText()).c_str() : "",
                   title && (title->FontStyle() & fsBold) ? 1 : 0);
     } else {
       std::printf(" title=\"%s\"", field(u"title").c_str());
@@ -103,7 +84,8 @@ void PrintRows(ThxScheduleSelector& List) {
 void PrintRemoved(ThxScheduleSelector& List, const std::set<int64_t>& Before) {
   std::string removed;
   for (int64_t id : Before)
-    if (List.DataSourceSchedule()->GetIndex(id) == 0) removed += (removed.empty() ? "" : " ") + std::to_string(id);
+    if (List.DataSourceSchedule()->GetIndex(id) == 0)
+      removed += (removed.empty() ? "" : " ") + std::to_string(id);
   std::printf("removed: %s\n", removed.c_str());
 }
 
@@ -206,7 +188,7 @@ int ScheduleCommand(const probe::Args& args) {
   if (!std::filesystem::exists(file)) throw probe::Error("no schedule " + args[0]);
   const std::set<int64_t> before = StoredItems(file);
   probe::TScheduleProbeProgram program;
-  TOpenList open(file, check, width, height);
+  probe::TOpenScheduleList open(file, check, width, height);
   ThxScheduleSelector& list = open.List;
   if (control) {
     list.SetUserZoom(zoom);
@@ -232,7 +214,7 @@ int ScheduleEditCommand(const probe::Args& args) {
   const std::string file = std::filesystem::absolute(args[0]).string();
   if (!std::filesystem::exists(file)) throw probe::Error("no schedule " + args[0]);
   probe::TScheduleProbeProgram program;
-  TOpenList open(file, false, 400, 600);
+  probe::TOpenScheduleList open(file, false, 400, 600);
   ThxDataSourceSchedule* source = open.List.DataSourceSchedule();
   if (index > source->RecordCount()) throw probe::Error("no row " + args[1]);
   ThxDataSet data;

@@ -29,8 +29,8 @@ struct TScheduleFixture {
 };
 
 // One more item of the type with SlideCount slides at OrderIndex.
-inline int64_t WriteScheduleItem(ThxSQLDB& DB, ThxPresentationType Type, const std::u16string& Title, int SlideCount,
-                                 int OrderIndex) {
+inline int64_t WriteScheduleItem(ThxSQLDB& DB, ThxPresentationType Type, const std::u16string& Title,
+                                 int SlideCount, int OrderIndex) {
   ThxPresentation presentation(Type);
   presentation.SetUID(CreateUID());
   presentation.SetRevUID(CreateUID());
@@ -54,12 +54,14 @@ inline TScheduleFixture WriteScheduleFixture(const std::string& FileName) {
   f.ThemeOnly = WriteScheduleItem(*db, ptPresentation, u"Theme slides", 2, 2);
   f.PowerPoint = WriteScheduleItem(*db, ptPowerPoint, u"Sermon slides", 2, 3);
   f.Image = WriteScheduleItem(*db, ptImage, u"Announcements", 1, 4);
-  db->ExecSQL(FormatSQL(u"UPDATE slide SET modified_theme_id=%d WHERE presentation_id=%d", f.Song, f.ThemeOnly));
+  db->ExecSQL(
+      FormatSQL(u"UPDATE slide SET modified_theme_id=%d WHERE presentation_id=%d", f.Song, f.ThemeOnly));
   db->ExecSQL(u"UPDATE presentation SET ready=1 WHERE group_level=0");
   // The image's resource carries the title a media item shows in libraries.
-  const std::u16string uid =
-      db->ExecSQLResultString(FormatSQL(u"SELECT presentation_uid FROM presentation WHERE rowid=%d", f.Image));
-  if (db->ExecSQLResultInt(FormatSQL(u"SELECT count(*) FROM resource WHERE resource_uid=%s", SingleQuoted(uid))) == 0)
+  const std::u16string uid = db->ExecSQLResultString(
+      FormatSQL(u"SELECT presentation_uid FROM presentation WHERE rowid=%d", f.Image));
+  if (db->ExecSQLResultInt(
+          FormatSQL(u"SELECT count(*) FROM resource WHERE resource_uid=%s", SingleQuoted(uid))) == 0)
     db->ExecSQL(FormatSQL(u"INSERT INTO resource (resource_uid, title) VALUES (%s, %s)", SingleQuoted(uid),
                           SingleQuoted(u"Announcements")));
   return f;

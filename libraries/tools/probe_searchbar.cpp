@@ -17,9 +17,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"

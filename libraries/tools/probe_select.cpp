@@ -3,6 +3,8 @@
 // it prints the notices the step caused, how often the control and single
 // items were repainted, then the focus, the selection, the last range and
 // the anchor.
+#include "probe_select.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
@@ -15,7 +17,6 @@
 #include "HX.Messages.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
-#include "probe_select.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"

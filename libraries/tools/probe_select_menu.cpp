@@ -2,7 +2,6 @@
 // menu as it pops up, with the standard items the selector adds to it.
 #include <QMenu>
 #include <QWidget>
-
 #include <string>
 #include <vector>
 

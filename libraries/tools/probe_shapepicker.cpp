@@ -10,18 +10,17 @@
 // "selected: I" after each step, "search: results=N showing=search|stack"
 // and, for a pick, "picked: type=T" with "xml: ...".
 #include <QImage>
-
 #include <cstdio>
 #include <string>
 
 #include "HX.Canvas.h"
 #include "HX.Files.h"
+#include "HX.Messages.h"
 #include "HX.Shape.List.h"
 #include "HX.Strings.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.ListBox.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
-#include "HX.Messages.h"
 #include "ZVctrl.ShapeSelector.VCL.h"
 #include "ZVframe.PopupShapeSelector.VCL.h"
 #include "ZVframe.ShapeSelector.VCL.h"
@@ -95,9 +94,10 @@ int ShapesCommand(const probe::Args& args) {
     } else if (option == "--scroll") {
       ThxScrollBox& box = *stack.ScrollBox();
       const int range = box.VertScrollBar().Range() - box.ClientHeight();
-      const int y = !value.empty() && value.back() == '%'
-                        ? int(probe::ToIntIn(value.substr(0, value.size() - 1), "percent", 0, 100) * range / 100)
-                        : probe::ToInt<int>(value, "scroll position");
+      const int y =
+          !value.empty() && value.back() == '%'
+              ? int(probe::ToIntIn(value.substr(0, value.size() - 1), "percent", 0, 100) * range / 100)
+              : probe::ToInt<int>(value, "scroll position");
       box.Perform(WM_VSCROLL, SB_THUMBTRACK | (WPARAM(y) << 16));
       std::printf("scroll: %d of %d\n", box.VertScrollBar().Position(), range);
       PrintSelected(popup);

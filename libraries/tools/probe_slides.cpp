@@ -30,7 +30,6 @@
 // the notices so far are printed. The data folder of drop and theme is the
 // song source's or --data DATADIR.
 #include <QImage>
-
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -41,10 +40,12 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.h"
 #include "HX.Canvas.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
 #include "HX.Strings.h"
+#include "HX.Thread.h"
 #include "HX.UndoStack.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
@@ -52,8 +53,6 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
-#include "HX.Bitmap.h"
-#include "HX.Thread.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
@@ -61,6 +60,7 @@
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "probe_schedule_list.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
@@ -491,15 +491,8 @@ int SlidesCommand(const probe::Args& args) {
     const std::string file = std::filesystem::absolute(rest.substr(0, colon)).string();
     const int64_t row = probe::ToInt(rest.substr(colon + 1), "item row");
     if (!std::filesystem::exists(file)) throw probe::Error("no schedule " + file);
-    ThxScheduleSelector schedule(nullptr);
-    schedule.SetBounds(0, 0, 400, 600);
-    schedule.HandleNeeded();
-    probe::DrainSelector(schedule);
-    if (!schedule.OpenScheduleDatabase(file, std::filesystem::path(file).parent_path().string()))
-      throw probe::Error("cannot open " + file);
-    probe::DrainSelector(schedule);
-    schedule.ExpandAllItems();
-    probe::DrainSelector(schedule);
+    probe::TOpenScheduleList open(file, false, 400, 600);
+    ThxScheduleSelector& schedule = open.List;
     ThxSlideSelectorSchedule list(nullptr);
     Configure(list, o);
     list.SetScheduleSelector(&schedule);
@@ -512,8 +505,6 @@ int SlidesCommand(const probe::Args& args) {
     if (!o.Ops.empty()) RunOps(list, nullptr, &list, nullptr, o.Ops, nullptr, notices);
     if (!o.Paint.empty()) Paint(list, o.Paint);
     list.SetScheduleSelector(nullptr);
-    schedule.CloseSchedule();
-    probe::DrainSelector(schedule);
     return 0;
   }
   throw probe::Error("unknown source: " + source + " (db:MAIN.db, song:DATADIR:ID or schedule:MAIN.db:ROW)");

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdio>
 #include <string>
 

@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "HX.LogList.h"
-#include "probe_show_services.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
+#include "HX.LogList.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "ZV.DBSchemas.h"
@@ -19,6 +18,7 @@
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.SongActivity.h"
+#include "probe_show_services.h"
 #include "zvprobe.h"
 
 namespace zv {

@@ -15,14 +15,12 @@
 //                             any message shown
 //   refresh ROWIDS            the popup menu's refresh of those songs
 #include <QTimer>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "probe_show_services.h"
 #include "HX.DataSet.h"
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
@@ -31,6 +29,7 @@
 #include "HXform.CollectionItemRemoveDlg.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
 #include "probe_listscript.h"
+#include "probe_show_services.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"

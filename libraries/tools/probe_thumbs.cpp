@@ -60,7 +60,6 @@ namespace {
 
 constexpr auto kIdleWait = std::chrono::seconds(60);
 
-
 // The PowerPoint program's part as the probe plays it: Count slides, each a
 // JPEG of its own colour at the asked width and a 4:3 height.
 class TFakeExtractor : public IhxPowerPointThumbnailExtractor {

@@ -121,8 +121,9 @@ class GoLiveScript {
       zv::ThxSlide* slide = SlideOf(arg(1, "presentation"), arg(2, "slide"));
       const std::u16string section = zv::Utf8ToUtf16(arg(3, "section"));
       slide->SetStylePropertyValue(section, u"UID", zv::dtStr, zv::ThxVariant::Text(zv::Utf8ToUtf16(arg(4, "uid"))));
-      slide->SetStylePropertyValue(section, u"Duration", zv::dtInt,
-                                   zv::ThxVariant::Int(zv::probe::ToInt<int>(arg(5, "duration"), "duration")));
+      slide->SetStylePropertyValue(
+          section, u"Duration", zv::dtInt,
+          zv::ThxVariant::Int(zv::probe::ToInt<int>(arg(5, "duration"), "duration")));
       slide->SetStylePropertyValue(section, u"Ramp", zv::dtByte,
                                    zv::ThxVariant::Byte(uint8_t(NameIndex(kRampNames, arg(6, "ramp"), "ramp"))));
     } else if (op == "mode") {

@@ -137,7 +137,8 @@ uint32_t TexelHash(zv::ThxBitmap& Bitmap) {
 int RunStill(const Args& args) {
   constexpr const char* usage = "WHAT W H OUT.png";
   zv::probe::NeedArgs(args, 4, usage);
-  const int width = zv::probe::ToInt<int>(args[1], "width"), height = zv::probe::ToInt<int>(args[2], "height");
+  const int width = zv::probe::ToInt<int>(args[1], "width"),
+            height = zv::probe::ToInt<int>(args[2], "height");
   if (width <= 0 || height <= 0) throw Error("the element needs a width and a height");
   Startup startup;
   {

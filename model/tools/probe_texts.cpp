@@ -119,8 +119,9 @@ class TextsScript {
       if (words.size() < 2) throw Error("missing count for lines");
       if (!FPresentation->Globals())
         FPresentation->Themes().CreatePresentation(zv::ptPresentationTheme)->SetUID(u"GLOBAL");
-      FPresentation->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", zv::dtInt,
-                                                 zv::ThxVariant::Int(zv::probe::ToInt<int>(words[1], "count")));
+      FPresentation->SetGlobalStylePropertyValue(
+          u"P", u"NextLine_Attributes", u"Line_Count", zv::dtInt,
+          zv::ThxVariant::Int(zv::probe::ToInt<int>(words[1], "count")));
     } else if (op == "next") {
       FNextItem = zv::Utf8ToUtf16(Joined(words, 1));
     } else {

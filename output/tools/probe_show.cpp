@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QTimer>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -204,7 +203,8 @@ int Show(const Args& args) {
     std::printf("window: %s\n",
                 probe::RectText(TRect(placed.Left, placed.Top, placed.Left + placed.Width, placed.Top + placed.Height))
                     .c_str());
-    if (!probe::XWindowPixels(win.PresentWindow(), bounds.Width(), bounds.Height()).save(QString::fromStdString(outFile)))
+    if (!probe::XWindowPixels(win.PresentWindow(), bounds.Width(), bounds.Height())
+             .save(QString::fromStdString(outFile)))
       throw Error("cannot write " + outFile);
     if (preview) {
       Pump([&] { return preview->HasFrame(); }, "a frame in the preview");
@@ -213,7 +213,8 @@ int Show(const Args& args) {
       win.Renderer()->Invalidate();
       Pump([&] { return preview->HasFrame(); }, "a frame of the settled slide in the preview");
       PumpFor(100);
-      if (!probe::XWindowPixels(preview->PresentPanel()->NativeWindow(), 640, 360).save(QString::fromStdString(previewFile)))
+      if (!probe::XWindowPixels(preview->PresentPanel()->NativeWindow(), 640, 360)
+               .save(QString::fromStdString(previewFile)))
         throw Error("cannot write " + previewFile);
       win.Renderer()->RemovePreviewWin(preview->PaintBuffer());
     }

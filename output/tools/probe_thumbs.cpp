@@ -13,7 +13,6 @@
 // (WxH or none), "new_image:" per picture the builder told of, and
 // "other_image:" for the request naming another presentation.
 #include <QApplication>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>

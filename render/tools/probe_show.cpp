@@ -6,8 +6,8 @@
 // lines and its frame count; at the end the frame statistics. It runs in
 // the program as its entry starts it, its main window made (the default
 // themes, the song label test of the start-up list).
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 

@@ -78,7 +78,8 @@ int DemoData(const Args& args) {
     } else if (a == "--press") {
       press = value();
       if (press != "install" && press != "remind" && press != "cancel") throw Error("unknown button " + press);
-    } else if (a == "--job-ms") jobMs = probe::ToInt<int>(value(), "job length");
+    } else if (a == "--job-ms")
+      jobMs = probe::ToInt<int>(value(), "job length");
     else if (a == "--db") db = value();
     else throw Error("unknown argument " + a);
   }

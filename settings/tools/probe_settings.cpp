@@ -25,7 +25,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +37,7 @@
 #include <vector>
 
 #include "HX.ControlsStartup.h"
+#include "HX.DateTime.h"
 #include "HX.Screens.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
@@ -52,19 +52,18 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
-#include "HX.DateTime.h"
 #include "ZV.Clock.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.LiveOutputServices.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.ShowStandIns.h"
-#include "ZV.SteppedTime.h"
 #include "ZV.ShowStartup.h"
+#include "ZV.SteppedTime.h"
 #include "ZVform.Options.VCL.h"
 #include "options_host.h"
 #include "probe_output.h"
-#include "support/memory_window_system.h"
 #include "probe_settings_services.h"
+#include "support/memory_window_system.h"
 #include "zvprobe.h"
 #include "zvprobe_x.h"
 
@@ -266,7 +265,8 @@ int Options(const Args& args) {
   std::shared_ptr<ThxSteppedTime> stepped;
   if (!time.empty()) {
     if (time.size() != 5 || time[2] != ':') throw Error("--time takes HH:MM: " + time);
-    const double minutes = double(probe::ToIntIn(time.substr(0, 2), "hour", 0, 23) * 60 + probe::ToIntIn(time.substr(3), "minute", 0, 59));
+    const double minutes = double(probe::ToIntIn(time.substr(0, 2), "hour", 0, 23) * 60 +
+                                  probe::ToIntIn(time.substr(3), "minute", 0, 59));
     stepped = std::make_shared<ThxSteppedTime>(EncodeDateSafe(2026, 1, 5) + minutes / 1440.0);
     GlobalClock().SetTimeSource(stepped);
   }

@@ -72,8 +72,7 @@ int Preset(const Args& args) {
   zv::probe::NeedArgs(args, 3, usage);
   LoadPresets();
   zv::IhxShapeDrawingMLPtr drawing = zv::CreateShapeDrawingMLFromSnippet(PresetSnippet(args[0], args, 3));
-  drawing->SetEmuExtent(zv::probe::ToFloat(args[1], "CX"),
-                        zv::probe::ToFloat(args[2], "CY"));
+  drawing->SetEmuExtent(zv::probe::ToFloat(args[1], "CX"), zv::probe::ToFloat(args[2], "CY"));
   PrintTextRect(*drawing);
   for (const auto& [name, value] : zv::GetGuideValues(*drawing))
     std::printf("%s = %s\n", name.c_str(), Text(value).c_str());
@@ -85,8 +84,7 @@ int DragHandle(const Args& args) {
   zv::probe::NeedArgs(args, 6, usage);
   LoadPresets();
   auto drawing = std::make_shared<zv::ThxShapeDrawingML>(PresetSnippet(args[0], args, args.size()));
-  drawing->SetEmuExtent(zv::probe::ToFloat(args[1], "CX"),
-                        zv::probe::ToFloat(args[2], "CY"));
+  drawing->SetEmuExtent(zv::probe::ToFloat(args[1], "CX"), zv::probe::ToFloat(args[2], "CY"));
   const long long index = zv::probe::ToInt(args[3], "INDEX");
   const zv::ThxXMLNodeList& handles = drawing->GetAdjustHandleNodes();
   if (index < 0 || index >= static_cast<long long>(handles.size()))
@@ -189,8 +187,7 @@ int Render(const Args& args) {
     adjust_values.push_back(name + "=" + adjust);
   }
   zv::IhxShapePtr shape = zv::CreateDrawingMLShape(PresetSnippet(args[0], adjust_values, 0));
-  shape->SetDesignedSize({zv::probe::ToFloat(args[1], "W"),
-                          zv::probe::ToFloat(args[2], "H")});
+  shape->SetDesignedSize({zv::probe::ToFloat(args[1], "W"), zv::probe::ToFloat(args[2], "H")});
   RenderShapeFile(shape, zv::probe::ToFloat(args[3], "ZOOM"), args[4], mask_file);
   return 0;
 }
@@ -198,8 +195,7 @@ int Render(const Args& args) {
 int Svg(const Args& args) {
   zv::probe::NeedArgs(args, 4, "svg FILE W H OUT.png [ZOOM]");
   zv::IhxShapePtr shape = zv::ThxBVESVGShape::CreateFromFile(args[0]);
-  shape->SetDesignedSize({zv::probe::ToFloat(args[1], "W"),
-                          zv::probe::ToFloat(args[2], "H")});
+  shape->SetDesignedSize({zv::probe::ToFloat(args[1], "W"), zv::probe::ToFloat(args[2], "H")});
   const float zoom = args.size() > 4 ? zv::probe::ToFloat(args[4], "ZOOM") : 1;
   RenderShapeFile(shape, zoom, args[3], "");
   return 0;

@@ -112,7 +112,8 @@ class TThumbScript {
       ThxInt64List ids;
       std::istringstream in(w[2]);
       for (std::string id; std::getline(in, id, ',');) ids.Add(probe::ToInt<uint64_t>(id, "row id"));
-      FBuilder.DeleteThumbnails(ThxSlideThumbnailType(probe::ToIntIn(w[1], "item type", sttPresentation, sttMedia)), ids);
+      FBuilder.DeleteThumbnails(
+          ThxSlideThumbnailType(probe::ToIntIn(w[1], "item type", sttPresentation, sttMedia)), ids);
       std::printf("sql: %s\n", Utf16ToUtf8(FBuilder.LastDeleteSQL()).c_str());
     } else if (op == "reset") {
       FBuilder.Reset(w.size() > 1 && w[1] == "save");

@@ -103,8 +103,7 @@ int LinesCommand(const Args& args) {
   probe::NeedArgs(args, 3, "lines RTFFILE WIDTH HEIGHT [--polygon FILE] [--align left|center|right] [--valign ...]");
   auto text = LoadRTF(args[0]);
   ThxFormatElementTargetDims dims;
-  dims.Size = TaeSizeF{probe::ToFloat(args[1], "WIDTH"),
-                       probe::ToFloat(args[2], "HEIGHT")};
+  dims.Size = TaeSizeF{probe::ToFloat(args[1], "WIDTH"), probe::ToFloat(args[2], "HEIGHT")};
   const std::string align = Option(args, 3, "--align", "");
   if (!align.empty())
     for (int32_t p = 0; p < text->ParagraphCount(); ++p)
@@ -153,8 +152,7 @@ int FillCommand(const Args& args) {
   probe::NeedArgs(args, 5, "fill RTFFILE WIDTH HEIGHT MAXPT MINPT [--scroll none|ifneeded] [--polygon FILE]");
   auto text = LoadRTF(args[0]);
   ThxFormatElementTargetDims dims;
-  dims.Size = TaeSizeF{probe::ToFloat(args[1], "WIDTH"),
-                       probe::ToFloat(args[2], "HEIGHT")};
+  dims.Size = TaeSizeF{probe::ToFloat(args[1], "WIDTH"), probe::ToFloat(args[2], "HEIGHT")};
   const std::string polygon = Option(args, 5, "--polygon", "");
   if (!polygon.empty()) dims.PolygonWrap = LoadTestPolygon(polygon);
   auto formatter = NewFormatter(args, 5);
@@ -164,8 +162,7 @@ int FillCommand(const Args& args) {
   else if (scroll != "none")
     throw probe::Error("unknown scroll type " + scroll);
   const float scale = formatter->CalcOptimalFillFontScale(*text, probe::ToFloat(args[3], "MAXPT"),
-                                                          probe::ToFloat(args[4], "MINPT"), dims,
-                                                          false);
+                                                          probe::ToFloat(args[4], "MINPT"), dims, false);
   int32_t mn = 0, mx = 0;
   text->GetFontSizeIntMinMax(mn, mx);
   std::printf("scale: %s\n", G(scale).c_str());

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
-
 #include <string>
 
 #include "HX.Messages.h"
@@ -35,7 +34,8 @@ inline std::string SelectionText(const ThxBaseSelector& Selector) {
   std::string selected;
   for (int i = 1; i <= Selector.Count(); ++i)
     if (Selector.GetSelected(i)) selected += (selected.empty() ? "" : ",") + std::to_string(i);
-  return "index=" + std::to_string(Selector.SelectedIndex()) + " selected=" + (selected.empty() ? "-" : selected);
+  return "index=" + std::to_string(Selector.SelectedIndex()) +
+         " selected=" + (selected.empty() ? "-" : selected);
 }
 
 // A menu's items on one line: separators "-", a checked item with "*", a

@@ -1,14 +1,14 @@
-#include "zvprobe.h"
-
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <map>
+
+#include "zvprobe.h"
 
 namespace zv::probe {
 namespace {
@@ -63,7 +63,8 @@ double ToDouble(const std::string& text, const char* what, double min, double ma
 }
 
 float ToFloat(const std::string& text, const char* what) {
-  return static_cast<float>(ToDouble(text, what, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
+  return static_cast<float>(
+      ToDouble(text, what, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
 }
 
 long long ToTicks(const std::string& seconds, const char* what) {

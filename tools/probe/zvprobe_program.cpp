@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QString>
 #include <QtGlobal>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,7 +60,8 @@ TProgram::TProgram(const TProgramOptions& Options) {
     FHome = std::filesystem::absolute(Options.Home).string();
   }
   setenv("HOME", FHome.c_str(), 1);
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(name);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    unsetenv(name);
   SetDefault("ZV_COMMON_APPDATA", FHome + "/common");
   SetDefault("ZV_COMMON_DOCUMENTS", FHome + "/shared");
   // A desktop session's runtime folder, private to the user (Qt warns on
@@ -70,7 +70,8 @@ TProgram::TProgram(const TProgramOptions& Options) {
   if (!runtime || !*runtime) {
     const std::string folder = FHome + "/runtime";
     std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   }
   ChoosePlatform();
@@ -115,7 +116,8 @@ TFormZevarinthalMain& TProgram::StartMainWindow() {
     form.Show();
     Pump([&] { return form.InitialShown(); }, "the main window's start");
   }
-  if (!form.DataLoaded()) throw Error("the profile did not load" + (FProfile.empty() ? std::string() : ": " + FProfile));
+  if (!form.DataLoaded())
+    throw Error("the profile did not load" + (FProfile.empty() ? std::string() : ": " + FProfile));
   return form;
 }
 

@@ -1,14 +1,13 @@
 #include "zvprobe_x.h"
 
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -42,12 +41,12 @@ std::string StateOf(xcb_window_t Window) {
       xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, Window, geometry->root, 0, 0), nullptr),
       &std::free);
   if (!origin) return "none";
-  const char* state = attributes->map_state == XCB_MAP_STATE_VIEWABLE   ? "mapped"
+  const char* state = attributes->map_state == XCB_MAP_STATE_VIEWABLE     ? "mapped"
                       : attributes->map_state == XCB_MAP_STATE_UNVIEWABLE ? "unviewable"
                                                                           : "unmapped";
   char text[96];
-  std::snprintf(text, sizeof text, "%s %ux%u%+d%+d", state, unsigned(geometry->width), unsigned(geometry->height),
-                int(origin->dst_x), int(origin->dst_y));
+  std::snprintf(text, sizeof text, "%s %ux%u%+d%+d", state, unsigned(geometry->width),
+                unsigned(geometry->height), int(origin->dst_x), int(origin->dst_y));
   return text;
 }
 

@@ -6,19 +6,19 @@
 #include <QMenu>
 #include <map>
 
+#include "../../../tools/probe/zvprobe_lists.h"
 #include "HX.ControlsStartup.h"
 #include "HX.DataSet.h"
 #include "HX.LogList.h"
-#include "HX.MsgHandler.h"
-#include "HX.Sync.h"
-#include "HXctrl.SelectorLayout.h"
 #include "HX.Messages.h"
+#include "HX.MsgHandler.h"
 #include "HX.SelectorTestHost.h"
-#include "../../../tools/probe/zvprobe_lists.h"
+#include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HX.WordWrapUtils.ICU.h"
 #include "HX.WordWrapUtils.VCL.h"
+#include "HXctrl.SelectorLayout.h"
 
 namespace zv::test {
 

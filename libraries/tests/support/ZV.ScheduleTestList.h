@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/probe_schedule_fixture.h"
 #include "HX.SelectorTestHost.h"
 #include "ZVctrl.ScheduleSelector.h"
-#include "../../tools/probe_schedule_fixture.h"
 
 namespace zv {
 class ThxModelStartup;

@@ -116,14 +116,15 @@ TEST_F(StripProbe, AScheduleOfStoredSongsStepsThroughItsItems) {
   const std::string data = FDir.file("library");
   ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en-US"}).exit_code, 0);
   for (const char* title : {"First", "Second"}) {
-    const std::string words =
-        test::SourceRoot() + "/render/tests/data/" + (std::string(title) == "First" ? "first" : "second") + "-song.rtf";
+    const std::string words = test::SourceRoot() + "/render/tests/data/" +
+                              (std::string(title) == "First" ? "first" : "second") + "-song.rtf";
     ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, title, "Ann", words}).exit_code, 0);
   }
   const std::string songs = FDir.file("songs.zvsx");
   test::WriteFile(FDir.file("build.txt"), "build " + songs + " " + data + " First Second\n");
   ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"schedule-file", FDir.file("build.txt")}).exit_code, 0);
-  const test::ProcessResult r = test::RunProbe("zvprobe-output-panes", {"strip", data, songs, "reorder; live item:2 1"});
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-output-panes", {"strip", data, songs, "reorder; live item:2 1"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string reorder = StepOf(r.out, "reorder");
   EXPECT_TRUE(Has(reorder, "order: Second,First")) << r.out;

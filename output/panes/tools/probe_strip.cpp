@@ -36,7 +36,6 @@
 // time-out (5000 ms).
 #include <QApplication>
 #include <QElapsedTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,17 +49,17 @@
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
+#include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
-#include "HXctrl.LabelCtrl.VCL.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
-#include "zvprobe_lists.h"
 #include "probe_words.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 #include "zvprobe_program.h"
 
 namespace zv::probe {

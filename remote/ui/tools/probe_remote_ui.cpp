@@ -585,7 +585,7 @@ int MidiExport(const Args& args) {
     else if (L[0] == "stored") {
       Need(L, 3);
       MidiControlStore()->SaveMidiExportSettings(ToInt<int>(L[1], "edition"), ToInt<int>(L[2], "routing"),
-                                                  Utf8ToUtf16(Rest(L, 3)));
+                                                 Utf8ToUtf16(Rest(L, 3)));
     } else if (L[0] == "stored-path") {
       options->SavePath(kAbletonExportPathName, L.size() > 1 && L[1] != "empty" ? Rest(L, 1) : "");
     } else if (L[0] == "earlier") {

@@ -27,9 +27,7 @@ std::string Rect(const zv::ThxVectorRectF& r) {
   return "(" + Num(r.Left) + ", " + Num(r.Top) + ", " + Num(r.Width) + ", " + Num(r.Height) + ")";
 }
 
-float Arg(const Args& args, size_t i, const char* what) {
-  return zv::probe::ToFloat(args[i], what);
-}
+float Arg(const Args& args, size_t i, const char* what) { return zv::probe::ToFloat(args[i], what); }
 
 // Four arguments from i as left, top, right, bottom.
 zv::ThxVectorRectF RectArg(const Args& args, size_t i) {

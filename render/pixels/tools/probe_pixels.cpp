@@ -138,7 +138,8 @@ int AALine(const Args& args) {
   TBitmapData mapped;
   if (bitmap.Map(TMapAccess::ReadWrite, mapped)) {
     DrawAALine(ThxBitmapData(mapped), 0x00000000, 255, probe::ToInt<int>(args[2], "x1"),
-               probe::ToInt<int>(args[3], "y1"), probe::ToInt<int>(args[4], "x2"), probe::ToInt<int>(args[5], "y2"));
+               probe::ToInt<int>(args[3], "y1"), probe::ToInt<int>(args[4], "x2"),
+               probe::ToInt<int>(args[5], "y2"));
     bitmap.Unmap(mapped);
   }
   bitmap.SaveToFile(args[6]);

@@ -159,7 +159,8 @@ int RichEdit(const Args& args) {
     else if (a == "--menu") menu = true;
     else if (a == "--wysiwyg") wysiwyg = true;
     else if (a == "--type") typed = Utf8ToUtf16(next("--type"));
-    else if (a == "--scroll") scroll = probe::ToInt<int>(next("--scroll"), "scroll");
+    else if (a == "--scroll")
+      scroll = probe::ToInt<int>(next("--scroll"), "scroll");
     else if (a == "--select") {
       const std::string& r = next("--select");
       const size_t dash = r.find('-');

@@ -22,9 +22,9 @@
 // the Getting Started window opened at start over HOME/web/welcome.html
 // and HOME/Onboarding.ini: shown, url, window and dont_show.
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
-#include <QDirIterator>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -33,6 +33,7 @@
 #include <set>
 #include <sstream>
 
+#include "../../render/tests/support/ZV.ShowStandIns.h"
 #include "HX.Files.h"
 #include "HX.InternetUtils.h"
 #include "HX.LogList.h"
@@ -50,8 +51,8 @@
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
-#include "ZV.ProfileDB.h"
 #include "ZV.Presentations.h"
+#include "ZV.ProfileDB.h"
 #include "ZV.SlideElementAudio.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementGradient.h"
@@ -64,11 +65,10 @@
 #include "ZVform.Onboarding.VCL.h"
 #include "ZVframe.WebBrowser.VCL.h"
 #include "mainIntf.h"
-#include "../../render/tests/support/ZV.ShowStandIns.h"
 #include "zv_loopback_server.h"
 #include "zvprobe.h"
-#include "zvprobe_x.h"
 #include "zvprobe_web_ui.h"
+#include "zvprobe_x.h"
 
 namespace zv::probe {
 namespace {
