@@ -64,6 +64,9 @@ TProgram::TProgram(const TProgramOptions& Options) {
     unsetenv(name);
   SetDefault("ZV_COMMON_APPDATA", FHome + "/common");
   SetDefault("ZV_COMMON_DOCUMENTS", FHome + "/shared");
+  // No helper program beside a probe (it would outlive the probe), unless
+  // the caller asks for one.
+  setenv("ZV_NO_HELPER", "1", 0);
   // A desktop session's runtime folder, private to the user (Qt warns on
   // standard error without one).
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");

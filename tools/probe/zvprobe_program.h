@@ -15,8 +15,9 @@
 // - on request the main window, as the entry makes it: made (it registers
 //   what the start-up list leaves to it, the built-in default themes among
 //   them), or also shown and started, which loads the profile.
-// The single-instance check is left out: a probe may run beside the
-// program. Qt's own notices go to the program's log rather than to
+// The single-instance check is left out (a probe may run beside the
+// program), and so is the helper program (ZV_NO_HELPER, unless the caller
+// set that already: the helper would outlive the probe). Qt's own notices go to the program's log rather than to
 // standard error, which holds a probe's one error line. Main thread only;
 // one per process.
 #pragma once
