@@ -335,13 +335,14 @@ void TFormZevarinthalMain::ApplyGlobalThemeSettings(ThxGlobalThemeChanges Change
   SetMainCanLogoScreen(!ThemeFlag(FLiveGlobalTheme.get(), u"P", u"Default_Logo_BK", u"Disabled"));
   SetAltCanLogoScreen(!ThemeFlag(FAltGlobalTheme.get(), u"P", u"Default_Logo_BK", u"Disabled"));
   SetPreventDVDSpinDown(ThemeFlag(FLiveGlobalTheme.get(), u"C", u"Computer_Settings", u"Prevent_DVD_Spindown"));
-  // Remote control, the main tool bar with its alert actions, the nursery
-  // alert lists and the Scriptures tab are not part of this build: their
-  // steps count as not visible.
-  LogOnce("global-themes-apply-absent", "Global themes: remote control, tool bar, nursery lists and the "
+  // Remote control, the main tool bar with its alert actions and the
+  // Scriptures tab are not part of this build: their steps count as not
+  // visible.
+  LogOnce("global-themes-apply-absent", "Global themes: remote control, tool bar and the "
                                         "Scriptures tab are not part of this build; their settings are not applied");
   RefreshOverlay(Changed, gtbLiveNursery, FFormLiveOutput, 1, FLiveNurseryGlobalTheme.get());
   RefreshOverlay(Changed, gtbAltOutNursery, FFormAltOutput, 1, FAltOutNurseryGlobalTheme.get());
+  RebindNurseryAlerts(Changed);
   RefreshOverlay(Changed, gtbLiveMessage, FFormLiveOutput, 0, FLiveMessageGlobalTheme.get());
   RefreshOverlay(Changed, gtbFoldBackMessage, FFormFoldBackOutput, 0, FFoldBackMessageGlobalTheme.get());
   RefreshOverlay(Changed, gtbAltOutMessage, FFormAltOutput, 0, FAltOutMessageGlobalTheme.get());

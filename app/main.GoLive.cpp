@@ -478,7 +478,7 @@ void TFormZevarinthalMain::ActivateLibraryItem() {
     GoLiveLibrary(false);
   else
     AddSelectedToSchedule();
-  NotVisible("library locators");
+  if (!FocusResourceLocator()) NotVisible("library locators");
 }
 
 

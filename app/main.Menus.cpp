@@ -40,6 +40,15 @@
 #include "ZVform.Options.VCL.h"
 #include "ZVform.ProfileMgr.VCL.h"
 #include "ZVframe.AlertsList2.VCL.h"
+#include "ZVframe.PopupMessageSelectorItem.VCL.h"
+#include "ZVframe.PopupMessageSelector.VCL.h"
+#include "ZVframe.NurseryListItem.VCL.h"
+#include "ZVframe.NurseryList.VCL.h"
+#include "ZVframe.MessageListItem.VCL.h"
+#include "ZVframe.MessageList.VCL.h"
+#include "ZVframe.Messages.VCL.h"
+#include "ZV.NurseryAlerts.h"
+#include "ZV.MessageAlerts.h"
 #include "ZVframe.ServiceIntervals.VCL.h"
 #include "ZVform.AlertMgr.VCL.h"
 #include "ZVform.PowerPointTroubleshooting.VCL.h"
@@ -48,6 +57,7 @@
 #include "ZVreport.ScheduleDetails.h"
 #include "ZVreport.ScheduleSummary.h"
 #include "ZVreport.SongList.h"
+#include "ZV.WindowPlacement.h"
 #include "main.h"
 
 namespace zv {
@@ -64,6 +74,9 @@ struct TMenuEntry {
 };
 
 const TMenuEntry kSeparator{u"-", u"", {}};
+
+// The alerts popup's size in the window settings.
+constexpr const char16_t* kAlertPopupWindow = u"AlertPopup_Window";
 
 TMenuEntry Sub(std::u16string_view Caption, std::vector<TMenuEntry> Items) { return {u"", Caption, std::move(Items)}; }
 
@@ -452,7 +465,7 @@ void TFormZevarinthalMain::ShowAlertsPopup(ThxAlertFocus Focus) {
   const bool nursery = NurseryEnabled() || AltNurseryEnabled();
   const bool message = MessageAlertEnabled() || AltMessageAlertEnabled();
   const bool foldBack = FoldBackMessageAlertEnabled();
-  std::unique_ptr<TFrame_AlertsList2> frame = std::make_unique<TFrame_AlertsList2>(nullptr, nursery, message,
+  std::unique_ptr<TFrame_AlertsList2> frame = std::make_unique<TFrame_AlertsList2>(this, nursery, message,
                                                                                      foldBack, Focus);
   Frame_AlertsList = frame.get();
   struct TClear {
@@ -460,24 +473,82 @@ void TFormZevarinthalMain::ShowAlertsPopup(ThxAlertFocus Focus) {
     ~TClear() { Field = nullptr; }
   } clear{Frame_AlertsList};
   TzvOptions& options = GlobalOptions();
+  TzvFramePlacement placement(*frame);
+  options.LoadWinSize(kAlertPopupWindow, placement);
+  LoadSplitterSize(frame->SplitterPanel_Live, -1);
   if (Focus == ThxAlertFocus::apfDontCare)
     frame->SetLastAlertTab(ReadSetInteger(options.UserSettings()->Field(u"User_Settings")
                                               ? options.UserSettings()->Field(u"User_Settings")->GetPropSet()
                                               : nullptr,
                                           u"LastAlertTab", 0));
+  // Kept also when the popup raises.
   const auto store = [&] {
-    if (!FLiveGlobalTheme) return;
-    FLiveGlobalTheme->SetGlobalStylePropertyValue(u"U", u"User_Settings", u"LastAlertTab", dtInt,
-                                                  ThxVariant::Int(frame->LastAlertTab()));
-    if (ThxPropertySet* globals = FLiveGlobalTheme->Globals()) options.WriteUserSettings(*globals, u"User_Settings");
+    if (FLiveGlobalTheme) {
+      FLiveGlobalTheme->SetGlobalStylePropertyValue(u"U", u"User_Settings", u"LastAlertTab", dtInt,
+                                                    ThxVariant::Int(frame->LastAlertTab()));
+      if (ThxPropertySet* globals = FLiveGlobalTheme->Globals()) options.WriteUserSettings(*globals, u"User_Settings");
+    }
+    SaveSplitterSize(frame->SplitterPanel_Live);
+    options.SaveWinSize(kAlertPopupWindow, placement);
   };
+  // Under the tool button, whichever action opened it (with the button off
+  // the screen the popup opens at the mouse).
+  ThxButton* anchor = ToolButton(u"ToolButton_Alerts");
   try {
-    PopupFrame(this, frame.get(), nullptr, false, true);
+    PopupFrame(this, frame.get(), anchor && anchor->Showing() ? anchor : nullptr, false, true);
   } catch (...) {
     store();
     throw;
   }
   store();
+}
+
+namespace {
+
+// The centre of a control on the screen ("x,y"), empty while it is not shown.
+std::string ScreenCentre(ThxControl* Control) {
+  if (!Control || !Control->Showing()) return {};
+  const TPoint at = Control->ClientOrigin();
+  return std::to_string(at.X + Control->ClientWidth() / 2) + "," + std::to_string(at.Y + Control->ClientHeight() / 2);
+}
+
+template <class TRows, class TButton>
+std::string RowCentres(const TRows& Rows, TButton Button) {
+  std::string centres;
+  for (auto* row : Rows) centres += (centres.empty() ? "" : ";") + ScreenCentre(Button(row));
+  return centres;
+}
+
+}  // namespace
+
+std::string TFormZevarinthalMain::AlertsStatusLines() const {
+  std::ostringstream out;
+  // Where a user finds the alert controls (centres, screen pixels), for
+  // scripts that click them, and what the live lists hold.
+  out << "alerts_button: " << ScreenCentre(ToolButton(u"ToolButton_Alerts")) << "\n";
+  TFrame_AlertsList2* popup = Frame_AlertsList;
+  out << "alerts_popup: " << (popup ? "open " + std::to_string(popup->LastAlertTab()) : std::string("closed")) << "\n";
+  TFrame_Messages* messages = popup ? (popup->LastAlertTab() == 1 ? popup->Frame_MessagesFoldBack : popup->Frame_MessagesLive)
+                                    : nullptr;
+  out << "nursery_edit: " << (popup ? ScreenCentre(popup->Edit_LiveNursery) : "") << "\n";
+  out << "nursery_rows: "
+      << (popup ? RowCentres(popup->Frame_NurseryList->Items(), [](auto* r) { return r->Button_Remove; }) : "") << "\n";
+  out << "message_alert_button: " << (messages ? ScreenCentre(messages->Button_MessageAlert) : "") << "\n";
+  out << "message_hide: " << (messages ? ScreenCentre(messages->Frame_MessageList->Button_ShowHide) : "") << "\n";
+  out << "message_rows: "
+      << (messages ? RowCentres(messages->Frame_MessageList->Items(), [](auto* r) { return r->Button_Remove; }) : "")
+      << "\n";
+  TFrame_PopupMessageSelector* templates = messages ? messages->FrameMessageSelector() : nullptr;
+  out << "template_items: " << (templates ? RowCentres(templates->Items(), [](auto* r) { return r->Button_Item; }) : "")
+      << "\n";
+  out << "nursery: " << Utf16ToUtf8(LiveNurseryAlerts().NurseryText()) << "\n";
+  for (const auto& [name, type] : {std::pair{"messages_live", ThxAlertType::atLive},
+                                   std::pair{"messages_foldback", ThxAlertType::atFoldBack},
+                                   std::pair{"messages_alt", ThxAlertType::atAlt}}) {
+    const ThxMessageAlertsPtr queue = GetMessageAlerts(type);
+    out << name << ": " << (queue ? queue->Count() : 0) << (queue && !queue->Visible() ? " hidden" : "") << "\n";
+  }
+  return out.str();
 }
 
 // ---- Options ------------------------------------------------------------------------------

@@ -260,12 +260,20 @@ void TFormZevarinthalMain::CreateOutputs() {
   // The overlay layers show the alert layer's nursery numbers and message queues.
   LiveNurseryAlerts().SetShowController(layer(FFormLiveOutput, true));
   AltNurseryAlerts().SetShowController(layer(FFormAltOutput, true));
+  // Each queue is handed to its output's message layer now and whenever it
+  // changes (shown or hidden included): a still output asks the queue only
+  // when it paints, and its message layer repaints when it takes the queue.
   auto messages = [&layer](TForm_LiveOutput* Output, ThxAlertType Type) {
     ThxPaintedShowController* controller = layer(Output, false);
     if (!controller) return;
-    ThxScopedModelLock<ThxShowController> lock(controller);
-    if (controller->PresentationList().Count() > 0)
-      SetOrUpdateMessageAlerts(*controller->PresentationList().Items(0), GetMessageAlerts(Type));
+    const auto hand = [controller](const ThxMessageAlertsPtr& Queue) {
+      ThxScopedModelLock<ThxShowController> lock(controller);
+      if (controller->PresentationList().Count() > 0)
+        SetOrUpdateMessageAlerts(*controller->PresentationList().Items(0), Queue);
+    };
+    const ThxMessageAlertsPtr queue = GetMessageAlerts(Type);
+    hand(queue);
+    if (queue) queue->PresentationOnChanged = [hand](ThxMessageAlerts& Sender) { hand(Sender.shared_from_this()); };
   };
   messages(FFormLiveOutput, ThxAlertType::atLive);
   messages(FFormFoldBackOutput, ThxAlertType::atFoldBack);
@@ -399,11 +407,25 @@ void TFormZevarinthalMain::DeInitOutputs() {
 void TFormZevarinthalMain::FreeOutputs() {
   LiveNurseryAlerts().SetShowController(nullptr);
   AltNurseryAlerts().SetShowController(nullptr);
+  for (ThxAlertType type : {ThxAlertType::atLive, ThxAlertType::atFoldBack, ThxAlertType::atAlt})
+    if (const ThxMessageAlertsPtr queue = GetMessageAlerts(type)) queue->PresentationOnChanged = nullptr;
   DeInitOutputs();
   for (TForm_LiveOutput** output : {&FFormAltOutput, &FFormFoldBackOutput, &FFormLivePreview, &FFormLiveOutput}) {
     delete *output;
     *output = nullptr;
   }
+}
+
+void TFormZevarinthalMain::RebindNurseryAlerts(ThxGlobalThemeChanges Changed) {
+  const auto rebind = [Changed](int Bit, ThxNurseryAlerts& List, TForm_LiveOutput* Output) {
+    ThxPresentationWin* display = DisplayOf(Output);
+    ThxPaintedShowController* layer = display ? display->ShowControllerNursery() : nullptr;
+    if (!(Changed & (1u << Bit)) || !layer) return;
+    List.UpdateNurseryText();
+    List.SetShowController(layer);
+  };
+  rebind(gtbLiveNursery, LiveNurseryAlerts(), FFormLiveOutput);
+  rebind(gtbAltOutNursery, AltNurseryAlerts(), FFormAltOutput);
 }
 
 void TFormZevarinthalMain::FontFallbacksChanged() {

@@ -3,9 +3,14 @@
 // texts and pictures it asks for, and the remote-control state (enabled,
 // active, display name) with its tool-bar icon and stored settings.
 #include <algorithm>
+#include <sstream>
+
+#include <QWidget>
 
 #include "HX.Bitmap.h"
 #include "HX.Colors.h"
+#include "HXctrl.Button.VCL.h"
+#include "HX.MessageDlg.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
 #include "ZV.FileMgr.h"
@@ -58,6 +63,14 @@ ThxSlide* LiveSlideAt(ThxPaintedShowController* Live, ThxPresentation* Presentat
   if (Live->GetCurrentPresentation() != Presentation) return nullptr;
   if (SlideNo < 1 || SlideNo > Presentation->SlideCount()) return nullptr;
   return Presentation->Slides(SlideNo - 1);
+}
+
+// The delegate the program registered; without one, remote control stays
+// off (said once in the log).
+std::shared_ptr<IhxRemoteDelegate> RegisteredRemoteDelegate() {
+  std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate();
+  if (!delegate) LogOnce("main-remote-delegate", "Main window: no remote delegate registered; remote control stays off");
+  return delegate;
 }
 
 }  // namespace
@@ -398,11 +411,8 @@ void TFormZevarinthalMain::SetRemoteControlDisplayName(const std::u16string& Val
 }
 
 void TFormZevarinthalMain::UpdateRemoteControl(bool Save) {
-  std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate();
-  if (!delegate) {
-    LogOnce("main-remote-delegate", "Main window: no remote delegate registered; remote control stays off");
-    return;
-  }
+  std::shared_ptr<IhxRemoteDelegate> delegate = RegisteredRemoteDelegate();
+  if (!delegate) return;
   std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
   server->SetDisplayName(FRemoteControlDisplayName);
   const bool wanted = FRemoteControlEnabled && FRemoteControlActive;
@@ -424,6 +434,7 @@ void TFormZevarinthalMain::UpdateRemoteControl(bool Save) {
     server->UnLock();
   }
   if (!active) FRemoteControlActive = false;
+  LogRemoteControlState(active);
   if (FFormLiveOutput && FFormLiveOutput->Frame_LiveOutput)
     if (ThxPresentationWin* display = FFormLiveOutput->Frame_LiveOutput->PresentationWin())
       if (ThxPresentationsRenderer* renderer = display->Renderer())
@@ -455,13 +466,74 @@ void TFormZevarinthalMain::RemoteClientsChanged() {
   UpdateRemoteControl(false);
 }
 
+void TFormZevarinthalMain::StartRemoteControl() {
+  std::shared_ptr<IhxRemoteDelegate> delegate = RegisteredRemoteDelegate();
+  if (!delegate) return;
+  std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
+  server->SetDelegate(delegate);
+  // The server's client-list changes reach RemoteClientsChanged.
+  if (FMsgHandle) server->AddChangeHandle(FMsgHandle);
+  FRemoteServer = server;
+  try {
+    ThxRemoteServerHelper(FileMgr().ComputerSettingsPath()).LoadClients(*server);
+  } catch (const std::exception& e) {
+    // The devices paired before must be paired again; the program goes on.
+    LogNotice("main-remote-clients", std::string("Remote control: the paired devices were not read: ") + e.what());
+  }
+}
+
+void TFormZevarinthalMain::StopRemoteControl() {
+  std::shared_ptr<ThxRemoteServer> server = std::exchange(FRemoteServer, nullptr);
+  if (!server) return;
+  // Switching off closes every connection (their threads are joined) before
+  // the server lets go of the delegate.
+  if (std::shared_ptr<IhxRemoteDelegate> delegate = server->Delegate()) delegate->SetActive(false);
+  if (FMsgHandle) server->DelChangeHandle(FMsgHandle);
+  server->SetDelegate(nullptr);
+}
+
+void TFormZevarinthalMain::LogRemoteControlState(bool Active) {
+  if (Active == FRemoteLoggedActive) return;
+  FRemoteLoggedActive = Active;
+  std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
+  if (!Active) {
+    LogLine("Remote control: off");
+    return;
+  }
+  LogLine("Remote control: listening on port " + std::to_string(server->Port()) +
+          (server->Announced() ? "" : " (not announced: no DNS-SD daemon answered)"));
+}
+
+std::string TFormZevarinthalMain::RemoteStatusLines() const {
+  std::ostringstream out;
+  out << "remote_icon: " << Utf16ToUtf8(FRemoteIcon) << "\n";
+  std::string button;
+  if (ThxButton* remote = ToolButton(u"ToolButton_Remote"); remote && remote->Widget()->isVisible()) {
+    const QPoint at = remote->Widget()->mapToGlobal(QPoint(remote->Width() / 2, remote->Height() / 2));
+    button = std::to_string(at.x()) + "," + std::to_string(at.y());
+  }
+  out << "remote_button: " << button << "\n";
+  const bool active = FRemoteServer && FRemoteServer->GetActive();
+  out << "remote_port: " << (active ? FRemoteServer->Port() : 0) << "\n";
+  out << "remote_paired: " << (FRemoteServer ? FRemoteServer->CreateClientList(false).size() : 0) << "\n";
+  if (TFrame_RemotePopup* popup = TFrame_RemotePopup::Shown()) out << popup->PlacesText();
+  return out.str();
+}
+
 void TFormZevarinthalMain::ToolButton_RemoteDropDown() {
   FRemoteButtonTag = 1;
   UpdateRemoteControl(false);
   std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
-  // The paired clients are kept beside the computer's settings.
-  if (TFrame_RemotePopup::Popup(this, nullptr))
-    ThxRemoteServerHelper(FileMgr().ComputerSettingsPath()).SaveClients(*server);
+  // The paired clients are kept beside the computer's settings; a failed
+  // save is shown, and the next change tries again.
+  if (TFrame_RemotePopup::Popup(this, ToolButton(u"ToolButton_Remote"))) {
+    try {
+      ThxRemoteServerHelper(FileMgr().ComputerSettingsPath()).SaveClients(*server);
+    } catch (const std::exception& e) {
+      ThxMessageDlg::hxMessageDlg(u"The paired devices could not be saved: " + Utf8ToUtf16(e.what()), mtError,
+                                  {mbOK}, 0, mrOk);
+    }
+  }
   FRemoteButtonTag = 0;
   server->Lock();
   FRSLastNonPairedRev = server->NonPairedRev();

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "HX.DataSet.h"
 #include "HX.DragDrop.DataObject.h"
 #include "HX.Files.h"
 #include "HX.Strings.h"
@@ -49,6 +50,7 @@
 #include "ZVctrl.ThemeLibrary.VCL.h"
 #include "ZVframe.LoadingStatus.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
+#include "ZVframe.SearchLocationBar.VCL.h"
 
 namespace zv {
 
@@ -246,6 +248,13 @@ void TFormZevarinthalMain::CreateResourceArea() {
     entry->Status->SetName(u"Frame_LoadingStatus" + name);
     entry->Status->SetParent(bar);
     entry->Status->SetAlign(alClient);
+    if (tab == 1) {
+      Frame_SearchLocateBarScripture = new TFrame_SearchLocateBar(this);
+      Frame_SearchLocateBarScripture->SetName(u"Frame_SearchLocateBarScripture");
+      Frame_SearchLocateBarScripture->SetParent(bar);
+      Frame_SearchLocateBarScripture->SetAlign(alLeft);
+      Frame_SearchLocateBarScripture->SetWidth(240);
+    }
     entry->ViewSizer = NewResourceButton(this, u"SpeedButton_" + name + u"ViewSizer", {}, bar, alRight, 28);
     if (tab != 0) entry->ViewSizer->OnClick = [this, tab](ThxComponent*) { ResourceViewSizerClick(tab); };
     entry->List->SetName(tab == 2 ? u"MediaSelector" : name == u"Songs" ? u"SongSelector" : name + u"Selector");
@@ -260,6 +269,12 @@ void TFormZevarinthalMain::CreateResourceArea() {
   ScriptureSelector->SetName(u"ScriptureSelector");
   PresentationSelector->SetName(u"PresentationSelector");
   ThemeSelector->SetName(u"ThemeSelector");
+  // The scripture bar locates: references typed into the verse list (or
+  // its locator) go to the book, chapter and verse cells.
+  Frame_SearchLocateBarScripture->SetRounded(false);
+  Frame_SearchLocateBarScripture->SetSelector(ScriptureSelector);
+  Frame_SearchLocateBarScripture->SetMode(slmLocate);
+  ScriptureSelector->SetLocator(Frame_SearchLocateBarScripture->Locator());
   ImageButton_Songs = FTabs[0]->Button;
   ImageButton_Scriptures = FTabs[1]->Button;
   ImageButton_Media = FTabs[2]->Button;
@@ -369,6 +384,7 @@ void TFormZevarinthalMain::FreeResourceArea() {
   }
   if (MediaSelector) MediaSelector->OnZoomChange = nullptr;
   if (ScriptureSelector) ScriptureSelector->OnWordWrapChange = nullptr;
+  if (ScriptureSelector) ScriptureSelector->SetLocator(nullptr);
   if (PresentationSelector) PresentationSelector->OnZoomChange = nullptr;
   if (ThemeSelector) ThemeSelector->OnZoomChange = nullptr;
   FCollectionContext = nullptr;
@@ -530,12 +546,21 @@ void TFormZevarinthalMain::UpdateResourceView() {
   } else {
     ResourcePreviewChanged(tab);
   }
+  if (tab == 1 && Frame_SearchLocateBarScripture && Frame_SearchLocateBarScripture->Locator()->Visible())
+    Frame_SearchLocateBarScripture->Locator()->IncEdit()->SetCurrentCell(1);
   FocusResourceList();
 }
 
 void TFormZevarinthalMain::FocusResourceList() {
   ThxBaseSelector* list = ResourceSelector(ResourceTab());
   if (list && list->CanFocus()) list->SetFocus();
+}
+
+bool TFormZevarinthalMain::FocusResourceLocator() {
+  if (ResourceTab() != 1 || !Frame_SearchLocateBarScripture) return false;
+  ThxCustomIncEdit* edit = Frame_SearchLocateBarScripture->Locator()->IncEdit();
+  if (edit->Visible() && edit->CanFocus()) edit->SetFocus();
+  return true;
 }
 
 void TFormZevarinthalMain::ArrangeResourceArea() {
@@ -859,6 +884,40 @@ std::string TFormZevarinthalMain::ResourceStatusLines() const {
   out << "tab_buttons: " << tabs << "\n";
   out << "hover_timer: " << (Timer_OleSelectionChange && Timer_OleSelectionChange->isActive() ? "running" : "idle")
       << "\n";
+  out << ScriptureStatusLines();
+  return out.str();
+}
+
+// The verse list's rows and the row it stands on, and the locator: its
+// text, whether it has the focus and where a user sees it.
+std::string TFormZevarinthalMain::ScriptureStatusLines() const {
+  std::ostringstream out;
+  std::string focused;
+  const int index = ScriptureSelector ? ScriptureSelector->ItemIndex() : 0;
+  ThxDataSet row;
+  if (index > 0 && ScriptureSelector->DataSource() &&
+      ScriptureSelector->DataSource()->PrepareRowData(index, {u"translation", u"reference"}, row))
+    focused = Utf16ToUtf8(row.FieldByName(u"translation")->AsString() + u" " +
+                          row.FieldByName(u"reference")->AsString());
+  out << "verses: " << (ScriptureSelector ? ScriptureSelector->Count() : 0) << "\n";
+  out << "verse_focused: " << focused << "\n";
+  out << "verses_selected: " << (ScriptureSelector ? ScriptureSelector->SelectedCount() : 0) << "\n";
+  out << "verse_rows: " << SelectorRowCentres(ScriptureSelector, 5) << "\n";
+  ThxPresentation* previewed = Frame_ResourcePreview ? Frame_ResourcePreview->CurrentPresentation() : nullptr;
+  out << "resource_preview: "
+      << (previewed ? std::to_string(previewed->SlideCount()) + " \"" + Utf16ToUtf8(previewed->Title()) + "\""
+                    : std::string("none"))
+      << "\n";
+  std::string locator;
+  if (Frame_SearchLocateBarScripture) {
+    ThxCustomIncEdit* edit = Frame_SearchLocateBarScripture->Locator()->IncEdit();
+    QWidget* w = edit->Widget();
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    locator = "\"" + Utf16ToUtf8(edit->Text()) + "\" " + std::to_string(w->width()) + "x" +
+              std::to_string(w->height()) + "+" + std::to_string(at.x()) + "+" + std::to_string(at.y()) +
+              (w->isVisible() ? " shown" : " hidden") + (edit->Focused() ? " focused" : "");
+  }
+  out << "scripture_locator: " << locator << "\n";
   return out.str();
 }
 

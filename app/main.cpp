@@ -217,6 +217,7 @@ void TFormZevarinthalMain::FormDestroy() {
   }
   if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
   if (MainWindowRemoteIntf() == this) SetMainWindowRemoteIntf(nullptr);
+  StopRemoteControl();
   RemoveApplicationHook();
   if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
   FreeLivePreviewColumns();
@@ -345,6 +346,8 @@ void TFormZevarinthalMain::DeferredStart() {
   // computer's settings (a missing file leaves the defaults).
   if (ThxAdvFontFallback* fallbacks = ThxAdvFontFallback::Global())
     fallbacks->AddOrSetFallbacksFromTemplateFile(FileMgr().CustomFontFallbacksPath());
+  // Before the profile: its remote-control settings switch the server on.
+  StartRemoteControl();
   FLockUpdate = true;
   LoadProfileFromCommandLine();
   // The first profile is treated like any later change.
@@ -367,7 +370,7 @@ void TFormZevarinthalMain::DeferredStart() {
   // when the resource area was made.
   if (Frame_ResourcePreview) {
     Frame_ResourcePreview->SetPreviewType(ptSong);
-    Frame_ResourcePreview->InitPreview();
+    Frame_ResourcePreview->WantPresentationWin();
   }
   OpenCommandLineFile();
   CheckOnboarding();
@@ -602,7 +605,9 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
   out << ResourceStatusLines();
+  out << AlertsStatusLines();
   out << SlideListStatusLines();
+  out << RemoteStatusLines();
   return out.str();
 }
 

@@ -81,6 +81,7 @@ class ThxPresentationSelector;
 class ThxBaseSelector;
 class ThxSpeedButton;
 class TFrame_LoadingStatus;
+class TFrame_SearchLocateBar;
 class TFrame_PresentationPreview;
 class TFrame_WebBrowser;
 class ThxPaintedShowController;
@@ -911,6 +912,9 @@ class TFormZevarinthalMain : public TzvMain,
   ThxThemeLibrary* ThemeLibrary = nullptr;
   ThxSongSelector* SongSelector = nullptr;
   ThxScriptureSelector* ScriptureSelector = nullptr;
+  // The Scriptures tab's search and locate bar, in locate mode: the verse
+  // list's locator, which typed references go to.
+  TFrame_SearchLocateBar* Frame_SearchLocateBarScripture = nullptr;
   ThxFileSelector* MediaSelector = nullptr;
   ThxPresentationSelector* PresentationSelector = nullptr;
   ThxPresentationSelector* ThemeSelector = nullptr;
@@ -965,6 +969,7 @@ class TFormZevarinthalMain : public TzvMain,
   // The status report's lines of the resource area: "tab:", "songs:" (the
   // rows the song list holds) and "ready_ms:" (from the process start to
   // the working area painted with the song list's first page; -1 before).
+  std::string ScriptureStatusLines() const;
   std::string ResourceStatusLines() const;
   int64_t ReadyMs() const { return FReadyMs; }
   bool ResourceAddToScheduleEnabled() const { return FResourceAddEnabled; }
@@ -1268,6 +1273,16 @@ class TFormZevarinthalMain : public TzvMain,
   // A prompt (DNS-SD missing) is shown after the server's lock is left.
   void UpdateRemoteControl(bool Save);
   void RemoteClientsChanged();
+  // The deferred start's step: the server gets the delegate and this
+  // window's message handle for its client-list changes, and the devices
+  // paired before are listed again (not connected). StopRemoteControl, at
+  // the window's end, switches the delegate off and undoes the rest.
+  void StartRemoteControl();
+  void StopRemoteControl();
+  // The status lines of remote control (icon, the Remote button's centre,
+  // the port listened on, 0 when off, the paired devices, and while the
+  // drop-down is open where its switch and rows are).
+  std::string RemoteStatusLines() const;
   // The three values as the live global theme's "RC" / "Settings" keep
   // them, applied without saving (each profile load).
   void LoadRemoteControlState();
@@ -1365,6 +1380,9 @@ class TFormZevarinthalMain : public TzvMain,
   // Opens the alerts popup (nothing while one is open).
   void ShowAlertsPopup(ThxAlertFocus Focus);
   TFrame_AlertsList2* AlertsPopup() const { return Frame_AlertsList; }
+  // The status lines of the alerts: the popup's controls on the screen and
+  // the live lists.
+  std::string AlertsStatusLines() const;
   // Set by tests and probes: runs in place of showing the options window
   // modally (set its ModalResult to take OK).
   std::function<void(TForm_Options&)> OnOptionsShown;
@@ -1544,6 +1562,9 @@ class TFormZevarinthalMain : public TzvMain,
   void CloseSettingsWatch();
   void RefreshOverlay(ThxGlobalThemeChanges Changed, int Bit, TForm_LiveOutput* Output, int Layer,
                       ThxPresentation* GlobalTheme);
+  // The nursery lists of the changed nursery themes rewrite their text and
+  // are bound to their layers again, taking the style's delay afresh.
+  void RebindNurseryAlerts(ThxGlobalThemeChanges Changed);
   std::unique_ptr<ThxShowController> FShowController;
   // The process-wide slide thumbnail builder: made with the window, opened
   // on each profile's caches while its data is loaded.
@@ -1627,6 +1648,9 @@ class TFormZevarinthalMain : public TzvMain,
   void FreeResourceArea();
   void BindResourceList(int Tab);
   void LibrarySelChange(int Tab);
+  // The active tab's locator takes the focus, for the next reference; false
+  // on a tab without one.
+  bool FocusResourceLocator();
   void FocusResourceList();
   // One tab's controls (owned by the form) and the views the rules read.
   struct TResourceTab {
@@ -1712,6 +1736,11 @@ class TFormZevarinthalMain : public TzvMain,
   int FRemoteButtonTag = 0;
   bool FRemoteButtonVisible = false;
   std::u16string FRemoteIcon = u"remote_off";
+  // The server StartRemoteControl attached; null before and after.
+  std::shared_ptr<ThxRemoteServer> FRemoteServer;
+  // The state last written to the log (switching on names the port).
+  bool FRemoteLoggedActive = false;
+  void LogRemoteControlState(bool Active);
 
   // ---- Keyboard routing
   bool StackedContiguousSlideKey(uint16_t Key, TShiftState Shift, bool LiveFocused, bool OutputFg);

@@ -1,7 +1,8 @@
 // A private home for a benchmark's run: HOME, the XDG folders and the
 // machine-wide application data and shared documents folders point into a
 // fresh temporary folder, which goes with everything in it at the end, and
-// the environment comes back as it was.
+// the environment comes back as it was. As in the test runs, ZV_NO_HELPER
+// is set: a main window made here starts no helper program.
 #pragma once
 
 #include <stdlib.h>
@@ -24,6 +25,9 @@ class TBenchHome {
       setenv(name, (Dir + "/" + sub).c_str(), 1);
     }
     std::filesystem::permissions(Dir + "/runtime", std::filesystem::perms::owner_all);
+    const char* helper = getenv("ZV_NO_HELPER");
+    FSaved.emplace_back("ZV_NO_HELPER", helper ? std::optional<std::string>(helper) : std::nullopt);
+    setenv("ZV_NO_HELPER", "1", 1);
   }
   ~TBenchHome() {
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,6 +55,10 @@ TRect WorkAreaForAnchor(const TRect& Anchor) {
 
 void DeliverThemeRefresh(ThxWinControl* Root) {
   SendToAllChildren(Root, WM_HX_THEMEREFRESH, 0, 0);
+  // Sent to the frame's own window, which exists from here on: a frame that
+  // starts its work when its window is made (the alerts popup focusing the
+  // part asked for) does so as the popup opens.
+  Root->HandleNeeded();
   Root->Perform(WM_HX_THEMEREFRESH, 0, 0);
 }
 
@@ -509,6 +514,11 @@ std::vector<ThxPopupContainer*> ThxPopupContainer::OpenPopups() { return g_Stack
 // Entry points
 
 TRect PopupAnchorOf(ThxControl* Control) {
+  // Without a control the popup opens at the mouse, as a context menu does.
+  if (!Control) {
+    const QPoint at = QCursor::pos();
+    return TRect(at.x(), at.y(), at.x(), at.y());
+  }
   const TPoint o = Control->ClientOrigin();
   TRect r(o.X, o.Y, o.X + Control->ClientWidth(), o.Y + Control->ClientHeight());
   const int dx = (Control->Width() - Control->ClientWidth()) / 2 + 1;

@@ -157,7 +157,7 @@ class ThxPopupContainer : public ThxPanel, public IhxPopupHolder, public IhxPain
 };
 
 // Opens Frame in a popup beside Control (its client rectangle on the screen,
-// widened by half its ring) or beside Rect; the container goes again
+// widened by half its ring; the mouse when Control is null) or beside Rect; the container goes again
 // afterwards, also when the popup raises.
 TModalResult PopupFrame(ThxWinControl* AOwner, TFrame_BasePopup* Frame, ThxControl* Control,
                         bool WantChildMsgs = false, bool AllowSizing = false,
@@ -171,7 +171,8 @@ TModalResult PopupPanel(ThxWinControl* AOwner, ThxPopupPanel* Panel, ThxControl*
 TModalResult PopupPanelRect(ThxWinControl* AOwner, ThxPopupPanel* Panel, const TRect& Rect,
                             bool WantChildMsgs = false, bool AllowSizing = false,
                             ThxPopupContainerAlign Align = pcaNormal);
-// The anchor PopupFrame and PopupPanel use for Control.
+// The anchor PopupFrame and PopupPanel use for Control; without a control,
+// the point under the mouse.
 TRect PopupAnchorOf(ThxControl* Control);
 
 // Window and control helpers.

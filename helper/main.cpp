@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "HX.Strings.h"
@@ -156,6 +157,18 @@ TForm_ZevarinthalHelper::~TForm_ZevarinthalHelper() {
   link.SetOnDataChange(nullptr);
   ThxMsgHandler::RemoveHandle(FHandle);
   Stop();
+}
+
+void TForm_ZevarinthalHelper::WatchMainProgram(std::unique_ptr<TzvhMainProgramWatch> Watch) {
+  FMainProgramWatch = std::move(Watch);
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, [this, timer] {
+    if (!FMainProgramWatch || !FMainProgramWatch->Check()) return;
+    timer->stop();
+    HelperLog("the main program is gone; the helper ends");
+    Action_Exit->trigger();
+  });
+  timer->start(TzvhMainProgramWatch::kCheckEveryMs);
 }
 
 void TForm_ZevarinthalHelper::Start() {

@@ -26,6 +26,7 @@
 
 #include "HX.MsgHandler.h"
 #include "HX.TrayForm.h"
+#include "ZV.MainProgramWatch.h"
 #include "ZV.PresentationsTypes.h"
 #include "zvhBaseProcess.h"
 
@@ -65,6 +66,9 @@ class TForm_ZevarinthalHelper : public ThxTrayForm {
 
   // The window's message target (36868 refresh, 36901 pipe message).
   const IhxMsgHandlePtr& Handle() const { return FHandle; }
+  // From now on the helper ends (as Exit does) once the main program that
+  // started it is gone for good (see ZV.MainProgramWatch).
+  void WatchMainProgram(std::unique_ptr<TzvhMainProgramWatch> Watch);
 
   // Seen by the probe and the tests: each job started, each refresh done,
   // and the program's end (Exit); the last one quits the application by
@@ -116,6 +120,7 @@ class TForm_ZevarinthalHelper : public ThxTrayForm {
   QScrollArea* ScrollBox_Threads = nullptr;
   QVBoxLayout* FRows = nullptr;
   QMenu* PopupMenu = nullptr;
+  std::unique_ptr<TzvhMainProgramWatch> FMainProgramWatch;
 };
 
 }  // namespace zv

@@ -338,6 +338,9 @@ void ThxSlideElement::SetNurseryText(const std::u16string& AlertText) {
   if (Fuid != u"NURSERY_ALERT" || !text) return;
   SetNurseryAlertText(this, text, AlertText);
   SetMasterOverrides(MasterOverrides() | mofText);
+  // A still output paints only when asked: the new number (or its box
+  // gone) shows in the next frame, not at the next slide.
+  Invalidate1();
 }
 
 void ThxSlideElement::FitAlertText(const std::u16string& AText, int TextStyle, bool FullWidth, int Location) {

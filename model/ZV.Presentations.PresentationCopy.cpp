@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "HX.Bitmap.h"
+#include "ZV.LiveOutputIntf.h"
 #include "ZV.Presentations.h"
 #include "ZV.SlideElementText.h"
 
@@ -22,12 +23,19 @@ ThxAddPresentationAtIndexMethod& AddPresentationAtIndexMethod() {
 }
 
 // The tokens of Src's store copied into the presentation's: all of them, or
-// with OnlyMissing those the presentation lacks. Nothing when either has
-// no store.
+// with OnlyMissing those the presentation lacks. A presentation without a
+// store gets one for them (a theme copied onto an output keeps its clocks:
+// the fold-back clock showed its token's name); nothing when Src has none.
 void CopyTokens(ThxPresentation& Own, ThxPresentation& Src, bool OnlyMissing) {
-  IhxTokenDataPtr mine = TokenDataOf(&Own);
   IhxTokenDataPtr theirs = TokenDataOf(&Src);
-  if (!mine || !theirs || mine == theirs) return;
+  if (!theirs) return;
+  IhxTokenDataPtr mine = TokenDataOf(&Own);
+  if (!mine && LiveOutputServicesRegistered()) {
+    IhxLiveOutputServicesPtr services = LiveOutputServices();
+    mine = services->CreateTokenData(ThxTokenEditMode::temEdit);
+    services->SetPresentationTokenData(Own, mine);
+  }
+  if (!mine || mine == theirs) return;
   if (OnlyMissing)
     mine->Merge(*theirs);
   else

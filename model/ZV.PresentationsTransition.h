@@ -3,9 +3,10 @@
 // and the handles that run one transition between two render targets.
 //
 // Three kinds of file count:
-// - an effect source (".fx"): a GLSL transition program whose "///" header
-//   comment names it and describes its parameters; RefreshFX compiles it
-//   once into a ".dfx" file beside it;
+// - an effect source (".fx"): a Direct3D 9 effect (HLSL) whose "///"
+//   header comment names it and describes its parameters; RefreshFX
+//   compiles it once into a ".dfx" file beside it (a source that does not
+//   compile leaves its messages in the source's name + ".error.txt");
 // - a compiled effect (".dfx"): a SQLite file with the program and its
 //   parameter list (see HX.DXDFXFile.h);
 // - a transition library (".so"), which lists its transitions and draws
@@ -20,8 +21,9 @@
 // - Enumeration and lookups hand out copies taken under the list lock.
 // - Refreshes run on the main thread (the folder watch calls back there).
 //
-// The software device has no effect loader: a compiled transition fails
-// its Init there (E_UNEXPECTED) and the caller changes the slide at once.
+// A compiled transition runs on either device (the software device draws
+// its passes on an off-screen GL context); where it cannot be loaded its
+// Init answers E_UNEXPECTED and the caller changes the slide at once.
 #pragma once
 
 #include <cstdint>

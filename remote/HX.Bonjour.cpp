@@ -17,7 +17,7 @@ ThxBonjourAnnouncer::~ThxBonjourAnnouncer() { StopAnnouncement(); }
 bool ThxBonjourAnnouncer::StartAnnouncement() {
   FServiceNameSav = ServiceName();
   if (!IsBonjourAvailable()) {
-    Log(u"Remote control announcement: no DNS-SD daemon is running");
+    Log(u"Remote control announcement: the DNS-SD library is missing");
     return false;
   }
   std::u16string error;

@@ -54,21 +54,19 @@ class ThxAvahiService final : public IhxDNSSDService {
 
 class ThxAvahiBackend final : public IhxDNSSDBackend {
  public:
-  bool Available() override {
-    std::lock_guard<std::mutex> guard(FLock);
-    if (FAvailable < 0) Probe();
-    return FAvailable == 1;
-  }
+  // The client library is linked in: whether a daemon runs is asked by
+  // each registration.
+  bool Available() override { return true; }
 
   std::u16string VersionText() override {
     std::lock_guard<std::mutex> guard(FLock);
-    if (FAvailable < 0) Probe();
+    if (FDaemon < 0) Probe();
     return FVersion;
   }
 
   void Reset() {
     std::lock_guard<std::mutex> guard(FLock);
-    if (FAvailable == 0) FAvailable = -1;
+    if (FDaemon == 0) FDaemon = -1;
   }
 
   std::unique_ptr<IhxDNSSDService> Register(const std::u16string& Name, const std::u16string& Type, uint16_t Port,
@@ -112,7 +110,7 @@ class ThxAvahiBackend final : public IhxDNSSDBackend {
     AvahiClient* client =
         poll ? avahi_client_new(avahi_simple_poll_get(poll), AvahiClientFlags(0), IgnoreClientState, nullptr, &error)
              : nullptr;
-    FAvailable = client ? 1 : 0;
+    FDaemon = client ? 1 : 0;
     if (client) {
       if (const char* version = avahi_client_get_version_string(client)) FVersion = Utf8ToUtf16(version);
       avahi_client_free(client);
@@ -140,7 +138,7 @@ class ThxAvahiBackend final : public IhxDNSSDBackend {
   }
 
   std::mutex FLock;
-  int FAvailable = -1;  // not yet asked
+  int FDaemon = -1;  // not yet asked
   std::u16string FVersion;
   AvahiThreadedPoll* FPoll = nullptr;
   AvahiClient* FClient = nullptr;

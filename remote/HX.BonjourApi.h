@@ -4,9 +4,13 @@
 // their own. On Linux the announcement thread is Avahi's threaded poll: the
 // register reply runs there, never on the caller's thread.
 //
-// Available means a running daemon answered; the answer is remembered until
-// ResetBonjourLoad, which lets the next check try again (a daemon started
-// meanwhile is then found).
+// Available means the DNS-SD library is there, as dnssd.dll loaded is on
+// Windows. Avahi's client library is linked into the program, so its
+// backend is always available; a daemon that is not running is the
+// daemon's refusal of each registration (the server then listens
+// unannounced), and its version reads 0. The daemon's answer to the
+// version question is remembered until ResetBonjourLoad, which lets the
+// next question try again (a daemon started meanwhile is then found).
 #pragma once
 
 #include <cstdint>
@@ -34,8 +38,9 @@ class IhxDNSSDService {
 class IhxDNSSDBackend {
  public:
   virtual ~IhxDNSSDBackend() = default;
+  // The library is there.
   virtual bool Available() = 0;
-  // The daemon's version line, e.g. "avahi 0.8"; empty when unavailable.
+  // The daemon's version line, e.g. "avahi 0.8"; empty when no daemon answers.
   virtual std::u16string VersionText() = 0;
   // Null, with Error set, when the registration was refused at once. An
   // empty Name means the computer's name. TXT is empty; AutoRename false
@@ -52,7 +57,7 @@ void SetDNSSDBackend(IhxDNSSDBackend* Backend);
 
 bool IsBonjourAvailable();
 void ResetBonjourLoad();
-// major x 10000 + minor x 100 of the daemon's version; 0 when unavailable.
+// major x 10000 + minor x 100 of the daemon's version; 0 when no daemon answers.
 uint32_t GetBonjourDaemonVersion();
 
 }  // namespace zv

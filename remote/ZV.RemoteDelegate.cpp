@@ -443,11 +443,19 @@ void ThxRemoteDelegate::ProcessRequests() {
     FDrainQueued = false;
   }
   std::vector<ThxRSSlideInfo> newImage, newInfo;
-  for (;;) {
+  const uint64_t started = platform::MonotonicMs();
+  bool more = false;
+  for (size_t done = 0;; ++done) {
     TOmniMessage msg;
     {
       std::lock_guard<std::mutex> guard(FQueueLock);
       if (FRequestQueue.empty()) break;
+      // The rest waits for a drain of its own, after the main thread's
+      // other work: a device that floods never holds it for long.
+      if (done >= kDrainBatch || platform::MonotonicMs() - started >= kDrainBudgetMs) {
+        more = true;
+        break;
+      }
       msg = std::move(FRequestQueue.front());
       FRequestQueue.pop_front();
       if (IsClientEntry(msg.MsgID)) --FClientEntries;
@@ -462,6 +470,7 @@ void ThxRemoteDelegate::ProcessRequests() {
     if (IhxMain_Remote* form = MainWindowRemoteIntf()) form->RemoteGetSlideImage(request);
   for (ThxRSSlideInfo& request : newInfo)
     if (IhxMain_Remote* form = MainWindowRemoteIntf()) form->RemoteGetSlideInfo(request);
+  if (more) QueueDrain();
 }
 
 void ThxRemoteDelegate::ProcessEntry(TOmniMessage& Msg, std::vector<ThxRSSlideInfo>& NewImage,

@@ -9,7 +9,9 @@
 // Guarantees:
 // - No producer ever waits. Client requests (entries 7 to 27) are refused,
 //   and logged, once 500 of them wait; the program's own entries (0 to 6)
-//   always go in. One drain call is queued on the main thread at a time.
+//   always go in. One drain call is queued on the main thread at a time;
+//   a drain carries out at most 32 entries in at most about 15 ms and
+//   leaves the rest to a drain queued behind the main thread's other work.
 // - Queued drains hold only a weak reference and are dropped with the
 //   delegate, so none runs on a freed delegate.
 // - The form is MainWindowRemoteIntf(), read again for every call; with no
@@ -98,6 +100,8 @@ enum : uint16_t {
 class ThxRemoteDelegate final : public IhxRemoteDelegate, public std::enable_shared_from_this<ThxRemoteDelegate> {
  public:
   static constexpr size_t kRequestQueueSize = 500;
+  static constexpr size_t kDrainBatch = 32;
+  static constexpr uint64_t kDrainBudgetMs = 15;
   using ThxClockMs = std::function<uint64_t()>;
 
   // ClockMs (the request lists' ages) defaults to the monotonic clock.
@@ -165,7 +169,7 @@ class ThxRemoteDelegate final : public IhxRemoteDelegate, public std::enable_sha
   ThxRemoteClientList CloneClientList();
   // The status the clients are told (a copy).
   ThxRSStatus PublishedStatus();
-  // Main thread: carries out every queued request.
+  // Main thread: carries out the queued requests (see the limits above).
   void ProcessRequests();
   // Requests refused because the queue was full.
   uint64_t RefusedRequests() const { return FRefused.load(); }

@@ -350,7 +350,11 @@ void ThxRSClientData::ServiceClient(IhxRSConnection& Connection, std::unique_ptr
           if (std::sscanf(Utf16ToUtf8(rev).c_str(), "%" SCNd64, &value) == 1) FRequestRev = value;
         }
       }
-      if (connected) {
+      // A "connect" is stamped by the server before this pass's answers to
+      // it: stamped again here, after them, it would count as the answer to
+      // "paired" and its status, and a device silent from then on would
+      // never be closed.
+      if (connected && action != u"connect") {
         FLastMsgRec = NextStamp();
         if (action != u"heartbeat") FLastReqRec = FLastMsgRec;
         HandleMessage(out, std::move(Message), action, delegate);

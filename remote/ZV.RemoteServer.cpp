@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <asio.hpp>
 #include <random>
@@ -161,6 +162,8 @@ void ThxRemoteServer::Shutdown() {
   else StopListening();
   SetDelegate(nullptr);
 }
+
+bool ThxRemoteServer::Announced() const { return FActive.load() && FBJAnnouncer && FBJAnnouncer->Active(); }
 
 void ThxRemoteServer::SetListenAddress(const std::string& Address) { FListenAddress = Address; }
 void ThxRemoteServer::SetPortChooser(ThxPortChooser Chooser) {
@@ -333,7 +336,7 @@ void ThxRemoteServer::AcceptLoop() {
     } catch (const std::exception&) {
       address = u"?";
     }
-    if (ConnectionCount() >= kMaxConnections) {
+    if (!AdmitConnection(address)) {
       ::close(fd);
       Log(u"Connection refused, too many connections: " + address);
       continue;
@@ -370,12 +373,14 @@ void ThxRemoteServer::RunConnection(const std::shared_ptr<ThxRSConnection>& Conn
         const std::u16string action = RSReadText(*line.JSON, u"action");
         // The device's text, cut and stripped of control characters like its name.
         Log(u"Action: " + RSCleanDeviceName(action) + u" (" + Connection->FPeer + u")");
-        if (action == u"connect") HandleConnect(Connection, *line.JSON);
+        if (action == u"connect") {
+          if (!WaitConnectTurn(*Connection)) break;
+          HandleConnect(Connection, *line.JSON);
+        }
       }
-      if (IhxRSClientDataPtr device = Connection->Device()) {
-        device->ServiceClient(*Connection, std::move(line.JSON));
-      } else if (FClockUs() - Connection->FOpenedUs > kConnectWaitUs) {
-        Log(u"No valid connect within 10 s, closing: " + Connection->FPeer);
+      if (IhxRSClientDataPtr device = Connection->Device()) device->ServiceClient(*Connection, std::move(line.JSON));
+      if (const char16_t* reason = GuestTimeUp(*Connection)) {
+        Log(reason + Connection->FPeer);
         break;
       }
     }
@@ -395,6 +400,108 @@ void ThxRemoteServer::DropDevice(ThxRSConnection& Connection) {
   // Only the device's current connection moves its state.
   if (IhxRSClientDataPtr device = Connection.TakeDevice())
     if (device->IsConnection(&Connection)) device->Disconnect();
+}
+
+// --- guests and uid guessing ------------------------------------------------------------
+
+bool ThxRemoteServer::ServesPairedDevice(ThxRSConnection& Connection) {
+  const IhxRSClientDataPtr device = Connection.Device();
+  return device && device->Status() == rscsConnected && device->IsConnection(&Connection);
+}
+
+bool ThxRemoteServer::AdmitConnection(const std::u16string& Peer) {
+  std::vector<std::shared_ptr<ThxRSConnection>> open;
+  {
+    std::lock_guard<std::mutex> guard(FConnLock);
+    for (const std::shared_ptr<ThxRSConnection>& connection : FConnections)
+      if (connection->Open()) open.push_back(connection);
+  }
+  // Oldest first, as they were accepted; the device locks are taken
+  // outside the connection list's lock.
+  std::vector<std::shared_ptr<ThxRSConnection>> guests;
+  std::map<std::u16string, std::vector<ThxRSConnection*>> byPeer;
+  for (const std::shared_ptr<ThxRSConnection>& connection : open)
+    if (!ServesPairedDevice(*connection)) {
+      guests.push_back(connection);
+      byPeer[connection->FPeer].push_back(connection.get());
+    }
+  ThxRSConnection* evict = nullptr;
+  const std::vector<ThxRSConnection*>& mine = byPeer[Peer];
+  if (mine.size() >= kMaxGuestsPerPeer) {
+    evict = mine.front();
+  } else if (guests.size() >= kMaxGuests || open.size() >= kMaxConnections) {
+    // The address that holds most gives its oldest guest up.
+    const std::vector<ThxRSConnection*>* most = nullptr;
+    for (const auto& [peer, list] : byPeer)
+      if (!list.empty() && (!most || list.size() > most->size())) most = &list;
+    if (most) evict = most->front();
+  }
+  if (evict) {
+    Log(u"Closed for a newer connection: " + evict->FPeer);
+    evict->Close();
+    return true;
+  }
+  return open.size() < kMaxConnections;
+}
+
+const char16_t* ThxRemoteServer::GuestTimeUp(ThxRSConnection& Connection) {
+  const int64_t age = FClockUs() - Connection.FOpenedUs;
+  if (!Connection.Device()) return age > kConnectWaitUs ? u"No valid connect within 10 s, closing: " : nullptr;
+  if (age > kUnpairedWaitUs && !ServesPairedDevice(Connection)) return u"Not paired within 120 s, closing: ";
+  return nullptr;
+}
+
+namespace {
+int64_t FailurePenaltyUs(int Beyond) {
+  const int shift = std::clamp(Beyond, 0, 16);
+  return std::min(ThxRemoteServer::kFailurePenaltyUs << shift, ThxRemoteServer::kMaxFailurePenaltyUs);
+}
+constexpr size_t kMaxFailurePeers = 4096;
+}  // namespace
+
+bool ThxRemoteServer::WaitConnectTurn(ThxRSConnection& Connection) {
+  int64_t turn = 0;
+  {
+    std::lock_guard<std::mutex> guard(FFailureLock);
+    const auto it = FFailures.find(Connection.FPeer);
+    if (it == FFailures.end()) return true;
+    const int64_t now = FClockUs();
+    TPeerFailures& f = it->second;
+    if (now - f.LastUs > kFailureMemoryUs) {
+      FFailures.erase(it);
+      return true;
+    }
+    if (f.Count < kFreeConnectFailures) return true;
+    // One turn after another, however many connections the address holds.
+    const int64_t penalty = FailurePenaltyUs(f.Count - kFreeConnectFailures);
+    turn = std::max({now, f.NextUs, f.LastUs + penalty});
+    f.NextUs = turn + penalty;
+  }
+  while (FClockUs() < turn) {
+    if (!Connection.Open()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return Connection.Open();
+}
+
+void ThxRemoteServer::NoteConnectResult(const std::u16string& Peer, bool Paired) {
+  std::lock_guard<std::mutex> guard(FFailureLock);
+  if (Paired) {
+    FFailures.erase(Peer);
+    return;
+  }
+  const int64_t now = FClockUs();
+  if (FFailures.size() >= kMaxFailurePeers && !FFailures.contains(Peer)) {
+    std::erase_if(FFailures, [&](const auto& entry) { return now - entry.second.LastUs > kFailureMemoryUs; });
+    if (FFailures.size() >= kMaxFailurePeers)
+      FFailures.erase(std::min_element(FFailures.begin(), FFailures.end(), [](const auto& a, const auto& b) {
+        return a.second.LastUs < b.second.LastUs;
+      }));
+  }
+  TPeerFailures& f = FFailures[Peer];
+  if (now - f.LastUs > kFailureMemoryUs) f = {};
+  ++f.Count;
+  f.LastUs = now;
 }
 
 void ThxRemoteServer::HandleConnect(const std::shared_ptr<ThxRSConnection>& Connection, const ThxJSONObject& JSON) {
@@ -434,9 +541,11 @@ void ThxRemoteServer::HandleConnect(const std::shared_ptr<ThxRSConnection>& Conn
     if (value != 0 || rev == u"0") device->SetRequestRev(value);
   }
   device->SetStamps(device->NextStamp());
-  if (device->Status() == rscsConnected) device->AddDataChanged(kRSDataPaired | kRSDataStatus);
+  const bool paired = device->Status() == rscsConnected;
+  if (paired) device->AddDataChanged(kRSDataPaired | kRSDataStatus);
   else device->AddDataChanged(kRSDataNotPaired);
   device->UnLock();
+  NoteConnectResult(Connection->FPeer, paired);
   Log(u"Device connected: " + device->DeviceName() + u", " + StatusToStr(device->Status()) + u" (" +
       Connection->FPeer + u")");
 }
@@ -472,9 +581,11 @@ void ThxRemoteServer::ClientListChanged() {
 }
 
 int ThxRemoteServer::IndexOfLocked(const std::u16string& UID) {
+  int found = -1;
+  // Every record is compared, each in constant time.
   for (size_t i = 0; i < FClientList.size(); ++i)
-    if (FClientList[i]->UID() == UID) return int(i);
-  return -1;
+    if (RSSameDigest(FClientList[i]->UID(), UID) && found < 0) found = int(i);
+  return found;
 }
 
 int ThxRemoteServer::IndexOfClientData(const std::u16string& UID) {

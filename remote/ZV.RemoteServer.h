@@ -14,9 +14,19 @@
 //   delegate's queue or the main window. A view-only device is answered
 //   only from what the server already holds and never reaches the main
 //   window.
-// - At most 128 connections; one that sends no valid "connect" within 10 s
-//   is closed. A second connection for a device closes the first, and only
-//   the device's current connection moves its state when it ends.
+// - At most 128 connections. Those that serve no paired device (before a
+//   valid "connect", or of a device not paired) are guests: at most 8 per
+//   peer address and 96 in all, so that places stay for paired devices; a
+//   newcomer beyond either limit closes the oldest guest of its own
+//   address (or of the address that holds most), never a paired device's
+//   connection. A guest without a valid "connect" is closed after 10 s, one
+//   of a device the operator has not paired after 120 s. A second
+//   connection for a device closes the first, and only the device's
+//   current connection moves its state when it ends.
+// - Guessing uids is slow: after 3 "connect"s of unknown uids from one
+//   address (forgotten after 60 s without one), each further "connect"
+//   from there waits its turn, 250 ms doubling up to 5 s apart, before it
+//   is answered. Uid digests are compared in constant time.
 // - A command queued for a device (a status, an image, an answer) wakes its
 //   connection's wait for input, so it goes out at once rather than at the
 //   next 100 ms pass. A service pass builds its bytes under the device's
@@ -30,7 +40,8 @@
 //
 // Lock order (outermost first): the server's FLock, the connection list's
 // FConnLock, a device's FLock, the delegate's lock; the log, the command
-// queues, a device's uid lock and the connections' write locks are leaves
+// queues, a device's uid lock, the connections' write locks and the
+// failure table are leaves
 // (the delegate calls a device only for its uid and to queue commands). Client-list change
 // messages are posted only after the outermost UnLock.
 #pragma once
@@ -40,6 +51,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -201,7 +213,14 @@ class ThxRemoteServer final : public IhxRemoteClient,
  public:
   static constexpr int kPortAttempts = 101;
   static constexpr size_t kMaxConnections = 128;
+  static constexpr size_t kMaxGuestsPerPeer = 8;
+  static constexpr size_t kMaxGuests = 96;
   static constexpr int64_t kConnectWaitUs = 10000000;
+  static constexpr int64_t kUnpairedWaitUs = 120000000;
+  static constexpr int kFreeConnectFailures = 3;
+  static constexpr int64_t kFailurePenaltyUs = 250000;
+  static constexpr int64_t kMaxFailurePenaltyUs = 5000000;
+  static constexpr int64_t kFailureMemoryUs = 60000000;
   static constexpr int kSendTimeoutMs = 5000;
   static constexpr const char16_t* kServiceType = u"_zvnremote._tcp";
   using ThxPortChooser = std::function<uint16_t()>;
@@ -218,6 +237,9 @@ class ThxRemoteServer final : public IhxRemoteClient,
   void SetListenAddress(const std::string& Address);
   void SetPortChooser(ThxPortChooser Chooser);
   uint16_t Port() const { return FPort.load(); }
+  // Switched on and announced by DNS-SD (without a daemon it listens
+  // unannounced). Main thread.
+  bool Announced() const;
 
   std::u16string DisplayName();
   void SetDisplayName(const std::u16string& Value);
@@ -284,6 +306,16 @@ class ThxRemoteServer final : public IhxRemoteClient,
   void ReapConnections(bool All);
   void RunConnection(const std::shared_ptr<ThxRSConnection>& Connection);
   void HandleConnect(const std::shared_ptr<ThxRSConnection>& Connection, const ThxJSONObject& JSON);
+  // Whether a connection from Peer may be served, after closing the guest
+  // it replaces (accept thread).
+  bool AdmitConnection(const std::u16string& Peer);
+  bool ServesPairedDevice(ThxRSConnection& Connection);
+  // The reason to close a guest whose time is up; null while it may stay.
+  const char16_t* GuestTimeUp(ThxRSConnection& Connection);
+  // Waits until the peer's next "connect" may be answered; false when the
+  // connection ended meanwhile.
+  bool WaitConnectTurn(ThxRSConnection& Connection);
+  void NoteConnectResult(const std::u16string& Peer, bool Paired);
   void DropDevice(ThxRSConnection& Connection);
   void ClientListChanged();
   void CloseConnectionsOf(const ThxRSClientData* ClientData);
@@ -316,6 +348,14 @@ class ThxRemoteServer final : public IhxRemoteClient,
   std::mutex FConnLock;
   std::vector<std::shared_ptr<ThxRSConnection>> FConnections;
   std::atomic<uint64_t> FAccepted{0};
+  // "connect"s of unknown uids per peer address.
+  struct TPeerFailures {
+    int Count = 0;
+    int64_t LastUs = 0;
+    int64_t NextUs = 0;
+  };
+  std::mutex FFailureLock;  // leaf
+  std::map<std::u16string, TPeerFailures> FFailures;
 };
 
 // The process-wide server, made on first use; FreeGlobalRemoteServer shuts

@@ -95,6 +95,7 @@ std::u16string RSCleanDeviceName(std::u16string_view Name) {
   for (size_t i = 0; i < Name.size() && out.size() < kRSDeviceNameMax; ++i) {
     const char16_t c = Name[i];
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) continue;
     // A surrogate pair is kept whole or not at all.
     if (c >= 0xD800 && c <= 0xDBFF) {
       if (i + 1 >= Name.size() || out.size() + 2 > kRSDeviceNameMax) break;
@@ -105,6 +106,13 @@ std::u16string RSCleanDeviceName(std::u16string_view Name) {
     out += c;
   }
   return out;
+}
+
+bool RSSameDigest(std::u16string_view A, std::u16string_view B) {
+  if (A.size() != B.size()) return false;
+  unsigned difference = 0;
+  for (size_t i = 0; i < A.size(); ++i) difference |= unsigned(A[i] ^ B[i]);
+  return difference == 0;
 }
 
 std::string RSJSONText(const ThxJSONObject& JSON) {

@@ -61,8 +61,14 @@ std::string RSJSONText(const ThxJSONObject& JSON);
 // The first run of decimal digits in a "gotoSlide"/"gotoSchedule" action;
 // none without digits or when the number does not fit 32 bits.
 std::optional<int32_t> RSActionNumber(std::u16string_view Action);
-// A device name as it may be listed, logged or stored.
+// A device name as it may be listed, logged or stored: without control
+// characters and without the bidirectional embedding, override and isolate
+// controls (U+202A to U+202E, U+2066 to U+2069), which would turn the text
+// around it, at most kRSDeviceNameMax code units.
 std::u16string RSCleanDeviceName(std::u16string_view Name);
+// Whether two digests are equal, in a time that depends on their lengths
+// only, never on where they first differ.
+bool RSSameDigest(std::u16string_view A, std::u16string_view B);
 
 // Lenient readers of the wire's value types.
 std::u16string RSReadText(const ThxJSONObject& JSON, std::u16string_view Key);

@@ -33,6 +33,11 @@ PACKAGES=(
   # software render device: presenting into X11 windows (MIT-SHM), and the
   # X server and compositor the window tests start
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev libxcb-ewmh-dev xvfb xcompmgr
+  # GPU render device: EGL and OpenGL through libepoxy, Mesa's EGL and
+  # llvmpipe (the tests' device where no GPU is), the effect compiler
+  # (glslang's HLSL front end to SPIR-V, SPIRV-Cross' C API to GLSL)
+  libegl-dev libgles-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri
+  glslang-dev libspirv-cross-c-shared-dev
   # shapes: SVG shapes and pictures
   librsvg2-dev libcairo2-dev
   # model: EXIF orientation of pictures

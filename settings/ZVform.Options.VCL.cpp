@@ -129,11 +129,11 @@ const std::initializer_list<const char16_t*> kNDIFormats = {
 const std::initializer_list<const char16_t*> kCorners = {u"Top Left", u"Top Right", u"Bottom Left",
                                                           u"Bottom Right"};
 
-std::shared_ptr<ThxMessageAlerts> MakeSampleQueue(std::function<void()> Changed) {
+std::shared_ptr<ThxMessageAlerts> MakeSampleQueue(const void* Owner, std::function<void()> Changed) {
   std::shared_ptr<ThxMessageAlerts> queue = ThxMessageAlerts::Create();
   queue->SetVisible(false);
   queue->AddMessageAlert(kSampleMessageID, PlainTextToRTF(kSampleMessageText), -1, nullptr);
-  queue->OnChanged = [Changed = std::move(Changed)](ThxMessageAlerts&) { Changed(); };
+  queue->AddOnChanged(Owner, [Changed = std::move(Changed)](ThxMessageAlerts&) { Changed(); });
   return queue;
 }
 
@@ -158,9 +158,9 @@ TForm_Options::TForm_Options(ThxComponent* AOwner) : TForm_Base(AOwner) {
   FMessageAlertRecentColors = std::make_unique<ThxColorList>();
   FAltOutMessageAlertRecentColors = std::make_unique<ThxColorList>();
   FAltOutNurseryAlertRecentColors = std::make_unique<ThxColorList>();
-  FLiveMessageAlerts = MakeSampleQueue([this] { LiveMessageAlertsChanged(); });
-  FFoldBackMessageAlerts = MakeSampleQueue([this] { FoldBackMessageAlertsChanged(); });
-  FAltOutMessageAlerts = MakeSampleQueue([this] { AltOutMessageAlertsChanged(); });
+  FLiveMessageAlerts = MakeSampleQueue(this, [this] { LiveMessageAlertsChanged(); });
+  FFoldBackMessageAlerts = MakeSampleQueue(this, [this] { FoldBackMessageAlertsChanged(); });
+  FAltOutMessageAlerts = MakeSampleQueue(this, [this] { AltOutMessageAlertsChanged(); });
   Timer_TransitionReset = CreateMainThreadTimer();
   Timer_TransitionReset->SetEnabled(false);
   Timer_TransitionReset->SetOnTimer([this] { ResetLiveTransitionPreview(); });
@@ -185,7 +185,7 @@ TForm_Options::~TForm_Options() {
                              FPrevAlt.MessagePresentation, FScreenAlt.MessagePresentation})
     if (p) SetOrUpdateMessageAlerts(*p, nullptr);
   for (auto* queue : {&FLiveMessageAlerts, &FFoldBackMessageAlerts, &FAltOutMessageAlerts}) {
-    (*queue)->OnChanged = nullptr;
+    (*queue)->RemoveOnChanged(this);
     queue->reset();
   }
 }

@@ -93,7 +93,11 @@ void ThxPolygonWrap::Prepare() {
       }
       if (IsBreak(polygon[i - 1])) continue;  // starts a new sub-polygon
       FEdges[k].push_back({polygon[i - 1], p, NormalisedRect(polygon[i - 1], p)});
-      if (collect_corners && corners.size() < 4) corners.push_back(p);
+      // A point on the one before it turns no corner: a rounded corner of
+      // radius 0 (the default rectangle's) flattens to its end point twice,
+      // and the rectangle it outlines is still one.
+      const bool repeated = p.X == polygon[i - 1].X && p.Y == polygon[i - 1].Y;
+      if (collect_corners && corners.size() < 4 && !repeated) corners.push_back(p);
       if (i >= 3) FValid = true;
       Widen(FPolygonBounds[k], p);
       Widen(FBounds, p);

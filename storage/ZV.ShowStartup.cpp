@@ -5,7 +5,7 @@
 
 #include "HX.AdvEditFontFallback.h"
 #include "HX.BitmapFieldImage.h"
-#include "HX.ContextSoft.h"
+#include "HX.ContextGL.h"
 #include "HX.DPIHelper.h"
 #include "HX.ICULib.h"
 #include "HX.LogList.h"
@@ -65,7 +65,8 @@ const std::vector<TStartupStep>& Steps() {
       {"HX.PolygonWrap", [](auto&, auto&, auto&) { RegisterPolygonWrapLoader(); }, Nothing},
       {"HX.DPIHelper (one 96-dpi monitor)", [](auto&, auto&, auto&) { RegisterSingleMonitorPPI(96); },
        Nothing},
-      {"HX.ContextSoft", [](auto&, auto&, auto&) { RegisterSoftContext(); }, Nothing},
+      {"HX.ContextGL (the render device)", [](auto&, auto&, auto&) { RegisterRenderContexts(); },
+       [](auto&) { FinalizeRenderContexts(); }},
       {"ZV.Presentations (model start-up)",
        [](auto&, const ThxShowStartupOptions& Options, std::unique_ptr<ThxModelStartup>& Model) {
          Model = std::make_unique<ThxModelStartup>(Options.ShapesPresetFile);

@@ -118,6 +118,10 @@ float TaeTextFormatterBase::CalcOptimalFillFontMultipleWithHeader(float MaxPoint
     for (TaeTextData* text : TextDataList) text->ReScale(result);
     if (HeaderTextData) HeaderTextData->ReScale(result);
   }
+  // Applied, the texts carry the common size themselves: the next format
+  // must not scale them again by the last trial's scale (a passage fitted
+  // at three times its size was then formatted at nine, a word a line).
+  if (Apply && !TextDataList.empty()) SetFontScale(1);
   return result;
 }
 

@@ -181,7 +181,7 @@ void ScriptBreak(std::u16string_view Text, const TScriptAnalysis& /*Analysis*/, 
   const size_t n = Text.size();
   for (size_t i = 0; i < n; ++i) {
     LogAttrs[i] = TScriptLogAttr{};
-    LogAttrs[i].fWhiteSpace = IsWhiteSpace(Text[i]);
+    LogAttrs[i].fWhiteSpace = IsBreakingWhiteSpace(Text[i]);
   }
   ForEachBoundary(UBRK_CHARACTER, Text, [&](int32_t start, int32_t, int32_t) { LogAttrs[start].fCharStop = 1; });
   ForEachBoundary(UBRK_WORD, Text, [&](int32_t start, int32_t, int32_t status) {

@@ -33,6 +33,8 @@ struct TaeScriptItem {
 std::vector<TaeScriptItem> ScriptItemize(std::u16string_view Text);
 
 // One break record per character of Text (a run of one script item).
+// fWhiteSpace marks the white space a line may break at: a no-break space
+// is not marked, so a verse number and its first word stay on one line.
 void ScriptBreak(std::u16string_view Text, const TScriptAnalysis& Analysis, TScriptLogAttr* LogAttrs);
 
 // The ICU short name of a script code ("Latn", "Hebr", "Zyyy").

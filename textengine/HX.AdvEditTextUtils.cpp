@@ -211,6 +211,10 @@ bool IsWhiteSpace(char16_t C) {
   return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
+bool IsBreakingWhiteSpace(char16_t C) {
+  return IsWhiteSpace(C) && u_getIntPropertyValue(C, UCHAR_LINE_BREAK) != U_LB_GLUE;
+}
+
 bool ContainsLetterOrDigit(std::u16string_view Text) {
   return std::any_of(Text.begin(), Text.end(), IsLetterOrDigit);
 }

@@ -55,6 +55,10 @@ std::u16string TrimParaSeparators(std::u16string_view Text);
 std::u16string RemoveTrailingParaSeparator(std::u16string_view Text);
 bool IsLetterOrDigit(char16_t C);
 bool IsWhiteSpace(char16_t C);
+// White space at which a line may break: IsWhiteSpace without the no-break
+// spaces (line-break class GL, such as U+00A0, U+2007 and U+202F), which
+// hold the words on both sides together and stay white space otherwise.
+bool IsBreakingWhiteSpace(char16_t C);
 bool ContainsLetterOrDigit(std::u16string_view Text);
 bool EndsWithWhiteSpace(std::u16string_view Text);
 std::u16string TextToPlainText(std::u16string_view Text);

@@ -26,6 +26,10 @@
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
+#include "ZV.MessageAlerts.h"
+#include "HX.AdvEditRTF.h"
+#include "HX.Strings.h"
+#include "ZV.NurseryAlerts.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
@@ -484,6 +488,56 @@ TEST_F(MainGlobalThemes, EachOverlayLayerShowsItsGlobalThemeAndIsRefreshedOnlyBy
     FForm->ApplyGlobalThemeSettings(ThxGlobalThemeChanges(1u << c.Bit));
     EXPECT_EQ(MarkOf(overlayTheme), u"new");
   }
+}
+
+// The options window applies a changed nursery style as a nursery bit: the
+// live and alternate lists take its "Auto_Remove" and "Delay" at once, not
+// at the next start.
+TEST_F(MainGlobalThemes, AChangedNurseryStyleGivesItsListTheNewDelayAtOnce) {
+  Open();
+  struct Case {
+    const char* What;
+    ThxGlobalThemeBit Bit;
+    ThxPresentation* Theme;
+    ThxNurseryAlerts& List;
+  };
+  const Case cases[] = {{"live", gtbLiveNursery, FForm->LiveNurseryGlobalTheme(), LiveNurseryAlerts()},
+                        {"alternate", gtbAltOutNursery, FForm->AltOutNurseryGlobalTheme(), AltNurseryAlerts()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(c.List.Delay(), 60000) << "the default style";
+    const auto style = [&](bool AutoRemove, int Delay) {
+      c.Theme->SetGlobalStylePropertyValue(u"P", u"Nursery_Attributes", u"Auto_Remove", dtBoolean,
+                                           ThxVariant::Bool(AutoRemove));
+      c.Theme->SetGlobalStylePropertyValue(u"P", u"Nursery_Attributes", u"Delay", dtInt, ThxVariant::Int(Delay));
+    };
+    style(true, 5000);
+    FForm->ApplyGlobalThemeSettings(ThxGlobalThemeChanges(kAllGlobalThemes & ~(1u << c.Bit)));
+    EXPECT_EQ(c.List.Delay(), 60000) << "another bit leaves it";
+    FForm->ApplyGlobalThemeSettings(ThxGlobalThemeChanges(1u << c.Bit));
+    EXPECT_EQ(c.List.Delay(), 5000);
+    style(false, 5000);
+    FForm->ApplyGlobalThemeSettings(ThxGlobalThemeChanges(1u << c.Bit));
+    EXPECT_EQ(c.List.Delay(), -1) << "kept until removed";
+  }
+}
+
+// A still output asks its queue only when it paints: a message queued is
+// handed to the output's message layer at once, which asks the queue for
+// the message to show (and so takes it up and paints).
+TEST_F(MainGlobalThemes, AQueuedMessageReachesItsOutputsMessageLayerAtOnce) {
+  Open();
+  for (const ThxAlertType type : {ThxAlertType::atLive, ThxAlertType::atFoldBack, ThxAlertType::atAlt}) {
+    SCOPED_TRACE(int(type));
+    const ThxMessageAlertsPtr queue = GetMessageAlerts(type);
+    const ThxMessageAlertItemPtr item = queue->AddMessageAlert(u"M", PlainTextToRTF(u"Car lights on"), 3, nullptr);
+    EXPECT_EQ(queue->CurrentMessage(), item) << "the layer asked for the message to show";
+    // The global queue is left as found: no message, none current.
+    queue->RemoveMessageAlert(u"M");
+    queue->SetCurrentMessage(nullptr);
+  }
+  FForm.reset();
+  EXPECT_FALSE(GetMessageAlerts(ThxAlertType::atLive)->PresentationOnChanged) << "let go with the outputs";
 }
 
 TEST_F(MainGlobalThemes, AReloadOfTheAlternateMessageThemeRefreshesTheAlternateOverlay) {

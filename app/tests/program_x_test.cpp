@@ -6,7 +6,9 @@
 // a profile folder without write rights, a schedule item sent live from
 // the keyboard, a web item whose page the live output shows, and side by
 // side a slide clicked in the live column and a new user's first song
-// sent live from a slide picked in the preview with Page Down.
+// sent live from a slide picked in the preview with Page Down; and remote
+// control switched on in the Remote drop-down, a device paired there that
+// moves the live output on, and still paired after a restart.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -26,109 +28,30 @@
 
 #include <QImage>
 
+#include "Platform.X11Present.h"
 #include "xvfb.h"
+#include "program_x.h"
 #include "zv_loopback_server.h"
 #include "zv_test_support.h"
 
-extern char** environ;
 
 namespace zv {
 namespace {
 
-std::string Program() { return test::BinDir() + "/zevarinthal"; }
-std::string AppProbe() { return test::BinDir() + "/zvprobe-app"; }
-
-// A program started in the background, ended (SIGTERM) when the object goes.
-class Started {
- public:
-  explicit Started(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&FPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) FPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Started() { End(); }
-  void End() {
-    test::EndChild(FPid);
-    FPid = -1;
-  }
-  // Waits for the program to end on its own; its exit code, -1 on time-out.
-  int Wait(int TimeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-    while (FPid > 0) {
-      int status = 0;
-      if (waitpid(FPid, &status, WNOHANG) == FPid) {
-        FPid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-  pid_t Pid() const { return FPid; }
-
- private:
-  pid_t FPid = -1;
-};
-
-// The command run as the user, without root's rights (folder rights then
-// mean what they say); the process keeps its id through the change.
-std::vector<std::string> AsUser(const passwd& User, std::vector<std::string> Command) {
-  Command.insert(Command.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(User.pw_uid),
-                                   "--regid=" + std::to_string(User.pw_gid), "--clear-groups"});
-  return Command;
-}
-
-// The running program's status once it answers; empty after 60 s (a
-// start on a machine busy with other test programs can take many seconds
-// before its first answer). With a user, asked as that user (the
-// program's private folder is theirs).
-std::string StatusWhen(const std::function<bool(const std::string&)>& Ready, const passwd* User = nullptr) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  const std::vector<std::string> status{AppProbe(), "status"};
-  while (std::chrono::steady_clock::now() < deadline) {
-    const test::ProcessResult r = test::RunProcess(User ? AsUser(*User, status) : status);
-    if (r.exit_code == 0 && Ready(r.out)) return r.out;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
-}
-
-std::string Value(const std::string& Status, const std::string& Key) {
-  std::istringstream in(Status);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(Key + ": ", 0) == 0) return line.substr(Key.size() + 2);
-  return "<missing>";
-}
+using test::AppProbe;
+using test::AsUser;
+using test::MainWindow;
+using test::Program;
+using test::Started;
+using test::StatusWhen;
+using test::Value;
 
 class ProgramX : public ::testing::Test {
  protected:
   void SetUp() override {
     FServer = std::make_unique<test::XvfbServer>(std::vector<std::string>{}, "3840x1080x24");
     if (!FServer->Ok()) GTEST_SKIP() << "no Xvfb";
-    const std::string p = FHome.path();
-    for (const char* sub : {"config", "data", "cache", "runtime", "common", "shared"})
-      std::filesystem::create_directories(p + "/" + sub);
-    std::filesystem::permissions(p + "/runtime", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"HOME", p},
-             {"XDG_CONFIG_HOME", p + "/config"},
-             {"XDG_DATA_HOME", p + "/data"},
-             {"XDG_CACHE_HOME", p + "/cache"},
-             {"XDG_RUNTIME_DIR", p + "/runtime"},
-             {"ZV_COMMON_APPDATA", p + "/common"},
-             {"ZV_COMMON_DOCUMENTS", p + "/shared"},
-             {"DISPLAY", FServer->Display()},
-             {"QT_QPA_PLATFORM", "xcb"},
-             {"ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0"}})
-      FEnv.push_back(std::make_unique<test::ScopedEnv>(name, value));
+    test::EnterProgramHome(FHome.path(), FServer->Display(), FEnv);
   }
   std::string File(const std::string& Name) {
     const std::string path = FHome.file(Name);
@@ -165,14 +88,6 @@ class ProgramX : public ::testing::Test {
   std::string FFixtureHome, FSchedule;
   std::vector<std::unique_ptr<test::ScopedEnv>> FFixtureEnv;
 };
-
-// The X window of the main form: the one titled exactly Caption, waited
-// for up to 60 s.
-std::string MainWindow(const std::string& Caption) {
-  const test::ProcessResult found = test::RunProcess(
-      {"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Caption + "$"});
-  return found.exit_code == 0 ? found.out.substr(0, found.out.find('\n')) : std::string();
-}
 
 // The largest difference of one colour channel between two pictures of one
 // size; 256 when they differ in size or one cannot be read.
@@ -503,6 +418,111 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
   RecordProperty("ms_click_to_output", std::to_string(seen.Ms));
   EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 2 "),
             std::string::npos);
+}
+
+// Over the points: the largest and the smallest of their largest channel
+// differences.
+int ChannelDifference(uint32_t A, uint32_t B) {
+  int d = 0;
+  for (int shift = 0; shift < 24; shift += 8) d = std::max(d, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
+  return d;
+}
+int Farthest(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+  int d = 0;
+  for (size_t i = 0; i < A.size(); ++i) d = std::max(d, ChannelDifference(A[i], B[i]));
+  return d;
+}
+int Closest(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+  int d = 256;
+  for (size_t i = 0; i < A.size(); ++i) d = std::min(d, ChannelDifference(A[i], B[i]));
+  return d;
+}
+
+// A song whose style's transition is an effect file (".fx", Direct3D 9
+// HLSL, one of the render tests' effects) goes live on the second monitor,
+// and a click on the output steps it to its next slide through the effect:
+// on the software device (its passes drawn on an off-screen GL context) and
+// on the GL device alike, pictures taken during the transition show neither
+// the old slide nor the new one. The effect takes the uid of the default
+// style's transition and a title listed before the default library's.
+TEST_F(ProgramX, AnEffectFileTransitionRunsBetweenTheLiveSlidesOnBothDevices) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
+  const std::string folder = FHome.path() + "/common/Halvex/Zevarinthal.v7/Plugins/Transitions";
+  std::filesystem::create_directories(folder);
+  {
+    std::ifstream in(test::SourceRoot() + "/render/context/tests/data/transitions/crossfade.fx");
+    std::ofstream out(folder + "/crossfade.fx");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("/// <uid>", 0) == 0) line = "/// <uid>hxDXBlend</uid>";
+      if (line.rfind("/// <title>", 0) == 0) line = "/// <title>A cross-fade through a dip</title>";
+      out << line << "\n";
+    }
+  }
+  const std::string before = FHome.file("before.png"), after = FHome.file("after.png"), shown = FHome.file("shown.png");
+  const std::string script = FHome.file("click.txt");
+  std::ofstream(script) << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << before
+                        << "\nclick live\nframe live " << after << "\n";
+  const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ASSERT_GT(LargestChannelDifference(before, after), 2);
+  ASSERT_TRUE(std::filesystem::exists(folder + "/crossfade.dfx")) << "the effect compiled";
+
+  // Where the slides differ most: up to 48 points, each a pixel whose
+  // colour on the two slides is far apart.
+  const QImage first = QImage(QString::fromStdString(before)).convertToFormat(QImage::Format_RGB32),
+               second = QImage(QString::fromStdString(after)).convertToFormat(QImage::Format_RGB32);
+  std::vector<QPoint> points;
+  std::vector<uint32_t> beforeAt, afterAt;
+  for (int y = 0; y < first.height() && points.size() < 48; y += 3)
+    for (int x = 0; x < first.width() && points.size() < 48; x += 5) {
+      const QRgb a = first.pixel(x, y), b = second.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 400) {
+        points.emplace_back(x, y);
+        beforeAt.push_back(a & 0xFFFFFF);
+        afterAt.push_back(b & 0xFFFFFF);
+      }
+    }
+  ASSERT_GE(points.size(), 16u);
+  auto screen = platform::ThxX11WindowSystem::Connect(FServer->Display());
+
+  for (const char* device : {"soft", "gl"}) {
+    SCOPED_TRACE(device);
+    test::ScopedEnv chosen("ZV_RENDER_DEVICE", device);
+    Started program({Program(), "ProfileName=Test", FSchedule});
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
+                          Value(s, "output_live") == "1920x1080+1920+0 shown";
+                 }).empty());
+    test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+                 }).empty());
+    ASSERT_LE(WatchSecondMonitor(before, shown, std::chrono::steady_clock::now()).Difference, 2);
+    const test::ProcessResult found =
+        test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Live Output$"});
+    ASSERT_EQ(found.exit_code, 0);
+    const platform::NativeWindow live = std::stoull(found.out.substr(0, found.out.find('\n')));
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
+    // The live output read at the points where the two slides differ most,
+    // again and again from the click until it shows the new slide: the
+    // readings that match neither slide are the transition's frames.
+    int between = 0, difference = 256;
+    const auto start = std::chrono::steady_clock::now();
+    while (difference > 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      std::vector<uint32_t> now;
+      for (const QPoint& p : points) {
+        uint32_t v = 0;
+        ASSERT_TRUE(screen->ReadPixel(live, p.x(), p.y(), v));
+        now.push_back(v);
+      }
+      if (Closest(now, afterAt) > 16 && Closest(now, beforeAt) > 16) ++between;
+      difference = Farthest(now, afterAt);
+    }
+    EXPECT_LE(difference, 2) << "the second monitor ends on the next slide";
+    EXPECT_GE(between, 1) << "a picture during the transition shows neither slide";
+    RecordProperty(std::string("frames_between_") + device, std::to_string(between));
+  }
 }
 
 // The media start-up registers the video backend: a song whose background
@@ -856,6 +876,135 @@ TEST_F(ProgramX, ANewUsersSecondSlidePickedInThePreviewGoesLiveWithPageDown) {
   EXPECT_TRUE(seen.Something) << "the second monitor shows the slide";
   EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
   RecordProperty("ms_key_to_output", std::to_string(seen.Ms));
+}
+
+// The field (from 0) of the remote drop-down's row of the device, as the
+// status lists it ("name|state|permission|pair|permission button").
+std::string RemoteRowField(const std::string& Rows, const std::string& Name, int Field) {
+  std::istringstream rows(Rows);
+  for (std::string row; std::getline(rows, row, ';');) {
+    std::vector<std::string> fields;
+    std::istringstream in(row);
+    for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
+    if (!fields.empty() && fields[0] == Name) return Field < int(fields.size()) ? fields[size_t(Field)] : "";
+  }
+  return "<no row>";
+}
+
+// The project's remote test client (the remote probe) run on a script of
+// lines; what it received.
+test::ProcessResult RemoteClient(const std::string& Port, const std::string& Script, const std::string& Lines) {
+  std::ofstream(Script) << Lines;
+  return test::RunProbe("zvprobe-remote", {"client", Port, Script});
+}
+
+// The second monitor's picture now, into File.
+void TakeSecondMonitor(const std::string& File) {
+  ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", File}).exit_code, 0);
+}
+
+// The schedule's first item goes live at its first slide from the
+// keyboard, and its words reach the second monitor (into Shown).
+void FirstItemLiveAndShown(const std::string& Shown) {
+  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+               }).empty());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  do TakeSecondMonitor(Shown);
+  while (!ShowsSomething(Shown) && std::chrono::steady_clock::now() < deadline);
+}
+
+constexpr const char* kPadConnect =
+    "{\"action\":\"connect\",\"uid\":\"pad-7f3a\",\"device_name\":\"Worship Pad\",\"device_type\":2}\n";
+
+// A device paired in the remote drop-down drives the live output, and after
+// a restart the program serves it at once as paired.
+TEST_F(ProgramX, TheRemoteSwitchServesADevicePairedInTheDropDownAndStillPairedAfterARestart) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
+  const std::string before = FHome.file("before.png"), after = FHome.file("after.png");
+  std::string port;
+  {
+    Started first({Program(), "ProfileName=Test", FSchedule});
+    const std::string ready = StatusWhen([](const std::string& s) {
+      return Value(s, "items") == "2" && Value(s, "output_live") == "1920x1080+1920+0 shown" &&
+             !Value(s, "remote_button").empty();
+    });
+    ASSERT_FALSE(ready.empty());
+    EXPECT_EQ(Value(ready, "remote_port"), "0") << "remote control is off in a new profile";
+    FirstItemLiveAndShown(before);
+    // The Remote button's drop-down, and its switch.
+    ClickAt(Value(ready, "remote_button"), 1);
+    const std::string popup = StatusWhen([](const std::string& s) { return Value(s, "remote_switch") != "<missing>"; });
+    ASSERT_FALSE(popup.empty()) << "the drop-down opens (and the program runs)";
+    ClickAt(Value(popup, "remote_switch"), 1);
+    const std::string on = StatusWhen([](const std::string& s) {
+      return Value(s, "remote_port") != "0" && Value(s, "remote_switch").ends_with(" On");
+    });
+    ASSERT_FALSE(on.empty()) << StatusWhen([](const std::string&) { return true; });
+    port = Value(on, "remote_port");
+    // A device that stays connected (it answers every request) until the
+    // operator has paired it and let it control the show.
+    std::string waiting = kPadConnect;
+    for (int i = 0; i < 40; ++i) waiting += "{\"action\":\"heartbeat\"}\nwait 2000\n";
+    std::ofstream(FHome.file("waiting.txt")) << waiting;
+    Started device({test::BinDir() + "/zvprobe-remote", "client", port, FHome.file("waiting.txt")});
+    const std::string listed = StatusWhen([](const std::string& s) {
+      return RemoteRowField(Value(s, "remote_rows"), "Worship Pad", 1) == "Not Paired";
+    });
+    ASSERT_FALSE(listed.empty()) << "the device is listed, not paired";
+    ClickAt(RemoteRowField(Value(listed, "remote_rows"), "Worship Pad", 3), 1);
+    const std::string paired = StatusWhen([](const std::string& s) {
+      return RemoteRowField(Value(s, "remote_rows"), "Worship Pad", 1) == "Connected";
+    });
+    ASSERT_FALSE(paired.empty()) << "the Pair button pairs it";
+    EXPECT_EQ(Value(paired, "remote_icon"), "remote_connected");
+    ClickAt(RemoteRowField(Value(paired, "remote_rows"), "Worship Pad", 4), 1);
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return RemoteRowField(Value(s, "remote_rows"), "Worship Pad", 2) == "remote";
+                 }).empty());
+    // Closing the drop-down keeps the pairing.
+    test::RunProcess({"/usr/bin/xdotool", "key", "Escape"});
+    ASSERT_FALSE(StatusWhen([](const std::string& s) { return Value(s, "remote_switch") == "<missing>"; }).empty());
+    device.End();
+    const test::ProcessResult next = RemoteClient(
+        port, FHome.file("next.txt"),
+        std::string(kPadConnect) + "expect paired\nexpect status\n{\"action\":\"nextSlide\"}\n"
+                                   "{\"action\":\"heartbeat\"}\nwait 500\n");
+    EXPECT_NE(next.out.find("recv: paired"), std::string::npos) << next.out << next.err;
+    EXPECT_NE(next.out.find("permissions=1"), std::string::npos) << next.out;
+    ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                   return Value(s, "live").find(" \"second-song\" 2 ") != std::string::npos;
+                 }).empty())
+        << "the device's next slide went live";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    do TakeSecondMonitor(after);
+    while (LargestChannelDifference(before, after) <= 2 && std::chrono::steady_clock::now() < deadline);
+    EXPECT_GT(LargestChannelDifference(before, after), 2) << "the second monitor shows the next slide";
+  }
+  // The switch and the pairing outlive the program.
+  Started second({Program(), "ProfileName=Test", FSchedule});
+  const std::string again = StatusWhen([](const std::string& s) {
+    return Value(s, "items") == "2" && Value(s, "output_live") == "1920x1080+1920+0 shown" &&
+           Value(s, "remote_port") != "0" && Value(s, "remote_port") != "<missing>";
+  });
+  ASSERT_FALSE(again.empty()) << StatusWhen([](const std::string&) { return true; });
+  EXPECT_EQ(Value(again, "remote_paired"), "1");
+  FirstItemLiveAndShown(before);
+  const test::ProcessResult known = RemoteClient(
+      Value(again, "remote_port"), FHome.file("known.txt"),
+      std::string(kPadConnect) + "expect paired\nexpect status\n{\"action\":\"nextSlide\"}\n"
+                                 "{\"action\":\"heartbeat\"}\nwait 500\n");
+  EXPECT_EQ(known.out.find("notPaired"), std::string::npos) << known.out;
+  EXPECT_NE(known.out.find("recv: paired"), std::string::npos) << known.out << known.err;
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "live").find(" \"second-song\" 2 ") != std::string::npos;
+               }).empty());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  do TakeSecondMonitor(after);
+  while (LargestChannelDifference(before, after) <= 2 && std::chrono::steady_clock::now() < deadline);
+  EXPECT_GT(LargestChannelDifference(before, after), 2);
 }
 
 }  // namespace

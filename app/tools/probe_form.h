@@ -33,4 +33,9 @@ std::string Joined(const std::vector<std::string>& Line);
 void OpenSchedule(TFormZevarinthalMain& Form, const std::string& File);
 void SelectScheduleRow(TFormZevarinthalMain& Form, int Row);
 
+// A golive line of the alerts (probe_golive_alerts.cpp); false when the
+// line is none of them. EndAlertLines frees what they made.
+bool RunAlertLine(TFormZevarinthalMain& Form, const std::vector<std::string>& Line);
+void EndAlertLines();
+
 }  // namespace zv::probe

@@ -17,12 +17,14 @@
 //   default song|scripture|presentation [alt] ROWID
 //   logo-bk TYPE ROWID     toggle the logo background (TYPE a presentation type number)
 //   save, reload           the output global themes
-//   frame live|alt|foldback OUT.png   the output's picture once its slide settled, as the
+//   frame live|alt|foldback OUT.png [now]   the output's picture once its slide
+//                          settled (with now, the first frame after that), as the
 //                          X server shows it (needs $DISPLAY and the output shown)
 //   video-background FILE  the default song background becomes the video FILE
 //                          (a new row of the profile's media library)
 //   click live|alt|foldback [right]   a single click on the output (after the
 //                          double-click time, the slide it stepped to settled)
+//   nursery, message, template, use   the alerts (probe_golive_alerts.cpp)
 // After each line: live:, alt:, foldback: (uid, title, slide, state),
 // black:, logo:, clear:, go_back:, next_item:.
 #include <QApplication>
@@ -155,7 +157,7 @@ bool Settled(ThxPaintedShowController& C) {
 
 // The output's picture as the X server shows it, once its slide has
 // settled and the frames presented after it no longer change.
-void SaveFrame(TForm_LiveOutput* Output, const std::string& Name, const std::string& File) {
+void SaveFrame(TForm_LiveOutput* Output, const std::string& Name, const std::string& File, bool Now) {
   ThxPresentationWin* display = DisplayOf(Output);
   if (!display || !display->ShowController() || !display->Renderer()) throw Error("no " + Name + " output");
   if (!probe::OnXServer())
@@ -179,8 +181,9 @@ void SaveFrame(TForm_LiveOutput* Output, const std::string& Name, const std::str
     const bool same = previousSettled && settled && next == picture;
     picture = std::move(next);
     previousSettled = settled;
-    // A picture that never stays (a playing video) is taken as it last was.
-    if (same || std::chrono::steady_clock::now() > deadline) break;
+    // A picture that never stays (a playing video) is taken as it last was;
+    // one asked for now (a running ticker) is the first.
+    if (Now || same || std::chrono::steady_clock::now() > deadline) break;
   }
   if (!picture.save(QString::fromStdString(File))) throw Error("cannot write " + File);
 }
@@ -317,8 +320,9 @@ void RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     Click(OutputNamed(Form, W[1]), W[1], W.size() > 2);
   } else if (c == "frame") {
     need(3);
-    SaveFrame(OutputNamed(Form, W[1]), W[1], W[2]);
-  } else {
+    if (W.size() > 3 && W[3] != "now") throw Error("frame OUTPUT OUT.png [now]: " + W[3]);
+    SaveFrame(OutputNamed(Form, W[1]), W[1], W[2], W.size() > 3);
+  } else if (!probe::RunAlertLine(Form, W)) {
     throw Error("unknown script command: " + c);
   }
 }
@@ -335,6 +339,7 @@ int GoLive(const Args& args) {
       PumpFor(20);
       PrintState(form);
     }
+    probe::EndAlertLines();
   });
 }
 

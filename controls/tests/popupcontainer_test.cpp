@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -26,6 +27,13 @@ class TAlignFrame : public TFrame_BasePopup {
   void ThemeChanged() override { ++Themed; }
   ThxPopupAnchor Anchor = paNone;
   int Themed = 0;
+  bool WindowMade = false;
+
+ protected:
+  void CreateWnd() override {
+    TFrame_BasePopup::CreateWnd();
+    WindowMade = true;
+  }
 };
 
 // A frame whose main panel (the first child) is W x H.
@@ -209,6 +217,20 @@ TEST_F(PopupContainerTest, ContainerBorrowsTheMainPanelAndGivesItBackWithItsSize
   EXPECT_FALSE(ThxPopupContainer::ClosePopup(f.Panel));
 }
 
+// The theme refresh is sent to the frame's own window: the frame's window
+// is made as the popup opens, and what the frame starts then runs.
+TEST_F(PopupContainerTest, TheFramesWindowIsMadeBeforeThePopupShows) {
+  TFrameOf f(100, 80);
+  ASSERT_FALSE(f.Frame->WindowMade);
+  bool madeWhenShown = false;
+  Soon([&] {
+    madeWhenShown = f.Frame->WindowMade;
+    EXPECT_TRUE(ThxPopupContainer::ClosePopup(f.Panel));
+  });
+  EXPECT_EQ(PopupFrameRect(nullptr, f.Frame, TRect(300, 300, 400, 320)), 1);
+  EXPECT_TRUE(madeWhenShown);
+}
+
 TEST_F(PopupContainerTest, FormRemembersItsActivePopupUntilTheContainerGoes) {
   ThxForm form(nullptr);
   TFrameOf f(100, 80);
@@ -384,6 +406,24 @@ TEST_F(PopupContainerTest, AnchorOfAControlIsWidenedByHalfItsRing) {
   const TPoint o = c->ClientOrigin();
   const TRect a = PopupAnchorOf(c);
   EXPECT_EQ(a, TRect(o.X - 3, o.Y - 2, o.X + 76 + 3, o.Y + 26 + 2));
+}
+
+// A caller with no control at hand (a shortcut's popup) gets the mouse's
+// point: the popup opens there instead of reading through a null control.
+TEST_F(PopupContainerTest, WithoutAControlThePopupOpensAtTheMouse) {
+  QCursor::setPos(640, 500);
+  const QPoint at = QCursor::pos();
+  EXPECT_EQ(PopupAnchorOf(nullptr), TRect(at.x(), at.y(), at.x(), at.y()));
+  TFrameOf f(200, 150);
+  TRect anchored;
+  Soon([&] {
+    ASSERT_EQ(ThxPopupContainer::OpenPopups().size(), 1u);
+    anchored = ThxPopupContainer::OpenPopups().back()->ParentRect();
+    EXPECT_TRUE(ThxPopupContainer::ClosePopup(f.Panel));
+  });
+  EXPECT_EQ(PopupFrame(nullptr, f.Frame, nullptr, false, true), 1);
+  EXPECT_EQ(anchored, TRect(at.x(), at.y(), at.x(), at.y()));
+  EXPECT_TRUE(ThxPopupContainer::OpenPopups().empty());
 }
 
 TEST_F(PopupContainerTest, HelpersWalkTheControlTree) {

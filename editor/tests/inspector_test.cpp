@@ -410,7 +410,7 @@ void EnsureWipeTransition() {
                                                               "/// <displayname>Edge</displayname>\n"
                                                               "/// <values>Top,Bottom,Left</values>\n"
                                                               "int Edge;\n"
-                                                              "void main() { gl_FragColor = vec4(0.5); }\n";
+                                                              "float4 PS() : COLOR0 { return float4(1.0, 1.0, 1.0, 1.0); }\ntechnique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }\n";
   library.RefreshFX();
   library.RefreshData();
 }

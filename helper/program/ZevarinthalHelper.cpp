@@ -1,7 +1,8 @@
 // ZevarinthalHelper: the helper program, a tray window that runs background
 // library jobs for the main program (see main.h). A start with an argument
-// (the main program passes "AUTO") runs jobs at once; a second start while
-// one runs ends at once.
+// (the main program passes "AUTO") runs jobs at once and ends once the main
+// program is gone for good (ZV.MainProgramWatch); a second start while one
+// runs ends at once.
 #include <QApplication>
 #include <cstdio>
 #include <memory>
@@ -26,5 +27,10 @@ int main(int argc, char** argv) {
   // helper runs; a second start ends here.
   IhxMutexPtr instance = ThxMutex::Create(kHelperMutexName);
   if (!instance || instance->GetAlreadyExisted()) return 0;
-  return RunHelperProgram(argc, argv, argc > 1, nullptr);
+  // Taken before the start-up, which would make a removed folder anew.
+  const TzvhMainProgramWatch::TFolder folder = TzvhMainProgramWatch::RuntimeFolder();
+  const bool started = argc > 1;
+  return RunHelperProgram(argc, argv, started, [started, folder](TForm_ZevarinthalHelper& Form) {
+    if (started) Form.WatchMainProgram(std::make_unique<TzvhMainProgramWatch>(folder));
+  });
 }

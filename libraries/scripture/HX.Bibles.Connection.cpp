@@ -345,7 +345,10 @@ ThxWordWrapList ThxBibleConnections::UpdateVarDims(const ThxInt64List& BibleIDRe
     // Forward only while the listed ids ascend; a step back searches anew.
     if (at > 0 && at <= ids.size() && ids[at - 1] >= id) at = 0;
     at = size_t(std::lower_bound(ids.begin() + ptrdiff_t(at), ids.end(), id) - ids.begin());
-    if (at < connection->WordWrapList().size()) result[size_t(i)] = connection->WordWrapList()[at];
+    // An id the translation lacks has no widths: the next verse's would
+    // give its row that verse's height.
+    if (at < ids.size() && ids[at] == id && at < connection->WordWrapList().size())
+      result[size_t(i)] = connection->WordWrapList()[at];
   }
   return result;
 }

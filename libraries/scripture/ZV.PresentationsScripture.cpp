@@ -2,6 +2,7 @@
 #include "ZV.PresentationsScripture.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "HX.AdvEditAttributes.h"
 #include "HX.AdvEditFormat.h"
@@ -149,9 +150,12 @@ std::vector<ThxFlowedScripture> NewFlowedScriptureTextList(IhxDPIHelper& DPIHelp
   const float minPt = float(std::min(Args.MinFontPt, Args.MaxFontPt));
   const float factor = formatter.CalcOptimalFillFontMultipleWithHeader(maxPt, minPt, dims, true, passageList, &header);
   if (factor > 0) refText->SetSizeScaled(refText->SizeScaled() * factor);
-  // 7. Dividing by the height left under the header.
+  // 7. Dividing by the height left under the header. The fit left the
+  // texts at their fitted size and the formatter at scale 1; the margins
+  // grow with the fitted size as they did in the fit's trials.
+  const bool fitted = factor > 0 && factor < std::numeric_limits<float>::max();
   ThxFormatElementTargetDims headerDims;
-  headerDims.RecalculateAutosizedFormatFrom(dims, formatter.FontScale());
+  headerDims.RecalculateAutosizedFormatFrom(dims, fitted ? factor : 1);
   formatter.Format(header, headerDims);
   const float available = headerDims.Size.cy - formatter.FormatHeight();
   std::vector<std::unique_ptr<TaeTextData>> slides;

@@ -264,13 +264,15 @@ TEST_F(BiblesTest, WordWidthsAreCachedAndListedPerVerse) {
 
   ThxInt64List listed;
   listed.Add(c.Items(1)->BibleIDs()[2]);
-  listed.Add(c.Items(1)->BibleIDs()[0] | 0x3FF);  // not an id of the file: the next one
+  listed.Add(c.Items(1)->BibleIDs()[0] | 0x3FF);  // not an id of the file: no widths, not the next verse's
+  listed.Add(c.Items(1)->BibleIDs()[1]);          // the verse after it still has its own
   listed.Add(C::ParseBibleIDRec({7, 1, 1, 1}));   // a closed translation
   const ThxWordWrapList dims = c.UpdateVarDims(listed);
-  ASSERT_EQ(dims.size(), 3u);
+  ASSERT_EQ(dims.size(), 4u);
   EXPECT_EQ(dims[0], built[2]);
-  EXPECT_EQ(dims[1], built[1]);
-  EXPECT_TRUE(dims[2].empty());
+  EXPECT_TRUE(dims[1].empty());
+  EXPECT_EQ(dims[2], built[1]);
+  EXPECT_TRUE(dims[3].empty());
 }
 
 TEST_F(BiblesTest, TypedChaptersVersesAndBooks) {
@@ -377,28 +379,88 @@ TEST(BibleProbe, ListsTranslationsIdsTextsAndTheHiddenSetting) {
   EXPECT_EQ(test::ProbeValue(flow.out, "  range").substr(0, 10), "16 thru 18") << flow.out;
 }
 
+// References and numbers are checked against the translation before they
+// are packed into their bytes: a chapter or verse it lacks is an error, not
+// a wrapped number or a list of empty verses; a file without its books
+// table is reported, not read through a connection that never opened.
+TEST(BibleProbe, ReferencesAndNumbersOutsideTheTranslationAreErrors) {
+  test::TempDir dir;
+  test::WriteBible(dir.file("a.zvb"), test::SmallBible(1, "ABC"));
+  const struct {
+    std::vector<std::string> Args;
+    const char* Error;
+  } cases[] = {
+      {{"bible", dir.path(), "--ref", "John 300:1"}, "chapter 300 is out of range (1 to 3)"},
+      {{"flow", dir.path(), "John 300:1", "--size", "640x360"}, "chapter 300 is out of range (1 to 3)"},
+      {{"flow", dir.path(), "John 3:16-300", "--size", "640x360"},
+       "through-verse 300 is out of range (16 to 18)"},
+      {{"flow", dir.path(), "John 3:16-15", "--size", "640x360"},
+       "through-verse 15 is out of range (16 to 18)"},
+      {{"bible", dir.path(), "--ref", "John 3:0"}, "verse 0 is out of range (1 to 18)"},
+      {{"flow", dir.path(), "John 3:1", "--size", "640x360", "--font", "0-300"}, "MIN 0 is out of range"},
+      {{"flow", dir.path(), "John 3:1", "--size", "nanx360"}, "W must be above 0"},
+      {{"bible", dir.path(), "--hide", "300"}, "--hide N 300 is out of range (0 to 127)"},
+  };
+  for (const auto& c : cases) {
+    const test::ProcessResult r = test::RunProbe("zvprobe-libraries", c.Args);
+    EXPECT_EQ(r.exit_code, 1) << c.Args[2] << "\n" << r.out << r.err;
+    EXPECT_NE(r.err.find(std::string("error: ") + c.Error), std::string::npos) << r.err;
+  }
+  test::TempDir broken;
+  sqlite3* db = nullptr;
+  SQLite3().sqlite3_open(broken.file("nobooks.zvb").c_str(), &db);
+  test::Exec(db,
+             "CREATE TABLE header (name TEXT, abbrev_name TEXT, id INTEGER, lang_code TEXT, plugin_version "
+             "INTEGER, copyright TEXT, license TEXT)");
+  test::Exec(db, "INSERT INTO header VALUES ('No books', 'NOB', 1, 'en', 1, '', '')");
+  SQLite3().sqlite3_close(db);
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"bible", broken.path(), "--ref", "John 3:16"});
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("open failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("error: translation 1 could not be opened"), std::string::npos) << r.err;
+  const test::ProcessResult flow =
+      test::RunProbe("zvprobe-libraries", {"flow", broken.path(), "John 3:16", "--size", "640x360"});
+  EXPECT_EQ(flow.exit_code, 1) << flow.out << flow.err;
+  EXPECT_NE(flow.err.find("error: translation 1 could not be opened: "), std::string::npos) << flow.err;
+}
+
 // A passage divided over three slides, the reference on the group's last
 // slide only: each slide rendered as the output shows it equals its
-// golden, made on our stack with the test fonts.
+// golden, made on our stack with the test fonts. The passage is fitted at
+// its own 20 points, at twice that on an output twice the size, and below
+// it on a smaller one: the same three slides each time, one verse each.
 TEST(BibleProbe, FlowedSlidesRenderAsTheGoldens) {
   test::TempDir dir;
   test::WriteBible(dir.file("a.zvb"), test::SmallBible(130, "ABC"));
   const std::string out = dir.file("png");
   std::filesystem::create_directory(out);
-  const test::ProcessResult flow =
-      test::RunProbe("zvprobe-libraries", {"flow", dir.path(), "John 3:16-18", "--size", "240x50", "--reflow",
-                                           "--ref-loc", "group", "--font", "20-20", "--png", out});
-  ASSERT_EQ(flow.exit_code, 0) << flow.err;
-  EXPECT_EQ(flow.out.find("item 4"), std::string::npos) << flow.out;
-  for (int i = 1; i <= 3; ++i) {
-    SCOPED_TRACE(i);
-    const std::string name = "item" + std::to_string(i) + ".png";
-    EXPECT_NE(flow.out.find("png: " + out + "/" + name), std::string::npos) << flow.out;
-    const QImage got(QString::fromStdString(out + "/" + name));
-    const QImage want(QString::fromStdString(test::TestData("scripture/flow-group-" + name)));
-    ASSERT_FALSE(got.isNull());
-    ASSERT_FALSE(want.isNull());
-    EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32));
+  const struct {
+    const char* Size;
+    const char* Font;
+    const char* Golden;
+  } cases[] = {
+      {"240x50", "20-20", "flow-group-"},
+      {"480x100", "40-40", "flow-group-40pt-"},
+      {"160x40", "12-14", "flow-group-14pt-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Golden);
+    const test::ProcessResult flow =
+        test::RunProbe("zvprobe-libraries", {"flow", dir.path(), "John 3:16-18", "--size", c.Size, "--reflow",
+                                             "--ref-loc", "group", "--font", c.Font, "--png", out});
+    ASSERT_EQ(flow.exit_code, 0) << flow.err;
+    EXPECT_EQ(flow.out.find("item 4"), std::string::npos) << flow.out;
+    for (int i = 1; i <= 3; ++i) {
+      SCOPED_TRACE(i);
+      const std::string name = "item" + std::to_string(i) + ".png";
+      EXPECT_NE(flow.out.find("png: " + out + "/" + name), std::string::npos) << flow.out;
+      const QImage got(QString::fromStdString(out + "/" + name));
+      const QImage want(QString::fromStdString(test::TestData(std::string("scripture/") + c.Golden + name)));
+      ASSERT_FALSE(got.isNull());
+      ASSERT_FALSE(want.isNull());
+      EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32));
+    }
   }
   const test::ProcessResult huge = test::RunProbe(
       "zvprobe-libraries", {"flow", dir.path(), "John 3:16", "--size", "100000x10", "--png", out});

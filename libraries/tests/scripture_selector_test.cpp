@@ -285,6 +285,25 @@ TEST(ScriptureProbe, TypesSelectsCopiesSwitchesSearchesAndDeletes) {
   EXPECT_TRUE(has("> search abc\nhits: 1\n  hit: ABC Genesis 1:1\n")) << r.out;
 }
 
+TEST(ScriptureProbe, NumbersOutsideTheirRangeAreErrors) {
+  test::TempDir dir;
+  test::WriteBible(dir.file("a.zvb"), Translation(1, "ABC"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"type 300 1j", "cell 300 is out of range (1 to 7)"},
+      {"type 2 1j", "cell 2 is a separator"},
+      {"switch 300", "translation 300 is out of range (0 to 127)"},
+      {"select John 3:16-300", "through-verse 300 is out of range (16 to 255)"},
+      {"select John 3:0", "verse 0 is out of range (1 to 255)"},
+  };
+  for (const auto& [line, error] : cases) {
+    test::WriteFile(dir.file("s.txt"), std::string(line) + "\n");
+    const test::ProcessResult r =
+        test::RunProbe("zvprobe-libraries", {"scripture", dir.path(), dir.file("s.txt")});
+    EXPECT_EQ(r.exit_code, 1) << line << "\n" << r.out << r.err;
+    EXPECT_NE(r.err.find(std::string("error: ") + error), std::string::npos) << line << "\n" << r.err;
+  }
+}
+
 // Collection 3 of the profile's collections database holds the verses with
 // "abc", in the translations that Translations names ("" : no such rule).
 void MakeCollection(const std::string& Folder, const std::u16string& Translations) {

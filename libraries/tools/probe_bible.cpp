@@ -7,6 +7,8 @@
 // (N 1-based), one "png:" line each.
 // The settings and the word-width cache go to a scratch folder, never to
 // the user's own.
+#include "probe_bible.h"
+
 #include <cstdio>
 #include <string>
 
@@ -15,8 +17,8 @@
 #include "HX.AdvEditFormat.h"
 #include "HX.AdvEditRenderAgg.h"
 #include "HX.AdvEditTextData.h"
-#include "HX.Bitmap.h"
 #include "HX.Bibles.h"
+#include "HX.Bitmap.h"
 #include "HX.DPIHelper.h"
 #include "HX.Files.h"
 #include "HX.SQLite3Lib.h"
@@ -26,8 +28,18 @@
 #include "zvprobe.h"
 
 namespace zv {
+
+int probe::IntIn(const std::string& Text, const std::string& What, long long Lo, long long Hi) {
+  const long long value = ToInt(Text, What.c_str());
+  if (value < Lo || value > Hi)
+    throw Error(What + " " + Text + " is out of range (" + std::to_string(Lo) + " to " + std::to_string(Hi) +
+                ")");
+  return int(value);
+}
+
 namespace {
 
+using probe::IntIn;
 using C = ThxBibleConnections;
 
 std::string U8(const std::u16string& S) { return Utf16ToUtf8(S); }
@@ -47,27 +59,52 @@ struct TInstalled {
   probe::ScratchFolder Scratch;
 };
 
-// "Book C:V[-T]" against the first translation: the position, or throws.
+// A size in pixels, above 0 and at most 100000.
+float PixelsIn(const std::string& Text, const char* What) {
+  const double value = probe::ToDouble(Text, What);
+  if (!(value > 0 && value <= 100000))
+    throw probe::Error(std::string(What) + " must be above 0 and at most 100000: " + Text);
+  return float(value);
+}
+
+// "Book C:V[-T]" against an open translation: the position, or an error
+// when the book, chapter or verses are not in the translation (the numbers
+// are checked against its counts before they are packed into their bytes).
 ThxBibleIDRec ParseRef(ThxBibleConnections& Connections, int Translation, const std::string& Ref) {
+  ThxBibleConnectionPtr c = Connections.Items(Translation);
+  if (!c) throw probe::Error("translation " + std::to_string(Translation) + " could not be opened");
   const size_t colon = Ref.rfind(':');
-  const size_t space = Ref.rfind(' ', colon);
+  const size_t space = colon == std::string::npos ? std::string::npos : Ref.rfind(' ', colon);
   if (colon == std::string::npos || space == std::string::npos) throw probe::Error("REF is \"Book C:V[-T]\"");
   std::u16string book = Utf8ToUtf16(Ref.substr(0, space));
-  const int record = Connections.Items(Translation)->GetPartialBook(book);
+  const int record = c->GetPartialBook(book);
   if (record == 0) throw probe::Error("no book " + Ref.substr(0, space));
   const ThxBibleConnection::Book* found = nullptr;
   for (int b = 1; b <= 127 && !found; ++b) {
-    const ThxBibleConnection::Book* candidate = Connections.Items(Translation)->BookOf(b);
+    const ThxBibleConnection::Book* candidate = c->BookOf(b);
     if (candidate && candidate->Name == book) found = candidate;
   }
-  ThxBibleIDRec rec;
-  rec.Translation = uint8_t(Translation);
-  rec.BookNo = uint8_t(found ? found->RowID : record);
+  const int bookNo = int(found ? found->RowID : record);
+  if (bookNo < 1 || bookNo > 127)
+    throw probe::Error("book " + U8(book) + " has no book number from 1 to 127");
+  const std::string name = U8(book);
+  const int chapters = c->GetChapterCount(bookNo);
+  if (chapters == 0) throw probe::Error(name + " has no chapters");
+  const int chapter = IntIn(Ref.substr(space + 1, colon - space - 1), "chapter", 1, chapters);
+  const int verses = c->GetVerseCount(bookNo, chapter);
+  const std::string where = name + " " + std::to_string(chapter);
+  if (verses == 0) throw probe::Error(where + " has no verses");
   const std::string numbers = Ref.substr(colon + 1);
   const size_t dash = numbers.find('-');
-  rec.ChapterNo = uint8_t(probe::ToInt(Ref.substr(space + 1, colon - space - 1), "chapter"));
-  rec.VerseNo = uint8_t(probe::ToInt(numbers.substr(0, dash), "verse"));
-  rec.ThruVerse = dash == std::string::npos ? 0 : uint8_t(probe::ToInt(numbers.substr(dash + 1), "through-verse"));
+  const int verse = IntIn(numbers.substr(0, dash), "verse", 1, verses);
+  const int through =
+      dash == std::string::npos ? verse : IntIn(numbers.substr(dash + 1), "through-verse", verse, verses);
+  ThxBibleIDRec rec;
+  rec.Translation = uint8_t(Translation);
+  rec.BookNo = uint8_t(bookNo);
+  rec.ChapterNo = uint8_t(chapter);
+  rec.VerseNo = uint8_t(verse);
+  rec.ThruVerse = through == verse ? 0 : uint8_t(through);
   return rec;
 }
 
@@ -95,7 +132,8 @@ int BibleCommand(const probe::Args& args) {
   std::vector<int> hide;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--ref" && i + 1 < args.size()) ref = args[++i];
-    else if (args[i] == "--hide" && i + 1 < args.size()) hide.push_back(int(probe::ToInt(args[++i], "N")));
+    else if (args[i] == "--hide" && i + 1 < args.size())
+      hide.push_back(IntIn(args[++i], "--hide N", 0, 127));
     else throw probe::Error("unknown argument " + args[i]);
   }
   TInstalled installed(args[0]);
@@ -175,7 +213,7 @@ int FlowCommand(const probe::Args& args) {
       const std::string s = args[++i];
       const size_t x = s.find('x');
       if (x == std::string::npos) throw probe::Error("--size is WxH");
-      a.TargetDims.Size = TaeSizeF{float(probe::ToDouble(s.substr(0, x), "W")), float(probe::ToDouble(s.substr(x + 1), "H"))};
+      a.TargetDims.Size = TaeSizeF{PixelsIn(s.substr(0, x), "W"), PixelsIn(s.substr(x + 1), "H")};
     } else if (args[i] == "--per-slide") {
       a.VersePerSlide = true;
     } else if (args[i] == "--ref-loc" && i + 1 < args.size()) {
@@ -189,8 +227,9 @@ int FlowCommand(const probe::Args& args) {
     } else if (args[i] == "--font" && i + 1 < args.size()) {
       const std::string s = args[++i];
       const size_t dash = s.find('-');
-      a.MinFontPt = int(probe::ToInt(s.substr(0, dash), "MIN"));
-      a.MaxFontPt = int(probe::ToInt(s.substr(dash + 1), "MAX"));
+      if (dash == std::string::npos) throw probe::Error("--font is MIN-MAX");
+      a.MinFontPt = IntIn(s.substr(0, dash), "MIN", 1, 1000);
+      a.MaxFontPt = IntIn(s.substr(dash + 1), "MAX", 1, 1000);
     } else if (args[i] == "--png" && i + 1 < args.size()) {
       pngDir = args[++i];
     } else {
@@ -203,7 +242,11 @@ int FlowCommand(const probe::Args& args) {
   TInstalled installed(args[0]);
   ThxBibleConnections connections;
   const int t = FirstTranslation();
-  connections.OpenBibleTranslation(t);
+  try {
+    connections.OpenBibleTranslation(t);
+  } catch (const std::exception& error) {
+    throw probe::Error("translation " + std::to_string(t) + " could not be opened: " + error.what());
+  }
   const ThxBibleIDRec rec = ParseRef(connections, t, args[1]);
   ThxScriptureGroup g;
   g.Translation = BibleTranslations()->Items(t)->AbbrevName;

@@ -11,7 +11,11 @@
 //   delete              deletes the selected rows (answering Yes)
 //   search WORD         shows the verses the search finds
 // After each command: focus, selection, locator position and row count.
+// Numbers are checked like typed input: a cell other than 1, 3, 5 or 7, a
+// translation beyond 127 or a verse beyond 255 is an error.
 // The settings, the word-width cache and the clipboard stay in the probe.
+#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,11 +25,15 @@
 #include "HX.Bitmap.h"
 #include "HX.Clipboard.h"
 #include "HX.DataSet.h"
+#include "HX.Messages.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
+#include "HX.Thread.h"
+#include "HX.WordWrapUtils.ICU.h"
 #include "HX.WordWrapUtils.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
+#include "probe_bible.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"
@@ -34,6 +42,7 @@ namespace zv {
 namespace {
 
 using C = ThxBibleConnections;
+using probe::IntIn;
 
 std::u16string GClipboardText;
 
@@ -90,7 +99,9 @@ class TScriptureProbe {
     ThxDataSourceScripture& source = *FSelector->DataSourceScripture();
     if (command == "type") {
       const size_t space = rest.find(' ');
-      const int cell = int(probe::ToInt(rest.substr(0, space), "cell"));
+      const int cell = IntIn(rest.substr(0, space), "cell", 1, 7);
+      if (cell % 2 == 0)
+        throw probe::Error("cell " + std::to_string(cell) + " is a separator (cells are 1, 3, 5, 7)");
       std::u16string text = Utf8ToUtf16(space == std::string::npos ? "" : rest.substr(space + 1));
       int caret = int(text.size());
       const bool found = source.LookUpValue(cell, text, caret);
@@ -105,7 +116,7 @@ class TScriptureProbe {
         for (std::string ref; std::getline(refs, ref, ',');) SelectReference(Trim(ref), first);
       }
     } else if (command == "switch") {
-      FSelector->SetLibraryID(int(probe::ToInt(rest, "translation")));
+      FSelector->SetLibraryID(IntIn(rest, "translation", 0, 127));
       FSelector->RefreshData();
     } else if (command == "copy") {
       FSelector->CopyScriptureToClipboard();
@@ -148,8 +159,8 @@ class TScriptureProbe {
     const size_t colon = Ref.rfind(':'), dash = Ref.find('-', colon == std::string::npos ? 0 : colon);
     if (colon == std::string::npos) throw probe::Error("REF is \"Book C:V[-T]\"");
     const std::string head = Ref.substr(0, colon + 1);
-    const int from = int(probe::ToInt(Ref.substr(colon + 1, dash - colon - 1), "verse"));
-    const int to = dash == std::string::npos ? from : int(probe::ToInt(Ref.substr(dash + 1), "through-verse"));
+    const int from = IntIn(Ref.substr(colon + 1, dash - colon - 1), "verse", 1, 255);
+    const int to = dash == std::string::npos ? from : IntIn(Ref.substr(dash + 1), "through-verse", from, 255);
     for (int v = from; v <= to; ++v) {
       const int index = Find(head + std::to_string(v));
       if (First) FSelector->SetSelectedIndex(index);

@@ -161,6 +161,21 @@ TEST_F(ElementScrollTest, TheNurseryAlertShowsItsTextAtTheNurseryCorner) {
   EXPECT_EQ(Plain(alert->TextResource()), "Parents of Tim") << "a hidden alert is left alone";
 }
 
+// A live output paints only when asked: a nursery number added while its
+// slide stands still must ask for the frame that shows it.
+TEST_F(ElementScrollTest, ANewNurseryTextOnTheShownSlideAsksForAFrame) {
+  AddElement(u"NURSERY_ALERT");
+  Controller.SetRenderStateSlide(rskCurrent, Slide);
+  Presentation->SetCurrentSlideNumLow(1);
+  ASSERT_TRUE(Slide->IsCurrentSlide());
+  Controller.TakeNotices();
+  Slide->UpdateNurseryAlert(u"12");
+  EXPECT_GE(Controller.Count("Invalidate"), 1) << "the number";
+  Controller.TakeNotices();
+  Slide->UpdateNurseryAlert(u"");
+  EXPECT_GE(Controller.Count("Invalidate"), 1) << "the box gone with the last number";
+}
+
 TEST_F(ElementScrollTest, TheCopyrightLineComesFromTheSong) {
   ThxPresentation* song = NewPresentation(ptSong, 1);
   ThxTextResource* copyright = AddText(song->Slides(0), u"COPYRIGHT");

@@ -7,6 +7,7 @@
 
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementText.h"
+#include "ZV.TestLiveOutput.h"
 #include "ZV.TestResources.h"
 #include "model_fixture.h"
 
@@ -46,6 +47,31 @@ class PresentationCopyTest : public ModelTest {
   std::unique_ptr<ThxRecordingShowController> Other;
   ThxPresentation* Source = nullptr;
 };
+
+// A theme copied onto an output brings its clocks: the copy without a store
+// of its own gets one with the source's tokens, by a deep copy and by a merge.
+TEST_F(PresentationCopyTest, ACopyWithoutATokenStoreGetsOneWithTheSourcesTokens) {
+  const std::shared_ptr<ThxTestLiveOutput> output = ThxTestLiveOutput::Register();
+  struct TUnregister {
+    ~TUnregister() { ThxTestLiveOutput::Unregister(); }
+  } unregister;
+  IhxTokenDataPtr store = output->CreateTokenData(ThxTokenEditMode::temEdit);
+  output->SetPresentationTokenData(*Source, store);
+  store->AddUpdate({u"CLOCK", u"Clock", ttClock, u"hh:mm"});
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge ? "merge" : "deep copy");
+    ThxPresentation* copy = Controller.PresentationList().CreatePresentation(ptPresentation);
+    ASSERT_EQ(TokenDataOf(copy), nullptr);
+    if (merge)
+      copy->Merge(Source);
+    else
+      copy->Assign(Source, true, false);
+    const IhxTokenDataPtr copied = TokenDataOf(copy);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, store) << "a store of its own";
+    EXPECT_NE(copied->FindTokenItem(u"CLOCK"), nullptr);
+  }
+}
 
 TEST_F(PresentationCopyTest, ADeepCopyTakesTheMetadataThemesAndSlides) {
   Source->SetTitle(u"Sunday");

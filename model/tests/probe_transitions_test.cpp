@@ -16,7 +16,8 @@ TEST(ProbeTransitionsTest, ListsTheDefaultLibraryAndCompiledSources) {
   WriteFile(folder.file("long.fx"), "/// " + std::string(5000, '=') +
                                         "\n/// <uid>long.line</uid>\n/// <title>Long Line</title>\n"
                                         "/// <trantype>2D</trantype>\n/// <values>a b,c</values>\nint Shape;\n"
-                                        "void main() {}\n");
+                                        "float4 PS() : COLOR0 { return Shape; }\n"
+                                        "technique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }\n");
   const ProcessResult result = RunProbe("zvprobe-model", {"transitions", folder.path(), "--fx", folder.file("long.fx")});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   for (const std::string& expected : std::vector<std::string>{"uid\ttitle\ttype\tlocation\tfile\n", "hxDXBlend\tBlend\t2D\tlibrary\t",

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "HX.ContextFilter.h"
+#include "HX.ContextGL.h"
 #include "HX.ContextSoft.h"
 #include "HX.DXDFXFile.h"
 #include "HX.PropertySet.h"
@@ -61,7 +62,7 @@ const char* const kFadeSource =
     "int Progress;\n"
     "/// <displayname>Glow</displayname>\n"
     "bool Glow;\n"
-    "void main() { gl_FragColor = vec4(1.0); }\n";
+    "float4 PS() : COLOR0 { return float4(1.0, 1.0, 1.0, 1.0); }\ntechnique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }\n";
 
 TEST(TransitionSource, HeaderAndTheUsersParametersInDeclarationOrder) {
   TempDir folder;
@@ -413,13 +414,22 @@ TEST_F(TransitionDrawing, ALibraryDrawsThroughTheTableIntoTheTarget) {
   EXPECT_EQ(other->Init(Context, 0, 0, kW, kH, 500, trLinear, nullptr), 5);
 }
 
-TEST_F(TransitionDrawing, ACompiledTransitionCannotStartOnTheSoftwareDevice) {
+// The software device draws a compiled transition's passes on an
+// off-screen GL context; where EGL gives none it cannot start it.
+TEST_F(TransitionDrawing, ACompiledTransitionRunsOnTheSoftwareDevice) {
   test::WriteFile(Folder.file("fade.fx"), kFadeSource);
   ThxPresentationsTransition list(Folder.path(), "", false);
   auto handle = list.CreateTransitionHandle(u"test.fade");
   ASSERT_TRUE(handle);
-  EXPECT_EQ(handle->Init(Context, 0, 0, kW, kH, 500, trLinear, nullptr), kTransitionE_UNEXPECTED);
   EXPECT_EQ(Text(handle->PropertySet(), u"uid"), "test.fade");
+  std::string reason;
+  if (!ThxGLDisplay::Get(&reason)) {
+    EXPECT_EQ(handle->Init(Context, 0, 0, kW, kH, 500, trLinear, nullptr), kTransitionE_UNEXPECTED) << reason;
+    return;
+  }
+  ASSERT_EQ(handle->Init(Context, 0, 0, kW, kH, 500, trLinear, nullptr), 0);
+  handle->Step(Src, Dst, 0.5f);
+  EXPECT_EQ(At(3, 3), 0xFFFFFFFFu) << "the effect's white";
 }
 
 // ---- The clock -------------------------------------------------------------------------

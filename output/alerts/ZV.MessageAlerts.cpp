@@ -71,17 +71,53 @@ void ThxMessageAlerts::Notify() {
     FMsgHandle->PostMessage(kMessageAlertsNotify, 0, 0);
     return;
   }
-  // Copies: a listener may replace itself. A listener's error goes to the
-  // main thread's handler: the notice runs as the last lock is left, which
-  // may be inside a destructor.
+  // Copies: a listener may replace or take away itself or another; one
+  // taken away meanwhile is not told. A listener's error goes to the main
+  // thread's handler: the notice runs as the last lock is left, which may
+  // be inside a destructor.
   const auto presentation = PresentationOnChanged;
-  const auto changed = OnChanged;
+  std::vector<const void*> owners;
+  {
+    std::lock_guard guard(FListenersLock);
+    for (const auto& [owner, listener] : FOnChanged) owners.push_back(owner);
+  }
   try {
     if (presentation) presentation(*this);
-    if (changed) changed(*this);
+    for (const void* owner : owners)
+      if (const TChangedEvent listener = ListenerOf(owner)) listener(*this);
   } catch (...) {
     platform::HandleQueueException(std::current_exception());
   }
+}
+
+void ThxMessageAlerts::AddOnChanged(const void* Owner, TChangedEvent Listener) {
+  std::lock_guard guard(FListenersLock);
+  for (auto& [owner, listener] : FOnChanged)
+    if (owner == Owner) {
+      listener = std::move(Listener);
+      return;
+    }
+  FOnChanged.emplace_back(Owner, std::move(Listener));
+}
+
+void ThxMessageAlerts::RemoveOnChanged(const void* Owner) {
+  TChangedEvent gone;  // freed after the lock: it may hold what frees a queue
+  std::lock_guard guard(FListenersLock);
+  for (auto it = FOnChanged.begin(); it != FOnChanged.end(); ++it)
+    if (it->first == Owner) {
+      gone = std::move(it->second);
+      FOnChanged.erase(it);
+      return;
+    }
+}
+
+bool ThxMessageAlerts::HasOnChanged(const void* Owner) { return ListenerOf(Owner) != nullptr; }
+
+ThxMessageAlerts::TChangedEvent ThxMessageAlerts::ListenerOf(const void* Owner) {
+  std::lock_guard guard(FListenersLock);
+  for (const auto& [owner, listener] : FOnChanged)
+    if (owner == Owner) return listener;
+  return nullptr;
 }
 
 void ThxMessageAlerts::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {

@@ -12,10 +12,15 @@
 //   token is read under the queue's lock).
 // - A message's OnChange may run on the display thread (its passes are
 //   counted there); a window that listens posts to itself.
-// - Listeners (PresentationOnChanged, then OnChanged) are told on the main
-//   thread and only after the queue's lock is left by every level: a change
-//   made on another thread is posted to the queue's own message handle
-//   (message 1), as is the removal of finished messages (message 2).
+// - Listeners (PresentationOnChanged, then every OnChanged listener in the
+//   order added) are told on the main thread and only after the queue's
+//   lock is left by every level: a change made on another thread is posted
+//   to the queue's own message handle (message 1), as is the removal of
+//   finished messages (message 2).
+// - Any number of windows follow one queue (the live and fold-back pages,
+//   the popup and the manager): each listens under its own owner key and
+//   takes away only its own. A listener taken away while others are told
+//   is not called afterwards.
 // - The queue is shared (std::shared_ptr); its items hold it weakly.
 // - An unbalanced EndUpdate raises "Unbalanced BeginUpdate EndUpdate".
 #pragma once
@@ -25,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HX.MsgHandler.h"
@@ -82,7 +88,15 @@ class ThxMessageAlerts : public IhxMessageAlerts, public std::enable_shared_from
   bool Showing() override;
   void ResetCurrent() override;
 
-  std::function<void(ThxMessageAlerts& Sender)> OnChanged, PresentationOnChanged;
+  using TChangedEvent = std::function<void(ThxMessageAlerts& Sender)>;
+  // Owner (a window, any address that names the listener) follows the
+  // queue's changes; adding again under the same owner replaces its
+  // listener.
+  void AddOnChanged(const void* Owner, TChangedEvent Listener);
+  void RemoveOnChanged(const void* Owner);
+  bool HasOnChanged(const void* Owner);
+
+  TChangedEvent PresentationOnChanged;
 
  private:
   ThxMessageAlerts() = default;
@@ -98,7 +112,13 @@ class ThxMessageAlerts : public IhxMessageAlerts, public std::enable_shared_from
   static void Replace(ThxMessageAlertItemPtr& Reference, const ThxMessageAlertItemPtr& Value);
   void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
 
+  // The listener of Owner, or none (under FListenersLock).
+  TChangedEvent ListenerOf(const void* Owner);
+
   std::vector<ThxMessageAlertItemPtr> FMessageAlerts;
+  // Taken alone, never with FLock held around a call out.
+  std::mutex FListenersLock;
+  std::vector<std::pair<const void*, TChangedEvent>> FOnChanged;
   std::recursive_mutex FLock;
   // How deep the holder of FLock holds it; read and written under it.
   int FLockDepth = 0;

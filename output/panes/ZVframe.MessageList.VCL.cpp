@@ -3,7 +3,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <map>
 
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.HeaderControl.VCL.h"
@@ -15,17 +14,6 @@
 #include "ZVframe.MessageListItem.VCL.h"
 
 namespace zv {
-
-namespace {
-
-// Which list set each queue's OnChanged last: a list going clears the
-// listener only while it is its own.
-std::map<const ThxMessageAlerts*, const TFrame_MessageList*>& Listeners() {
-  static std::map<const ThxMessageAlerts*, const TFrame_MessageList*> listeners;
-  return listeners;
-}
-
-}  // namespace
 
 TFrame_MessageList::TFrame_MessageList(ThxComponent* AOwner) : TFrame_Base(AOwner) {
   SetBounds(0, 0, 340, 240);
@@ -72,25 +60,14 @@ TFrame_MessageList::~TFrame_MessageList() {
 }
 
 void TFrame_MessageList::Unhook() {
-  if (!FHooked || !FQueue) return;
-  auto& listeners = Listeners();
-  auto it = listeners.find(FQueue.get());
-  if (it != listeners.end() && it->second == this) {
-    FQueue->OnChanged = nullptr;
-    listeners.erase(it);
-  }
-  FHooked = false;
+  if (FQueue) FQueue->RemoveOnChanged(this);
 }
 
 void TFrame_MessageList::SetAlertType(ThxAlertType Value) {
   Unhook();
   FAlertType = Value;
   FQueue = GetMessageAlerts(Value);
-  if (FQueue) {
-    FQueue->OnChanged = [this](ThxMessageAlerts&) { RefreshList(); };
-    Listeners()[FQueue.get()] = this;
-    FHooked = true;
-  }
+  if (FQueue) FQueue->AddOnChanged(this, [this](ThxMessageAlerts&) { RefreshList(); });
   RefreshList();
 }
 

@@ -7,8 +7,8 @@
 //   removing act on the atAlt queue as well.
 // - Plus and minus act only on a message that ends after a number of
 //   passes, and minus never goes below one pass.
-// - The frame clears only the listener it set (its own queue's OnChanged),
-//   and only while that queue still holds it.
+// - The frame is one listener of its queue among any others (another
+//   list of the same queue follows it too) and takes away only its own.
 // - A row's remove button removes the message after its click has
 //   returned (the rebuild frees the row); the queued call is tied to the
 //   frame and dropped when the frame goes.
@@ -77,7 +77,6 @@ class TFrame_MessageList : public TFrame_Base {
   ThxPanePaintLock FPaintLock{ScrollBox};
   int FIndex = 0;
   ThxAlertType FAlertType = ThxAlertType::atLive;
-  bool FHooked = false;
   ThxMessageAlertsPtr FQueue;
   int FSelectedIndex = -1;
   ThxControl* FSelectedControl = nullptr;

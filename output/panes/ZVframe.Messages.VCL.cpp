@@ -10,6 +10,7 @@
 #include "HX.ThemeColors.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
 #include "Platform.MainThread.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.PaneRows.h"
@@ -115,7 +116,9 @@ void TFrame_Messages::Post(int WParam) {
 void TFrame_Messages::PostNewSimpleTextMessage() { Post(kAskSimpleMessage); }
 
 void TFrame_Messages::OpenAlertEditor() {
-  TForm_AlertMgr manager(nullptr);
+  // Owned by the popup that hosts the frame: a press in the manager is a
+  // press inside the popup, which stays open beneath it.
+  TForm_AlertMgr manager(ThxPopupContainer::GetPopup(this));
   manager.SetOptionsPath(FOptionsPath);
   manager.SetAlertType(AlertType());
   manager.SetEnableUse(true);

@@ -39,6 +39,9 @@ TFrame_PopupMessageSelector::TFrame_PopupMessageSelector(ThxComponent* AOwner) :
   Panel_SizerBar->SetHeight(10);
   Button_SizerBar = MakePaneChild<ThxButton>(this, Panel_SizerBar, alClient, kWidth, u"Button_SizerBar");
   Button_SizerBar->SetStyle(bsPlain);
+  // Flat buttons paint only while highlighted; otherwise their panel shows
+  // through (their own face was left black).
+  Button_SizerBar->SetTransparent(true);
   Button_Sizer = PlacePaneChild<ThxImageButton>(this, Panel_SizerBar, u"Button_Sizer", (kWidth - 24) / 2, 0, 24, 10);
   Button_Sizer->Pictures().Normal().SetImageCollectionName(u"svg_light");
   Button_Sizer->Pictures().Normal().SetImageName(u"sizer_grip");
@@ -49,11 +52,13 @@ TFrame_PopupMessageSelector::TFrame_PopupMessageSelector(ThxComponent* AOwner) :
   Button_CreateEditMessage = MakePaneChild<ThxButton>(this, Panel_MenuItems, alTop, kWidth, u"Button_CreateEditMessage");
   Button_CreateEditMessage->SetHeight(26);
   Button_CreateEditMessage->SetStyle(bsSelectionFlat);
+  Button_CreateEditMessage->SetTransparent(true);
   Button_CreateEditMessage->SetCaption(u"Create/Edit alert template...");
   Button_CreateEditMessage->OnClick = [this](ThxComponent*) { Button_CreateEditMessageClick(); };
   Button_AddSimpleMessage = MakePaneChild<ThxButton>(this, Panel_MenuItems, alTop, kWidth, u"Button_AddSimpleMessage");
   Button_AddSimpleMessage->SetHeight(26);
   Button_AddSimpleMessage->SetStyle(bsSelectionFlat);
+  Button_AddSimpleMessage->SetTransparent(true);
   Button_AddSimpleMessage->SetCaption(u"Add simple message alert...");
   Button_AddSimpleMessage->OnClick = [this](ThxComponent*) { Button_AddSimpleMessageClick(); };
 

@@ -27,6 +27,9 @@ TFrame_PopupMessageSelectorItem::TFrame_PopupMessageSelectorItem(
   Panel_Main->SetBevelOuter(bvNone);
   Button_Item = MakePaneChild<ThxButton>(this, Panel_Main, alClient, Width(), u"Button_Item");
   Button_Item->SetStyle(bsSelectionFlat);
+  // A flat selection paints only while highlighted; otherwise the list shows
+  // through (the button's own face was left black).
+  Button_Item->SetTransparent(true);
   Button_Item->SetCaption(MessageName);
   Button_Item->OnClick = [this](ThxComponent*) { Button_ItemClick(); };
 }

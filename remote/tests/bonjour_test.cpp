@@ -64,15 +64,30 @@ TEST_F(RemoteAnnounce, ATakenNameLeavesItInactiveAndLogged) {
   EXPECT_EQ(renaming.ServiceName(), u"Main hall #2");
 }
 
-TEST_F(RemoteAnnounce, WithoutADaemonNothingStarts) {
-  Fake.SetMode(test::ThxFakeDNSSD::Absent);
-  EXPECT_FALSE(IsBonjourAvailable());
-  EXPECT_EQ(GetBonjourDaemonVersion(), 0u);
-  ThxBonjourAnnouncer announcer;
-  Start(announcer, u"Main hall");
-  EXPECT_FALSE(announcer.Active());
+TEST_F(RemoteAnnounce, WithoutTheLibraryOrItsDaemonNothingIsAnnounced) {
+  struct TCase {
+    test::ThxFakeDNSSD::Mode Mode;
+    bool Available;
+    const char16_t* Logged;
+  } cases[] = {{test::ThxFakeDNSSD::Absent, false, u"library is missing"},
+               {test::ThxFakeDNSSD::NoDaemon, true, u"\"Main hall\" was refused"}};
+  for (const TCase& c : cases) {
+    Fake.SetMode(c.Mode);
+    EXPECT_EQ(IsBonjourAvailable(), c.Available) << int(c.Mode);
+    EXPECT_EQ(GetBonjourDaemonVersion(), 0u);
+    ThxBonjourAnnouncer announcer;
+    Start(announcer, u"Main hall");
+    EXPECT_FALSE(announcer.Active());
+    EXPECT_NE(GlobalLogList()->GetText().find(c.Logged), std::u16string::npos) << int(c.Mode);
+  }
   Fake.SetMode(test::ThxFakeDNSSD::Accepting);
   EXPECT_EQ(GetBonjourDaemonVersion(), 10200u);
+}
+
+TEST(RemoteAnnounceAvahi, TheLinkedClientLibraryIsAlwaysThere) {
+  // Whether or not a daemon runs on this machine.
+  SetDNSSDBackend(nullptr);
+  EXPECT_TRUE(IsBonjourAvailable());
 }
 
 TEST(RemoteAnnounceProbe, PrintsWhatTheFakeDaemonDid) {

@@ -1,6 +1,7 @@
 // A device record alone (its stamps and command queue) and the server's
-// limits on connections: the paired list through the store, the cap of
-// 128, and a device that stops reading.
+// limits on connections: the paired list through the store, floods of
+// connections from one address and from many, and a device that stops
+// reading.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,6 +37,12 @@ TEST(RemoteClientData, StampsRiseStrictlyAndTheCommandQueueKeepsTheNewest500) {
 class RemoteLimits : public test::RemoteServerFixture {
  protected:
   RemoteLimits() : RemoteServerFixture(true) {}
+  // Silent sockets from one address, opened one after another.
+  std::vector<std::unique_ptr<test::ThxRemoteTestClient>> Flood(int Count, const std::string& From) {
+    std::vector<std::unique_ptr<test::ThxRemoteTestClient>> flood;
+    for (int i = 0; i < Count; ++i) flood.push_back(NewClient(From));
+    return flood;
+  }
 };
 
 TEST_F(RemoteLimits, ThePairedListGoesThroughTheStoreAndBack) {
@@ -56,21 +63,47 @@ TEST_F(RemoteLimits, ThePairedListGoesThroughTheStoreAndBack) {
   EXPECT_EQ(fresh.FindClientData(test::UIDDigest("stored-2"))->Status(), rscsNotConnected);
 }
 
-TEST_F(RemoteLimits, AtMost128ConnectionsAreServed) {
-  std::vector<std::unique_ptr<test::ThxRemoteTestClient>> clients;
-  for (size_t i = 0; i < ThxRemoteServer::kMaxConnections; ++i) {
-    clients.push_back(NewClient());
-    clients.back()->Connect("many-" + std::to_string(i), "Many");
-  }
-  for (auto& client : clients) ASSERT_TRUE(client->WaitFor("notPaired", 10000, PumpMainThread));
-  auto extra = NewClient();
-  EXPECT_TRUE(extra->WaitClosed(10000, PumpMainThread));
-  for (auto& client : clients) EXPECT_FALSE(client->Closed());
-  clients.pop_back();
-  ASSERT_TRUE(PumpUntil([this] { return Server->ConnectionCount() < ThxRemoteServer::kMaxConnections; }));
-  auto next = NewClient();
-  next->Connect("many-next", "Many");
-  EXPECT_TRUE(next->WaitFor("notPaired", 10000, PumpMainThread));
+TEST_F(RemoteLimits, TwoHundredConnectionsFromOneAddressDoNotKeepAKnownDeviceOut) {
+  Known("regular");
+  const auto flood = Flood(200, "127.0.0.1");
+  ASSERT_TRUE(PumpUntil([this] { return Server->AcceptedCount() >= 200; }, 30000));
+  auto device = NewClient();
+  device->Connect("regular", "Regular");
+  EXPECT_TRUE(device->WaitFor("paired", 10000, PumpMainThread));
+  // The newest guests of the address stay, the older ones were closed.
+  EXPECT_FALSE(flood.back()->WaitClosed(300, PumpMainThread));
+  EXPECT_TRUE(flood.front()->WaitClosed(10000, PumpMainThread));
+  EXPECT_LE(Server->ConnectionCount(), ThxRemoteServer::kMaxGuestsPerPeer + 1);
+}
+
+TEST_F(RemoteLimits, AFloodClosesOnlyTheOldestConnectionsOfItsOwnAddress) {
+  auto waiting = NewClient("127.0.0.3");
+  waiting->Connect("newcomer", "Newcomer");
+  ASSERT_TRUE(waiting->WaitFor("notPaired", 10000, PumpMainThread));
+  auto paired = Paired("regular");
+  const auto flood = Flood(200, "127.0.0.2");
+  ASSERT_TRUE(PumpUntil([this] { return Server->AcceptedCount() >= 202; }, 30000));
+  EXPECT_FALSE(flood.back()->WaitClosed(300, PumpMainThread));
+  EXPECT_FALSE(waiting->Closed());
+  EXPECT_FALSE(paired->Closed());
+  EXPECT_EQ(StateOf("newcomer"), rscsNotPaired);
+  EXPECT_LE(Server->ConnectionCount(), ThxRemoteServer::kMaxGuestsPerPeer + 2);
+}
+
+TEST_F(RemoteLimits, GuestsNeverPushOutPairedDevicesAndAllStayWithin128) {
+  constexpr int kPaired = 40;
+  std::vector<std::unique_ptr<test::ThxRemoteTestClient>> paired;
+  for (int i = 0; i < kPaired; ++i) paired.push_back(Paired("device-" + std::to_string(i)));
+  // Twelve addresses with eight guests each: more than the places left.
+  std::vector<std::unique_ptr<test::ThxRemoteTestClient>> guests;
+  for (int a = 1; a <= 12; ++a)
+    for (auto& guest : Flood(int(ThxRemoteServer::kMaxGuestsPerPeer), "127.0.1." + std::to_string(a)))
+      guests.push_back(std::move(guest));
+  ASSERT_TRUE(PumpUntil([&] { return Server->AcceptedCount() >= size_t(kPaired) + guests.size(); }, 30000));
+  EXPECT_FALSE(guests.back()->WaitClosed(300, PumpMainThread)) << "the newest guest is served";
+  EXPECT_LE(Server->ConnectionCount(), ThxRemoteServer::kMaxConnections);
+  for (auto& device : paired) EXPECT_FALSE(device->Closed());
+  EXPECT_EQ(Server->ConnectedCount(), kPaired);
 }
 
 TEST_F(RemoteLimits, ADeviceThatStopsReadingIsClosedAndTheMainThreadGoesOn) {

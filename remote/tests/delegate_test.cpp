@@ -93,6 +93,19 @@ TEST_F(RemoteDelegateTest, AFullQueueRefusesClientRequestsButTakesTheProgramsEnt
   EXPECT_EQ(Delegate->ScheduleRowIDs()->GetObject()->Count(), 2);
 }
 
+TEST_F(RemoteDelegateTest, ADrainCarriesOutABatchAndLeavesTheRestToTheNextOne) {
+  for (size_t i = 0; i < ThxRemoteDelegate::kRequestQueueSize; ++i)
+    Delegate->EnqueueJSON(std::make_unique<ThxJSONObject>(ThxJSONObject{{"action", "nextSlide"}}));
+  // One pass of the main thread's queue: the drain queued behind it waits.
+  platform::CheckSynchronize();
+  const size_t first = Form.CallCount("RemoteNextSlide");
+  EXPECT_GT(first, 0u);
+  EXPECT_LE(first, ThxRemoteDelegate::kDrainBatch);
+  EXPECT_EQ(Delegate->QueuedRequests(), ThxRemoteDelegate::kRequestQueueSize - first);
+  Drain();
+  EXPECT_EQ(Form.CallCount("RemoteNextSlide"), ThxRemoteDelegate::kRequestQueueSize);
+}
+
 TEST_F(RemoteDelegateTest, QueuedCallsDieWithTheDelegate) {
   Delegate->EnqueueJSON(std::make_unique<ThxJSONObject>(ThxJSONObject{{"action", "nextSlide"}}));
   Form.SetDelegate(nullptr);

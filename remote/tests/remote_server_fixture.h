@@ -45,7 +45,7 @@ class RemoteServerFixture : public ::testing::Test {
             [this] { return RealClock ? int64_t(platform::MonotonicUs()) : ClockUs.load(); },
             [this] { return RealClock ? platform::MonotonicMs() : ClockMs.load(); })) {}
 
-  std::unique_ptr<ThxRemoteTestClient> NewClient() { return H->NewClient(); }
+  std::unique_ptr<ThxRemoteTestClient> NewClient(const std::string& From = {}) { return H->NewClient(From); }
   void Known(const std::string& UID, ThxRSDevicePermissions Permissions = rsdpRemote) { H->Known(UID, Permissions); }
   // Connects a known device and reads its "paired" and first status.
   std::unique_ptr<ThxRemoteTestClient> Paired(const std::string& UID, ThxRSDevicePermissions Permissions = rsdpRemote) {

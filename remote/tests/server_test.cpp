@@ -221,6 +221,63 @@ TEST_F(RemoteServer, ASilentDeviceIsClosedAfterSixSecondsAndBecomesNotConnected)
   EXPECT_TRUE(PumpUntil([this] { return StateOf("quiet") == rscsNotConnected; }));
 }
 
+TEST_F(RemoteServer, APairedDeviceSilentRightAfterItsConnectIsClosedAfterSixSeconds) {
+  auto client = Paired("mute");
+  ClockUs += ThxRSClientData::kSilentUs - 100000;
+  EXPECT_FALSE(client->WaitClosed(300, PumpMainThread));
+  ClockUs += 200000;
+  ASSERT_TRUE(client->WaitClosed(10000, PumpMainThread));
+  EXPECT_TRUE(PumpUntil([this] { return StateOf("mute") == rscsNotConnected; }));
+}
+
+TEST_F(RemoteServer, AnUnpairedDeviceIsClosedTwoMinutesAfterItCameAndLeavesTheList) {
+  auto client = NewClient();
+  client->Connect("waiting", "Pad");
+  ASSERT_TRUE(client->WaitFor("notPaired", 10000, PumpMainThread));
+  ClockUs += ThxRemoteServer::kUnpairedWaitUs - 1000000;
+  client->SendAction("heartbeat");
+  EXPECT_FALSE(client->WaitClosed(300, PumpMainThread));
+  ClockUs += 2000000;
+  ASSERT_TRUE(client->WaitClosed(10000, PumpMainThread));
+  EXPECT_TRUE(PumpUntil([this] { return Server->IndexOfClientData(test::UIDDigest("waiting")) < 0; }));
+}
+
+TEST_F(RemoteServer, UnknownUidsFromOneAddressAreAnsweredSlowerAfterThreeTries) {
+  auto guesser = NewClient("127.0.0.2");
+  for (int i = 0; i < ThxRemoteServer::kFreeConnectFailures; ++i) {
+    guesser->Connect("guess-" + std::to_string(i), "G");
+    ASSERT_TRUE(guesser->WaitFor("notPaired", 10000, PumpMainThread)) << i;
+  }
+  // The clock stands still: the next answer waits for its turn.
+  guesser->Connect("guess-a", "G");
+  EXPECT_FALSE(guesser->WaitFor("notPaired", 300, PumpMainThread));
+  // Another address is answered meanwhile.
+  auto other = NewClient("127.0.0.3");
+  other->Connect("elsewhere", "E");
+  EXPECT_TRUE(other->WaitFor("notPaired", 10000, PumpMainThread));
+  const int64_t penalty = ThxRemoteServer::kFailurePenaltyUs;
+  ClockUs += penalty;
+  EXPECT_TRUE(guesser->WaitFor("notPaired", 10000, PumpMainThread));
+  // Each failure doubles the wait.
+  guesser->Connect("guess-b", "G");
+  ClockUs += penalty;
+  EXPECT_FALSE(guesser->WaitFor("notPaired", 300, PumpMainThread));
+  ClockUs += penalty;
+  EXPECT_TRUE(guesser->WaitFor("notPaired", 10000, PumpMainThread));
+  // A further connection from the address waits its turn as well.
+  auto second = NewClient("127.0.0.2");
+  second->Connect("guess-c", "G");
+  ClockUs += 2 * penalty;
+  EXPECT_FALSE(second->WaitFor("notPaired", 300, PumpMainThread));
+  ClockUs += 2 * penalty;
+  EXPECT_TRUE(second->WaitFor("notPaired", 10000, PumpMainThread));
+  // Forgotten a minute after the last failure.
+  ClockUs += ThxRemoteServer::kFailureMemoryUs + 1;
+  auto later = NewClient("127.0.0.2");
+  later->Connect("guess-d", "G");
+  EXPECT_TRUE(later->WaitFor("notPaired", 10000, PumpMainThread));
+}
+
 TEST_F(RemoteServer, AQuietServerSendsAHeartbeatAfterTwoSeconds) {
   auto client = Paired("beat");
   client->SendAction("unknownAction");  // a request that has no answer
@@ -353,27 +410,43 @@ TEST_F(RemoteServer, LogLinesNameTheDeviceAndPeerButNeverItsUid) {
   EXPECT_TRUE(named);
 }
 
+// A server on 127.0.0.1, any free port, switched on.
+std::shared_ptr<ThxRemoteServer> SwitchedOn() {
+  auto server = std::make_shared<ThxRemoteServer>();
+  server->SetListenAddress("127.0.0.1");
+  server->SetPortChooser([] { return uint16_t(0); });
+  server->SetActive(true);
+  return server;
+}
+
 TEST(RemoteServerSwitch, TriesPortsAndStaysOffWithoutDNSSD) {
   InitializeHXSync();
   {
     test::ThxFakeDNSSD fake(test::ThxFakeDNSSD::Absent);
     test::ThxFakeDNSSDScope scope{fake};
-    auto server = std::make_shared<ThxRemoteServer>();
-    server->SetListenAddress("127.0.0.1");
-    server->SetPortChooser([] { return uint16_t(0); });
-    server->SetActive(true);
+    auto server = SwitchedOn();
     EXPECT_FALSE(server->GetActive());
     EXPECT_EQ(server->Port(), 0);
+  }
+  {
+    // The library without a running daemon: served, unannounced.
+    test::ThxFakeDNSSD fake(test::ThxFakeDNSSD::NoDaemon);
+    test::ThxFakeDNSSDScope scope{fake};
+    auto server = SwitchedOn();
+    EXPECT_TRUE(server->GetActive());
+    EXPECT_FALSE(server->Announced());
+    ASSERT_NE(server->Port(), 0);
+    test::ThxRemoteTestClient client("127.0.0.1", server->Port());
+    EXPECT_TRUE(test::RSPumpUntil([&] { return server->AcceptedCount() == 1; }));
+    server->Shutdown();
   }
   {
     test::ThxFakeDNSSD fake;
     test::ThxFakeDNSSDScope scope{fake};
     // A port that is taken: every try fails until the chooser gives a free one.
-    auto holder = std::make_shared<ThxRemoteServer>();
-    holder->SetListenAddress("127.0.0.1");
-    holder->SetPortChooser([] { return uint16_t(0); });
-    holder->SetActive(true);
+    auto holder = SwitchedOn();
     ASSERT_TRUE(holder->GetActive());
+    EXPECT_TRUE(holder->Announced());
     const uint16_t taken = holder->Port();
     int tries = 0;
     auto server = std::make_shared<ThxRemoteServer>();

@@ -136,6 +136,24 @@ TEST(RemoteReaders, TheUidIsHashedAtOnceAndNamesAreCleaned) {
   EXPECT_EQ(ThxRemoteServerData::ReadConnectMsg(Parse(R"({"uid":"a","device_type":40})"))->DeviceType, rsdtUnknown);
 }
 
+TEST(RemoteReaders, NamesLoseTheBidiControlsThatWouldTurnTheTextAroundThem) {
+  const std::u16string name = u"\u202Egnp.exe\u202C Ann \u2066x\u2069\u202A\u202B\u202D\u2067\u2068\u200F!";
+  // The right-to-left mark is a letter-like mark, not an embedding: it stays.
+  EXPECT_EQ(RSCleanDeviceName(name), u"gnp.exe Ann x\u200F!");
+}
+
+TEST(RemoteReaders, DigestsCompare) {
+  const std::u16string a = u"e5e9fa1ba31ecd1ae84f75caaa474f3a663f05f4";
+  std::u16string first = a, last = a;
+  first[0] = u'f';
+  last.back() = u'5';
+  EXPECT_TRUE(RSSameDigest(a, std::u16string(a)));
+  EXPECT_FALSE(RSSameDigest(a, first));
+  EXPECT_FALSE(RSSameDigest(a, last));
+  EXPECT_FALSE(RSSameDigest(a, a.substr(0, 39)));
+  EXPECT_TRUE(RSSameDigest(u"", u""));
+}
+
 TEST(RemoteReaders, GotoNumbers) {
   struct Case {
     const char16_t* action;

@@ -264,7 +264,7 @@ int StoreCommand(const probe::Args& args) {
 // announce
 
 int AnnounceCommand(const probe::Args& args) {
-  probe::NeedArgs(args, 2, "NAME PORT [--fake ok|taken|absent]");
+  probe::NeedArgs(args, 2, "NAME PORT [--fake ok|taken|nodaemon|absent]");
   TLogScope log;
   test::ThxFakeDNSSD fake;
   std::unique_ptr<test::ThxFakeDNSSDScope> scope;
@@ -272,6 +272,7 @@ int AnnounceCommand(const probe::Args& args) {
     const std::string& mode = args[3];
     if (mode == "ok") fake.SetMode(test::ThxFakeDNSSD::Accepting);
     else if (mode == "taken") fake.SetMode(test::ThxFakeDNSSD::NameTaken);
+    else if (mode == "nodaemon") fake.SetMode(test::ThxFakeDNSSD::NoDaemon);
     else if (mode == "absent") fake.SetMode(test::ThxFakeDNSSD::Absent);
     else throw probe::Error("bad fake mode: " + mode);
     scope = std::make_unique<test::ThxFakeDNSSDScope>(fake);
@@ -496,7 +497,7 @@ ZV_PROBE_COMMAND("client", "PORT SCRIPT (JSON lines | expect ACTION | wait MS | 
 ZV_PROBE_COMMAND("load", "[--clients 50] [--bad 5] [--rounds 20]", LoadCommand);
 ZV_PROBE_COMMAND("wire", "read FILE [--open] | table LAYOUT [--merge OLD] [OUT.bin]", WireCommand);
 ZV_PROBE_COMMAND("store", "DIR add UID NAME TYPE PERM | DIR list", StoreCommand);
-ZV_PROBE_COMMAND("announce", "NAME PORT [--fake ok|taken|absent]", AnnounceCommand);
+ZV_PROBE_COMMAND("announce", "NAME PORT [--fake ok|taken|nodaemon|absent]", AnnounceCommand);
 
 }  // namespace
 }  // namespace zv

@@ -13,6 +13,7 @@
 #include "ZV.RemoteServer.h"
 #include "ZV.RemoteUIHelpers.h"
 #include "ZVframe.PopupMidiControls.VCL.h"
+#include "ZVframe.RemoteClient.VCL.h"
 #include "ZVframe.RemoteList.VCL.h"
 #include "mainIntf_Remote.h"
 
@@ -93,6 +94,18 @@ bool TFrame_RemotePopup::Popup(ThxWinControl* Parent, ThxControl* DropDownContro
   return frame.Run(Parent, DropDownControl, GlobalRemoteServer());
 }
 
+namespace {
+TFrame_RemotePopup* GShown = nullptr;
+
+std::string CentreOf(ThxControl* Control) {
+  if (!Control || !Control->Showing()) return "";
+  const TPoint origin = Control->ClientOrigin();
+  return std::to_string(origin.X + Control->Width() / 2) + "," + std::to_string(origin.Y + Control->Height() / 2);
+}
+}  // namespace
+
+TFrame_RemotePopup* TFrame_RemotePopup::Shown() { return GShown; }
+
 bool TFrame_RemotePopup::Run(ThxWinControl* Parent, ThxControl* DropDownControl,
                              std::shared_ptr<ThxRemoteServer> RemoteServer) {
   Init(RemoteServer);
@@ -100,8 +113,28 @@ bool TFrame_RemotePopup::Run(ThxWinControl* Parent, ThxControl* DropDownControl,
   const int saveRev = RemoteServer ? RemoteServer->SaveRev() : 0;
   // Hover tracking runs on the controls' windows.
   HandleNeededAll(this);
-  PopupFrame(Parent, this, DropDownControl, true, true);
+  TFrame_RemotePopup* const outer = std::exchange(GShown, this);
+  try {
+    PopupFrame(Parent, this, DropDownControl, true, true);
+  } catch (...) {
+    GShown = outer;
+    throw;
+  }
+  GShown = outer;
   return RemoteServer && RemoteServer->SaveRev() != saveRev;
+}
+
+std::string TFrame_RemotePopup::PlacesText() const {
+  std::string rows;
+  for (TFrame_RemoteClient* row : Frame_RemoteList->Rows()) {
+    const IhxRSClientDataPtr& device = row->ClientData();
+    const bool remote = device && device->DevicePermissions() == rsdpRemote;
+    rows += (rows.empty() ? "" : ";") + Utf16ToUtf8(row->Label_DeviceName->Caption()) + "|" +
+            Utf16ToUtf8(ThxRemoteServer::StatusToStr(row->Status())) + "|" + (remote ? "remote" : "view") + "|" +
+            CentreOf(row->Button_Pair) + "|" + CentreOf(row->Button_Permissions);
+  }
+  return "remote_switch: " + CentreOf(Button_RemoteEnabled) + " " +
+         (Button_RemoteEnabled->Selected() ? "On" : "Off") + "\nremote_rows: " + rows + "\n";
 }
 
 void TFrame_RemotePopup::Init(std::shared_ptr<ThxRemoteServer> RemoteServer) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "HXframe.BasePopup.VCL.h"
 
@@ -47,6 +48,14 @@ class TFrame_RemotePopup : public TFrame_BasePopup {
   bool MidiPopupShown() const { return FMidiShown; }
   // The MIDI controls were saved after the MIDI drop-down closed.
   int MidiSaves() const { return FMidiSaves; }
+  // The drop-down being shown now; null when none is.
+  static TFrame_RemotePopup* Shown();
+  // Where a user finds the switch and the rows on the screen (centres,
+  // screen pixels), for scripts that click them: "remote_switch: x,y On"
+  // (or Off), and "remote_rows:" with one "name|state|remote|x,y|x,y" per
+  // row (its permission, "remote" or "view", then the centres of its Pair
+  // and permission buttons, empty when hidden); rows are joined by ";".
+  std::string PlacesText() const;
 
   ThxPanel* Panel_Main = nullptr;
   ThxPanel* Panel_Options = nullptr;

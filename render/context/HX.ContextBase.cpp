@@ -985,4 +985,12 @@ void ThxContextBase::UnLockPaint() {
   PaintUnlocked();
 }
 
+bool ScissorOfViewPortPost(const ThxVectorRectF& Post, TRect& Rect) {
+  if (Post.IsEmpty()) return false;
+  Rect = Post;
+  if (Rect.Right < Rect.Left) std::swap(Rect.Left, Rect.Right);
+  if (Rect.Bottom < Rect.Top) std::swap(Rect.Top, Rect.Bottom);
+  return true;
+}
+
 }  // namespace zv

@@ -81,6 +81,27 @@ IhxTexturePtr ExchangeTexture(ThxAtomicRef<IhxTexture>& Field, IhxTexturePtr Val
 IhxContextPtr ExchangeContext(ThxAtomicRef<IhxContext>& Field, IhxContextPtr Value);
 IhxSwapChainPtr ExchangeSwapChain(ThxAtomicRef<IhxSwapChain>& Field, IhxSwapChainPtr Value);
 
+// ---- Device-object handle tables -------------------------------------------------
+
+// A backend's table of compiled shaders by handle: slot 0 is a placeholder,
+// so that handle 0 means none; the first free slot is reused, else the
+// item goes at the end. Returns its handle.
+template <class T>
+uintptr_t AddHandleSlot(std::vector<T>& Table, T Item) {
+  if (Table.empty()) Table.emplace_back();
+  for (size_t i = 1; i < Table.size(); ++i)
+    if (!Table[i]) {
+      Table[i] = std::move(Item);
+      return i;
+    }
+  Table.push_back(std::move(Item));
+  return Table.size() - 1;
+}
+
+// The rectangle of a post view port (the scissor of drawing), its corners
+// in order; false when the view port is empty (no scissor).
+bool ScissorOfViewPortPost(const ThxVectorRectF& Post, TRect& Rect);
+
 // ---- Process-wide switches --------------------------------------------------
 
 // Written by the main window from the inverted computer setting

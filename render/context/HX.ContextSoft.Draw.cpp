@@ -71,17 +71,14 @@ IhxTexturePtr ThxContextSoft::BoundTexture(int32_t Stage) const {
 void ThxContextSoft::DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffer& Vertices) {
   ThxSoftSurfacePtr target = DeviceRenderTarget();
   if (!target) return;
+  if (FPassGLEffect) {
+    DrawGLEffectPass(*target, Kind, Vertices);
+    return;
+  }
   ThxSoftRasterState state;
   state.Blend = FBlend;
   state.WorldViewProj = GetDims()->GetWorldViewProj();
-  const ThxVectorRectF post = GetViewPortPost();
-  if (!post.IsEmpty()) {
-    TRect r = post;
-    if (r.Right < r.Left) std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
-    state.Scissor = true;
-    state.ScissorRect = r;
-  }
+  state.Scissor = ScissorOfViewPortPost(GetViewPortPost(), state.ScissorRect);
   CommitFilterVariables();
   ThxSoftSamplers samplers;
   ThxSoftSurfacePtr keep[2];
@@ -126,32 +123,28 @@ void ThxContextSoft::PaintLineLow(float X1, float Y1, float X2, float Y2, TAlpha
   raster.ThickLine(X1, Y1, X2, Y2, SoftAlphaColor(Color), PenWidth);
 }
 
-void ThxContextSoft::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color,
-                                   float PenWidth) {
-  // Four sides that do not overlap, so that a translucent frame has even
-  // corners: the top and bottom sides reach over the corners, the left and
-  // right sides run between them.
+void FrameSides(float X1, float Y1, float X2, float Y2, float PenWidth,
+                const std::function<void(float, float, float, float)>& Line) {
   const float l = std::min(X1, X2), r = std::max(X1, X2), t = std::min(Y1, Y2), b = std::max(Y1, Y2);
   const float h = std::max(PenWidth, 1.0f) * 0.5f;
-  PaintLineLow(l - h, t, r + h, t, Color, PenWidth);
-  if (b > t) PaintLineLow(l - h, b, r + h, b, Color, PenWidth);
+  Line(l - h, t, r + h, t);
+  if (b > t) Line(l - h, b, r + h, b);
   if (b - h > t + h) {
-    PaintLineLow(l, t + h, l, b - h, Color, PenWidth);
-    if (r > l) PaintLineLow(r, t + h, r, b - h, Color, PenWidth);
+    Line(l, t + h, l, b - h);
+    if (r > l) Line(r, t + h, r, b - h);
   }
+}
+
+void ThxContextSoft::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color,
+                                   float PenWidth) {
+  FrameSides(X1, Y1, X2, Y2, PenWidth,
+             [&](float a, float b, float c, float d) { PaintLineLow(a, b, c, d, Color, PenWidth); });
 }
 
 // ---- Shaders and filter passes -------------------------------------------------------
 
 uintptr_t ThxContextSoft::AddResourceHandle(ThxSoftKernel Kernel) {
-  if (FResourceHandles.empty()) FResourceHandles.emplace_back();  // the placeholder
-  for (size_t i = 1; i < FResourceHandles.size(); ++i)
-    if (!FResourceHandles[i]) {
-      FResourceHandles[i] = std::move(Kernel);
-      return i;
-    }
-  FResourceHandles.push_back(std::move(Kernel));
-  return FResourceHandles.size() - 1;
+  return AddHandleSlot(FResourceHandles, std::move(Kernel));
 }
 
 void ThxContextSoft::RemoveResourceHandle(uintptr_t Handle) {
@@ -162,11 +155,45 @@ ThxSoftKernel ThxContextSoft::ResourceHandleToKernel(uintptr_t Handle) const {
   return Handle != 0 && Handle < FResourceHandles.size() ? FResourceHandles[Handle] : nullptr;
 }
 
+void ThxContextSoft::DrawGLEffectPass(ThxSoftSurface& Target, TPrimitivesKind Kind, const ThxVertexBuffer& Vertices) {
+  if (Kind != TPrimitivesKind::Triangles) return;  // an effect's pass draws quads
+  CommitFilterVariables();
+  ThxSoftGLDraw draw;
+  draw.Pass = FPassGLIndex;
+  draw.Variables = &FPassGLVariables;
+  for (int32_t stage = 0; stage < 2; ++stage) {
+    auto soft = std::dynamic_pointer_cast<ThxTextureSoft>(FStage[stage]);
+    ThxSoftSurfacePtr surface = soft ? soft->Surface() : nullptr;
+    if (surface.get() != &Target) draw.Stage[stage] = surface;  // a target cannot be read while it is drawn
+  }
+  draw.Target = &Target;
+  draw.Blend = FBlend;
+  draw.Sampler = FSampler;
+  draw.WorldViewProj = GetDims()->GetWorldViewProj();
+  draw.Scissor = ScissorOfViewPortPost(GetViewPortPost(), draw.ScissorRect);
+  draw.Vertices = Vertices.Buffer();
+  draw.Count = Vertices.Length();
+  DrawSoftGLEffect(*FPassGLEffect, draw);
+}
+
 bool ThxContextSoft::InitShaderLow(const IhxContextShaderPtr& Shader) {
   auto shader = std::dynamic_pointer_cast<ThxContextShader>(Shader);
   if (!shader) return false;
   const TContextShaderSource source = shader->GetSourceByArch(TContextShaderArch::Software);
-  if (source.Arch != TContextShaderArch::Software) return false;
+  if (source.Arch != TContextShaderArch::Software) {
+    // A compiled effect: its passes run on the off-screen GL device.
+    const TContextShaderSource glsl = shader->GetSourceByArch(TContextShaderArch::GLSL);
+    if (glsl.Arch != TContextShaderArch::GLSL) return false;
+    std::string error;
+    auto effect = CreateSoftGLEffect(std::string(glsl.Code.begin(), glsl.Code.end()), error);
+    if (!effect) return false;
+    const uintptr_t handle = AddResourceHandle([](const ThxSoftVariables&, const ThxContextSoft&) {
+      return ThxSoftProgram();
+    });
+    FGLEffects[handle] = std::move(effect);
+    shader->SetHandle(handle);
+    return true;
+  }
   ThxSoftKernel kernel = FindSoftKernel(std::string(source.Code.begin(), source.Code.end()));
   if (!kernel) return false;
   shader->SetHandle(AddResourceHandle(std::move(kernel)));
@@ -175,6 +202,7 @@ bool ThxContextSoft::InitShaderLow(const IhxContextShaderPtr& Shader) {
 
 void ThxContextSoft::FinalizeShaderLow(const IhxContextShaderPtr& Shader) {
   if (!Shader) return;
+  FGLEffects.erase(Shader->GetHandle());
   RemoveResourceHandle(Shader->GetHandle());
   Shader->SetHandle(0);
 }
@@ -183,8 +211,18 @@ void ThxContextSoft::SetShadersLow(const IhxContextShaderPtr&, const IhxContextS
   FPixelShaderHandle = PixelShader ? PixelShader->GetHandle() : 0;
 }
 
-bool ThxContextSoft::BeginFilterPassLow(int32_t) {
+bool ThxContextSoft::BeginFilterPassLow(int32_t Pass) {
   if (!GetValid() || !GetCurrentFilter()) return false;
+  if (auto it = FGLEffects.find(FPixelShaderHandle); it != FGLEffects.end()) {
+    // An effect's passes are its own; a shader filter's shader is one pass.
+    const IhxContextShaderPtr shader = GetCurrentFilter()->GetPixelShader();
+    const int32_t index = shader && shader->GetShaderType() == stShader ? 0 : Pass;
+    if (index < 0 || index >= SoftGLEffectPassCount(*it->second)) return false;
+    FPassGLEffect = it->second;
+    FPassGLIndex = index;
+    FPassGLVariables = {};
+    return true;
+  }
   ThxSoftKernel kernel = ResourceHandleToKernel(FPixelShaderHandle);
   if (!kernel) return false;
   FPassKernel = std::move(kernel);
@@ -194,6 +232,8 @@ bool ThxContextSoft::BeginFilterPassLow(int32_t) {
 }
 
 void ThxContextSoft::EndFilterPassLow() {
+  FPassGLEffect.reset();
+  FPassGLVariables = {};
   FPassKernel = nullptr;
   FPassVariables.Clear();
   FProgram = nullptr;
@@ -207,6 +247,7 @@ void ThxContextSoft::CommitFilterVariablesLow() {
 // transform of the rasteriser.
 #define ZV_SOFT_VARIABLE(TYPE, STORED)                                                                      \
   void ThxContextSoft::SetShaderVariableLow(TContextShaderKind Kind, const std::string& Name, TYPE Value) { \
+    if (FPassGLEffect) FPassGLVariables.Set(Name, STORED);                                                  \
     if (FPassKernel && Kind == TContextShaderKind::PixelShader) FPassVariables.Set(Name, STORED);           \
   }
 ZV_SOFT_VARIABLE(int32_t, Value)
@@ -218,6 +259,7 @@ ZV_SOFT_VARIABLE(const IhxTexturePtr&, Value)
 
 void ThxContextSoft::SetShaderVariableColorLow(TContextShaderKind Kind, const std::string& Name,
                                                TAlphaColor Value) {
+  if (FPassGLEffect) FPassGLVariables.Set(Name, ThxFilterColor{Value});
   if (FPassKernel && Kind == TContextShaderKind::PixelShader) FPassVariables.Set(Name, ThxFilterColor{Value});
 }
 

@@ -399,9 +399,17 @@ std::vector<platform::ThxMonitorInfo> MonitorsOrNone() {
 }  // namespace
 
 int32_t ThxContextSoft::FindAdapter(ThxWindowHandle Window, TRect& Rect) const {
+  return FindContextAdapter(*this, Window, Rect);
+}
+
+ThxPresentParamsEx ThxContextSoft::ComputePresentParams(ThxWindowHandle Window, bool FlipWanted) const {
+  return ComputeContextPresentParams(*this, Window, FlipWanted);
+}
+
+int32_t FindContextAdapter(const IhxContext& Context, ThxWindowHandle Window, TRect& Rect) {
   Rect = TRect();
-  if (GetInitParams()->GetMarshMode() == dxmmFixed) {
-    const ThxVectorRectF out = GetDims()->GetOutputSize();
+  if (Context.GetInitParams()->GetMarshMode() == dxmmFixed) {
+    const ThxVectorRectF out = Context.GetDims()->GetOutputSize();
     Rect = TRect(int32_t(Round(out.Left)), int32_t(Round(out.Top)), int32_t(Round(out.Left + out.Width)),
                  int32_t(Round(out.Top + out.Height)));
   } else if (auto ws = platform::GetWindowSystem(); ws && Window != 0) {
@@ -419,13 +427,13 @@ int32_t ThxContextSoft::FindAdapter(ThxWindowHandle Window, TRect& Rect) const {
   return best;
 }
 
-ThxPresentParamsEx ThxContextSoft::ComputePresentParams(ThxWindowHandle Window, bool FlipWanted) const {
+ThxPresentParamsEx ComputeContextPresentParams(const IhxContext& Context, ThxWindowHandle Window, bool FlipWanted) {
   const ThxSoftContextSwitches sw = SoftContextSwitches();
   auto ws = platform::GetWindowSystem();
   ThxPresentParamsEx p;
   p.DWMEnabled = ws && ws->CompositionEnabled();
   p.FlipModeEnabled = FlipWanted && !sw.DisableFlipMode && p.DWMEnabled;
-  p.MonitorNum = FindAdapter(Window, p.WindowRect);
+  p.MonitorNum = FindContextAdapter(Context, Window, p.WindowRect);
   const TRect& w = p.WindowRect;
   platform::WindowRect monitor{w.Left, w.Top, w.Width(), w.Height()};
   const auto monitors = MonitorsOrNone();

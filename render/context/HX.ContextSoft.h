@@ -47,12 +47,14 @@
 #include <new>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "HX.ContextBase.h"
+#include "HX.ContextSoftGL.h"
 #include "HX.SoftKernels.h"
 #include "HX.SoftRaster.h"
 #include "HX.ThreadBoost.h"
@@ -112,6 +114,18 @@ struct ThxPresentParamsEx {
   uint32_t VertRetraceInterval = 0;
   bool WantThreadBoost = false;
 };
+
+// The presentation parameters of a context's output window, and the
+// adapter (monitor index) of its output with its desktop rectangle: the
+// rules every device of this system follows.
+ThxPresentParamsEx ComputeContextPresentParams(const IhxContext& Context, ThxWindowHandle Window, bool FlipWanted);
+int32_t FindContextAdapter(const IhxContext& Context, ThxWindowHandle Window, TRect& Rect);
+
+// The four sides of a frame as lines that do not overlap (so that a
+// translucent frame has even corners): the top and bottom sides reach over
+// the corners, the left and right sides run between them.
+void FrameSides(float X1, float Y1, float X2, float Y2, float PenWidth,
+                const std::function<void(float, float, float, float)>& Line);
 
 // ---- Surfaces and textures ------------------------------------------------------
 
@@ -420,6 +434,9 @@ class ThxContextSoft : public ThxContextBase {
   // Shaders are the built-in kernels their Software source names; a pass
   // runs the kernel of the current filter's pixel shader with the pixel
   // shader variables set for it (vertex programs are the fixed transform).
+  // A compiled effect (a GLSL source) is drawn pass by pass on the
+  // off-screen GL device (HX.ContextSoftGL), with the variables of both
+  // kinds.
   bool BeginFilterPassLow(int32_t Pass) override;
   void EndFilterPassLow() override;
   void CommitFilterVariablesLow() override;
@@ -464,6 +481,7 @@ class ThxContextSoft : public ThxContextBase {
   const ThxSoftVariables& PassVariables() const { return FPassVariables; }
 
  private:
+  void DrawGLEffectPass(ThxSoftSurface& Target, TPrimitivesKind Kind, const ThxVertexBuffer& Vertices);
   ThxSoftBlendState FBlend;
   ThxSoftSamplerState FSampler;
   IhxTexturePtr FStage[2];
@@ -472,6 +490,10 @@ class ThxContextSoft : public ThxContextBase {
   uintptr_t FPixelShaderHandle = 0;
   ThxSoftKernel FPassKernel;
   ThxSoftVariables FPassVariables;
+  std::map<uintptr_t, std::shared_ptr<ThxSoftGLEffect>> FGLEffects;  // by handle
+  std::shared_ptr<ThxSoftGLEffect> FPassGLEffect;
+  int32_t FPassGLIndex = 0;
+  ThxFilterValueRecArray FPassGLVariables;
   ThxSoftDeviceCaps FCaps;
   std::atomic<bool> FDevice{false};
   std::atomic<bool> FLost{false};

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "HX.ContextVertex.h"
+#include "HX.EffectCompiler.h"
 #include "HX.PropertySet.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
@@ -365,8 +366,12 @@ bool MakeDFXFile(const std::string& SourceFile, const std::string& DFXFile, std:
       }
     }
   }
-  // The program bytes are what the GL device's loader takes: the source.
-  info.Data.assign(source.begin(), source.end());
+  std::string messages;
+  info.Data = CompileEffectFile(SourceFile, messages);
+  if (info.Data.empty()) {
+    Errors = messages;
+    return false;
+  }
   info.ModifiedDate = FileTimeOf(SourceFile);
   try {
     WriteDFXFile(DFXFile, info);
@@ -384,9 +389,15 @@ std::vector<uint8_t> CompileEffectFile(const std::string& FileName, std::string&
     Messages = "cannot read " + FileName;
     return {};
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty()) Messages = FileName + ": the source is empty";
-  return bytes;
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ThxEffectProgram program;
+  std::string messages;
+  if (!CompileEffectSource(source, program, messages)) {
+    Messages = FileName + ":\n" + messages;
+    return {};
+  }
+  const std::string document = WriteEffectProgram(program);
+  return std::vector<uint8_t>(document.begin(), document.end());
 }
 
 // ---- Transitions -----------------------------------------------------------------------
@@ -398,14 +409,14 @@ int32_t ThxDXBaseTransition::InitLow(const IhxContextPtr& Context, int32_t Width
   return 0;
 }
 
-ThxTransitionFilter::ThxTransitionFilter(IhxContextShaderPtr Shader) {
-  FPassCount = 1;
+ThxTransitionFilter::ThxTransitionFilter(IhxContextShaderPtr Shader, int32_t PassCount) {
+  FPassCount = PassCount;
   FShaders.push_back(std::move(Shader));
 }
 
-IhxContextFilterPtr ThxTransitionFilter::Create(const IhxContextPtr& Context,
-                                                const IhxContextShaderPtr& Shader) {
-  auto filter = std::make_shared<ThxTransitionFilter>(Shader);
+IhxContextFilterPtr ThxTransitionFilter::Create(const IhxContextPtr& Context, const IhxContextShaderPtr& Shader,
+                                                int32_t PassCount) {
+  auto filter = std::make_shared<ThxTransitionFilter>(Shader, PassCount);
   return filter->InitFilter(Context) ? filter : nullptr;
 }
 
@@ -418,12 +429,14 @@ int32_t ThxDXDFXFile::InitLow(const IhxContextPtr& Context, int32_t Width, int32
   ThxDXBaseTransition::InitLow(Context, Width, Height);
   ThxDFXInfo info;
   if (!ReadDFXFile(FFileName, info)) return kTransitionE_UNEXPECTED;
+  ThxEffectProgram program;
+  if (!ReadEffectProgram(std::string(info.Data.begin(), info.Data.end()), program)) return kTransitionE_UNEXPECTED;
   TContextShaderSource source;
   source.Arch = TContextShaderArch::GLSL;
   source.Code = std::move(info.Data);
   auto shader =
       std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader, TContextShaderSourceArray{source});
-  FFilter = ThxTransitionFilter::Create(Context, shader);
+  FFilter = ThxTransitionFilter::Create(Context, shader, int32_t(program.Passes.size()));
   return FFilter ? 0 : kTransitionE_UNEXPECTED;
 }
 
@@ -434,12 +447,15 @@ bool ThxDXDFXFile::StepLow(float Percent, const IhxTexturePtr& SrcTexture, const
   FContext->SetTexture(1, SrcTexture);
   bool drawn = false;
   try {
-    // Without its pass the frame would be a silent cut: nothing is drawn.
-    if (FFilter->BeginPass(0)) {
+    // Every pass of the effect draws the quad in turn; without its first
+    // pass the frame would be a silent cut: nothing is drawn.
+    const ThxVectorRectF paint =
+        FContext->GetDims()->ScreenToWorldPaint(ThxVectorRectF::Create({0, 0}, float(FWidth), float(FHeight)));
+    const ThxVertexBuffer quad = ThxVertexBuffer::Create3D(paint);
+    for (int32_t pass = 0; pass < FFilter->GetPassCount(); ++pass) {
+      if (!FFilter->BeginPass(pass)) break;
       try {
-        const ThxVectorRectF paint = FContext->GetDims()->ScreenToWorldPaint(
-            ThxVectorRectF::Create({0, 0}, float(FWidth), float(FHeight)));
-        FContext->DrawPrimitive(TPrimitivesKind::Triangles, ThxVertexBuffer::Create3D(paint));
+        FContext->DrawPrimitive(TPrimitivesKind::Triangles, quad);
         drawn = true;
       } catch (...) {
         FFilter->EndPass();

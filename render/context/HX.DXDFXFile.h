@@ -1,10 +1,11 @@
-// Compiled transitions. A transition source is a program file whose
-// comment header ("///" lines with <tag>value</tag>) gives its uid, title
-// and type and describes the user's parameters, each declared on the line
-// after its tags ("int", "bool" or "string" and the parameter's name). On
-// this system the program bodies are GLSL: the GL device's effect loader
-// takes them; the software device has no loader for them, so a transition
-// there fails its Init with E_UNEXPECTED.
+// Compiled transitions. A transition source is a Direct3D 9 effect file
+// (".fx", HLSL with techniques and passes) whose comment header ("///"
+// lines with <tag>value</tag>) gives its uid, title and type and describes
+// the user's parameters, each declared on the line after its tags ("int",
+// "bool" or "string" and the parameter's name). The effect compiler
+// (HX.EffectCompiler) turns its first technique into GL programs; the GL
+// device runs them, and the software device draws each pass on an
+// off-screen GL context and takes the pixels back.
 //
 // A source is compiled once into a ".dfx" file, a SQLite database holding
 // the header, the parameters and the program bytes, current for its source
@@ -75,8 +76,9 @@ bool MakeDFXFile(const std::string& SourceFile, const std::string& DFXFile, std:
 // DFXFile is current for SourceFile.
 bool DFXFileIsCurrent(const std::string& DFXFile, const std::string& SourceFile);
 // Compiles an effect source into the program bytes the device's effect
-// loader takes (on this system the GLSL source itself). Empty bytes, with
-// the compiler's messages, when the source cannot be read or holds nothing.
+// loader takes (the compiled effect program, HX.EffectCompiler). Empty
+// bytes, with the compilers' messages, when the source cannot be read or
+// does not compile.
 std::vector<uint8_t> CompileEffectFile(const std::string& FileName, std::string& Messages);
 
 class ThxDXBaseTransition {
@@ -87,8 +89,8 @@ class ThxDXBaseTransition {
   int32_t Init(const IhxContextPtr& Context, int32_t Width, int32_t Height) {
     return InitLow(Context, Width, Height);
   }
-  // One frame; Percent runs from 0 to 1. False when the frame could not be
-  // drawn.
+  // One frame: every pass of the effect draws the quad; Percent runs from
+  // 0 to 1. False when the frame could not be drawn.
   bool Step(float Percent, const IhxTexturePtr& SrcTexture, const IhxTexturePtr& DstTexture) {
     return StepLow(Percent, SrcTexture, DstTexture);
   }
@@ -106,9 +108,11 @@ class ThxDXBaseTransition {
 
 class ThxTransitionFilter : public ThxContextFilter {
  public:
-  explicit ThxTransitionFilter(IhxContextShaderPtr Shader);
+  // One pass for each of the effect's passes.
+  ThxTransitionFilter(IhxContextShaderPtr Shader, int32_t PassCount);
   // Null when the filter cannot be initialised for Context.
-  static IhxContextFilterPtr Create(const IhxContextPtr& Context, const IhxContextShaderPtr& Shader);
+  static IhxContextFilterPtr Create(const IhxContextPtr& Context, const IhxContextShaderPtr& Shader,
+                                    int32_t PassCount = 1);
 
  protected:
   void PreparePass(int32_t APass) override;

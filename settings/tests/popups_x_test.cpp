@@ -31,7 +31,7 @@ TEST(PopupsOnScreen, ThePickerOpensNestedAndClosesAlone) {
   test::XcbProbeEnv env(x.Display());
   test::TempDir dir;
   std::ofstream(dir.file("fade.fx")) << "/// <uid>test.fade</uid>\n/// <title>Fade</title>\n/// <trantype>2D</trantype>\n"
-                                        "void main() { gl_FragColor = vec4(1.0); }\n";
+                                        "float4 PS() : COLOR0 { return float4(1.0, 1.0, 1.0, 1.0); }\ntechnique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }\n";
   const test::ProcessResult r =
       test::RunProbe("zvprobe-settings", {"transition", "--show", "--fx", dir.file("fade.fx")});
   ASSERT_EQ(r.exit_code, 0) << r.err;

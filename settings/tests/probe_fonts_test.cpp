@@ -111,7 +111,7 @@ TEST(ProbeFonts, TheTransitionPopupWritesBothSlidesAndPreviewsOnce) {
   test::TempDir dir;
   std::ofstream(dir.file("push.fx")) << "/// <uid>test.push</uid>\n/// <title>Push</title>\n/// <trantype>2D</trantype>\n"
                                         "/// <displayname>Direction</displayname>\n/// <values>Left,Right</values>\n"
-                                        "int Direction;\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+                                        "int Direction;\nfloat4 PS() : COLOR0 { return float4(1.0, 1.0, 1.0, 1.0); }\ntechnique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }\n";
   const auto r = Probe({"transition", "--section", "Black", "--fx", dir.file("push.fx"), "pick", "Push", "set",
                         "TrackBar_Duration", "25", "param", "Direction", "1", "wait", "349", "wait", "1", "pick",
                         "None"});

@@ -41,12 +41,12 @@ const char* const kPush =
     "/// <displayname>Direction</displayname>\n"
     "/// <values>Left,Right,Up,Down</values>\n"
     "int Direction;\n"
-    "void main() { gl_FragColor = vec4(1.0); }\n";
+    "float4 PS() : COLOR0 { return float4(1.0, 1.0, 1.0, 1.0); }\ntechnique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }\n";
 const char* const kFade =
     "/// <uid>test.fade</uid>\n"
     "/// <title>Fade</title>\n"
     "/// <trantype>2D</trantype>\n"
-    "void main() { gl_FragColor = vec4(1.0); }\n";
+    "float4 PS() : COLOR0 { return float4(1.0, 1.0, 1.0, 1.0); }\ntechnique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }\n";
 
 void EnsureTransitions() {
   ThxPresentationsTransition& library = PresentationsTransition();

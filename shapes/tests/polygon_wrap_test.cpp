@@ -44,6 +44,16 @@ TEST(PolygonWrap, RotatedRectangleIsNotARectangle) {
   EXPECT_FALSE(ThxPolygonWrap({Rectangle(0, 0, 100, 50), Rectangle(10, 10, 20, 20)}).IsNonRotatedRectangle());
 }
 
+// The program's default rectangle flattens each corner (a curve of radius
+// 0) to its end point twice; the outline is still the rectangle, and text in
+// it is laid out as in one.
+TEST(PolygonWrap, ARectangleWithRepeatedCornerPointsIsARectangle) {
+  const TPolygon twice = {{0, 0}, {0, 0}, {100, 0}, {100, 0}, {100, 50}, {100, 50}, {0, 50}, {0, 50}, {0, 0}};
+  EXPECT_TRUE(ThxPolygonWrap({twice}).IsNonRotatedRectangle());
+  const TPolygon notched = {{0, 0}, {0, 0}, {100, 0}, {100, 20}, {90, 50}, {0, 50}, {0, 0}};
+  EXPECT_FALSE(ThxPolygonWrap({notched}).IsNonRotatedRectangle());
+}
+
 TEST(PolygonWrap, TriangleSkipsLinesNarrowerThanTheMinimum) {
   ThxPolygonWrap wrap({{{50, 0}, {100, 100}, {0, 100}, {50, 0}}});
   int32_t z = -1;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "HX.AdvEditScript.h"
+#include "HX.AdvEditTextUtils.h"
 #include "HX.Hash.h"
 #include "format_support.h"
 
@@ -321,6 +323,31 @@ TEST(ScriptItems, CommonCharactersAndBracketsJoinTheirNeighbours) {
   EXPECT_TRUE(attrs[2].fWhiteSpace && attrs[3].fWhiteSpace);
   EXPECT_TRUE(attrs[4].fSoftBreak && attrs[4].fWordStop);
   EXPECT_FALSE(attrs[1].fSoftBreak);
+}
+
+// A no-break space is no place to break a line (line-break class GL): the
+// number before it and the word after it stay on one line at every width,
+// and the space still counts as white space everywhere else.
+TEST(ScriptItems, ANoBreakSpaceHoldsItsNeighboursOnOneLine) {
+  TScriptLogAttr attrs[6];
+  ScriptBreak(u"17\u00A0For", TScriptAnalysis{}, attrs);
+  EXPECT_FALSE(attrs[2].fWhiteSpace) << "no break opportunity at the no-break space";
+  EXPECT_FALSE(attrs[3].fSoftBreak) << "none after it";
+  EXPECT_TRUE(IsWhiteSpace(u'\u00A0'));
+  EXPECT_FALSE(IsBreakingWhiteSpace(u'\u00A0'));
+  EXPECT_FALSE(IsBreakingWhiteSpace(u'\u202F'));
+  EXPECT_TRUE(IsBreakingWhiteSpace(u' '));
+  auto text = PlainText(u"life. 17\u00A0For God");
+  for (float width = 20; width <= 400; width += 10) {
+    auto f = NewFormatter();
+    f->Format(*text, width);
+    int numberLine = -1, wordLine = -2;
+    for (const IaeFormattedItemWinPtr& item : f->GetMeasuredItems()) {
+      if (item->GetText().find(u"17") != std::u16string::npos) numberLine = item->GetLineIndex();
+      if (item->GetText().find(u"For") != std::u16string::npos) wordLine = item->GetLineIndex();
+    }
+    EXPECT_EQ(numberLine, wordLine) << "at width " << width;
+  }
 }
 
 }  // namespace

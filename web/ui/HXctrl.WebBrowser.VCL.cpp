@@ -136,7 +136,8 @@ void ThxWebBrowser::DoURLChanged() {
 
 void ThxWebBrowser::DoNewWindowRequested(const std::u16string& URL, bool& Allow) {
   Allow = false;
-  OpenWebURLOutside(URL);
+  // The page asks, not the user: web and mail addresses only.
+  OpenPageURLOutside(URL);
 }
 
 void ThxWebBrowser::DoScriptResult(const std::u16string& Result) {

@@ -9,7 +9,8 @@
 // already checked is not reported again when the view starts it; writing
 // URL clears the last approved address first, so each write is checked
 // once. A page that asks for a new window has it opened outside (the
-// user's own browser, through OpenWebURLOutside); no popup opens. A
+// user's own browser, through OpenPageURLOutside: web and mail addresses
+// only); no popup opens. A
 // download the page starts is saved only where the user chose in the save
 // dialog. Without an engine every operation does nothing and the view
 // switches read true. Main thread only.

@@ -57,7 +57,7 @@ TForm_Downloader::TForm_Downloader(ThxComponent* AOwner) : TForm_Base(AOwner) {
   hxWebBrowser->OnBeforeNavigation = [this](ThxComponent*, std::u16string& URL, bool& Cancel) {
     if (!FForceLinksExternal) return;
     Cancel = true;
-    OpenWebURLOutside(URL);
+    OpenPageURLOutside(URL);
   };
   auto button = [this](const char16_t* name, const char16_t* caption, int left, std::function<void()> click) {
     ThxButton* b = Make<ThxButton>(this, hxButtonBarChild, name);

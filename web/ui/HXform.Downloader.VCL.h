@@ -8,8 +8,9 @@
 //
 // Once the notes page has loaded, every navigation it starts (a clicked
 // link) is cancelled and the address opened outside through
-// OpenWebURLOutside, so the notes stay; "Learn More..." opens its page the
-// same way and the form stays open. Closing stops the browser and blanks
+// OpenPageURLOutside (web and mail addresses only), so the notes stay;
+// "Learn More..." opens its page through OpenWebURLOutside and the form
+// stays open. Closing stops the browser and blanks
 // it. RegisterDownloaderForm hands the form to the update helper
 // (RegisterSoftwareUpdateForm). Main thread only.
 #pragma once

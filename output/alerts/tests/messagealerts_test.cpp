@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform.MainThread.h"
 #include "ZV.Alerts.h"
@@ -135,13 +137,13 @@ TEST(MessageAlerts, ListenersAreToldOnTheMainThreadAfterTheLock) {
   bool other_thread_got_in = false;
   int presentation_told = 0;
   queue->PresentationOnChanged = [&](ThxMessageAlerts&) { EXPECT_EQ(++presentation_told, told + 1) << "told first"; };
-  queue->OnChanged = [&](ThxMessageAlerts& Sender) {
+  queue->AddOnChanged(&told, [&](ThxMessageAlerts& Sender) {
     EXPECT_TRUE(platform::IsMainThread());
     ++told;
     // Another thread must get the lock while the listener runs.
     auto other = std::async(std::launch::async, [&] { return Sender.Count(); });
     other_thread_got_in = other.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  };
+  });
   queue->AddMessageAlert(u"A", u"{\\rtf1 A}", 1, nullptr);
   EXPECT_EQ(told, 1);
   EXPECT_TRUE(other_thread_got_in);
@@ -149,6 +151,30 @@ TEST(MessageAlerts, ListenersAreToldOnTheMainThreadAfterTheLock) {
   EXPECT_EQ(told, 1) << "a change on another thread is posted";
   ASSERT_TRUE(test::DrainUntil([&] { return told == 2; }));
   EXPECT_THROW(queue->EndUpdate(), Exception);
+}
+
+// Every listener is told, in the order added; one taken away by another
+// while the queue tells them is not called, and adding under an owner that
+// listens already replaces its listener.
+TEST(MessageAlerts, ListenersAreToldInOrderAndOneTakenAwayMeanwhileIsNot) {
+  auto queue = ThxMessageAlerts::Create();
+  std::vector<std::string> told;
+  const int a = 0, b = 0, c = 0;
+  queue->AddOnChanged(&a, [&](ThxMessageAlerts& Q) {
+    told.push_back("a");
+    Q.RemoveOnChanged(&b);
+  });
+  queue->AddOnChanged(&b, [&](ThxMessageAlerts&) { told.push_back("b"); });
+  queue->AddOnChanged(&c, [&](ThxMessageAlerts&) { told.push_back("c-old"); });
+  queue->AddOnChanged(&c, [&](ThxMessageAlerts&) { told.push_back("c"); });
+  queue->AddMessageAlert(u"A", u"{\\rtf1 A}", 1, nullptr);
+  EXPECT_EQ(told, (std::vector<std::string>{"a", "c"}));
+  EXPECT_FALSE(queue->HasOnChanged(&b));
+  queue->RemoveOnChanged(&a);
+  queue->RemoveOnChanged(&c);
+  told.clear();
+  queue->RemoveMessageAlert(u"A");
+  EXPECT_TRUE(told.empty());
 }
 
 TEST(MessageAlerts, AnItemOutlivingItsQueueBelongsToNone) {

@@ -7,8 +7,13 @@
 // page used when asked for a disabled part.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
 #include "HX.AdvEditTextData.h"
 #include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.HeaderControl.VCL.h"
@@ -113,6 +118,34 @@ TEST_F(AlertsList, AClickedTemplateIsSentAndTheMenuEntriesAnswerTheirResults) {
   EXPECT_EQ(selector.PopupResult(), kPopupAddSimpleMessage);
   selector.Button_CreateEditMessageClick();
   EXPECT_EQ(selector.PopupResult(), kPopupCreateEditMessage);
+}
+
+// The drop-down's entries show the list under them until highlighted: their
+// faces are not left black, and their captions can be read.
+TEST_F(AlertsList, TheDropDownsEntriesAreDrawnOnTheListsBackground) {
+  Store(*FDB, u"Parking", ThxAlertType::atLive);
+  TFrame_PopupMessageSelector selector(nullptr);
+  selector.SetOptionsPath(FDir.path());
+  selector.SetAlertType(ThxAlertType::atLive);
+  selector.SetBounds(0, 0, 260, 300);
+  selector.Widget()->show();
+  ASSERT_TRUE(test::DrainUntil([&] { return selector.Widget()->isVisible(); }));
+  const QImage shown = selector.Widget()->grab().toImage();
+  ASSERT_FALSE(shown.isNull());
+  for (ThxControl* entry : std::initializer_list<ThxControl*>{selector.Items()[0]->Button_Item,
+                                                              selector.Button_AddSimpleMessage,
+                                                              selector.Button_CreateEditMessage,
+                                                              selector.Button_SizerBar}) {
+    SCOPED_TRACE(Utf16ToUtf8(entry->Name()));
+    const TPoint origin = entry->ClientOrigin(), frame = selector.ClientOrigin();
+    const TPoint at(origin.X - frame.X, origin.Y - frame.Y);
+    int black = 0, all = 0;
+    for (int y = at.Y; y < at.Y + entry->Height() && y < shown.height(); ++y)
+      for (int x = at.X; x < at.X + entry->Width() && x < shown.width(); ++x, ++all)
+        black += (shown.pixel(x, y) & 0xFFFFFF) == 0;
+    ASSERT_GT(all, 0);
+    EXPECT_LT(black * 2, all) << "its face is the list's, not black";
+  }
 }
 
 TEST_F(AlertsList, ASimpleLiveMessageGoesToLiveAndAlternateForThreePassesAndRemovingTakesBoth) {

@@ -106,16 +106,36 @@ TEST_F(MessageList, RemovingARowRemovesTheMessageFromBothQueuesAfterTheClick) {
 }
 
 TEST_F(MessageList, TheFoldBackListLeavesTheAlternateQueueAlone) {
-  bool altTold = false;
-  Alt()->OnChanged = [&](ThxMessageAlerts&) { altTold = true; };
+  const int owner = 0;
+  Alt()->AddOnChanged(&owner, [](ThxMessageAlerts&) {});
   {
     TFrame_MessageList& list = List(ThxAlertType::atFoldBack);
     list.Button_ShowHideClick();
     EXPECT_TRUE(Alt()->Visible());
     FList.reset();
   }
-  ASSERT_TRUE(Alt()->OnChanged) << "a listener the list never set stays";
-  Alt()->OnChanged = nullptr;
+  EXPECT_TRUE(Alt()->HasOnChanged(&owner)) << "a listener the list never set stays";
+  Alt()->RemoveOnChanged(&owner);
+}
+
+// Two lists of one queue (the live and fold-back pages of two popups, the
+// popup beside the manager) both follow it, and either may go first.
+TEST_F(MessageList, TwoListsOfOneQueueBothFollowItWhicheverGoesFirst) {
+  for (const bool firstGoes : {true, false}) {
+    SCOPED_TRACE(firstGoes ? "the first list goes" : "the second list goes");
+    auto first = std::make_unique<TFrame_MessageList>(nullptr);
+    first->SetAlertType(ThxAlertType::atLive);
+    auto second = std::make_unique<TFrame_MessageList>(nullptr);
+    second->SetAlertType(ThxAlertType::atLive);
+    AddBoth(u"One", 3);
+    ASSERT_TRUE(test::DrainUntil([&] { return first->Count() == 1 && second->Count() == 1; }))
+        << "first " << first->Count() << ", second " << second->Count();
+    (firstGoes ? first : second).reset();
+    TFrame_MessageList& stays = firstGoes ? *second : *first;
+    AddBoth(u"Two", 3);
+    ASSERT_TRUE(test::DrainUntil([&] { return stays.Count() == 2; })) << "the list that stays still follows";
+    Clear();
+  }
 }
 
 TEST_F(MessageList, ARowFreedWhileTheDisplayThreadChangesItsCountGetsNoCall) {

@@ -25,7 +25,7 @@ class ThxFakeDNSSDService final : public IhxDNSSDService {
 std::unique_ptr<IhxDNSSDService> ThxFakeDNSSD::Register(const std::u16string& Name, const std::u16string& Type,
                                                         uint16_t Port, bool AutoRename, ThxDNSSDReplyProc Reply,
                                                         std::u16string& Error) {
-  if (FMode == Absent) {
+  if (FMode == Absent || FMode == NoDaemon) {
     Error = u"Daemon not running";
     return nullptr;
   }

@@ -1,7 +1,8 @@
 // A DNS-SD daemon stand-in for tests and the probe: it keeps the services
 // registered with it and answers each registration on a thread of its own,
 // as the real daemon's announcement thread does. Modes: a daemon that
-// accepts, one on which every name is already taken, and none at all.
+// accepts, one on which every name is already taken, a library without a
+// running daemon (every registration refused), and no library at all.
 #pragma once
 
 #include <condition_variable>
@@ -16,7 +17,7 @@ namespace zv::test {
 
 class ThxFakeDNSSD final : public IhxDNSSDBackend {
  public:
-  enum Mode { Accepting, NameTaken, Absent };
+  enum Mode { Accepting, NameTaken, NoDaemon, Absent };
   struct Record {
     std::u16string Name;
     std::u16string Type;
@@ -27,7 +28,7 @@ class ThxFakeDNSSD final : public IhxDNSSDBackend {
   void SetMode(Mode AMode) { FMode = AMode; }
 
   bool Available() override { return FMode != Absent; }
-  std::u16string VersionText() override { return FMode == Absent ? u"" : u"fake 1.2"; }
+  std::u16string VersionText() override { return FMode == Absent || FMode == NoDaemon ? u"" : u"fake 1.2"; }
   std::unique_ptr<IhxDNSSDService> Register(const std::u16string& Name, const std::u16string& Type, uint16_t Port,
                                             bool AutoRename, ThxDNSSDReplyProc Reply, std::u16string& Error) override;
 

@@ -64,12 +64,16 @@ std::string RSClientSha1(const std::string& Bytes) {
   return text;
 }
 
-ThxRemoteTestClient::ThxRemoteTestClient(const std::string& Host, uint16_t Port) {
+ThxRemoteTestClient::ThxRemoteTestClient(const std::string& Host, uint16_t Port, const std::string& From) {
   FFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(Port);
-  if (FFd < 0 || ::inet_pton(AF_INET, Host.c_str(), &address.sin_addr) != 1 ||
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  const bool bound = From.empty() || (::inet_pton(AF_INET, From.c_str(), &source.sin_addr) == 1 &&
+                                      ::bind(FFd, reinterpret_cast<sockaddr*>(&source), sizeof(source)) == 0);
+  if (FFd < 0 || !bound || ::inet_pton(AF_INET, Host.c_str(), &address.sin_addr) != 1 ||
       ::connect(FFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
     if (FFd >= 0) ::close(FFd);
     throw std::runtime_error("cannot connect to " + Host + ":" + std::to_string(Port));

@@ -47,8 +47,9 @@ using TRSPump = std::function<void()>;
 
 class ThxRemoteTestClient {
  public:
-  // Connects to Host:Port; throws std::runtime_error when that fails.
-  ThxRemoteTestClient(const std::string& Host, uint16_t Port);
+  // Connects to Host:Port, from the local address From when given (any
+  // 127.x.y.z on loopback); throws std::runtime_error when that fails.
+  ThxRemoteTestClient(const std::string& Host, uint16_t Port, const std::string& From = {});
   ~ThxRemoteTestClient();
   ThxRemoteTestClient(const ThxRemoteTestClient&) = delete;
   ThxRemoteTestClient& operator=(const ThxRemoteTestClient&) = delete;

@@ -45,8 +45,8 @@ ThxRemoteTestServer::~ThxRemoteTestServer() {
   platform::CheckSynchronize();
 }
 
-std::unique_ptr<ThxRemoteTestClient> ThxRemoteTestServer::NewClient() const {
-  return std::make_unique<ThxRemoteTestClient>("127.0.0.1", Port());
+std::unique_ptr<ThxRemoteTestClient> ThxRemoteTestServer::NewClient(const std::string& From) const {
+  return std::make_unique<ThxRemoteTestClient>("127.0.0.1", Port(), From);
 }
 
 void ThxRemoteTestServer::Known(const std::string& UID, ThxRSDevicePermissions Permissions, const std::string& Name) {

@@ -32,7 +32,8 @@ class ThxRemoteTestServer {
   ThxRemoteTestServer& operator=(const ThxRemoteTestServer&) = delete;
 
   uint16_t Port() const { return Server->Port(); }
-  std::unique_ptr<ThxRemoteTestClient> NewClient() const;
+  // From: the client's local address (127.0.0.1 when empty).
+  std::unique_ptr<ThxRemoteTestClient> NewClient(const std::string& From = {}) const;
   // A device the operator paired earlier (as the store loads it).
   void Known(const std::string& UID, ThxRSDevicePermissions Permissions = rsdpRemote, const std::string& Name = "Known");
   IhxRSClientDataPtr FindByName(const std::u16string& Name);

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "HX.ContextGL.h"
 #include "HX.DXDFXFile.h"
+#include "HX.EffectCompiler.h"
 #include "HX.PropertySet.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
@@ -16,7 +18,7 @@
 namespace zv {
 namespace {
 
-std::string Source() { return test::TestData("transitions/wipe.glsl"); }
+std::string Source() { return test::TestData("transitions/wipe.fx"); }
 
 // The CREATE statements of a database as stored, joined by ";\n".
 std::string Schema(const std::string& file) {
@@ -52,7 +54,10 @@ TEST(DFXFile, MakeStoresTheHeaderTheParametersAndTheProgram) {
   EXPECT_EQ(info.Title, "Soft wipe & fade");
   EXPECT_EQ(info.FxType, 1);
   EXPECT_EQ(info.ModifiedDate, FileTimeOf(Source()));
-  EXPECT_EQ(info.Data.size(), std::filesystem::file_size(Source()));
+  ThxEffectProgram program;  // the compiled effect, not the source
+  ASSERT_TRUE(ReadEffectProgram(std::string(info.Data.begin(), info.Data.end()), program));
+  EXPECT_EQ(program.Technique, "Wipe");
+  EXPECT_EQ(program.Passes.size(), 1u);
   ASSERT_EQ(info.Parameters.size(), 3u);  // "Progress" is no parameter
   EXPECT_EQ(info.Parameters[0].FieldName, "Direction");
   EXPECT_EQ(info.Parameters[0].Values, "Left,Right,Up,Down");
@@ -86,7 +91,7 @@ TEST(DFXFile, WriteKeepsLongAndQuotedTextsWhole) {
 TEST(DFXFile, BoundsAreNumbersAndAWordIsAnError) {
   test::TempDir dir;
   std::string errors;
-  ASSERT_TRUE(MakeDFXFile(test::TestData("transitions/real-bounds.glsl"), dir.file("real.dfx"), errors)) << errors;
+  ASSERT_TRUE(MakeDFXFile(test::TestData("transitions/real-bounds.fx"), dir.file("real.dfx"), errors)) << errors;
   ThxDFXInfo info;
   ASSERT_TRUE(ReadDFXFile(dir.file("real.dfx"), info));
   ASSERT_EQ(info.Parameters.size(), 2u);
@@ -95,7 +100,7 @@ TEST(DFXFile, BoundsAreNumbersAndAWordIsAnError) {
   EXPECT_EQ(info.Parameters[1].MinValue, "-3");
   EXPECT_EQ(info.Parameters[1].MaxValue, "12");
 
-  EXPECT_FALSE(MakeDFXFile(test::TestData("transitions/word-bound.glsl"), dir.file("word.dfx"), errors));
+  EXPECT_FALSE(MakeDFXFile(test::TestData("transitions/word-bound.fx"), dir.file("word.dfx"), errors));
   EXPECT_EQ(errors, "parameter Strength: minvalue \"low\" is not a number");
   EXPECT_FALSE(std::filesystem::exists(dir.file("word.dfx")));
 
@@ -155,7 +160,7 @@ TEST(DFXFile, AHeaderWithoutUidTitleOrTypeMakesNoFile) {
 
 TEST(DFXFile, AFileIsCurrentWhileItsTimeEqualsTheSources) {
   test::TempDir dir;
-  const std::string source = dir.file("wipe.glsl"), dfx = dir.file("wipe.dfx");
+  const std::string source = dir.file("wipe.fx"), dfx = dir.file("wipe.dfx");
   std::filesystem::copy_file(Source(), source);
   std::string errors;
   ASSERT_TRUE(MakeDFXFile(source, dfx, errors));
@@ -166,20 +171,28 @@ TEST(DFXFile, AFileIsCurrentWhileItsTimeEqualsTheSources) {
   EXPECT_FALSE(DFXFileIsCurrent(dir.file("none.dfx"), source));
 }
 
-TEST(DFXTransition, InitOnTheSoftwareDeviceAnswersUnexpectedAndLeavesTheStagesUnbound) {
+// The software device runs the effect through its off-screen GL device;
+// where EGL gives none, Init answers E_UNEXPECTED. Either way the stages are
+// unbound after a step.
+TEST(DFXTransition, OnTheSoftwareDeviceTheStepDrawsAndLeavesTheStagesUnbound) {
   test::TempDir dir;
   std::string errors;
   ASSERT_TRUE(MakeDFXFile(Source(), dir.file("wipe.dfx"), errors));
   test::DrawSetup s(8, 8);
   ThxDXDFXFile transition(dir.file("wipe.dfx"));
-  EXPECT_EQ(uint32_t(transition.Init(s.Context, 8, 8)), 0x8000FFFFu);
-  EXPECT_FALSE(transition.Filter());
-  EXPECT_FALSE(s.Context->BoundTexture(0));
-  EXPECT_FALSE(s.Context->BoundTexture(1));
-  // Stepping it anyway draws nothing and reports it.
+  std::string reason;
+  const bool gl = ThxGLDisplay::Get(&reason) != nullptr;
+  const int32_t init = transition.Init(s.Context, 8, 8);
   auto a = test::PixelTexture(s.Context, 1, 1, {0xFFFFFFFF});
-  EXPECT_FALSE(transition.Step(0.5f, a, a));
-  EXPECT_EQ(s.At(4, 4), 0u);
+  if (!gl) {
+    EXPECT_EQ(uint32_t(init), 0x8000FFFFu) << reason;
+    EXPECT_FALSE(transition.Step(0.5f, a, a));
+  } else {
+    ASSERT_EQ(init, 0);
+    ASSERT_TRUE(transition.Filter());
+    EXPECT_TRUE(transition.Step(1.0f, a, a));
+    EXPECT_EQ(s.At(4, 4), 0xFFFFFFFFu);
+  }
   EXPECT_FALSE(s.Context->BoundTexture(0));
   EXPECT_FALSE(s.Context->BoundTexture(1));
 }

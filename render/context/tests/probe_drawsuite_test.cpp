@@ -25,7 +25,7 @@ TEST(ProbeDfx, MakeThenInfoPrintsTheHeaderAndTheParameters) {
   zv::test::TempDir dir;
   const std::string dfx = dir.file("wipe.dfx");
   const auto made =
-      RunProbe("zvprobe-render", {"dfx", "make", zv::test::TestData("transitions/wipe.glsl"), dfx});
+      RunProbe("zvprobe-render", {"dfx", "make", zv::test::TestData("transitions/wipe.fx"), dfx});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const auto info = RunProbe("zvprobe-render", {"dfx", "info", dfx});
   ASSERT_EQ(info.exit_code, 0) << info.err;
@@ -36,6 +36,21 @@ TEST(ProbeDfx, MakeThenInfoPrintsTheHeaderAndTheParameters) {
         "Param02 Reverse bool displayname=\"Reverse\"\n"})
     EXPECT_NE(info.out.find(line), std::string::npos) << line << info.out;
   EXPECT_NE(RunProbe("zvprobe-render", {"dfx", "info", dir.file("none.dfx")}).exit_code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProbeGL, DrawsASlideAndATransitionsMiddleFrameOnBothDevicesAlike) {
+  zv::test::TempDir dir;
+  const auto r = RunProbe("zvprobe-render", {"gl", dir.path(), zv::test::TestData("transitions/crossfade.fx")});
+  if (r.out.find("renderer: none") != std::string::npos) GTEST_SKIP() << "no GL device: " << r.err;
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("device: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("equal within tolerance: yes"), std::string::npos) << r.out;
+  for (const char* name : {"gl-slide", "soft-slide", "gl-transition", "soft-transition"})
+    EXPECT_TRUE(std::filesystem::exists(dir.file(std::string(name) + ".png"))) << name;
 }
 
 }  // namespace

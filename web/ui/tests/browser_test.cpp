@@ -249,6 +249,24 @@ TEST_F(WebServer, AUserOpenedWindowOpensOutsideAndATimersNothing) {
   EXPECT_EQ(Utf16ToUtf8(host.Browser->URL()).rfind("data:", 0), 0u);
 }
 
+TEST_F(WebServer, ANewWindowOnALocalFileOpensNothingEvenFromAClick) {
+  test::TOpenedRecorder opened;
+  test::TempDir dir;
+  test::WriteFile(dir.file("private.txt"), "x");
+  test::THostedBrowser host;
+  host.Browser->SetHTML(Utf8ToUtf16(
+      "<html><body style='margin:0'><a href='file://" + dir.file("private.txt") +
+      "' target='_blank' style='display:block;width:100vw;height:100vh' "
+      "onclick='setTimeout(function(){window.chrome.webview.postMessage(\"clicked\")},0)'>x</a></body></html>"));
+  ASSERT_TRUE(test::RunUntil([&] { return !host.Finished.empty(); }));
+  ClickCentre(host.Browser);
+  ASSERT_TRUE(test::RunUntil([&] {
+    return std::find(host.Messages.begin(), host.Messages.end(), "\"clicked\"") != host.Messages.end();
+  }));
+  ASSERT_TRUE(host.DrainMessages());
+  EXPECT_EQ(opened.Opened, std::vector<std::string>{});
+}
+
 TEST_F(WebServer, APageDownloadIsSavedOnlyWhereTheUserChose) {
   test::TempDir dir;
   Server->Route("/file.bin", TzvRoute{200, "OK", {{"Content-Type", "application/octet-stream"},

@@ -172,5 +172,21 @@ TEST(OpenOutside, OnlyWebMailAndExistingFilesGoOn) {
                                                      "file://" + dir.file("notes.txt")}));
 }
 
+TEST(OpenOutside, WhatAPageAsksForIsOnlyAWebOrMailAddress) {
+  test::TOpenedRecorder opened;
+  test::TempDir dir;
+  test::WriteFile(dir.file("notes.txt"), "x");
+  const std::string file = "file://" + dir.file("notes.txt");
+  EXPECT_FALSE(OpenPageURLOutside(Utf8ToUtf16(file)));
+  EXPECT_FALSE(OpenPageURLOutside(Utf8ToUtf16(dir.path())));
+  EXPECT_FALSE(OpenPageURLOutside(u"javascript:alert(1)"));
+  EXPECT_FALSE(OpenPageURLOutside(u"ftp://example.org/x"));
+  EXPECT_TRUE(OpenPageURLOutside(u"HTTPS://example.org/"));
+  EXPECT_TRUE(OpenPageURLOutside(u"http://example.org/"));
+  EXPECT_TRUE(OpenPageURLOutside(u"mailto:a@example.org"));
+  EXPECT_EQ(opened.Opened,
+            (std::vector<std::string>{"HTTPS://example.org/", "http://example.org/", "mailto:a@example.org"}));
+}
+
 }  // namespace
 }  // namespace zv

@@ -15,7 +15,7 @@ constexpr TPixelFormat kBGRA = TPixelFormat::BGRA;
 
 // A premultiplied test pattern: a colour gradient under an 8-pixel checker
 // of full and half coverage, with a transparent frame of Border pixels.
-IhxTexturePtr Pattern(ThxContextSoft& c, uint32_t w, uint32_t h, uint32_t Border = 0) {
+IhxTexturePtr Pattern(IhxContext& c, uint32_t w, uint32_t h, uint32_t Border = 0) {
   IhxTexturePtr t = c.CreateTexture2(w, h, kBGRA, {rtTexture}, nullptr);
   auto lock = t->LockRect(nullptr, {});
   for (uint32_t y = 0; y < h; ++y) {
@@ -33,7 +33,7 @@ IhxTexturePtr Pattern(ThxContextSoft& c, uint32_t w, uint32_t h, uint32_t Border
   return t;
 }
 
-IhxTexturePtr Begin(ThxContextSoft& c, uint32_t w, uint32_t h, TAlphaColor background) {
+IhxTexturePtr Begin(IhxContext& c, uint32_t w, uint32_t h, TAlphaColor background) {
   IhxTexturePtr target = c.CreateTexture2(w, h, kBGRA, {rtTexture, rtRenderTarget}, nullptr);
   c.SetRenderTarget(target);
   c.GetDims()->SetScreenSize(float(w), float(h), 96);
@@ -45,11 +45,11 @@ IhxTexturePtr Begin(ThxContextSoft& c, uint32_t w, uint32_t h, TAlphaColor backg
 
 ThxVectorRectF Screen(float l, float t, float w, float h) { return ThxVectorRectF::Create({l, t}, w, h); }
 
-ThxVertexBuffer Quad(ThxContextSoft& c, const ThxVectorRectF& screen) {
+ThxVertexBuffer Quad(IhxContext& c, const ThxVectorRectF& screen) {
   return ThxVertexBuffer::Create3D(c.GetDims()->ScreenToWorldPaint(screen));
 }
 
-void Stage(ThxContextSoft& c, uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t alphaOp,
+void Stage(IhxContext& c, uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t alphaOp,
            uint32_t alphaArg1, uint32_t alphaArg2) {
   c.SetTextureStageState(tssColorOp, colorOp);
   c.SetTextureStageState(tssColorArg1, colorArg1);
@@ -69,8 +69,8 @@ std::shared_ptr<ThxContextSoft> SoftSuiteContext() {
   return context->InitContext(nullptr) ? context : nullptr;
 }
 
-std::vector<ThxSoftSuitePicture> DrawSoftSuite(const std::shared_ptr<ThxContextSoft>& Context) {
-  ThxContextSoft& c = *Context;
+std::vector<ThxSoftSuitePicture> DrawSoftSuite(const IhxContextPtr& Context) {
+  IhxContext& c = *Context;
   std::vector<ThxSoftSuitePicture> out;
   const IhxTexturePtr pattern = Pattern(c, 64, 64);
 
@@ -97,6 +97,10 @@ std::vector<ThxSoftSuitePicture> DrawSoftSuite(const std::shared_ptr<ThxContextS
     c.FillRect(0x80402000, Screen(16, 8, 32, 40));
     out.push_back({"fill_rect", t});
   }
+  // The FillRect picture left point sampling on, under which the masks'
+  // 48-pixel quads of a 64-texel pattern read exactly on texel edges (where
+  // two devices may break the tie either way): they sample bilinearly.
+  c.SetFilterState(tsampv_Linear);
   for (int32_t mask : {1, 2}) {  // the target multiplied by the texture or its inverse
     IhxTexturePtr t = Begin(c, 64, 64, 0xFFC08040);
     c.RenderTexture(pattern, Screen(8, 8, 48, 48), Screen(8, 8, 48, 48), false, false, mask);

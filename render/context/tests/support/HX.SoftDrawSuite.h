@@ -22,7 +22,8 @@ struct ThxSoftSuitePicture {
 // A soft context without window, initialised; the built-in filters must be
 // registered before (RegisterBuiltInContextFilters).
 std::shared_ptr<ThxContextSoft> SoftSuiteContext();
-std::vector<ThxSoftSuitePicture> DrawSoftSuite(const std::shared_ptr<ThxContextSoft>& Context);
+// Draws the suite on any device (the GL device draws it to compare).
+std::vector<ThxSoftSuitePicture> DrawSoftSuite(const IhxContextPtr& Context);
 // Writes every picture as OutDir/<name>.png.
 void SaveSoftSuite(const std::vector<ThxSoftSuitePicture>& Pictures, const std::string& OutDir);
 // The blur's "Width" of the two passes for a 640 x 480 texture at radius 50.

@@ -10,4 +10,6 @@ uniform float Softness;
 /// <minvalue>-3</minvalue>
 /// <maxvalue>+12</maxvalue>
 uniform int Steps;
-void main() {}
+sampler2D Incoming : register(s0);
+float4 PS(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(Incoming, uv) * Softness * Steps; }
+technique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }

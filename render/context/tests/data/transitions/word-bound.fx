@@ -5,4 +5,6 @@
 /// <minvalue>low</minvalue>
 /// <maxvalue>high</maxvalue>
 uniform float Strength;
-void main() {}
+sampler2D Incoming : register(s0);
+float4 PS(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(Incoming, uv) * Strength; }
+technique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }
