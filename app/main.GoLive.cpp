@@ -4,11 +4,10 @@
 // line and the handlers that follow the live output's slide.
 //
 // Every output receives its own themed copy (AddPresentationQuick); the
-// caller keeps what it passed. Views this build does not hold (the live and
-// preview slide lists, the ledger views, the contiguous strip, the resource
-// preview, the library lists, the web panel, the remote delegate, the song
-// activity) count as not visible: their steps are skipped and said once in
-// the log.
+// caller keeps what it passed. What this build does not hold (the online
+// pages, the library locators, the go-back tool bar and the output chooser
+// button, the remote delegate, the song activity, the scripture range)
+// counts as not visible: its steps are skipped and said once in the log.
 #include "main.h"
 
 #include "ZVframe.PresentationPreview.VCL.h"
@@ -187,10 +186,9 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
       if (SlideSelector_Prev && SlideSelector_Prev->Visible()) ShowInSlideList(SlideSelector_Prev, Presentation, true);
       if (Frame_PrevOutlineView && Frame_PrevOutlineView->Visible())
         LoadLedger(Frame_PrevOutlineView, Presentation, true);
-      if (Frame_ResourcePreview) Frame_ResourcePreview->LoadPresentation(Presentation);
-    } else if (IsResource && mode == imResourcePreview) {
-      NotVisible("resource preview");
     }
+    if (Frame_ResourcePreview && (mode == imSideBySide || (IsResource && mode == imResourcePreview)))
+      Frame_ResourcePreview->LoadPresentation(Presentation);
     return;
   }
 
@@ -215,7 +213,11 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   }
   FLiveSentCopy = livePres;
   FLiveSentHash = HashOf(Presentation);
-  if ((IsResource && mode == imResourcePreview) || mode == imSideBySide) NotVisible("resource preview");
+  // A video previewed up to some point goes on from there.
+  if ((IsResource && mode == imResourcePreview) || mode == imSideBySide) {
+    ThxSlide* previewed = Frame_ResourcePreview ? Frame_ResourcePreview->CurrentSlide() : nullptr;
+    if (ThxSlide* slide = livePres->CurrentSlide(); slide && previewed) slide->SetStartPlayBackBookMarks(previewed);
+  }
 
   ThxSlide* foldSlide = nullptr;
   ThxSlide* altSlide = nullptr;
@@ -508,9 +510,21 @@ void TFormZevarinthalMain::UpdateLiveFoldBackOutputButton() {
   }
   if (!FFoldBackEnabled) FPreviewingFoldBack = false;
   if (!FAltEnabled) FPreviewingAlt = false;
-  // The go-back tool bar, the output chooser button and the live panel's
-  // preview frame are not part of this build.
-  NotVisible("live panel's output preview and its chooser");
+  NotVisible("go-back tool bar and the live panel's output chooser button");
+  if (!Frame_LiveOutput) return;
+  // The live panel's picture is the chosen output's; its transport bar and
+  // its clicks drive the live output.
+  if (ThxPresentationWin* display = DisplayOf(FFormLiveOutput)) Frame_LiveOutput->SetPresentationWinControls(display);
+  TForm_LiveOutput* shown = FFormLiveOutput;
+  if (FPreviewingFoldBack && FFormFoldBackOutput)
+    shown = FFormFoldBackOutput;
+  else if (FPreviewingAlt && FFormAltOutput)
+    shown = FFormAltOutput;
+  if (shown) {
+    Frame_LiveOutput->SetOutputSize(shown->OutputSize());
+    Frame_LiveOutput->SetFrameLiveOutput(shown->Frame_LiveOutput);
+  }
+  Frame_LiveOutput->SetPreviewVisible(true);
 }
 
 // ---- Following the live output ------------------------------------------------------

@@ -464,6 +464,7 @@ void TFormZevarinthalMain::ApplyInterfaceMode(bool Save) {
 
   if (FInitialShown) {
     FLastPrevHash.clear();
+    BindResourcePreview();
     hxImageButton_ResourceSelect(0);
     SplitterPanel_Live->ResizePanels(false);
   }

@@ -26,6 +26,15 @@
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
 #include "ZVframe.PreviewOutput.VCL.h"
+#include "HX.ContextBase.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
+#include "ZVframe.VideoControls.VCL.h"
 
 namespace zv {
 
@@ -219,9 +228,10 @@ void TFormZevarinthalMain::CreateOutputs() {
   FollowLiveOutput(FFormFoldBackOutput, FFormLiveOutput);
   if (ThxPaintedShowController* alt = AltController()) alt->SetMute(true);
   FollowLiveOutput(FFormAltOutput, FFormLiveOutput);
-  LogOnce("main-outputs-absent",
-          "Main window: the shrink-filter switch, the slide lists, the resource preview and the shared remote "
-          "picture are not part of this build; their output steps are skipped");
+  // The renderers shrink pictures with the filter unless the computer's
+  // settings of the live output switch it off.
+  SetShrinkFilterEnabled(
+      !FLiveGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Disable_Shrink_Filter").ToBoolean());
   if (ThxPaintedShowController* live = LiveController()) {
     live->OnSlideChange = [this](ThxShowController&) { LiveSlideChanged(); };
     live->OnPrepareFailed = [this](const std::u16string& Title, const std::string& Message) {
@@ -235,6 +245,7 @@ void TFormZevarinthalMain::CreateOutputs() {
     display->OnGoLiveWaiting = [this](ThxPresentationWin*, ThxSlide* Waiting) { GoLiveSlide(Waiting); };
   FFormLiveOutput->SetMainForm(this);
   FFormFoldBackOutput->SetMainForm(this);
+  BindResourcePreview();
   OutputSizeChanged();
   // The forced forms: a new output takes its state (an alternate output
   // switched off gets its black presentation) whatever the field held.
@@ -245,8 +256,20 @@ void TFormZevarinthalMain::CreateOutputs() {
   if (FLiveGlobalTheme->GetGlobalStylePropertyValue(u"U", u"User_Settings", u"Show_Live_On_Startup").ToBoolean())
     Action_ShowLiveOutputExecute();
   FFormLiveOutput->Frame_LiveOutput->OnUpdateZOrder = [this](TFrame_LiveOutput*) { UpdateLiveOutputZOrder(); };
+  // The previews start with the next and previous buttons on their bars and
+  // are made ready: until then they show nothing.
+  if (Frame_ResourcePreview) {
+    Frame_ResourcePreview->Frame_VideoControls->SetInitialPlayBackAttributes(pbaNextPrev);
+    Frame_ResourcePreview->SetReady(true);
+  }
+  if (Frame_LiveOutput) {
+    Frame_LiveOutput->Frame_VideoControls->SetInitialPlayBackAttributes(pbaNextPrev);
+    Frame_LiveOutput->SetReady(true);
+  }
   for (TForm_LiveOutput* output : {FFormFoldBackOutput, FFormAltOutput})
     if (TFrame_PreviewOuput* preview = output->Frame_LiveOutput->Frame_PreviewOuput) preview->SetReady(true);
+  if (FFormLivePreview)
+    if (TFrame_PreviewOuput* preview = FFormLivePreview->Frame_LiveOutput->Frame_PreviewOuput) preview->SetReady(true);
   auto layer = [](TForm_LiveOutput* Output, bool Nursery) -> ThxPaintedShowController* {
     ThxPresentationWin* display = DisplayOf(Output);
     if (!display) return nullptr;
@@ -288,6 +311,13 @@ void TFormZevarinthalMain::LiveItemFailed(const std::u16string& Title, const std
   Repaint();
 }
 
+void TFormZevarinthalMain::BindResourcePreview() {
+  if (!Frame_ResourcePreview) return;
+  Frame_ResourcePreview->OnSlideChange = [this] { PreviewSlideChanged(); };
+  Frame_ResourcePreview->OnDblClick = [this] { PreviewDBLClick(); };
+  Frame_ResourcePreview->WantPresentationWin();
+}
+
 void TFormZevarinthalMain::OutputSizeChanged() {
   if (!FFormLiveOutput) return;
   const TRect size = FFormLiveOutput->OutputSize();
@@ -299,12 +329,22 @@ void TFormZevarinthalMain::OutputSizeChanged() {
     FPresWinLiveShared->SetOutputSize(TRect(0, 0, shared.X, shared.Y));
     FPresWinLiveShared->SetTargetSize(size);
   }
+  // Every list and view that draws slides draws them at the live output's
+  // proportions.
   if (ScheduleSelector) ScheduleSelector->SetOutputSize(size);
+  for (ThxSlideSelector* list : {SlideSelector_Prev, SlideSelector_Live})
+    if (list) list->SetOutputSize(size);
+  if (Frame_ResourcePreview) Frame_ResourcePreview->SetOutputSize(size);
+  if (MediaSelector) MediaSelector->SetOutputSize(size);
+  for (ThxPresentationSelector* list : {PresentationSelector, ThemeSelector})
+    if (list) list->SetOutputSize(size);
+  for (TFrame_OutlineView* view : {Frame_PrevOutlineView, Frame_LiveOutlineView})
+    if (view) view->OutlineEdit->SetOutputSize(size);
   for (TForm_LiveOutput* output : {FFormFoldBackOutput, FFormAltOutput})
     if (TFrame_PreviewOuput* preview = output ? output->Frame_LiveOutput->Frame_PreviewOuput : nullptr)
       preview->SetOutputSize(size);
-  LogOnce("main-output-size-absent", "Main window: the slide lists, the resource preview, the library lists and "
-                                     "the ledger views are not part of this build; they get no output size");
+  LogOnce("main-output-size-online", "Main window: the online song and media pages draw no slides in this build; "
+                                     "they get no output size");
   UpdateLiveFoldBackOutputButton();
 }
 

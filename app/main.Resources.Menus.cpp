@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "HX.Files.h"
+#include "HXctrl.Button.VCL.h"
 #include "HX.Strings.h"
 #include "ZV.MainServices.h"
 #include "HXctrl.LibrarySelector.VCL.h"
@@ -208,6 +209,7 @@ void TFormZevarinthalMain::CreateResourceMenus() {
   QAction* browse = PopupMenu_Reopen->addAction(QStringLiteral("Browse..."));
   QObject::connect(browse, &QAction::triggered, PopupMenu_Reopen, [this] { Actions().Execute(u"Action_ScheduleOpen"); });
   PopupMenu_Reopen->addSeparator();
+  ShowRecentScheduleMenus();
 
   // The view-size menus of the lists.
   for (int tab = 1; tab < kResourceTabs; ++tab) {
@@ -481,6 +483,25 @@ void TFormZevarinthalMain::UpdateCollectionActions() {
 }
 
 // ---- Recent schedules -------------------------------------------------------------
+
+void TFormZevarinthalMain::ShowRecentScheduleMenus() {
+  // File -> Reopen is the recent list itself, in the place the menu bar
+  // keeps for it (an empty stand-in was shown there, and the list nowhere).
+  QMenu* file = FMenus.empty() ? nullptr : FMenus.front().Menu;
+  for (QAction* entry : file ? file->actions() : QList<QAction*>()) {
+    if (!entry->menu() || entry->menu() == MItem_Reopen || entry->text() != MItem_Reopen->title()) continue;
+    QMenu* standIn = entry->menu();
+    file->insertAction(entry, MItem_Reopen->menuAction());
+    file->removeAction(entry);
+    delete standIn;
+    break;
+  }
+  // The Open button's drop-down.
+  if (ThxButton* open = ToolButton(u"ToolButton_ScheduleOpen")) {
+    open->SetStyle(bsDropDown);
+    open->SetDropdownMenu(PopupMenu_Reopen);
+  }
+}
 
 void TFormZevarinthalMain::AddRecentSchedule(const std::u16string& FileName) {
   if (FileName.empty() || !MItem_Reopen) return;

@@ -23,9 +23,13 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
+#include "HXctrl.PreviewWin.VCL.h"
+#include "HXctrl.SelectorLayout.h"
+#include "ZVframe.ContiguousSelectorItem.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
 #include "ZVframe.OutlineView.VCL.h"
@@ -435,6 +439,34 @@ static std::string LedgerSlideCentres(TFrame_OutlineView* View, int Max) {
   return rows;
 }
 
+// Where a list's first Max thumbnails are on the screen, "x,y WxH;...",
+// empty while the list is not shown: the rectangles of each row's cell of
+// that name (the first of the names its view has).
+static std::string SelectorCellRects(ThxBaseSelector* List, std::initializer_list<const char16_t*> Names, int Max) {
+  std::string rects;
+  ThxSelectorLayout* layout = List && List->Widget() && List->Widget()->isVisible() ? List->ActiveLayout() : nullptr;
+  for (int i = 1; layout && i <= std::min(List->Count(), Max); ++i) {
+    ThxSelectorView* view = layout->ViewOfItem(i);
+    ThxSelectorContainer* cell = nullptr;
+    for (const char16_t* name : Names)
+      if (!cell && view) cell = view->GetItemByName(name);
+    if (!cell) continue;
+    const TRect r = cell->GetClientRect(i);
+    const QPoint at = List->Widget()->mapToGlobal(QPoint(r.Left, r.Top));
+    rects += (rects.empty() ? "" : ";") + std::to_string(at.x()) + "," + std::to_string(at.y()) + " " +
+             std::to_string(r.Width()) + "x" + std::to_string(r.Height());
+  }
+  return rects;
+}
+
+// Where a control shows on the screen: "x,y WxH", empty while hidden.
+static std::string ScreenRect(ThxWinControl* Control) {
+  if (!Control || !Control->Widget() || !Control->Widget()->isVisible()) return {};
+  const QPoint at = Control->Widget()->mapToGlobal(QPoint(0, 0));
+  return std::to_string(at.x()) + "," + std::to_string(at.y()) + " " + std::to_string(Control->Width()) + "x" +
+         std::to_string(Control->Height());
+}
+
 std::string TFormZevarinthalMain::SlideListStatusLines() {
   // Each column answers with what it shows: its ledger view or its list.
   auto shown = [](ThxSlideSelector* List, TFrame_OutlineView* View, bool Ledger, int& Index) -> ThxPresentation* {
@@ -469,6 +501,37 @@ std::string TFormZevarinthalMain::SlideListStatusLines() {
   out << "live_rows: "
       << (FLiveLedger ? LedgerSlideCentres(Frame_LiveOutlineView, 10) : SelectorRowCentres(SlideSelector_Live, 10))
       << "\n";
+  // The columns' view-size buttons (a click steps thumbnails and ledger).
+  const auto centre = [](ThxControl* Button) -> std::string {
+    if (!Button || !Button->Visible() || !Button->Parent() || !Button->Parent()->Widget() ||
+        !Button->Parent()->Widget()->isVisible())
+      return {};
+    const QPoint at = Button->Parent()->Widget()->mapToGlobal(
+        QPoint(Button->Left() + Button->Width() / 2, Button->Top() + Button->Height() / 2));
+    return std::to_string(at.x()) + "," + std::to_string(at.y());
+  };
+  out << "preview_sizer: " << centre(ToolButton_PrevSelectorViewSizer) << "\n";
+  out << "live_sizer: " << centre(ToolButton_LiveSelectorViewSizer) << "\n";
+  // The pictures a user looks at: the thumbnails of the schedule, of both
+  // slide lists and of the strip's lists, the resource preview's and the
+  // live panel's picture.
+  const auto thumbs = {u"thumbnailholder", u"thumbnail"};
+  out << "schedule_thumbs: " << SelectorCellRects(ScheduleSelector, thumbs, 10) << "\n";
+  out << "preview_thumbs: " << (FPrevLedger ? "" : SelectorCellRects(SlideSelector_Prev, thumbs, 10)) << "\n";
+  out << "live_thumbs: " << (FLiveLedger ? "" : SelectorCellRects(SlideSelector_Live, thumbs, 10)) << "\n";
+  std::string strip;
+  if (ContiguousSelector && ContiguousSelector->Visible())
+    for (int i = 0; i < ContiguousSelector->ItemCount(); ++i)
+      if (TFrame_ContiguousSelectorItem* item = ContiguousSelector->Items(i)) {
+        const std::string rects = SelectorCellRects(item->SlideSelectorSchedule, thumbs, 10);
+        if (!rects.empty()) strip += (strip.empty() ? "" : ";") + rects;
+      }
+  out << "strip_thumbs: " << strip << "\n";
+  out << "resource_picture: "
+      << ScreenRect(Frame_ResourcePreview ? static_cast<ThxWinControl*>(Frame_ResourcePreview->PresentationWin())
+                                          : nullptr)
+      << "\n";
+  out << "live_picture: " << ScreenRect(Frame_LiveOutput ? Frame_LiveOutput->DirectXOutput : nullptr) << "\n";
   return out.str();
 }
 

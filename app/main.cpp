@@ -329,7 +329,11 @@ void TFormZevarinthalMain::FormShow() {
 
 void TFormZevarinthalMain::FormActivate() {
   if (!FInitialActivated) {
-    TForm_Splash7::CloseSplash();
+    // Closed from the loop, not inside the activation being handled: the
+    // window system's change of the active window still reaches the splash
+    // (the window active before), and a splash freed here was sent its
+    // deactivation after it was gone.
+    if (Splash()) platform::QueueProc([] { TForm_Splash7::CloseSplash(); }, this);
     if (!gAutoPlayInhibitor) gAutoPlayInhibitor = std::make_unique<TAutoPlayInhibitor>();
   }
   if (FBlockZOrderCheck) return;
@@ -594,6 +598,15 @@ std::string TFormZevarinthalMain::StatusText() {
     liveButton = std::to_string(at.x()) + "," + std::to_string(at.y()) + (FShowLiveOutputChecked ? " down" : " up");
   }
   out << "live_button: " << liveButton << "\n";
+  // The tool bar's shown buttons by name, at their centres.
+  std::string toolBar;
+  for (const auto& [name, button] : FToolButtons) {
+    if (!button->Widget()->isVisible()) continue;
+    const QPoint at = button->Widget()->mapToGlobal(QPoint(button->Width() / 2, button->Height() / 2));
+    toolBar += (toolBar.empty() ? "" : ";") + Utf16ToUtf8(name) + "=" + std::to_string(at.x()) + "," +
+               std::to_string(at.y());
+  }
+  out << "tool_buttons: " << toolBar << "\n";
   out << "command_line_file: " << Utf16ToUtf8(FLastCommandLineFile) << "\n";
   out << "schedule: " << (ScheduleSelector ? ScheduleSelector->FileName() : std::string()) << "\n";
   out << "items: " << (ScheduleSelector && ScheduleSelector->Active() ? ScheduleSelector->PresentationCount() : 0)
@@ -612,7 +625,10 @@ std::string TFormZevarinthalMain::StatusText() {
 }
 
 std::string TFormZevarinthalMain::FocusedControlName() {
-  const auto* widget = dynamic_cast<const ZvControlWidget*>(QApplication::focusWidget());
+  // A control's inner editor (an edit box's line) answers for its control.
+  const ZvControlWidget* widget = nullptr;
+  for (const QWidget* w = QApplication::focusWidget(); w && !widget; w = w->parentWidget())
+    widget = dynamic_cast<const ZvControlWidget*>(w);
   if (!widget) return QApplication::focusWidget() ? "(other)" : "";
   if (!widget->Control()) return "(gone)";
   return Utf16ToUtf8(widget->Control()->Name());

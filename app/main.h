@@ -889,8 +889,13 @@ class TFormZevarinthalMain : public TzvMain,
   // "black" or "logo" while either screen is on; "none" without the output.
   static std::string OutputShowText(TForm_LiveOutput* Output);
   // The live output's size reached the views that draw for it: the main
-  // show controller, the schedule list and the other outputs' previews.
+  // show controller, the shared remote picture, the schedule list, both
+  // slide lists and ledger views, the resource preview, the media,
+  // presentation and theme lists and the other outputs' previews.
   void OutputSizeChanged();
+  // The resource preview reports its slide changes and double clicks here,
+  // and has its display control.
+  void BindResourcePreview();
 
   // ---- The resource area (main.Resources*.cpp): five tabs (songs,
   // scriptures, media, presentations, themes), each a library tree beside
@@ -1023,6 +1028,9 @@ class TFormZevarinthalMain : public TzvMain,
   QMenu* PrepareCollectionPopup(ThxLibrarySelector* List);
   QMenu* ItemMenu(ThxResourceContext Kind) const;
   void AddRecentSchedule(const std::u16string& FileName);
+  // The two recent lists take their places: File -> Reopen and the Open
+  // button's drop-down.
+  void ShowRecentScheduleMenus();
   // The recent schedules' files, newest first.
   std::vector<std::u16string> RecentSchedules() const;
   void LoadRecentSchedules();

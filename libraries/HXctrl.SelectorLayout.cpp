@@ -10,6 +10,7 @@
 #include "HX.ThemeColors.h"
 #include "HX.ThumbnailCache.h"
 #include "HXctrl.BaseSelector.h"
+#include "HXctrl.HeaderControl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBar.VCL.h"
 
@@ -198,9 +199,13 @@ ThxSelectorLayout::ThxSelectorLayout(ThxBaseSelector* ASelector, ThxSelectorLayo
       FThumbnailCache(std::make_unique<ThxThumbnailCache>()) {
   ApplyThemeColors();
   FHeader.SetHeight(int(std::trunc((FSelector ? FSelector->ScaledPercent() : 1.0) * 23)));
+  FHeader.OnInvalidate = [this] { SyncHeaderView(); };
 }
 
 ThxSelectorLayout::~ThxSelectorLayout() {
+  FHeader.OnInvalidate = nullptr;
+  delete FHeaderView;
+  FHeaderView = nullptr;
   // Columns and views take themselves out of the lists as they go.
   while (!FColumns.empty()) {
     ThxSelectorColumn* c = FColumns.back().release();
@@ -371,6 +376,8 @@ void ThxSelectorLayout::SetColumnWidth(int Index, int Width) {
 void ThxSelectorLayout::SetSortColumn(const std::u16string& SortField, ThxSortOrder SortOrder) {
   ThxSelectorColumn* c = FindColumnByName(SortField);
   FHeader.SetSortColumn(c ? c->ID() : 0, SortOrder);
+  // The arrow moves to the sort column at once.
+  if (FHeaderView) SyncHeaderView();
 }
 
 void ThxSelectorLayout::Notification(ThxComponent* AComponent, TOperation Operation) {
@@ -470,6 +477,94 @@ void ThxSelectorLayout::ReAlign() {
   UpdateVarFlags();
   FillHeightBuffer();
   FDimsChanged = true;
+  SyncHeaderView();
+}
+
+// ---------------------------------------------------------------------------
+// The header control
+
+void ThxSelectorLayout::SyncHeaderView() {
+  const bool shown = FSelector && FHeader.Visible() && FSelector->ActiveLayout() == this &&
+                     !FSelector->InState(csDestroying);
+  if (!shown) {
+    if (FHeaderView) FHeaderView->SetVisible(false);
+    return;
+  }
+  if (!FHeaderView) {
+    FHeaderView = new ThxHeaderControl(FSelector);
+    FHeaderView->SetParent(FSelector);
+    BindHeaderView();
+  }
+  FillHeaderView();
+  FHeaderView->SetBounds(FHeader.Left(), 0, std::max(FHeader.Width(), FSelector->ClientWidth()), FHeader.Height());
+  FHeaderView->SetVisible(true);
+  FHeaderView->Invalidate();
+}
+
+void ThxSelectorLayout::FillHeaderView() {
+  std::vector<ThxSelectorHeaderColumn> columns;
+  for (int i = 0; i < FHeader.Count(); ++i) columns.push_back(*FHeader.GetItem(i));
+  const auto same = [](const ThxSelectorHeaderColumn& A, const ThxSelectorHeaderColumn& B) {
+    return A.ID == B.ID && A.Text == B.Text && A.Options == B.Options && A.MinWidth == B.MinWidth &&
+           A.Width == B.Width;
+  };
+  const bool changed = columns.size() != FHeaderViewColumns.size() ||
+                       !std::equal(columns.begin(), columns.end(), FHeaderViewColumns.begin(), same);
+  if (changed) {
+    // One control column per header column, in the header's order (hidden
+    // ones too: the control takes no space for them).
+    ThxHeaderColumns& shown = FHeaderView->Columns();
+    shown.BeginUpdate();
+    shown.Clear();
+    for (const ThxSelectorHeaderColumn& c : columns) {
+      ThxHeaderColumn* column = shown.Add();
+      column->SetText(c.Text);
+      column->SetOptions(c.Options);
+      column->SetMinWidth(c.MinWidth);
+      column->SetWidth(c.Width);
+    }
+    shown.EndUpdate();
+    FHeaderViewColumns = std::move(columns);
+  }
+  for (int i = 0; i < FHeader.Count(); ++i)
+    if (FHeader.GetItem(i)->ID == FHeader.SortColumnID())
+      FHeaderView->SetSortColumn(FHeaderView->Columns().Items(i)->ID(), FHeader.GetItem(i)->SortOrder);
+}
+
+void ThxSelectorLayout::BindHeaderView() {
+  // The control's columns stand at the header's indices.
+  const auto headerOf = [this](ThxHeaderColumn* Column) -> ThxSelectorHeaderColumn* {
+    const int index = Column ? Column->Index() : -1;
+    return index >= 0 && index < FHeader.Count() ? FHeader.GetItem(index) : nullptr;
+  };
+  FHeaderView->OnColumnSort = [this, headerOf](ThxHeaderControl*, ThxHeaderColumn* Column) {
+    if (ThxSelectorHeaderColumn* c = headerOf(Column)) {
+      c->SortOrder = Column->SortOrder();
+      HeaderColumnSort(c);
+    }
+  };
+  FHeaderView->OnColumnResize = [this, headerOf](ThxHeaderControl*, ThxHeaderColumn* Column) {
+    if (ThxSelectorHeaderColumn* c = headerOf(Column)) {
+      c->Width = Column->Width();
+      HeaderColumnResize(c);
+    }
+  };
+  FHeaderView->OnColumnTrack = [this, headerOf](ThxHeaderControl*, ThxHeaderColumn* Column, int& Width,
+                                                ThxColumnTrackState State, bool& Allow) {
+    if (ThxSelectorHeaderColumn* c = headerOf(Column)) HeaderColumnTrack(c, Width, State, Allow);
+  };
+  FHeaderView->OnColumnDrag = [this](ThxHeaderControl*, ThxHeaderColumn* From, ThxHeaderColumn* To) {
+    if (!From || !To) return;
+    const int from = From->Index(), to = To->Index();
+    FHeader.MoveColumn(from, to);
+    HeaderColumnDrag(from, to);
+  };
+  FHeaderView->OnColumnVisibility = [this, headerOf](ThxHeaderControl*, ThxHeaderColumn* Column) {
+    if (ThxSelectorHeaderColumn* c = headerOf(Column)) {
+      c->Options = Column->Options();
+      HeaderColumnVisibility(c);
+    }
+  };
 }
 
 void ThxSelectorLayout::UpdateVarFlags() {

@@ -14,10 +14,13 @@
 // scroll bar answers item 1 of the row, never a negative index; past the
 // height buffer items are as high as their view. Main thread only.
 //
-// The column widths live in the layout's header (ThxSelectorHeader): the
-// header control that draws it attaches to it and reports its column drags,
-// resizes, tracking, sort clicks and visibility changes to the layout's
-// HeaderColumn* handlers.
+// The column widths live in the layout's header (ThxSelectorHeader). While
+// the header is shown and the layout is its selector's active one, the
+// layout shows it in a header control of its own (a child of the selector
+// at the header's place, with the columns' captions and the sort arrow),
+// which reports its column drags, resizes, tracking, sort clicks and
+// visibility changes to the layout's HeaderColumn* handlers. The control
+// goes with the layout.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +40,7 @@ class ThxGradientItems;
 class ThxThumbnailCache;
 class ThxBucketList;
 class ThxSelectorLayout;
+class ThxHeaderControl;
 
 enum ThxSelectorLayoutType : uint8_t { sltIcon, sltList, sltOutline };
 
@@ -89,7 +93,12 @@ class ThxSelectorHeader {
   int Height() const { return FHeight; }
   void SetHeight(int Value) { FHeight = Value; }
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value) { FVisible = Value; }
+  // A change is shown at once (hidden or shown again).
+  void SetVisible(bool Value) {
+    if (Value == FVisible) return;
+    FVisible = Value;
+    Invalidate();
+  }
   int Left() const { return FLeft; }
   void SetLeft(int Value) { FLeft = Value; }
   int Width() const { return FWidth; }
@@ -203,6 +212,8 @@ class ThxSelectorLayout : public ThxObject {
 
   ThxSelectorHeader* HeaderControl() { return &FHeader; }
   const ThxSelectorHeader* HeaderControl() const { return &FHeader; }
+  // The control that shows the header; null until it was first shown.
+  ThxHeaderControl* HeaderView() const { return FHeaderView; }
   uint32_t HeaderOptions() const { return FHeader.Options(); }
   void SetHeaderOptions(uint32_t Value) { FHeader.SetOptions(Value); }
   ThxThumbnailCache& ThumbnailCache() { return *FThumbnailCache; }
@@ -289,6 +300,11 @@ class ThxSelectorLayout : public ThxObject {
  private:
   friend class ThxSelectorColumn;
   void Changed();
+  // The header control follows the header: shown, placed and its columns
+  // made anew when they differ.
+  void SyncHeaderView();
+  void FillHeaderView();
+  void BindHeaderView();
   void ApplyThemeColors();
   void SetBars(bool Vert, bool Horz, int Count, int Spacing, int ItemsBottom, ThxSelectorView* View,
                int& VisibleHeight);
@@ -326,6 +342,9 @@ class ThxSelectorLayout : public ThxObject {
   std::vector<std::unique_ptr<ThxSelectorColumn>> FColumns;
   std::vector<std::unique_ptr<ThxSelectorView>> FViews;
   ThxSelectorHeader FHeader;
+  ThxHeaderControl* FHeaderView = nullptr;  // a child of the selector, freed with the layout
+  // The header columns the control was last filled with.
+  std::vector<ThxSelectorHeaderColumn> FHeaderViewColumns;
   std::unique_ptr<ThxThumbnailCache> FThumbnailCache;
   int FCols = 0;
   int FRows = 0;

@@ -71,6 +71,7 @@ void ThxDirectXWin::CreateWnd() {
   ThxCustomControl::CreateWnd();
   FPresentPanel = new ZvPresentPanel(Widget());
   FPresentPanel->setGeometry(0, 0, std::max(ClientWidth(), 1), std::max(ClientHeight(), 1));
+  FPresentPanel->OnExposed = [this] { Invalidate(); };
   FPresentPanel->show();
   Init();
 }
@@ -201,9 +202,14 @@ void ThxDirectXWin::WMSize(TMessage& Message) {
     if (!(client == FLastRect)) {
       FLastRect = client;
       ThxLockScope lock(FLock);
-      if (FContext)
+      // The chain's back buffer follows the window too: kept at the size
+      // the window was made with, a window made small and grown later
+      // showed only a corner of each frame, blown up.
+      if (FContext) {
+        FContext->Resize(float(client.Width()), float(client.Height()), uint32_t(PixelsPerInch()));
         if (IhxContextDims* dims = FContext->GetDims())
           dims->SetScreenSize(float(client.Width()), float(client.Height()), PixelsPerInch());
+      }
     }
     if (Message.WParam == 0 && HandleAllocated()) PostMessage(Handle(), WM_PAINT, 0, 0);
   }

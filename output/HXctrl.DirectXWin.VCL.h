@@ -27,16 +27,22 @@ namespace zv {
 
 // A native child window Qt never paints: what a render context presents
 // into. Mouse and wheel events go on to the parent widget (the panel sits
-// at its origin, so positions stay the same).
+// at its origin, so positions stay the same). X keeps nothing of a window
+// that is unmapped or covered: when the window system asks for its
+// contents again (an output shown by the Live button, a window mapped at
+// last), OnExposed asks its owner for a new frame.
 class ZvPresentPanel : public QWidget {
  public:
   explicit ZvPresentPanel(QWidget* Parent);
   QPaintEngine* paintEngine() const override { return nullptr; }
   // The window id the context handle names.
   uintptr_t NativeWindow();
+  std::function<void()> OnExposed;
 
  protected:
-  void paintEvent(QPaintEvent*) override {}
+  void paintEvent(QPaintEvent*) override {
+    if (OnExposed) OnExposed();
+  }
   bool event(QEvent* Event) override;
 };
 

@@ -344,6 +344,10 @@ void ThxPresentationWin::CreateWnd() {
   FPresentPanel = new ZvPresentPanel(Widget());
   FPresentPanel->setGeometry(0, 0, std::max(ClientWidth(), 1), std::max(ClientHeight(), 1));
   FPresentPanel->setCursor(CursorShape(FCursor));
+  // Thumbnail painters present nothing into their window.
+  FPresentPanel->OnExposed = [this] {
+    if (FRenderer && DisplayMode() != dmThumbs) FRenderer->Invalidate();
+  };
   FPresentPanel->show();
   UpdateDropTarget();
 }

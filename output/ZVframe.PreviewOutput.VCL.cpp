@@ -272,6 +272,9 @@ void TFrame_PreviewOuput::UpdateThumbnailPreviewProps() {
 
 void TFrame_PreviewOuput::FeedPreview() {
   ThxPresentationsRenderer* renderer = OutputRenderer();
+  // The paint buffer comes with the window, which a frame not yet shown
+  // may not have made: it is made here, so the first feed is not lost.
+  DirectXOutput->HandleNeeded();
   IhxPaintBufferPtr buffer = DirectXOutput->PaintBuffer();
   // A renderer other than the one given to was freed with its display
   // control (or belongs to a frame already left): only a buffer that is no

@@ -271,10 +271,16 @@ void ThxForm_DemoData::DoDone() {
   ProgressBar->SetPosition(100);
   Button_CancelClose->SetEnabled(true);
   Button_CancelClose->SetCaption(u"Close");
+  std::u16string result;
   if (IsRemoveJob())
-    Label_Progress->SetCaption(FDidError ? u"Error uninstalling demo data package." : u"Uninstallation Complete.");
+    result = FDidError ? u"Error uninstalling demo data package." : u"Uninstallation Complete.";
   else
-    Label_Progress->SetCaption(FDidError ? u"Error installing demo data package." : u"Installation Complete.");
+    result = FDidError ? u"Error installing demo data package." : u"Installation Complete.";
+  // A failure says its cause on the second line: the job's last message
+  // names it.
+  const std::u16string cause = FDidError && FDemoHelper ? FDemoHelper->ProgressMsg() : std::u16string();
+  if (!cause.empty()) result += u"\n" + cause;
+  Label_Progress->SetCaption(result);
 }
 
 void ThxForm_DemoData::Button_RemindClick() {

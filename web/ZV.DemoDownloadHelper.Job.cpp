@@ -109,13 +109,15 @@ void TzvDemoJob::RunInstall() {
   }
   Report(1, 0, u"Checking for newer demo data. Please wait...", 0);
   const std::string package = Mgr().DemoPackageFileName();
+  // The download's failure is why a package never fetched is missing.
+  ThxHttpGetFileErrorType fetched = hgfOK;
   if (!FLocation.empty()) {
     const std::string url = S.PackageURL.empty() ? ExtensionsURL() + ExtractFileName(package) : S.PackageURL;
     TState* state = &S;
     TzvDemoJob* job = this;
     // A failed download leaves the package as it was: a copy already here
     // is still installed.
-    ThxFileUpdater::UpdateFile(
+    fetched = ThxFileUpdater::UpdateFile(
         package, url, false, false,
         [state, job](ThxWebUpdater* Sender) {
           const int percent = int(Sender->Progress());
@@ -134,7 +136,12 @@ void TzvDemoJob::RunInstall() {
   }
   if (!AbortSet()) {
     if (FLocation.empty() || !FileExists(package)) {
-      Report(0, 100, u"Could not locate demo data file.", dderPackageMissing);
+      std::u16string why = u"Could not locate demo data file.";
+      if (FLocation.empty())
+        why += u" The temporary folder could not be made.";
+      else if (fetched != hgfOK)
+        why += u" The download failed: " + Utf8ToUtf16(ThxHttpGetFile::ErorrNoToStr(fetched));
+      Report(0, 100, why, dderPackageMissing);
     } else {
       Report(0, 0, u"Unpacking demo data. Please wait...", 0);
       bool unpacked = false;

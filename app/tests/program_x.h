@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "zv_test_support.h"
+#include "user_session.h"
 #include "zv_xvfb.h"
 
 extern char** environ;
@@ -99,33 +100,17 @@ inline std::string Value(const std::string& Status, const std::string& Key) {
   return "<missing>";
 }
 
-// The X window of the main form: the one titled exactly Caption, waited
-// for up to 60 s.
 // The environment of a program run on a test's own X server: the home
 // folder Home with its XDG folders, a private runtime folder and the
 // machine's common and shared folders below it, the display, and two
 // monitors side by side.
 inline void EnterProgramHome(const std::string& Home, const std::string& Display,
                              std::vector<std::unique_ptr<ScopedEnv>>& Env) {
-  const std::string& p = Home;
-  for (const char* sub : {"config", "data", "cache", "runtime", "common", "shared"})
-    std::filesystem::create_directories(p + "/" + sub);
-  std::filesystem::permissions(p + "/runtime", std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace);
-  for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
-           {"HOME", p},
-           {"XDG_CONFIG_HOME", p + "/config"},
-           {"XDG_DATA_HOME", p + "/data"},
-           {"XDG_CACHE_HOME", p + "/cache"},
-           {"XDG_RUNTIME_DIR", p + "/runtime"},
-           {"ZV_COMMON_APPDATA", p + "/common"},
-           {"ZV_COMMON_DOCUMENTS", p + "/shared"},
-           {"DISPLAY", Display},
-           {"QT_QPA_PLATFORM", "xcb"},
-           {"ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0"}})
-    Env.push_back(std::make_unique<ScopedEnv>(name, value));
+  for (ScopedEnv& e : ProgramEnvironment(Home, Display)) Env.push_back(std::make_unique<ScopedEnv>(std::move(e)));
 }
 
+// The X window of the main form: the one titled exactly Caption, waited
+// for up to 60 s.
 inline std::string MainWindow(const std::string& Caption) {
   const test::ProcessResult found = test::RunProcess(
       {"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Caption + "$"});

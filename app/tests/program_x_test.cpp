@@ -29,6 +29,7 @@
 #include <QImage>
 
 #include "Platform.X11Present.h"
+#include "user_session.h"
 #include "xvfb.h"
 #include "program_x.h"
 #include "zv_loopback_server.h"
@@ -51,7 +52,7 @@ class ProgramX : public ::testing::Test {
   void SetUp() override {
     FServer = std::make_unique<test::XvfbServer>(std::vector<std::string>{}, "3840x1080x24");
     if (!FServer->Ok()) GTEST_SKIP() << "no Xvfb";
-    test::EnterProgramHome(FHome.path(), FServer->Display(), FEnv);
+    FEnv = test::ProgramEnvironment(FHome.path(), FServer->Display());
   }
   std::string File(const std::string& Name) {
     const std::string path = FHome.file(Name);
@@ -84,7 +85,7 @@ class ProgramX : public ::testing::Test {
   }
   test::TempDir FHome;
   std::unique_ptr<test::XvfbServer> FServer;
-  std::vector<std::unique_ptr<test::ScopedEnv>> FEnv;
+  std::vector<test::ScopedEnv> FEnv;
   std::string FFixtureHome, FSchedule;
   std::vector<std::unique_ptr<test::ScopedEnv>> FFixtureEnv;
 };

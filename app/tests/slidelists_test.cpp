@@ -18,6 +18,10 @@
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.ContiguousSelectorItem.VCL.h"
 #include "ZVframe.OutlineView.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
+#include "ZVframe.LivePreview.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
 
 namespace zv {
 namespace {
@@ -112,6 +116,27 @@ class MainSlideLists : public test::MainGoLiveFixture {
     return p ? ThxPresentationsLoader::PresentationToHash(p) : std::u16string();
   }
 };
+
+// Once the outputs are made, every list and view that draws slides draws
+// them at the live output's size, and the two pictures of the working area
+// are ready: the resource preview with its display control, the live panel
+// showing the live output's frame.
+TEST_F(MainSlideLists, TheLiveOutputsSizeReachesTheListsAndViewsAndThePicturesAreReady) {
+  const TRect size = FForm->FormLiveOutput()->OutputSize();
+  ASSERT_GT(size.Width(), 0);
+  EXPECT_EQ(FForm->SlideSelector_Prev->OutputSize(), size);
+  EXPECT_EQ(FForm->SlideSelector_Live->OutputSize(), size);
+  EXPECT_EQ(FForm->Frame_PrevOutlineView->OutlineEdit->OutputSize(), size);
+  EXPECT_EQ(FForm->Frame_LiveOutlineView->OutlineEdit->OutputSize(), size);
+  EXPECT_EQ(FForm->Frame_ResourcePreview->OutputSize(), size);
+  EXPECT_EQ(FForm->PresentationSelector->OutputSize(), size);
+  EXPECT_EQ(FForm->ThemeSelector->OutputSize(), size);
+  EXPECT_TRUE(FForm->Frame_ResourcePreview->Ready());
+  EXPECT_NE(FForm->Frame_ResourcePreview->PresentationWin(), nullptr);
+  EXPECT_TRUE(FForm->Frame_LiveOutput->Ready());
+  EXPECT_TRUE(FForm->Frame_LiveOutput->PreviewVisible());
+  EXPECT_EQ(FForm->Frame_LiveOutput->FrameLiveOutput(), FForm->FormLiveOutput()->Frame_LiveOutput);
+}
 
 TEST_F(MainSlideLists, WhatGoesLiveIsListedAndTheListFollowsTheLiveSlide) {
   SendLiveAndList(Item(ptPresentation, u"Amazing", 4, 2));

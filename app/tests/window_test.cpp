@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <chrono>
 #include <fstream>
 
 #include "HX.SQLite3Lib.h"
 #include "HX.Screens.h"
 #include "HX.SysUtils.h"
+#include "HX.Thread.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "Platform.KeyStore.h"
 #include "Platform.Ticks.h"
@@ -107,6 +109,27 @@ TEST_F(Windows, MainWindowPublishesItselfWhileItExists) {
     EXPECT_EQ(form.Caption(), u"Zevarinthal");
   }
   EXPECT_EQ(MainWindowIntf(), nullptr);
+}
+
+// The main window's first activation closes the splash from the loop, once
+// the activation has been handled: the window system's change of the
+// active window still sends the splash (the window active before) its
+// deactivation, and a splash freed inside the activation was sent it after
+// it was gone (the program ended with a segmentation fault).
+TEST_F(Windows, TheFirstActivationClosesTheSplashOnceTheActivationIsHandled) {
+  TForm_Splash7::LaunchSplash();
+  ASSERT_TRUE(Splash());
+  TFormZevarinthalMain form(nullptr);
+  form.HandleNeeded();
+  form.Perform(WM_NCACTIVATE, 1, 0);
+  EXPECT_NE(Splash(), nullptr) << "the splash is not freed inside the activation";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Splash() && std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ThxThread::CheckSynchronize(1);
+  }
+  EXPECT_EQ(Splash(), nullptr) << "the loop closes it";
+  TForm_Splash7::CloseSplash();
 }
 
 TEST_F(Windows, FindTopWindowAnswersTheSplashWhileItExistsThenTheMainWindow) {

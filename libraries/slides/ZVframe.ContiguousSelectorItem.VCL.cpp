@@ -8,6 +8,7 @@
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "ZV.IconNames.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 
 namespace zv {
@@ -111,6 +112,11 @@ TFrame_ContiguousSelectorItem::TFrame_ContiguousSelectorItem(IhxContiguousSelect
   SlideSelectorSchedule->OnDragDrop = [this](ThxBaseSelector* Sender, ThxComponent* Source, int X, int Y) {
     if (FFrame) FFrame->DoDragDrop(Sender, Source, X, Y);
   };
+  // The list's thumbnails come through the schedule list's builder: without
+  // it the boxes stayed empty.
+  if (ThxScheduleItemCache* schedule = FFrame ? FFrame->ScheduleList() : nullptr)
+    if (ThxDataSourceSchedule* source = schedule->ScheduleDataSource())
+      SlideSelectorSchedule->SetThumbnailBuilderOwner(source->ThumbnailBuilderOwner());
   if (Parent()) SlideSelectorSchedule->HandleNeeded();
   SlideSelectorSchedule->InitSelector();
   SlideSelectorSchedule->SetScheduleSelector(FFrame ? FFrame->ScheduleList() : nullptr);

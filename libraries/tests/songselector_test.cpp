@@ -15,6 +15,8 @@
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
+#include "HXctrl.HeaderControl.VCL.h"
+#include "HXctrl.SelectorLayout.h"
 #include "HXform.CollectionItemRemoveDlg.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.ProfileDB.h"
@@ -83,6 +85,43 @@ TEST_F(SongSelector, ListsTheSongsByTitleAndNarrowsThemByTheSearch) {
   FSelector->DataSource()->SetSortOrder(soDescending);
   FSelector->RefreshSort();
   test::DrainSelector(*FSelector);
+  EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"Come Thou Fount", u"Be Thou My Vision", u"Amazing Grace"}));
+}
+
+// The list's header row shows its columns' captions (the two hidden ones
+// take no place) and a click on the Title caption turns the sort round.
+TEST_F(SongSelector, TheHeaderShowsTheCaptionsAndAClickOnTitleTurnsTheOrder) {
+  ThxHeaderControl* header = FSelector->ActiveLayout()->HeaderView();
+  ASSERT_NE(header, nullptr) << "a header control shows the columns";
+  EXPECT_TRUE(header->Visible());
+  EXPECT_EQ(header->Top(), 0);
+  EXPECT_EQ(header->Height(), FSelector->ActiveLayout()->HeaderSize());
+  std::vector<std::u16string> shown;
+  for (int i = 0; i < header->Columns().Count(); ++i)
+    if (!header->Columns().Items(i)->Has(hcoHidden)) shown.push_back(header->Columns().Items(i)->Text());
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"Title", u"Author", u"Copyright"}));
+  // The caption is painted: text-coloured pixels within the Title column.
+  const QImage picture = header->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int titleWidth = header->Columns().Items(0)->Width();
+  int dark = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < std::min(titleWidth, picture.width()); ++x)
+      if (qGray(picture.pixel(x, y)) < 100) ++dark;
+  EXPECT_GT(dark, 20) << "the Title caption's letters";
+  // A click on Title sorts by it (the caption takes the arrow); the next
+  // one turns the order round.
+  const auto clickTitle = [&] {
+    const int x = titleWidth / 2, y = header->Height() / 2;
+    header->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(x, y));
+    header->Perform(WM_LBUTTONUP, 0, MakeLParamPoint(x, y));
+    test::DrainSelector(*FSelector);
+  };
+  if (header->SelectedColumn() != 0) clickTitle();
+  ASSERT_EQ(header->SelectedColumn(), 0);
+  std::vector<std::u16string> reversed = Titles();
+  std::reverse(reversed.begin(), reversed.end());
+  clickTitle();
+  EXPECT_EQ(Titles(), reversed);
   EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"Come Thou Fount", u"Be Thou My Vision", u"Amazing Grace"}));
 }
 

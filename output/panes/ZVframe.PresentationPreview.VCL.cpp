@@ -167,7 +167,15 @@ void TFrame_PresentationPreview::InitPreview() {
   win->OnMouseDown = [](ThxControl*, TMouseButton, TShiftState, int, int) {};
   FPresentationWin = win;
   win->Init(dtMain);
-  if (ThxShowController* controller = win->ShowController()) controller->HideFeedIcon = true;
+  win->OnDblClick = [this](ThxPresentationWin*) {
+    if (OnDblClick) OnDblClick();
+  };
+  if (ThxShowController* controller = win->ShowController()) {
+    controller->HideFeedIcon = true;
+    controller->OnSlideChange = [this](ThxShowController&) {
+      if (OnSlideChange) OnSlideChange();
+    };
+  }
   win->SetFocusedControl(FFocusedControl);
   ApplyPlayerMode();
 }

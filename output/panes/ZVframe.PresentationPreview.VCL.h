@@ -20,6 +20,8 @@
 // - Leaving the pane hides the compact bar at the next 10 ms check of the
 //   cursor, unless the bar locks hiding (a drag or its volume popup).
 // - An output size with a side of 0 or less lays out as 640 x 480.
+// - OnSlideChange and OnDblClick are bound to every display control the
+//   pane makes, so a new window keeps them.
 // - Main thread only.
 #pragma once
 
@@ -141,6 +143,10 @@ class TFrame_PresentationPreview : public TFrame_Base {
   // Where the cursor is, in screen coordinates (Qt's cursor unless set:
   // the tests and the probe place it).
   std::function<TPoint()> CursorPos;
+  // The preview's show controller moved to another slide; the picture was
+  // double-clicked.
+  std::function<void()> OnSlideChange;
+  std::function<void()> OnDblClick;
 
   ThxPanel* Panel_Main;
   ThxPanel* Panel_PreviewArea;

@@ -112,6 +112,23 @@ TEST_F(PreviewOutputTest, TheOutputsRendererFeedsThePreviewWhileItIsWanted) {
   EXPECT_FALSE(FedWhileOutputPaints(3));
 }
 
+// A preview made ready before its picture window exists (a panel not yet
+// shown) makes the window and is fed: the first feed is not lost.
+TEST_F(PreviewOutputTest, APreviewShownBeforeItsPictureWindowExistsIsFed) {
+  auto fresh = std::make_unique<TFrame_PreviewOuput>(nullptr);
+  fresh->SetBounds(0, 0, 400, 260);
+  fresh->SetOutputSize(TRect(0, 0, 320, 180));
+  ASSERT_FALSE(fresh->DirectXOutput->HandleAllocated());
+  fresh->SetFrameLiveOutput(Output.get());
+  fresh->SetReady(true);
+  fresh->SetPreviewVisible(true);
+  EXPECT_TRUE(fresh->PreviewSet());
+  fresh->DirectXOutput->FlushBuffers();
+  Renderer().Paint();
+  EXPECT_TRUE(WaitUntil([&] { return fresh->DirectXOutput->HasFrame(); }));
+  fresh.reset();
+}
+
 TEST_F(PreviewOutputTest, AnOutputInitialisedAgainIsFedAgain) {
   Show();
   ASSERT_TRUE(FedAgain());

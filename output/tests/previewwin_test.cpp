@@ -91,6 +91,28 @@ TEST_F(PreviewWinTest, AFrameIsFittedIntoTheWindowKeepingItsAspect) {
   EXPECT_EQ(picture.Pixel(160, 230), 0u);
 }
 
+// Made small and grown later (a panel laid out after its window was made),
+// the window shows the whole frame at its new size: the context's chain
+// follows the window, not only its layout.
+TEST_F(PreviewWinTest, AWindowGrownAfterItWasMadeShowsTheFrameAtItsNewSize) {
+  Win = std::make_unique<ThxPreviewWin>(nullptr);
+  Win->SetBounds(0, 0, 40, 30);
+  Win->HandleNeeded();
+  Windows->Track(Win->PresentPanel());
+  Win->Show();
+  Win->Init();
+  Win->SetBounds(0, 0, 320, 240);
+  test::DrainEvents();
+  auto frame = Solid(160, 90, 0xFFFF0000);
+  ASSERT_TRUE(ShowFrame(*frame));
+  const test::TMemoryPicture picture = Shown();
+  ASSERT_EQ(picture.Width, 320);
+  ASSERT_EQ(picture.Height, 240);
+  EXPECT_EQ(picture.Pixel(160, 120) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(picture.Pixel(300, 40) & 0xFFFFFF, 0xFF0000u) << "the frame's right side is in the picture";
+  EXPECT_EQ(picture.Pixel(160, 10), 0u);
+}
+
 TEST_F(PreviewWinTest, AFlushOrADeviceLossLeavesColourZeroUntilTheNextFrame) {
   auto frame = Solid(64, 48, 0xFF00FF00);
   ASSERT_TRUE(ShowFrame(*frame));

@@ -209,7 +209,8 @@ TEST_F(DemoDataTest, FailedInstallClosesWithCancelAndStaysInProgress) {
   MakeHelper(3);
   OnShown([this](ThxForm_DemoData& Form) { PressInstallAndNote(Form); });
   EXPECT_FALSE(ThxForm_DemoData::CheckForDemoData(true));
-  EXPECT_EQ(FSeen.Result, u"Error installing demo data package.");
+  // The cause the job reported stands below the result.
+  EXPECT_EQ(FSeen.Result, u"Error installing demo data package.\nCould not locate demo data file.");
   EXPECT_EQ(Stored(), ddhsInProgress);
 }
 

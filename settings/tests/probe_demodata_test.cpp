@@ -76,6 +76,7 @@ TEST(ProbeDemoData, InstallShowsProgressAndResult) {
   const test::ProcessResult failed =
       DemoData({"first-check", "--press", "install", "--result", "error", "--job-ms", "200"});
   EXPECT_EQ(test::ProbeValue(failed.out, "result"), "Error installing demo data package.");
+  EXPECT_EQ(test::ProbeValue(failed.out, "cause"), "Could not locate demo data file.");
   EXPECT_EQ(test::ProbeValue(failed.out, "returned"), "false");
   EXPECT_EQ(test::ProbeValue(failed.out, "status"), "in-progress");
 }

@@ -71,6 +71,8 @@ class TScriptedDemoHelper : public IhxDemoDownloadHelper,
 
   std::shared_ptr<TGate> Gate;
   int StepMs = 0;
+  // The last message of a failed job, as the real helper reports its cause.
+  std::u16string FailureMessage = u"Could not locate demo data file.";
   std::atomic<int> InstallJobs{0};
   std::atomic<int> RemoveJobs{0};
   std::atomic<bool> Running{false};
@@ -94,6 +96,10 @@ class TScriptedDemoHelper : public IhxDemoDownloadHelper,
       Deliver(&IhxDemoDownloadHelper::OnProgress);
     }
     Wait();
+    if (FErrorCode > 0) {
+      std::lock_guard lock(FMsgLock);
+      FProgressMsg = FailureMessage;
+    }
     FError = FErrorCode;
     if (FErrorCode <= 0) SetStatus(IsInstall ? ddhsInstalled : ddhsNotInstalled, NowSafe());
     Running = false;

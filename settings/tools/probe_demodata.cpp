@@ -7,7 +7,7 @@
 //       in-progress, stored with a reminder date N days ago (default 0)
 //       in FILE (default: a Packages.db in a scratch folder). Prints the
 //       warning boxes, "shown:", the texts and "remind_visible:", each
-//       "progress:" line, "result:", "wait_cpu_ms:" (the main thread's
+//       "progress:" line, "result:" (and "cause:" after a failure), "wait_cpu_ms:" (the main thread's
 //       CPU time while it waited for the job, MS long, default 2000),
 //       "returned:" and the stored "status:". --press install closes the
 //       dialog once the job is done.
@@ -128,7 +128,11 @@ int DemoData(const Args& args) {
         const double start = ThreadCpuMs();
         Form.Button_InstallRemoveClick();
         waitCpu = ThreadCpuMs() - start;
-        std::printf("result: %s\n", Utf8(Form.Label_Progress->Caption()).c_str());
+        // The result's line, then the cause the dialog names below it.
+        const std::string caption = Utf8(Form.Label_Progress->Caption());
+        const size_t line = caption.find('\n');
+        std::printf("result: %s\n", caption.substr(0, line).c_str());
+        if (line != std::string::npos) std::printf("cause: %s\n", caption.substr(line + 1).c_str());
       }
       Form.Button_CancelCloseClick();
     };

@@ -158,6 +158,18 @@ TEST_F(DemoProbeTest, AProfileLockedElsewhereEndsWithError3) {
   EXPECT_TRUE(Images().empty());
 }
 
+// Offline, without a package of its own (the server's port is closed): the
+// job fails with error 1 and its message says why the file is missing.
+TEST_F(DemoProbeTest, AMissingPackageNamesWhyItCouldNotBeFetched) {
+  MakeProfile();
+  const test::ProcessResult r = Run({"install", "--server", "http://127.0.0.1:9/"});
+  EXPECT_EQ(ProbeValue(r.out, "error"), "1") << r.out;
+  EXPECT_EQ(ProbeValue(r.out, "message"),
+            "Could not locate demo data file. The download failed: Unable to connect to server.")
+      << r.out;
+  EXPECT_EQ(ProbeValue(r.out, "songs"), "0");
+}
+
 TEST_F(DemoProbeTest, AnAbortEndsWithTheDoneEventAndNothingHalfInstalled) {
   MakeProfile();
   test::WriteBytes(Resources + "Images/demo-1.jpg", "the user's own picture\n");

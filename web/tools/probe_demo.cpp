@@ -37,7 +37,8 @@ extern char** environ;
 namespace zv::probe {
 namespace {
 
-constexpr char kUsage[] = "demo HOME install|remove [--package FILE] [--abort-at PCT] [--lock-elsewhere]";
+constexpr char kUsage[] =
+    "demo HOME install|remove [--package FILE] [--server URL] [--abort-at PCT] [--lock-elsewhere]";
 constexpr char kProfile[] = "demo";
 // How long another process holds the profile: past the job's 2000 ms wait.
 constexpr char kElsewhereHoldSeconds[] = "5";
@@ -126,6 +127,9 @@ long long Count(const std::string& File, const char16_t* Query) {
 int Demo(const Args& In) {
   Args a = In;
   const std::string package = TakeOption(a, "--package");
+  // The web resources' address the package is fetched from (none given and
+  // no package: the server is not known, as after an offline start).
+  const std::string server = TakeOption(a, "--server");
   const std::string abort_text = TakeOption(a, "--abort-at");
   const bool elsewhere = TakeFlag(a, "--lock-elsewhere");
   NeedArgs(a, 2, kUsage);
@@ -169,6 +173,7 @@ int Demo(const Args& In) {
     // loopback port and keeps the file as it is.
     SetWebResourceBaseURL("http://127.0.0.1:9/");
   }
+  if (!server.empty()) SetWebResourceBaseURL(server);
   // The program holds its use lock while it runs; another program holding
   // the profile exclusively would have kept it from taking one.
   std::unique_ptr<TLockElsewhere> other;
