@@ -14,22 +14,21 @@
 #include "HX.AdvEditTextUtils.h"
 #include "HX.DPIHelper.h"
 #include "HX.SysUtils.h"
-#include "polygon_wrap_json.h"
 #include "probe_text.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace {
 
-// Polygon files in the tests' JSON form, unless a real loader is registered.
-zv::IhxPolygonWrapPtr LoadTestPolygon(const std::string& file) {
-  static const bool registered = [] {
-    zv::RegisterPolygonWrapFileLoader([](const std::string& name) -> zv::IhxPolygonWrapPtr {
-      return zv::formattest::TJsonPolygonWrap::FromFile(name);
-    });
-    return true;
-  }();
-  (void)registered;
-  return zv::LoadPolygonWrapFromFile(file);
+// A polygon file read by the loader the program registers at start-up (the
+// shapes layer's), in the program as its entry starts it.
+zv::IhxPolygonWrapPtr LoadPolygon(const std::string& file, std::unique_ptr<zv::probe::TProgram>& program) {
+  if (!program) program = std::make_unique<zv::probe::TProgram>();
+  try {
+    return zv::LoadPolygonWrapFromFile(file);
+  } catch (const zv::Exception& e) {
+    throw zv::probe::Error(e.what());
+  }
 }
 
 
@@ -109,7 +108,8 @@ int LinesCommand(const Args& args) {
     for (int32_t p = 0; p < text->ParagraphCount(); ++p)
       text->Paragraph(p).ParagraphAttributes().SetAlignment(AlignmentOf(align));
   const std::string polygon = Option(args, 3, "--polygon", "");
-  if (!polygon.empty()) dims.PolygonWrap = LoadTestPolygon(polygon);
+  std::unique_ptr<probe::TProgram> program;
+  if (!polygon.empty()) dims.PolygonWrap = LoadPolygon(polygon, program);
   dims.VAlignPoly = VAlignOf(Option(args, 3, "--valign", "top"));
   auto formatter = NewFormatter(args, 3);
   formatter->Format(*text, dims);
@@ -154,7 +154,8 @@ int FillCommand(const Args& args) {
   ThxFormatElementTargetDims dims;
   dims.Size = TaeSizeF{probe::ToFloat(args[1], "WIDTH"), probe::ToFloat(args[2], "HEIGHT")};
   const std::string polygon = Option(args, 5, "--polygon", "");
-  if (!polygon.empty()) dims.PolygonWrap = LoadTestPolygon(polygon);
+  std::unique_ptr<probe::TProgram> program;
+  if (!polygon.empty()) dims.PolygonWrap = LoadPolygon(polygon, program);
   auto formatter = NewFormatter(args, 5);
   const std::string scroll = Option(args, 5, "--scroll", "none");
   if (scroll == "ifneeded")
