@@ -25,50 +25,26 @@
 #include <memory>
 #include <string>
 
-#include "HX.AdvEditStartup.h"
 #include "HX.Canvas.h"
 #include "HX.CodePages.h"
-#include "HX.ControlsStartup.h"
 #include "HX.SysUtils.h"
 #include "HX.FileDialogs.h"
 #include "HX.RichEditConverters.h"
 #include "HXctrl.RichEdit.VCL.h"
-#include "richedit_support.h"
+#include "probe_rich_edit.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 using namespace zv;
 using zv::probe::Args;
 
 namespace {
 
-class TRichProbeApp {
- public:
-  TRichProbeApp() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ThxControlsStartup::PrepareQtApplication();
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-    FStartup = std::make_unique<ThxControlsStartup>();
-    InitTextEngine();
-  }
-  ~TRichProbeApp() {
-    DoneTextEngine();
-    FStartup.reset();
-    FApp.reset();
-  }
+// Each command runs in the program as its entry starts it (tools/probe):
+// its controls, text engine and converters are the program's.
+using probe::MakeRichEdit;
 
- private:
-  int FArgc = 1;
-  char FName[17] = "zvprobe-richedit";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-  std::unique_ptr<ThxControlsStartup> FStartup;
-};
-
-void Drain() {
-  for (int i = 0; i < 8; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-using richtest::MakeEdit;
+void Drain() { probe::DrainEvents(); }
 
 struct TKeyName {
   const char* Name;
@@ -175,9 +151,9 @@ int RichEdit(const Args& args) {
   }
   const std::u16string rtf = ReadRtfArgument(args[0]);
 
-  TRichProbeApp app;
+  probe::TProgram program;
   std::unique_ptr<probe::ScratchFolder> spelling;
-  auto edit = MakeEdit(w, h);
+  auto edit = MakeRichEdit(w, h);
   edit->SetRenderWithGDI(!agg);
   if (wysiwyg) {
     edit->TextFormatter().SetFormatMode(TaeFormatMode::fmWYSIWYG);
@@ -240,8 +216,8 @@ int File(const Args& args) {
   probe::NeedArgs(args, 2, usage);
   const std::string& mode = args[0];
   if (mode != "load" && mode != "save") throw probe::Error(std::string("usage: ") + usage);
-  TRichProbeApp app;
-  auto edit = MakeEdit(400, 300);
+  probe::TProgram program;
+  auto edit = MakeRichEdit(400, 300);
   const bool loaded = edit->LoadFromFile(args[1]);
   std::printf("loaded: %d\n", loaded ? 1 : 0);
   std::printf("mode: %s\n", edit->LastLoadMode().empty() ? "none" : edit->LastLoadMode().c_str());
@@ -276,8 +252,8 @@ int Import(const Args& args) {
   }
   if (hive.empty()) throw probe::Error(std::string("usage: ") + usage);
   setenv("ZV_COMMON_APPDATA", hive.c_str(), 1);
-  TRichProbeApp app;
-  auto edit = MakeEdit(400, 300);
+  probe::TProgram program;
+  auto edit = MakeRichEdit(400, 300);
   ThxRichEditConverters converters;
   const auto entries = SplitFileFilter(converters.OpenDialogFilter());
   std::printf("filters: %d\n", static_cast<int>(entries.size()));
