@@ -15,6 +15,7 @@
 #include "HX.Screens.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -23,15 +24,10 @@ namespace zv::probe {
 
 TProbeApp::TProbeApp(const char* Platform) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", Platform, 1);
-  ThxControlsStartup::PrepareQtApplication();
-  FApp = std::make_unique<QApplication>(FArgc, FArgv);
-  FStartup = std::make_unique<ThxControlsStartup>();
+  FProgram = std::make_unique<TProgram>();
 }
 
-TProbeApp::~TProbeApp() {
-  FStartup.reset();
-  FApp.reset();
-}
+TProbeApp::~TProbeApp() = default;
 
 int TimeoutOnlyArgs(const std::vector<std::string>& Args) {
   int timeout = 10000;
