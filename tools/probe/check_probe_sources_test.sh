@@ -3,7 +3,8 @@
 # and each planted fault fails it naming the file: an include of a tests/
 # folder, of a *_support.h and of test_support from a tools/ folder; a
 # probe built with a source or an include folder of a tests/ folder, or
-# linked with a test library.
+# linked with a test library. With a list of what probes still take, what
+# it lists passes and a fault it does not list still fails.
 set -u
 check=${1:?usage: check_probe_sources_test.sh CHECK_SCRIPT}
 root=$(mktemp -d)
@@ -51,5 +52,30 @@ t=$(tree test-library); echo "zvprobe-lib zvprobe-lib links zv_lib_test_host" >>
 expect fail test-library "$t" "$t/manifest.txt"
 t=$(tree gtest); echo "zvprobe-lib zv_helpers links GTest::gtest" >> "$t/manifest.txt"
 expect fail gtest "$t" "$t/manifest.txt"
+
+# A tree with a probe still on test support, listed as it stands.
+remaining_tree() {
+  local t
+  t=$(tree "$1")
+  echo '#include "../tests/double.h"' >> "$t/lib/tools/probe_lib.cpp"
+  printf 'zvprobe-lib zvprobe-lib links zv_lib_test_host\nzvprobe-lib zv_lib_test_host source %s/lib/tests/double.cpp\nzvprobe-lib zvprobe-lib include %s/lib/tests\n' \
+    "$t" "$t" >> "$t/manifest.txt"
+  printf '# what is left\nzvprobe-lib zv_lib_test_host lib/tests lib/tools/probe_lib.cpp:../tests/double.h -- still on the double\n' \
+    > "$t/remaining.txt"
+  echo "$t"
+}
+t=$(remaining_tree listed); expect pass listed "$t" "$t/manifest.txt $t/remaining.txt"
+t=$(remaining_tree listed-default); mkdir -p "$t/tools/probe"; mv "$t/remaining.txt" "$t/tools/probe/probe_sources_remaining.txt"
+expect pass listed-default "$t" "$t/manifest.txt"
+t=$(remaining_tree unlisted-header); echo '#include "../tests/other.h"' >> "$t/lib/tools/probe_lib.cpp"
+expect fail unlisted-header "$t" "$t/manifest.txt $t/remaining.txt"
+t=$(remaining_tree unlisted-file); echo '#include "../tests/double.h"' > "$t/lib/tools/probe_lib.h"
+expect fail unlisted-file "$t" "$t/manifest.txt $t/remaining.txt"
+t=$(remaining_tree unlisted-library); echo "zvprobe-lib zvprobe-lib links zv_other_test_host" >> "$t/manifest.txt"
+expect fail unlisted-library "$t" "$t/manifest.txt $t/remaining.txt"
+t=$(remaining_tree unlisted-folder); echo "zvprobe-lib zvprobe-lib include $t/other/tests" >> "$t/manifest.txt"
+expect fail unlisted-folder "$t" "$t/manifest.txt $t/remaining.txt"
+t=$(remaining_tree unlisted-probe); echo "zvprobe-other zvprobe-other links zv_lib_test_host" >> "$t/manifest.txt"
+expect fail unlisted-probe "$t" "$t/manifest.txt $t/remaining.txt"
 
 [ $failures -eq 0 ]
