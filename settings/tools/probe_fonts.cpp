@@ -66,6 +66,7 @@
 #include "ZVframe.TransitionSelector.VCL.h"
 #include "options_host.h"
 #include "probe_settings_services.h"
+#include "zvprobe_x.h"
 
 namespace zv {
 namespace {
@@ -167,6 +168,12 @@ void PrintControls(ThxWinControl* Root) {
   for (ThxControl* c : controls)
     std::cout << Utf8(c->Name()) << ": " << ValueOf(c) << " " << (EffectivelyEnabled(c) ? "enabled" : "disabled")
               << " " << (c->Visible() ? "visible" : "hidden") << "\n";
+}
+
+// What the X server shows of each open popup, in the order they opened.
+void PrintXPopups(const std::vector<ThxPopupContainer*>& Open) {
+  for (size_t n = 0; n < Open.size(); ++n)
+    probe::PrintXWindow("popup " + std::to_string(n + 1) + " x_window", Open[n]->MainPanel()->Widget());
 }
 
 // A shown window with a button for a popup to drop down under.
@@ -308,6 +315,7 @@ int FontPopup(const Args& args) {
     QTimer::singleShot(200, [&] {
       const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
       std::cout << "popups open: " << open.size() << "\n";
+      PrintXPopups(open);
       ThxPopupContainer::ClosePopup(popup->Panel_Main);
     });
     const TModalResult result = PopupFrame(&host, popup.get(), anchor);
@@ -377,6 +385,7 @@ int Transition(const Args& args) {
       QTimer::singleShot(200, [&] {
         const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
         std::cout << "popups open: " << open.size() << "\n";
+        PrintXPopups(open);
         if (open.size() == 2)
           if (auto* picker = dynamic_cast<TFrame_TransitionSelector*>(open.back()->MainPanel()->Owner())) {
             // The first transition that is not the slide's own: the

@@ -64,6 +64,7 @@
 #include "remote_ui_env.h"
 #include "scripted_dialogs.h"
 #include "zvprobe.h"
+#include "zvprobe_x.h"
 
 namespace zv::probe {
 namespace {
@@ -309,11 +310,11 @@ class TPopupScript {
       Need(L, 3);
       const std::string row = L[2];
       QTimer::singleShot(0, [this, row] {
-        std::cout << "midi-popup: " << (FPopup.MidiPopupShown() ? "shown" : "hidden") << "\n";
+        PrintMidiPopup();
         Hover(RowOf(row).Panel_Main);
       });
       Hover(FPopup.Button_Midi);
-      std::cout << "midi-popup: " << (FPopup.MidiPopupShown() ? "shown" : "hidden") << "\n";
+      PrintMidiPopup();
     } else if (L[1] == "watch") {
       // For a real pointer (xdotool): where the MIDI button and device row
       // N are, then wait until the MIDI drop-down has opened and closed.
@@ -332,12 +333,14 @@ class TPopupScript {
         if (!announced && FPopup.MidiPopupShown()) {
           announced = true;
           std::cout << "midi-popup: shown" << std::endl;
+          PrintXMidiPopup();
         }
       });
       poll.start();
       PumpUntil([&] { return announced && !FPopup.MidiPopupShown(); }, 20000);
       std::cout << "midi-popup: " << (announced ? (FPopup.MidiPopupShown() ? "open" : "closed") : "never shown")
                 << std::endl;
+      PrintXMidiPopup();
     } else {
       throw Error("unknown line \"" + Rest(L, 0) + "\"");
     }
@@ -352,6 +355,16 @@ class TPopupScript {
       if (row->Panel_Main != Control) row->Panel_Main->Perform(CM_MOUSELEAVE);
     Control->Perform(CM_MOUSEENTER);
     if (auto* button = dynamic_cast<ThxCustomButtonBase*>(static_cast<ThxControl*>(Control))) button->UpdateHotState();
+  }
+
+  // Whether the MIDI drop-down is shown, and what the X server shows of it.
+  void PrintMidiPopup() {
+    std::cout << "midi-popup: " << (FPopup.MidiPopupShown() ? "shown" : "hidden") << "\n";
+    PrintXMidiPopup();
+  }
+  void PrintXMidiPopup() {
+    if (TFrame_PopupMidiControls* midi = FPopup.MidiPopup())
+      if (midi->Panel_Main) probe::PrintXWindow("midi-popup x_window", midi->Panel_Main->Widget());
   }
 
   test::RemoteUIEnv& FEnv;
@@ -385,6 +398,7 @@ int RemotePopup(const Args& args) {
     try {
       script.Run(lines);
       script.Print();
+      probe::PrintXWindow("x_window", popup.Panel_Main->Widget());
       SaveWidget(popup.Panel_Main->Widget(), out);
     } catch (const std::exception& E) {
       failed = 1;
