@@ -33,7 +33,6 @@
 #include "HX.WordWrapUtils.ICU.h"
 #include "HX.WordWrapUtils.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
-#include "probe_bible.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"
@@ -42,7 +41,6 @@ namespace zv {
 namespace {
 
 using C = ThxBibleConnections;
-using probe::IntIn;
 
 std::u16string GClipboardText;
 
@@ -99,7 +97,7 @@ class TScriptureProbe {
     ThxDataSourceScripture& source = *FSelector->DataSourceScripture();
     if (command == "type") {
       const size_t space = rest.find(' ');
-      const int cell = IntIn(rest.substr(0, space), "cell", 1, 7);
+      const int cell = probe::ToIntIn(rest.substr(0, space), "cell", 1, 7);
       if (cell % 2 == 0)
         throw probe::Error("cell " + std::to_string(cell) + " is a separator (cells are 1, 3, 5, 7)");
       std::u16string text = Utf8ToUtf16(space == std::string::npos ? "" : rest.substr(space + 1));
@@ -116,7 +114,7 @@ class TScriptureProbe {
         for (std::string ref; std::getline(refs, ref, ',');) SelectReference(Trim(ref), first);
       }
     } else if (command == "switch") {
-      FSelector->SetLibraryID(IntIn(rest, "translation", 0, 127));
+      FSelector->SetLibraryID(probe::ToIntIn(rest, "translation", 0, 127));
       FSelector->RefreshData();
     } else if (command == "copy") {
       FSelector->CopyScriptureToClipboard();
@@ -159,8 +157,8 @@ class TScriptureProbe {
     const size_t colon = Ref.rfind(':'), dash = Ref.find('-', colon == std::string::npos ? 0 : colon);
     if (colon == std::string::npos) throw probe::Error("REF is \"Book C:V[-T]\"");
     const std::string head = Ref.substr(0, colon + 1);
-    const int from = IntIn(Ref.substr(colon + 1, dash - colon - 1), "verse", 1, 255);
-    const int to = dash == std::string::npos ? from : IntIn(Ref.substr(dash + 1), "through-verse", from, 255);
+    const int from = probe::ToIntIn(Ref.substr(colon + 1, dash - colon - 1), "verse", 1, 255);
+    const int to = dash == std::string::npos ? from : probe::ToIntIn(Ref.substr(dash + 1), "through-verse", from, 255);
     for (int v = from; v <= to; ++v) {
       const int index = Find(head + std::to_string(v));
       if (First) FSelector->SetSelectedIndex(index);
