@@ -146,36 +146,6 @@ struct ThxTestMonitor {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 std::vector<ThxTestMonitor> ParseTestMonitors(const std::string& Text);
-// The outputs present their frames into their X windows, and are stacked
-// there, through the X server's window system, registered for the scope's
-// life; without one (Qt's offscreen platform, or no server) their frames
-// reach no window, which is logged.
-class TzvOutputWindowSystem {
- public:
-  TzvOutputWindowSystem();
-  ~TzvOutputWindowSystem();
-  TzvOutputWindowSystem(const TzvOutputWindowSystem&) = delete;
-  TzvOutputWindowSystem& operator=(const TzvOutputWindowSystem&) = delete;
-
- private:
-  std::shared_ptr<platform::ThxX11WindowSystem> FSystem;
-};
-
-// The cloud controller lives from before the main window until after it:
-// its variables are saved and its libraries closed at the end.
-class TzvCloudControllerScope {
- public:
-  TzvCloudControllerScope();
-  ~TzvCloudControllerScope();
-  TzvCloudControllerScope(const TzvCloudControllerScope&) = delete;
-  TzvCloudControllerScope& operator=(const TzvCloudControllerScope&) = delete;
-};
-
-// The screen list of ZV_TEST_MONITORS for the program's run (and the probes
-// that run it); null when the variable is unset, or (with a line on
-// standard error) not of that form.
-std::unique_ptr<ThxScreensOverride> TestMonitorsOverride();
-
 // The program's data folder (pictures, icons, glyphs): ZV_DATA_DIR when set,
 // else the one the program was built with.
 std::string ProgramDataFolder();

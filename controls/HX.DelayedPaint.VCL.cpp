@@ -8,6 +8,7 @@
 
 #include "HX.WinUtils.VCL.h"
 #include "HXctrl.Controls.VCL.h"
+#include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
 
 namespace zv {
@@ -46,6 +47,8 @@ void OfferQuickPaint(ThxControl* Control) {
 
 uint16_t ControlRedrawFlags(ThxControl* Control) {
   if (auto* custom = dynamic_cast<ThxCustomControl*>(Control)) return custom->GetRedrawFlags();
+  // A panel's own flags (a captioned one repaints whole: its caption is centred).
+  if (auto* panel = dynamic_cast<ThxCustomPanel*>(Control)) return panel->GetRedrawFlags();
   if (auto* box = dynamic_cast<ThxScrollBox*>(Control)) return box->GetRedrawFlags();
   auto* client = dynamic_cast<IhxRedrawFlags*>(Control);
   return client ? client->GetRedrawFlags() : 0;

@@ -18,7 +18,7 @@
 // would repaint the whole tree). PaintControl paints what waits at once.
 //
 // Redraw flags come only from the controls (the own control base, the
-// scroll box, and any control that implements IhxRedrawFlags, such as the
+// panels, the scroll box, and any control that implements IhxRedrawFlags, such as the
 // edit); there are no window-style bits that could add to them. Controls without a handle, and
 // controls made during the change (no snapshot entry), are left to normal
 // painting. Main thread only; the painter must not outlive the controls it

@@ -1,5 +1,6 @@
 // Each overlay layer of an output, judged by the pixels of the golive
-// probe's frames of the main window offscreen on a fixture profile: the
+// probe's frames (read from an X server of the test's own, two monitors
+// wide) of the main window on a fixture profile: the
 // nursery box, the message ticker, a message with a clock token and the
 // fold-back output's clock tag. A layer shows its box with the glyphs of
 // its text in it (a box of one colour fails) and changes nothing outside
@@ -14,6 +15,7 @@
 
 #include "alert_pixels.h"
 #include "probe_fixture.h"
+#include "xvfb.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -36,6 +38,10 @@ QImage Picture(const std::string& File) {
 }
 
 TEST(AlertLayers, EachLayerShowsItsTextInItsBoxAndNothingElseChanges) {
+  // The probe reads an output's frame from the X server, as a user sees it.
+  test::XvfbServer x({}, "3840x1080x24");
+  if (!x.Ok()) GTEST_SKIP() << "no Xvfb";
+  const test::ScopedEnv display("DISPLAY", x.Display()), platform("QT_QPA_PLATFORM", "xcb");
   test::TempDir home;
   const std::string root = home.path();
   for (const char* sub : {"common", "shared", "runtime"}) std::filesystem::create_directories(root + "/" + sub);

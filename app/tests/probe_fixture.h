@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "zv_test_support.h"
+#include "zv_xvfb.h"
 
 namespace zv::test {
 
@@ -63,6 +65,16 @@ class FixtureHomeTest : public ::testing::Test {
     return RunProbe("zvprobe-app", {Command, Home, "Test", file});
   }
 
+  // The same on an X server of the test's own (made at the first call), as
+  // the program runs: its outputs present their frames there and take
+  // what goes live (offscreen their frames show nowhere).
+  ProcessResult RunOnX(const std::string& Command, const std::string& Script) {
+    if (!FServer) FServer = std::make_unique<XvfbServer>(std::vector<std::string>{}, "1920x1080x24");
+    if (!FServer->Ok()) return {-1, "", "no Xvfb"};
+    const ScopedEnv display("DISPLAY", FServer->Display()), platform("QT_QPA_PLATFORM", "xcb");
+    return Run(Command, Script);
+  }
+
   TempDir Dir;
   const std::string Home = Dir.file("home");
   // What the fixture probe printed (its "data: " line names the library folder).
@@ -72,6 +84,7 @@ class FixtureHomeTest : public ::testing::Test {
 
  private:
   int FRuns = 0;
+  std::unique_ptr<XvfbServer> FServer;
 };
 
 }  // namespace zv::test

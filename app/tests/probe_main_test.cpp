@@ -1,6 +1,7 @@
 // The probe's keys, remote and main commands on a fixture home (a profile
 // with two songs and a schedule of them): key routing and the go-live
-// context, the remote commands and what the delegate is told, the outputs
+// context, the remote commands and what the program's remote delegate tells
+// its clients (the probe is one of them, as a device's connection is), the outputs
 // on restore, the output chooser, the options window's reset and the
 // report exports, and the action table with the menus against its golden
 // text.
@@ -165,9 +166,11 @@ TEST_F(MainProbe, TheRemoteCursorStaysWithinTheItemsAndAStaleLiveRecordFails) {
                                                   "RemoteGotoScheduleNo 1\n"
                                                   "RemoteGotoSlideNo 1\n"
                                                   "RemoteGetSlideInfo live live 0\n"
+                                                  "ask-info schedule 1 0\n"
                                                   "RemoteGotoScheduleNo 2\n"
                                                   "RemoteGotoSlideNo 1\n"
-                                                  "RemoteGetSlideInfo live 1 0\n");
+                                                  "RemoteGetSlideInfo live 1 0\n"
+                                                  "ask-info live 1 0\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
   // Selecting the second item previews it, which puts the cursor there.
   // Up to the first item, then to 0 (unset); the next call starts again
@@ -182,37 +185,40 @@ TEST_F(MainProbe, TheRemoteCursorStaysWithinTheItemsAndAStaleLiveRecordFails) {
   EXPECT_TRUE(Has(ReportAfter(r.out, "RemoteGotoSlideNo 0"), "live_pres: 0")) << r.out;
   const std::string info = ReportAfter(r.out, "RemoteGetSlideInfo live live 0");
   EXPECT_TRUE(Has(info, "result: ok")) << info;
-  EXPECT_NE(info.find("call: UpdateSlideInfo 1 0 title=\"Morning\""), std::string::npos) << info;
+  // A device that asks for the schedule's item is told its text.
+  const std::string asked = ReportAfter(r.out, "ask-info schedule 1 0");
+  EXPECT_NE(asked.find("call: UpdateSlideInfo 1 0 title=\"Morning\""), std::string::npos) << asked;
   const std::string stale = ReportAfter(r.out, "RemoteGetSlideInfo live 1 0");
   EXPECT_TRUE(Has(stale, "result: failed")) << stale;
-  EXPECT_TRUE(Has(stale, "call: SlideInfoError 1 0")) << stale;
+  // The request is dropped: the device is told nothing for the stale record.
+  const std::string staleAsked = ReportAfter(r.out, "ask-info live 1 0");
+  EXPECT_EQ(staleAsked.find("call: UpdateSlideInfo"), std::string::npos) << staleAsked;
 }
 
-TEST_F(MainProbe, AHugeRemotePictureIsMadeAtMostAtTheOutputSize) {
+// A device that asks for a schedule row's picture gets one, at most at the
+// output's size (what the main window hands the delegate is checked in
+// main_remote_pictures_test.cpp).
+TEST_F(MainProbe, ADeviceGetsTheScheduleRowsPicturesAtMostAtTheOutputSize) {
   const test::ProcessResult r = Run("remote", "schedule " + Schedule +
                                                   "\n"
-                                                  "wait-image schedule 100000 100000 0 2\n"
-                                                  "wait-image schedule 0 0 0 1\n");
+                                                  "wait-image schedule 2 0\n"
+                                                  "wait-image schedule 1 0\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
-  const std::string huge = ReportAfter(r.out, "wait-image schedule 100000 100000 0 2");
-  const size_t at = huge.find("output: ");
-  ASSERT_NE(at, std::string::npos) << huge;
-  const std::string size = huge.substr(at + 8, huge.find('\n', at) - at - 8);
-  EXPECT_NE(huge.find("call: UpdateSlideImage schedule 2 0 " + size + "\n"), std::string::npos) << huge;
-  // Each picture the main window hands on is at most the output's size.
-  for (const std::string& line : {huge, ReportAfter(r.out, "wait-image schedule 0 0 0 1")}) {
-    std::istringstream calls(line);
-    for (std::string call; std::getline(calls, call);) {
-      if (call.rfind("call: UpdateSlideImage", 0) != 0) continue;
-      int w = 0, h = 0;
-      ASSERT_EQ(std::sscanf(call.substr(call.rfind(' ') + 1).c_str(), "%dx%d", &w, &h), 2) << call;
-      EXPECT_LE(w, 800) << call;
-      EXPECT_LE(h, 800) << call;
-    }
-  }
-  EXPECT_NE(ReportAfter(r.out, "wait-image schedule 0 0 0 1").find("call: UpdateSlideImage schedule 1 0 " + size),
-            std::string::npos)
+  int outputWidth = 0, outputHeight = 0;
+  ASSERT_EQ(std::sscanf(test::ProbeValue(r.out, "output").c_str(), "%dx%d", &outputWidth, &outputHeight), 2)
       << r.out;
+  for (const char* row : {"2", "1"}) {
+    const std::string report = ReportAfter(r.out, std::string("wait-image schedule ") + row + " 0");
+    const std::string prefix = std::string("call: UpdateSlideImage schedule ") + row + " 0 ";
+    const size_t at = report.find(prefix);
+    ASSERT_NE(at, std::string::npos) << report;
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(report.c_str() + at + prefix.size(), "%dx%d", &w, &h), 2) << report;
+    EXPECT_GT(w, 0) << report;
+    EXPECT_LE(w, outputWidth) << report;
+    EXPECT_GT(h, 0) << report;
+    EXPECT_LE(h, outputHeight) << report;
+  }
 }
 
 TEST_F(MainProbe, SwitchingRemoteControlOnMakesTheDelegateActiveAndShowsTheIcon) {
@@ -298,24 +304,6 @@ TEST_F(MainProbe, TheActionTableAndTheMenusEqualTheGoldenText) {
   std::stringstream expected;
   expected << "> actions\n" << golden.rdbuf();
   EXPECT_EQ(r.out, expected.str());
-}
-
-
-TEST_F(MainProbe, TheSharedLiveWindowPaintsTheLivePresentationForTheClients) {
-  // Asked as a client asks, again and again: the first request is queued
-  // and built on the shared window's thread, which hands the picture on
-  // itself (no size of its own); later ones are answered at once.
-  std::string script = "schedule " + Schedule + "\nselect 1\nenter\n";
-  for (int i = 0; i < 25; ++i) script += "RemoteGetSlideImageByRowID live 0 0 0 1\n";
-  const test::ProcessResult r = Run("remote", script);
-  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
-  EXPECT_EQ(ReportAfter(r.out, "RemoteGetSlideImageByRowID live 0 0 0 1", 1).find("call: UpdateSlideImage live 1 0 8"),
-            std::string::npos)
-      << "nothing is made before the request";
-  EXPECT_NE(r.out.find("call: UpdateSlideImage live 1 0 0x0\n"), std::string::npos) << r.out;
-  EXPECT_NE(ReportAfter(r.out, "RemoteGetSlideImageByRowID live 0 0 0 1", 25).find("call: UpdateSlideImage live 1 0 "),
-            std::string::npos)
-      << r.out;
 }
 
 }  // namespace

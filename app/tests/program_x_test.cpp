@@ -823,7 +823,8 @@ TEST_F(ProgramX, ANewUsersSecondSlidePickedInThePreviewGoesLiveWithPageDown) {
   // (the program is not given it: the user builds one).
   const std::string shown = FHome.file("shown.png"), painted = FHome.file("painted.png");
   const std::string script = FHome.file("golive.txt");
-  std::ofstream(script) << "schedule " << FSchedule << "\nselect 2\nenter\nslide 2\nframe live " << painted << "\n";
+  std::ofstream(script) << "outputs on\nschedule " << FSchedule << "\nselect 2\nenter\nslide 2\nframe live "
+                        << painted << "\n";
   const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   ASSERT_NE(r.out.rfind(" \"second-song\" 2 "), std::string::npos) << r.out;

@@ -2,13 +2,14 @@
 // states, recent-schedule captions, tree drops, the media filter) and the
 // resources probe on a fixture home with three songs.
 #include <gtest/gtest.h>
-#include <QImage>
 
+#include <QImage>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bible_writer.h"
 #include "main.h"
 #include "probe_fixture.h"
 #include "zv_test_support.h"
@@ -402,10 +403,23 @@ class BibleProbe : public test::FixtureHomeTest {
  protected:
   void SetUp() override {
     std::ofstream(Dir.file("Grace.rtf")) << "{\\rtf1\\ansi Grace first line\\par}";
+    // Small translations: Genesis 1 and John 1 to 3.
+    test::WriteBible(Dir.file("b1.zvb"), test::SmallBible(1, "B1"));
+    test::WriteBible(Dir.file("b2.zvb"), test::SmallBible(2, "B2"));
+    // Its books claim chapters but hold no verses: a load finds no passage.
+    test::TBibleFile broken = test::SmallBible(3, "BAD");
+    broken.BreakZlibOfFirstBook = true;
+    for (test::TBibleBook& book : broken.Books) {
+      book.Chapters0 = int(book.Chapters.size());
+      book.Chapters.clear();
+    }
+    test::WriteBible(Dir.file("bad.zvb"), broken);
     MakeFixture({Dir.file("Grace.rtf")},
-                {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--bibles", "2", "--broken-bible"});
+                {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--bible",
+                 Dir.file("b1.zvb"), Dir.file("b2.zvb"), Dir.file("bad.zvb")});
   }
-  test::ProcessResult Run(const std::string& Script) { return FixtureHomeTest::Run("resources", Script); }
+  // On X: the live output takes what goes live there.
+  test::ProcessResult Run(const std::string& Script) { return FixtureHomeTest::RunOnX("resources", Script); }
 };
 
 std::string LiveLine(const std::string& Report) {

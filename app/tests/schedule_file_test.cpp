@@ -18,6 +18,7 @@
 #include "app_env.h"
 #include "main.h"
 #include "zv_test_support.h"
+#include "zv_xvfb.h"
 
 namespace zv {
 namespace {
@@ -157,6 +158,14 @@ class ScheduleUiProbe : public ::testing::Test {
     std::ofstream(FDir.file("script.txt")) << Script;
     return test::RunProbe("zvprobe-app", {"schedule-ui", FDir.file("home"), "Test", FDir.file("script.txt")});
   }
+  // The same on an X server of the test's own, where the window takes the
+  // focus as the program's does (the layout follows where the focus is).
+  test::ProcessResult RunOnX(const std::string& Script) {
+    test::XvfbServer x({}, "1920x1080x24");
+    if (!x.Ok()) return {-1, "", "no Xvfb"};
+    const test::ScopedEnv display("DISPLAY", x.Display()), platform("QT_QPA_PLATFORM", "xcb");
+    return Run(Script);
+  }
   std::string File(const std::string& Name) { return FDir.file(Name); }
 
   std::string Service, Image;
@@ -280,8 +289,8 @@ TEST_F(ScheduleUiProbe, AHeldKeyDefersThePreviewUntilItsRelease) {
 // 0.56 and hide then show restores it; the sizer's ledger position shows
 // the ledger view.
 TEST_F(ScheduleUiProbe, TheLayoutLinesMoveTheColumnsAndReportWhereTheySit) {
-  const test::ProcessResult r =
-      Run("open " + Service + "\nmode 2\nmode 2\nmode 0\nmode 1\nhide-preview\nshow-preview\nsizer live -1\n");
+  const test::ProcessResult r = RunOnX(
+      "open " + Service + "\nmode 2\nmode 2\nmode 0\nmode 1\nhide-preview\nshow-preview\nsizer live -1\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
   const auto line = [&](const std::string& After, const std::string& Name) {
     const std::string report = ReportAfter(r.out, After);

@@ -4,9 +4,9 @@
 // by its file name without extension; with --web the schedule ends with a
 // web page item titled "web-page" showing URL; --media copies pictures,
 // videos and sounds into the profile's media folders (by extension), where
-// the program's library scanner finds them at its first start; --bibles N
-// installs N small Bible translations ("B1" ...: Genesis 1 and John 1 to 3)
-// and --broken-bible one more ("BAD") whose books hold no verses. The library and the
+// the program's library scanner finds them at its first start; --bible
+// copies Bible translation files (.zvb) into the folder the program's
+// translation list reads. The library and the
 // schedule are made by the storage and library probes beside this one, the
 // settings through the program's settings store.
 #include <fcntl.h>
@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../libraries/tests/bible_writer.h"
 #include "HX.Files.h"
 #include "HX.Strings.h"
 #include "Platform.Process.h"
@@ -35,16 +34,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "fixture HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL] [--media FILE...] [--bibles N] [--broken-bible]";
+    "fixture HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL] "
+    "[--media FILE...] [--bible FILE...]";
 
 struct TFixtureArgs {
   std::string Home, Name, Schedule;
   std::string Data;  // the profile's library folder
   std::string WebURL;
-  std::vector<std::string> Songs, Media;
+  std::vector<std::string> Songs, Media, Bibles;
   int OutputMonitor = 0;
-  int Bibles = 0;
-  bool BrokenBible = false;
   int Mode = -1;
   bool ShowLive = false;
 };
@@ -59,26 +57,23 @@ TFixtureArgs ParseArgs(const zv::probe::Args& args) {
     if (arg == "--schedule" && hasValue) {
       a.Schedule = args[++i];
     } else if (arg == "--output-monitor" && hasValue) {
-      a.OutputMonitor = int(zv::probe::ToInt(args[++i], "output monitor"));
+      a.OutputMonitor = zv::probe::ToInt<int>(args[++i], "output monitor");
       monitorGiven = true;
     } else if (arg == "--mode" && hasValue) {
-      a.Mode = int(zv::probe::ToInt(args[++i], "mode"));
+      a.Mode = zv::probe::ToInt<int>(args[++i], "mode");
       if (a.Mode < 0 || a.Mode > 3) throw zv::probe::Error("mode must be 0 to 3: " + args[i]);
     } else if (arg == "--web" && hasValue) {
       a.WebURL = args[++i];
       if (a.WebURL.empty() || a.WebURL.find_first_of(" \t") != std::string::npos)
         throw zv::probe::Error("the web page's URL must be one word: " + a.WebURL);
-    } else if (arg == "--media") {
-      // Every following plain word is a media file.
+    } else if (arg == "--media" || arg == "--bible") {
+      // Every following plain word is a media or a Bible file.
+      std::vector<std::string>& files = arg == "--media" ? a.Media : a.Bibles;
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-        if (!fs::is_regular_file(args[++i])) throw zv::probe::Error("no such media file: " + args[i]);
-        a.Media.push_back(fs::absolute(args[i]).string());
+        if (!fs::is_regular_file(args[++i]))
+          throw zv::probe::Error("no such " + arg.substr(2) + " file: " + args[i]);
+        files.push_back(fs::absolute(args[i]).string());
       }
-    } else if (arg == "--bibles" && hasValue) {
-      a.Bibles = int(zv::probe::ToInt(args[++i], "Bibles"));
-      if (a.Bibles < 0 || a.Bibles > 9) throw zv::probe::Error("Bibles must be 0 to 9: " + args[i]);
-    } else if (arg == "--broken-bible") {
-      a.BrokenBible = true;
     } else if (arg == "--show-live") {
       a.ShowLive = true;
     } else if (arg.rfind("--", 0) == 0) {
@@ -163,24 +158,13 @@ void CopyMedia(const TFixtureArgs& A) {
 }
 
 // The translations go where the program's translation list reads them.
-void WriteBibles(const TFixtureArgs& A) {
-  if (A.Bibles == 0 && !A.BrokenBible) return;
+void CopyBibles(const TFixtureArgs& A) {
+  if (A.Bibles.empty()) return;
   const std::string folder = zv::FileMgr().BiblePluginsPath();
   if (folder.empty()) throw zv::probe::Error("no Bible folder for this home");
   fs::create_directories(folder);
-  for (int i = 1; i <= A.Bibles; ++i)
-    zv::test::WriteBible((fs::path(folder) / ("b" + std::to_string(i) + ".zvb")).string(),
-                         zv::test::SmallBible(i, "B" + std::to_string(i)));
-  if (A.BrokenBible) {
-    // Its books claim chapters but hold no verses: a load finds no passage.
-    zv::test::TBibleFile broken = zv::test::SmallBible(A.Bibles + 1, "BAD");
-    broken.BreakZlibOfFirstBook = true;
-    for (zv::test::TBibleBook& book : broken.Books) {
-      book.Chapters0 = int(book.Chapters.size());
-      book.Chapters.clear();
-    }
-    zv::test::WriteBible((fs::path(folder) / "bad.zvb").string(), broken);
-  }
+  for (const std::string& file : A.Bibles)
+    fs::copy_file(file, fs::path(folder) / fs::path(file).filename(), fs::copy_options::overwrite_existing);
 }
 
 void WriteSettings(const TFixtureArgs& A) {
@@ -252,7 +236,7 @@ int Fixture(const zv::probe::Args& args) {
   RunProbe("zvprobe-libraries", {"schedule-file", script});
   if (!fs::is_regular_file(a.Schedule)) throw zv::probe::Error("the schedule was not written: " + a.Schedule);
   CopyMedia(a);
-  WriteBibles(a);
+  CopyBibles(a);
   WriteSettings(a);
   std::printf("env: HOME=%s ZV_COMMON_APPDATA=%s\n", a.Home.c_str(), std::getenv("ZV_COMMON_APPDATA"));
   std::printf("home: %s\nprofile: %s\ndata: %s\nsongs: %zu\nschedule: %s\noutput_monitor: %d\n",
@@ -262,13 +246,13 @@ int Fixture(const zv::probe::Args& args) {
   if (!a.WebURL.empty()) std::printf("web: %s\n", a.WebURL.c_str());
   std::printf("show_live: %s\n", a.ShowLive ? "true" : "false");
   if (!a.Media.empty()) std::printf("media: %zu\n", a.Media.size());
-  if (a.Bibles || a.BrokenBible) std::printf("bibles: %d\n", a.Bibles + (a.BrokenBible ? 1 : 0));
+  if (!a.Bibles.empty()) std::printf("bibles: %zu\n", a.Bibles.size());
   return 0;
 }
 
 ZV_PROBE_COMMAND("fixture",
                  "HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL] "
-                 "[--media FILE...] [--bibles N] [--broken-bible]",
+                 "[--media FILE...] [--bible FILE...]",
                  Fixture);
 
 }  // namespace

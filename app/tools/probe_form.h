@@ -1,7 +1,7 @@
-// What the probe subcommands that drive the main window offscreen share:
-// the home folder and profile of the command line, the program's start-up
-// services, the form after its deferred start, the outputs presenting into
-// memory, the script's lines and the loop pumped until something holds.
+// What the probe subcommands that drive the main window share: the home
+// folder and profile of the command line, the program started as its
+// entry starts it (tools/probe/zvprobe_program.h) with its main window
+// shown and started, the script's lines and the schedule list's steps.
 #pragma once
 
 #include <functional>
@@ -10,25 +10,21 @@
 #include <vector>
 
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 class TFormZevarinthalMain;
-namespace test {
-class TMemoryWindowSystem;
-}
 }  // namespace zv
 
 namespace zv::probe {
 
-// Runs the event loop until Done holds; raises after 30 s.
-void Pump(const std::function<bool()>& Done, const std::string& What);
-void PumpFor(int Ms);
 // The script's lines as words ('#' starts a comment; empty lines dropped).
 std::vector<std::vector<std::string>> ReadScript(const std::string& File);
 // HOME becomes the home folder, PROFILE the profile of the command line;
-// the main window is made offscreen and started, then Run gets it.
+// the main window is shown and started (its profile loaded, its outputs
+// made), then Run gets it.
 int RunMainWindow(const std::string& Home, const std::string& Profile,
-                  const std::function<void(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows)>& Run);
+                  const std::function<void(TFormZevarinthalMain& Form, TProgram& Program)>& Run);
 
 // The line's words joined by blanks, as it is echoed ("> ...").
 std::string Joined(const std::vector<std::string>& Line);

@@ -1,5 +1,6 @@
-// zvprobe-app golive: the main window offscreen on a data profile, driven
-// by a script, printing after each line what the outputs show.
+// zvprobe-app golive: the main window on a data profile (on the X server of
+// $DISPLAY, else offscreen), driven by a script, printing after each line
+// what the outputs show.
 //
 //   golive HOME PROFILE SCRIPT
 //
@@ -10,13 +11,15 @@
 //   enter                  Enter in the schedule list (sends it live)
 //   slide N                the live item's slide N (from 1) goes live
 //   preview                preview the selected schedule item (schedule context)
+//   outputs on|off         the Live button (the outputs shown or hidden)
 //   alt on|off, foldback on|off
 //   black on|off, logo on|off, clear on|off
 //   default song|scripture|presentation [alt] ROWID
 //   logo-bk TYPE ROWID     toggle the logo background (TYPE a presentation type number)
 //   save, reload           the output global themes
 //   frame live|alt|foldback OUT.png [now]   the output's picture once its slide
-//                          settled (with now, the first frame after that)
+//                          settled (with now, the first frame after that), as the
+//                          X server shows it (needs $DISPLAY and the output shown)
 //   video-background FILE  the default song background becomes the video FILE
 //                          (a new row of the profile's media library)
 //   click live|alt|foldback [right]   a single click on the output (after the
@@ -39,12 +42,10 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <span>
+#include <sstream>
 #include <string>
 
-#include "../../model/tests/support/ZV.TestLiveOutput.h"
-#include "../../output/tests/support/memory_window_system.h"
 #include "HX.ContextTypes.h"
 #include "HX.ControlsStartup.h"
 #include "HX.LogList.h"
@@ -55,7 +56,6 @@
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HX.WebBrowser.SongSelect.DLLFuncs.h"
-#include "ZV.SongSelectParser2.h"
 #include "Platform.MainThread.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.AdvEditRTFSong.h"
@@ -63,24 +63,27 @@
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
+#include "ZV.Presentations.Resources.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsRenderer.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.ProgramStartup.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.ShowStartup.h"
+#include "ZV.SlideElementImage.h"
+#include "ZV.SlideElementText.h"
 #include "ZV.SongLabels.h"
+#include "ZV.SongSelectParser2.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
-#include "ZV.ProfileDB.h"
-#include "ZV.Presentations.Resources.h"
-#include "ZV.SlideElementImage.h"
-#include "ZV.ProgramStartup.h"
 #include "Zevarinthal.h"
 #include "main.h"
 #include "probe_form.h"
 #include "zvprobe.h"
+#include "zvprobe_x.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -152,38 +155,37 @@ bool Settled(ThxPaintedShowController& C) {
   return true;
 }
 
-// The output's picture as it last reached its window, once its slide has
+// The output's picture as the X server shows it, once its slide has
 // settled and the frames presented after it no longer change.
-void SaveFrame(test::TMemoryWindowSystem& Windows, TForm_LiveOutput* Output, const std::string& Name,
-               const std::string& File, bool Now) {
+void SaveFrame(TForm_LiveOutput* Output, const std::string& Name, const std::string& File, bool Now) {
   ThxPresentationWin* display = DisplayOf(Output);
   if (!display || !display->ShowController() || !display->Renderer()) throw Error("no " + Name + " output");
-  const platform::NativeWindow window = display->PresentWindow();
+  if (!probe::OnXServer())
+    throw Error("frame reads the output's window from the X server: run with $DISPLAY");
+  if (!Output->Widget()->isVisible()) throw Error("the " + Name + " output is not shown");
+  const uintptr_t window = display->PresentWindow();
+  const int width = display->Widget()->width(), height = display->Widget()->height();
   // A background render's result is taken by a later frame, and a frame
-  // may be presented while the output is still busy: frames until two in a
-  // row, each presented with the output settled, are the same picture. No
-  // time window decides it (a slow machine or build stays busy longer).
-  test::TMemoryPicture picture;
+  // may be presented while the output is still busy: pictures until two in
+  // a row, each read with the output settled, are the same. No time window
+  // decides it (a slow machine or build stays busy longer).
+  QImage picture;
   bool previousSettled = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (;;) {
     Pump([&] { return Settled(*display->ShowController()); }, "the " + Name + " output to settle");
-    const int presents = Windows.Presents(window);
     display->Renderer()->Invalidate();
-    Pump([&] { return Windows.Presents(window) > presents; }, "a frame of the " + Name + " output");
-    test::TMemoryPicture next = Windows.Picture(window);
+    PumpFor(50);
+    QImage next = probe::XWindowPixels(window, width, height);
     const bool settled = Settled(*display->ShowController());
-    const bool same = previousSettled && settled && next.Pixels == picture.Pixels;
+    const bool same = previousSettled && settled && next == picture;
     picture = std::move(next);
     previousSettled = settled;
     // A picture that never stays (a playing video) is taken as it last was;
     // one asked for now (a running ticker) is the first.
     if (Now || same || std::chrono::steady_clock::now() > deadline) break;
   }
-  QImage image(picture.Pixels.data(), picture.Width, picture.Height, picture.Width * 4,
-               QImage::Format_ARGB32);
-  if (image.isNull() || !image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(File)))
-    throw Error("cannot write " + File);
+  if (!picture.save(QString::fromStdString(File))) throw Error("cannot write " + File);
 }
 
 void SendMouse(QWidget* Target, QEvent::Type Type, Qt::MouseButton Button) {
@@ -248,8 +250,7 @@ void SetDefault(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     throw Error("song, scripture or presentation expected: " + kind);
 }
 
-void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
-             const std::vector<std::string>& W) {
+void RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
   const std::string& c = W[0];
   auto need = [&](size_t N) {
     if (W.size() < N) throw Error(c + " needs " + std::to_string(N - 1) + " argument(s)");
@@ -269,17 +270,21 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
     need(2);
     ThxScheduleSelector* schedule = Form.GetScheduleSelectorCtrl();
     if (!schedule || !schedule->Active()) throw Error("no schedule is open");
-    schedule->SetSelectedIndex(int(probe::ToInt(W[1], "row")));
+    schedule->SetSelectedIndex(probe::ToInt<int>(W[1], "row"));
   } else if (c == "enter") {
     uint16_t key = platform::VK_RETURN;
     Form.ScheduleSelectorKeyDown(key, {});
   } else if (c == "slide") {
     need(2);
-    if (!Form.GoLiveSlideNo(int(probe::ToInt(W[1], "slide"))))
+    if (!Form.GoLiveSlideNo(probe::ToInt<int>(W[1], "slide")))
       throw Error("the live item has no slide " + W[1]);
   } else if (c == "preview") {
     Form.SetGoLiveContext(glcSchedule);
     Form.GoLiveSchedule(true);
+  } else if (c == "outputs") {
+    // The Live button: the outputs shown or hidden.
+    need(2);
+    if (OnOff(W[1]) != Form.ShowLiveOutputChecked()) Form.Actions().Execute(u"Action_ShowLiveOutput");
   } else if (c == "alt") {
     need(2);
     Form.SetAltEnabled(OnOff(W[1]));
@@ -299,7 +304,8 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
     SetDefault(Form, W);
   } else if (c == "logo-bk") {
     need(3);
-    Form.SetLogoBackground(ThxPresentationType(probe::ToInt(W[1], "type")), probe::ToInt(W[2], "row id"));
+    Form.SetLogoBackground(ThxPresentationType(probe::ToIntIn(W[1], "type", 0, kPresentationTypeCount - 1)),
+                           probe::ToInt(W[2], "row id"));
   } else if (c == "save") {
     Form.SaveGlobalThemes();
   } else if (c == "reload") {
@@ -315,7 +321,7 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
   } else if (c == "frame") {
     need(3);
     if (W.size() > 3 && W[3] != "now") throw Error("frame OUTPUT OUT.png [now]: " + W[3]);
-    SaveFrame(Windows, OutputNamed(Form, W[1]), W[1], W[2], W.size() > 3);
+    SaveFrame(OutputNamed(Form, W[1]), W[1], W[2], W.size() > 3);
   } else if (!probe::RunAlertLine(Form, W)) {
     throw Error("unknown script command: " + c);
   }
@@ -324,12 +330,12 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
 int GoLive(const Args& args) {
   probe::NeedArgs(args, 3, kUsage);
   const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
-  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem& windows) {
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, probe::TProgram&) {
     for (const std::vector<std::string>& line : script) {
       std::string joined;
       for (const std::string& w : line) joined += (joined.empty() ? "" : " ") + w;
       std::cout << "> " << joined << "\n";
-      RunLine(form, windows, line);
+      RunLine(form, line);
       PumpFor(20);
       PrintState(form);
     }

@@ -18,13 +18,18 @@
 //
 //   remote HOME PROFILE SCRIPT
 //     schedule FILE, select ROW, enter   as in golive
-//     inactive                the delegate cannot become active (no DNS-SD daemon)
-//     Remote... ARGS          a method of the remote interface: RemoteGotoScheduleNo N,
-//                             RemoteGotoSlideNo N, RemoteGetSlideInfo live|schedule PRES SLIDE,
-//                             RemoteGetSlideImageByRowID live|schedule W H SLIDE PRES,
-//                             RemoteGotoSlideRowID live|schedule SLIDE PRES, the others without
+//     inactive                the probe's client cannot become active (as a device that fails to)
+//     Remote... ARGS          a method of the main window's remote interface, as the program's
+//                             delegate calls it: RemoteGotoScheduleNo N, RemoteGotoSlideNo N,
+//                             RemoteGetSlideInfo live|schedule PRES SLIDE, RemoteGotoSlideRowID
+//                             live|schedule SLIDE PRES, the others without arguments
+//     ask-info live|schedule PRES SLIDE, ask-image live|schedule PRES SLIDE
+//                             asked as a device asks: through the program's remote delegate
+//     wait-image live|schedule PRES SLIDE   ask-image until the picture came
 //     enabled on|off, active on|off, name TEXT
-//   prints cursor:, live:, live_pres:, icon:, then "call: ..." per delegate call
+//   The probe joins the program's remote delegate as a client, as each
+//   device's connection does, and prints what the clients are told.
+//   prints cursor:, live:, live_pres:, icon:, output:, then "call: ..." per call the client got
 //
 //   main HOME PROFILE SCRIPT
 //     outputs on|off, restore, chooser N, options [broken] [ok], report KIND FILE
@@ -33,6 +38,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -45,14 +51,14 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 
-#include "../../output/tests/support/memory_window_system.h"
-#include "../tests/main_remote_double.h"
 #include "HX.ControlsStartup.h"
 #include "HX.MessageDlg.h"
 #include "HX.Screens.h"
+#include "HX.Streams.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
@@ -62,20 +68,24 @@
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.ProgramStartup.h"
+#include "ZV.RemoteDelegate.h"
+#include "ZV.RemoteServerTypes.h"
 #include "ZV.ShowControllerPainting.h"
-#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelector.VCL.h"
-#include "ZVframe.ContiguousSelector.VCL.h"
-#include "ZVframe.OutlineView.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Options.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
 #include "Zevarinthal.h"
 #include "main.h"
 #include "probe_form.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_x.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -126,29 +136,18 @@ int64_t LivePresID(TFormZevarinthalMain& Form) {
   return p ? p->dbid() : 0;
 }
 
-// A message box answers its default at once and says what it showed.
-class TPrintingMessageDlg : public IhxMessageDlg {
- public:
-  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
-                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
-    std::u16string flat;
-    for (char16_t c : Msg) flat += c == u'\r' ? u' ' : c == u'\n' ? u' ' : c;
-    std::cout << "box: " << Utf16ToUtf8(flat) << "\n";
-    return DefaultResult;
-  }
-};
-
-// The main window as the program makes it, offscreen, with its outputs
-// presenting into memory; Run gets the form.
+// The main window as the program makes it, shown and started on the
+// profile; its message boxes are answered with their default button and
+// printed; Run gets the form.
 void WithMainForm(const Args& args, const std::function<void(TFormZevarinthalMain&)>& Run) {
   probe::NeedArgs(args, 3, kUsage);
-  probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, test::TMemoryWindowSystem&) {
-    auto boxes = std::make_shared<TPrintingMessageDlg>();
-    ThxMessageDlg::RegisterDefaultCreateMethod([boxes] { return boxes; });
-    Form.Show();
+  probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, probe::TProgram&) {
+    probe::TMessageBoxes boxes;
+    boxes.OnShown = [](const probe::TShownBox& Box) {
+      std::cout << "box: " << probe::OneLine(Box.Msg) << "\n";
+    };
     PumpFor(50);
     Run(Form);
-    ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
   });
 }
 
@@ -161,7 +160,7 @@ bool ScheduleLine(TFormZevarinthalMain& Form, const TLine& W) {
     probe::OpenSchedule(Form, W[1]);
   } else if (c == "select") {
     Need(W, 2);
-    probe::SelectScheduleRow(Form, int(probe::ToInt(W[1], "row")));
+    probe::SelectScheduleRow(Form, probe::ToInt<int>(W[1], "row"));
   } else if (c == "enter") {
     uint16_t key = platform::VK_RETURN;
     Form.ScheduleSelectorKeyDown(key, {});
@@ -252,7 +251,8 @@ class TKeyScript {
     if (ScheduleLine(F, W)) return;
     if (c == "mode") {
       Need(W, 2);
-      F.SetStoredInterfaceMode(ThxInterfaceMode(probe::ToInt(W[1], "mode")));
+      F.SetStoredInterfaceMode(
+          ThxInterfaceMode(probe::ToIntIn(W[1], "mode", imSideBySide, imStackedContiguous)));
     } else if (c == "focus") {
       Need(W, 2);
       Focus(W[1]);
@@ -376,12 +376,108 @@ ThxRSRecordType RecOf(const std::string& Word) {
   throw Error("live or schedule expected: " + Word);
 }
 
-void RemoteLine(TFormZevarinthalMain& F, test::TMainRemoteDouble& Delegate, const TLine& W) {
+const char* RecName(ThxRSRecordType RecType) { return RecType == rsrtLive ? "live" : "schedule"; }
+
+// The probe as a client of the program's remote delegate, as each device's
+// connection is: it writes down, under its lock, what it is told (a call
+// may come on any thread), and copies what it keeps.
+class TProbeClient final : public IhxRemoteClient {
+ public:
+  static constexpr const char16_t* kUID = u"zvprobe-client";
+  bool CanActivate = true;
+
+  std::vector<std::string> TakeCalls() {
+    std::lock_guard<std::mutex> guard(FLock);
+    return std::exchange(FCalls, {});
+  }
+  // Whether a picture of the row came since the last ask.
+  bool HasImage(ThxRSRecordType RecType, int64_t PresRowID, int64_t SlideRowID) {
+    std::lock_guard<std::mutex> guard(FLock);
+    for (const TImage& image : FImages)
+      if (image.RecType == RecType && image.PresRowID == PresRowID && image.SlideRowID == SlideRowID)
+        return true;
+    return false;
+  }
+
+  bool GetActive() override {
+    std::lock_guard<std::mutex> guard(FLock);
+    return FActive;
+  }
+  void SetActive(bool Value) override {
+    std::lock_guard<std::mutex> guard(FLock);
+    FActive = Value && CanActivate;
+    FCalls.push_back("SetActive " + std::to_string(Value ? 1 : 0));
+  }
+  bool GetLivePreview() override {
+    std::lock_guard<std::mutex> guard(FLock);
+    return FLivePreview;
+  }
+  void SetLivePreview(bool Value) override {
+    std::lock_guard<std::mutex> guard(FLock);
+    FLivePreview = Value;
+  }
+  std::u16string GetUID() override { return kUID; }
+  void StatusChanged(const ThxRSStatus&) override {}
+  void CurrentImageChanged() override {}
+  void UpdateSlideImage(std::shared_ptr<IhxRSSlideImageWrapper> SlideImage, const std::u16string&) override {
+    const ThxRSSlideImage* image = SlideImage ? SlideImage->GetObject() : nullptr;
+    if (!image) return;
+    // The JPEG a device gets, at the size it is made.
+    QImage picture;
+    if (ThxMemoryStream* stream = image->Stream())
+      picture.loadFromData(static_cast<const uchar*>(stream->Memory()), int(stream->Size()), "JPEG");
+    std::ostringstream line;
+    line << "UpdateSlideImage " << RecName(image->RecType) << " " << image->PresRowID << " "
+         << image->SlideRowID << " " << picture.width() << "x" << picture.height();
+    std::lock_guard<std::mutex> guard(FLock);
+    FCalls.push_back(line.str());
+    FImages.push_back({image->RecType, image->PresRowID, image->SlideRowID});
+  }
+  void UpdateSlideInfo(std::shared_ptr<IhxRSSlideInfoWrapper> SlideInfo) override {
+    const ThxRSSlideInfo* info = SlideInfo ? SlideInfo->GetObject() : nullptr;
+    if (!info) return;
+    std::ostringstream line;
+    line << "UpdateSlideInfo " << info->PresRowID << " " << info->SlideRowID << " title=\""
+         << Utf16ToUtf8(info->Title) << "\" content=\"" << Utf16ToUtf8(info->Content) << "\" bk=" << std::hex
+         << info->LabelBKColor << " tx=" << info->LabelTXColor;
+    std::lock_guard<std::mutex> guard(FLock);
+    FCalls.push_back(line.str());
+  }
+
+ private:
+  struct TImage {
+    ThxRSRecordType RecType;
+    int64_t PresRowID, SlideRowID;
+  };
+  std::mutex FLock;
+  std::vector<std::string> FCalls;
+  std::vector<TImage> FImages;
+  bool FActive = false, FLivePreview = false;
+};
+
+// A row asked for as a device asks: the program's delegate carries it to
+// the main window on the main thread, and the answer back.
+ThxRSSlideInfo Request(const TLine& W, int64_t PresRowID) {
+  ThxRSSlideInfo info;
+  info.RecType = RecOf(W[1]);
+  info.PresRowID = PresRowID;
+  info.SlideRowID = probe::ToInt<int64_t>(W[3], "slide row id");
+  info.ClientDataUID = TProbeClient::kUID;
+  return info;
+}
+
+void WaitIdle(ThxRemoteDelegate& Delegate) {
+  Pump([&] { return Delegate.QueuedRequests() == 0; }, "the remote delegate's requests");
+  PumpFor(20);
+}
+
+void RemoteLine(TFormZevarinthalMain& F, ThxRemoteDelegate& Delegate, TProbeClient& Client, const TLine& W) {
   const std::string& c = W[0];
   if (ScheduleLine(F, W)) return;
   const auto num = [&](size_t I) { return probe::ToInt(W.at(I), "number"); };
+  const auto pres = [&](size_t I) { return W.at(I) == "live" ? LivePresID(F) : num(I); };
   if (c == "inactive") {
-    Delegate.CanActivate = false;
+    Client.CanActivate = false;
   } else if (c == "enabled") {
     Need(W, 2);
     F.SetRemoteControlEnabled(OnOff(W[1]));
@@ -422,43 +518,32 @@ void RemoteLine(TFormZevarinthalMain& F, test::TMainRemoteDouble& Delegate, cons
     F.RemotePause();
   } else if (c == "RemoteGotoScheduleNo") {
     Need(W, 2);
-    F.RemoteGotoScheduleNo(int(num(1)));
+    F.RemoteGotoScheduleNo(probe::ToInt<int>(W[1], "item number"));
   } else if (c == "RemoteGotoSlideNo") {
     Need(W, 2);
-    F.RemoteGotoSlideNo(int(num(1)));
+    F.RemoteGotoSlideNo(probe::ToInt<int>(W[1], "slide number"));
   } else if (c == "RemoteGotoSlideRowID") {
     Need(W, 4);
     F.RemoteGotoSlideRowID(RecOf(W[1]), num(2), num(3));
   } else if (c == "RemoteGetSlideInfo") {
     Need(W, 4);
-    ThxRSSlideInfo info;
-    info.RecType = RecOf(W[1]);
-    info.PresRowID = W[2] == "live" ? LivePresID(F) : num(2);
-    info.SlideRowID = num(3);
+    ThxRSSlideInfo info = Request(W, pres(2));
     std::cout << "result: " << (F.RemoteGetSlideInfo(info) ? "ok" : "failed") << "\n";
-  } else if (c == "RemoteGetSlideImageByRowID") {
-    Need(W, 6);
-    F.RemoteGetSlideImageByRowID(RecOf(W[1]), int(num(2)), int(num(3)), num(4), num(5));
+  } else if (c == "ask-info" || c == "ask-image") {
+    Need(W, 4);
+    const ThxRSSlideInfo info = Request(W, pres(2));
+    c == "ask-info" ? Delegate.GetSlideInfo(info) : Delegate.GetSlideImage(info);
+    WaitIdle(Delegate);
   } else if (c == "wait-image") {
-    // The schedule list builds a picture not cached yet on its thread (and
-    // hands it on itself, at its own size): ask as a client would until the
-    // answer at the asked size came.
-    Need(W, 6);
-    ThxShowController* live = LiveShow(F);
-    const TPoint size = TFormZevarinthalMain::ClampRemoteImageSize(
-        int(num(2)), int(num(3)), live ? live->OutputWidth() : 0, live ? live->OutputHeight() : 0);
-    const auto answered = [&] {
-      for (size_t i = 0; i < Delegate.ImageCount(); ++i) {
-        const test::TMainRemoteDouble::TImage& image = Delegate.Image(i);
-        if (image.PresRowID == num(5) && image.SlideRowID == num(4) && image.Width == size.X && image.Height == size.Y)
-          return true;
-      }
-      return false;
-    };
+    // The schedule list builds a picture not cached yet on its thread and
+    // hands it on itself: asked again as a device asks until it came.
+    Need(W, 4);
+    const ThxRSSlideInfo info = Request(W, pres(2));
     Pump(
         [&] {
-          F.RemoteGetSlideImageByRowID(RecOf(W[1]), int(num(2)), int(num(3)), num(4), num(5));
-          return answered();
+          Delegate.GetSlideImage(info);
+          WaitIdle(Delegate);
+          return Client.HasImage(info.RecType, info.PresRowID, info.SlideRowID);
         },
         "the slide picture");
   } else {
@@ -469,27 +554,46 @@ void RemoteLine(TFormZevarinthalMain& F, test::TMainRemoteDouble& Delegate, cons
 int Remote(const Args& args) {
   const std::vector<TLine> script = ReadScript(args.size() > 2 ? args[2] : std::string());
   WithMainForm(args, [&](TFormZevarinthalMain& Form) {
-    auto delegate = std::make_shared<test::TMainRemoteDouble>();
-    RegisterRemoteDelegate(delegate);
+    const std::shared_ptr<ThxRemoteDelegate> delegate = GlobalRemoteDelegate();
+    if (!delegate) throw Error("the program made no remote delegate");
+    auto client = std::make_shared<TProbeClient>();
+    delegate->AddClient(client);
+    struct TLeave {
+      ThxRemoteDelegate& Delegate;
+      std::shared_ptr<IhxRemoteClient> Client;
+      ~TLeave() { Delegate.RemClient(Client); }
+    } leave{*delegate, client};
     for (const TLine& w : script) {
       std::cout << "> " << Joined(w) << "\n";
-      RemoteLine(Form, *delegate, w);
+      RemoteLine(Form, *delegate, *client, w);
       PumpFor(20);
+      WaitIdle(*delegate);
       std::cout << "cursor: " << Form.RemoteScheduleIndex() << "\n";
       std::cout << "live: " << TFormZevarinthalMain::OutputShowText(Form.FormLiveOutput()) << "\n";
       std::cout << "live_pres: " << LivePresID(Form) << "\n";
       std::cout << "icon: " << Utf16ToUtf8(Form.RemoteIcon()) << "\n";
       if (ThxShowController* live = LiveShow(Form))
         std::cout << "output: " << live->OutputWidth() << "x" << live->OutputHeight() << "\n";
-      for (const std::string& call : delegate->TakeCalls()) std::cout << "call: " << call << "\n";
+      for (const std::string& call : client->TakeCalls()) std::cout << "call: " << call << "\n";
       std::cout.flush();
     }
-    RegisterRemoteDelegate(nullptr);
   });
   return 0;
 }
 
 // ---- main ------------------------------------------------------------------------------------
+
+// What the X server shows of the outputs (nothing off it).
+void PrintOutputsOnX(TFormZevarinthalMain& F) {
+  if (!probe::OnXServer()) return;
+  std::string text;
+  const std::pair<const char*, TForm_LiveOutput*> outputs[] = {
+      {"live", F.FormLiveOutput()}, {"alt", F.FormAltOutput()}, {"foldback", F.FormFoldBackOutput()}};
+  for (const auto& [name, output] : outputs)
+    text += std::string(text.empty() ? "" : " ") + name + "=" +
+            probe::XWindowState(output ? output->Widget() : nullptr);
+  std::cout << "outputs_x: " << text << "\n";
+}
 
 std::string OutputsText(TFormZevarinthalMain& F) {
   std::string text;
@@ -505,6 +609,7 @@ void MainLine(TFormZevarinthalMain& F, const TLine& W) {
   const std::string& c = W[0];
   if (ScheduleLine(F, W)) {
     std::cout << "outputs: " << OutputsText(F) << "\n";
+    PrintOutputsOnX(F);
     return;
   }
   if (c == "restore") {
@@ -513,9 +618,10 @@ void MainLine(TFormZevarinthalMain& F, const TLine& W) {
     F.Widget()->showNormal();
     PumpFor(50);
     std::cout << "outputs: " << OutputsText(F) << "\n";
+    PrintOutputsOnX(F);
   } else if (c == "chooser") {
     Need(W, 2);
-    F.MenuItem_OutputClick(int(probe::ToInt(W[1], "tag")));
+    F.MenuItem_OutputClick(probe::ToInt<int>(W[1], "tag"));
     const TFormZevarinthalMain::TOutputChooserState s = F.PopupMenu_OutputsPopup();
     std::cout << "chooser: live=" << s.LiveChecked << " alt=" << s.AltChecked << (s.AltVisible ? "" : "(hidden)")
               << " foldback=" << s.FoldBackChecked << (s.FoldBackVisible ? "" : "(hidden)") << "\n";

@@ -37,28 +37,26 @@
 // one sent), recent:, tree:, list:, schedule:, took_ms: (the line's own time on the
 // main thread) and box: for each message shown.
 #include <QAction>
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <utility>
 
-#include "../../foundation/tests/scripted_dialogs.h"
 #include "HX.Bibles.h"
 #include "HX.FileDialogs.h"
 #include "HX.Messages.h"
 #include "HX.Strings.h"
+#include "HX.Thread.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
-#include "HXform.Base.VCL.h"
 #include "HXctrl.LibrarySelector.VCL.h"
-#include "HX.Thread.h"
+#include "HXform.Base.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
@@ -69,10 +67,11 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.ScriptureLibrary.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
-#include "ZVframe.LiveOutput.VCL.h"
 #include "ZVform.SongActivityReportOptions.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "main.h"
 #include "probe_form.h"
+#include "zvprobe_boxes.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -320,18 +319,18 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
   if (c == "quit") return false;
   if (c == "tab") {
     need(2);
-    ThxSpeedButton* button = Form.ResourceTabButton(int(probe::ToInt(W[1], "tab")));
+    ThxSpeedButton* button = Form.ResourceTabButton(probe::ToInt<int>(W[1], "tab"));
     if (!button) throw Error("no tab " + W[1]);
     button->SetSelected(true);
   } else if (c == "node") {
     need(3);
-    TreeOf(Form, W[1]).SetSelectedIndex(int(probe::ToInt(W[2], "row")));
+    TreeOf(Form, W[1]).SetSelectedIndex(probe::ToInt<int>(W[2], "row"));
   } else if (c == "select") {
     need(3);
     ThxBaseSelector& list = ListOf(Form, W[1]);
-    list.SelectIndex(int(probe::ToInt(W[2], "row")), {}, false);
+    list.SelectIndex(probe::ToInt<int>(W[2], "row"), {}, false);
     for (size_t i = 3; i < W.size(); ++i)
-      list.SetMultiSelectIndex(int(probe::ToInt(W[i], "row")), TShiftState{platform::ssCtrl}, false, false);
+      list.SetMultiSelectIndex(probe::ToInt<int>(W[i], "row"), TShiftState{platform::ssCtrl}, false, false);
   } else if (c == "keydown" || c == "keyup") {
     need(2);
     SendKey(ListOf(Form, W[1]), c == "keydown");
@@ -353,7 +352,7 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     // click, before the list's load has ended.
     need(3);
     ThxLibrarySelector& tree = TreeOf(Form, W[1]);
-    const int row = int(probe::ToInt(W[2], "row"));
+    const int row = probe::ToInt<int>(W[2], "row");
     const TRect r = tree.GetItemRect(row);
     const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
     if (tree.OnMouseDown) tree.OnMouseDown(&tree, mbLeft, {}, x, y);
@@ -363,7 +362,7 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     std::cout << "live_now: " << TFormZevarinthalMain::OutputShowText(Form.FormLiveOutput()) << "\n";
   } else if (c == "zoom") {
     need(3);
-    Form.ResourceViewMenuClick(TabOf(W[1]), int(probe::ToInt(W[2], "zoom")));
+    Form.ResourceViewMenuClick(TabOf(W[1]), probe::ToInt<int>(W[2], "zoom"));
   } else if (c == "menu") {
     need(2);
     QMenu* menu = W[1] == "schedule" ? Form.PrepareSchedulePopup() : Form.PrepareItemPopup(&ListOf(Form, W[1]));
@@ -392,7 +391,7 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     ListOf(Form, W[1]).RefreshDataInline(nullptr);
   } else if (c == "library") {
     need(3);
-    ListOf(Form, W[1]).SetLibraryID(int(probe::ToInt(W[2], "library")));
+    ListOf(Form, W[1]).SetLibraryID(probe::ToInt<int>(W[2], "library"));
     ListOf(Form, W[1]).RefreshData();
   } else if (c == "expand") {
     need(2);
@@ -450,7 +449,7 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     // 1 download, 2 install).
     need(2);
     Form.SetPendingUpdateCheck(
-        std::make_shared<TScriptedUpdateCheck>(ThxAppUpdateHelperFlag(probe::ToInt(W[1], "flag"))));
+        std::make_shared<TScriptedUpdateCheck>(ThxAppUpdateHelperFlag(probe::ToInt<int32_t>(W[1], "flag"))));
   } else if (c == "action") {
     need(2);
     const bool executed = RunClosingModals(Form, Utf8ToUtf16(W[1]));
@@ -494,9 +493,11 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
 int Resources(const Args& args) {
   probe::NeedArgs(args, 3, kUsage);
   const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
-  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
-    // The boxes the window shows answer their default and are printed.
-    std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, probe::TProgram&) {
+    // The boxes the window shows are answered with their default button and printed.
+    probe::TMessageBoxes boxes;
+    // A new folder's name edit takes the name it proposes.
+    probe::TInPlaceEdits names;
     const auto printer = std::make_shared<TRecordingReportPrinter>();
     const std::shared_ptr<IhxReportPrinter> before = RegisterReportPrinter(printer);
     struct TRestore {
@@ -538,8 +539,8 @@ int Resources(const Args& args) {
       const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began);
       Settle(form);
       std::cout << "took_ms: " << took.count() << "\n";
-      for (const test::ShownMessage& box : boxes->Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
-      boxes->Shown.clear();
+      for (const probe::TShownBox& box : boxes.Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
+      boxes.Shown.clear();
       PrintState(form);
     }
   });
@@ -567,9 +568,9 @@ int LibAction(const Args& args) {
     if (!in) throw Error("cannot read " + args[i]);
     for (int answer; in >> answer;) answers.push_back(TModalResult(answer));
   }
-  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
-    std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
-    for (TModalResult answer : answers) boxes->Answer(answer);
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, probe::TProgram&) {
+    probe::TMessageBoxes boxes;
+    for (TModalResult answer : answers) boxes.Answer(answer);
     auto printer = std::make_shared<TRecordingReportPrinter>();
     std::shared_ptr<IhxReportPrinter> before = RegisterReportPrinter(printer);
     form.Widget()->show();
@@ -581,7 +582,7 @@ int LibAction(const Args& args) {
     RegisterReportPrinter(before);
     std::cout << "executed: " << (executed ? "true" : "false") << "\n";
     std::cout << "editors: " << form.LibraryEditorRuns() - editorsBefore << "\n";
-    for (const test::ShownMessage& box : boxes->Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
+    for (const probe::TShownBox& box : boxes.Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
     static const char* const names[] = {"songs", "scriptures", "media", "presentations", "themes"};
     for (int tab = 0; tab < TFormZevarinthalMain::kResourceTabs; ++tab)
       if (ThxBaseSelector* list = form.ResourceSelector(tab))

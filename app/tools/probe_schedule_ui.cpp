@@ -33,7 +33,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -43,7 +42,6 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/tests/scripted_dialogs.h"
 #include "HX.FileDialogs.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
@@ -56,6 +54,7 @@
 #include "main.h"
 #include "probe_form.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -68,8 +67,7 @@ constexpr const char* kUsage = "HOME PROFILE SCRIPT";
 // What a line and a report line work with.
 struct TScheduleUi {
   TFormZevarinthalMain& Form;
-  test::TMemoryWindowSystem& Windows;
-  test::ScriptedMessageDlg& Boxes;
+  probe::TMessageBoxes& Boxes;
   std::shared_ptr<ThxScriptedFileDialogs> Files;
   ThxScheduleSelector& Schedule() {
     ThxScheduleSelector* list = Form.GetScheduleSelectorCtrl();
@@ -100,12 +98,6 @@ std::string FlagValue(const TLineArgs& Args, const std::string& Flag) {
   for (size_t i = 0; i + 1 < Args.size(); ++i)
     if (Args[i] == Flag) return Args[i + 1];
   return {};
-}
-
-// A box's text on one line: its line breaks become blanks.
-std::string OneLine(std::string Text) {
-  std::replace(Text.begin(), Text.end(), '\n', ' ');
-  return Text;
 }
 
 std::string Absolute(const std::string& File) { return std::filesystem::absolute(File).string(); }
@@ -165,15 +157,7 @@ bool IsPreviewList(const std::string& Word) {
   throw Error("not live or prev: " + Word);
 }
 
-int Number(const std::string& Word) {
-  try {
-    size_t used = 0;
-    const int n = std::stoi(Word, &used);
-    if (used == Word.size()) return n;
-  } catch (const std::exception&) {
-  }
-  throw Error("not a number: " + Word);
-}
+int Number(const std::string& Word) { return probe::ToInt<int>(Word, "number"); }
 
 // The window active and List focused, as a click leaves them: the lists'
 // handlers answer a focused list only.
@@ -240,7 +224,7 @@ const std::vector<TScriptLine>& ScriptLines() {
        }},
       {"select", "ROW", 1,
        [](TScheduleUi& Ui, const TLineArgs& A) {
-         probe::SelectScheduleRow(Ui.Form, std::stoi(A[0]));
+         probe::SelectScheduleRow(Ui.Form, probe::ToInt<int>(A[0], "row"));
          WaitIdle(Ui);
        }},
       {"keydown", "[down|up|return]", 0,
@@ -268,12 +252,14 @@ const std::vector<TScriptLine>& ScriptLines() {
       {"strip", "I [S]", 1,
        [](TScheduleUi& Ui, const TLineArgs& A) {
          TFrame_ContiguousSelector* strip = Ui.Form.ContiguousSelector;
-         if (!strip || !strip->Visible()) throw Error("the strip is not shown (mode 3 with a schedule shows it)");
+         if (!strip || !strip->Visible())
+           throw Error("the strip is not shown (mode 3 with a schedule shows it)");
          const int item = Number(A[0]);
          if (item < 1 || item > strip->ItemCount())
            throw Error("no item " + A[0] + " in the strip (" + std::to_string(strip->ItemCount()) + ")");
          TFrame_ContiguousSelectorItem* frame = strip->Items(item - 1);
-         if (!frame || !frame->SlideSelectorSchedule) throw Error("the strip's item " + A[0] + " has no list");
+         if (!frame || !frame->SlideSelectorSchedule)
+           throw Error("the strip's item " + A[0] + " has no list");
          ChooseSlide(Ui, *frame->SlideSelectorSchedule, A.size() > 1 ? Number(A[1]) : 1, false);
          WaitIdle(Ui);
        }},
@@ -389,9 +375,9 @@ int ScheduleUi(const Args& args) {
   const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
   // Every line is checked before the window starts.
   for (const auto& words : script) FindLine(words);
-  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows) {
-    std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
-    TScheduleUi ui{Form, Windows, *boxes, std::make_shared<ThxScriptedFileDialogs>()};
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, probe::TProgram&) {
+    probe::TMessageBoxes boxes;
+    TScheduleUi ui{Form, boxes, std::make_shared<ThxScriptedFileDialogs>()};
     std::shared_ptr<IhxFileDialogs> previous = RegisterFileDialogs(ui.Files);
     try {
       for (const auto& words : script) {
@@ -399,11 +385,11 @@ int ScheduleUi(const Args& args) {
         // What a line queued and did not use is not left for the next.
         ui.Files = std::make_shared<ThxScriptedFileDialogs>();
         RegisterFileDialogs(ui.Files);
-        const size_t shown = boxes->Shown.size();
+        const size_t shown = boxes.Shown.size();
         FindLine(words).Run(ui, TLineArgs(words.begin() + 1, words.end()));
-        for (size_t i = shown; i < boxes->Shown.size(); ++i)
-          std::cout << "box: " << OneLine(Utf16ToUtf8(boxes->Shown[i].Msg)) << "\n";
-        boxes->Answers.clear();
+        for (size_t i = shown; i < boxes.Shown.size(); ++i)
+          std::cout << "box: " << probe::OneLine(boxes.Shown[i].Msg) << "\n";
+        boxes.Answers.clear();
         for (const TReportLine& line : ReportLines()) std::cout << line.Name << ": " << line.Text(ui) << "\n";
       }
     } catch (...) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include "HX.ThemeColors.h"
 #include "HXctrl.Controls.VCL.h"
 #include "HXctrl.Edit.VCL.h"
+#include "HXctrl.Panel.VCL.h"
 #include "recording_control.h"
 #include "test_app.h"
 
@@ -304,6 +306,51 @@ TEST(DelayedPaint, TheFlagOnlyCountsForTheDimensionItNames) {
   painter.PaintControl(l.Root.get());
   ASSERT_EQ(l.Flagged->Painted.size(), 1u);
   EXPECT_EQ(l.Flagged->Painted[0], TRect(0, 50, 50, 70));
+}
+
+// The rectangles a widget's paint events carry.
+class TPaintWatch : public QObject {
+ public:
+  std::vector<TRect> Painted;
+
+ protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) {
+      const QRect r = static_cast<QPaintEvent*>(Event)->rect();
+      Painted.push_back(TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+    }
+    return QObject::eventFilter(Object, Event);
+  }
+};
+
+// A panel's flags count as a control's: a flagged panel, and one with a
+// caption (centred, so it moves when the panel grows), repaint whole; a
+// plain panel paints its new strip.
+TEST(DelayedPaint, APanelsFlagsAndItsCaptionRepaintItWhole) {
+  TForm form;
+  auto* flagged = AddChild<ThxPanel>(form.Root.get(), 10, 10, 50, 50);
+  flagged->SetRedrawFlags(hxRedrawOnWidth);
+  auto* captioned = AddChild<ThxPanel>(form.Root.get(), 100, 10, 50, 50);
+  captioned->SetCaption(u"Live");
+  auto* plain = AddChild<ThxPanel>(form.Root.get(), 200, 10, 50, 50);
+  std::vector<std::unique_ptr<TPaintWatch>> watches;
+  for (ThxPanel* panel : {flagged, captioned, plain}) {
+    panel->SetBevelOuter(bvNone);
+    watches.push_back(std::make_unique<TPaintWatch>());
+    panel->Widget()->installEventFilter(watches.back().get());
+  }
+  form.Show();
+  for (auto& watch : watches) watch->Painted.clear();
+  {
+    ThxDelayedPaint painter(form.Root.get());
+    flagged->SetBounds(10, 10, 70, 50);
+    captioned->SetBounds(100, 10, 70, 50);
+    plain->SetBounds(200, 10, 70, 50);
+    painter.PaintControl(form.Root.get());
+  }
+  EXPECT_EQ(watches[0]->Painted, std::vector<TRect>{TRect(0, 0, 70, 50)});
+  EXPECT_EQ(watches[1]->Painted, std::vector<TRect>{TRect(0, 0, 70, 50)});
+  EXPECT_EQ(watches[2]->Painted, std::vector<TRect>{TRect(50, 0, 70, 50)});
 }
 
 TEST(DelayedPaint, RedrawSwitchedOnAgainDoesNotRepaintTheWatchedTree) {

@@ -140,8 +140,8 @@ ZV_PROBE_COMMAND("button", "button BUTTON.json OUT.png  paint a button, print it
 
 int Dial(const Args& args) {
   probe::NeedArgs(args, 2, "dial X Y [--ctrl]");
-  const int x = static_cast<int>(probe::ToInt(args[0], "X"));
-  const int y = static_cast<int>(probe::ToInt(args[1], "Y"));
+  const int x = probe::ToInt<int>(args[0], "X");
+  const int y = probe::ToInt<int>(args[1], "Y");
   bool ctrl = false;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--ctrl")

@@ -22,14 +22,14 @@ int CaretLine(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--width") {
       if (i + 1 >= args.size()) throw probe::Error("--width needs a value");
-      width = static_cast<int>(probe::ToInt(args[++i], "width"));
+      width = probe::ToInt<int>(args[++i], "width");
     } else {
       plain.push_back(args[i]);
     }
   }
   probe::NeedArgs(plain, 3, usage);
-  const int height = static_cast<int>(probe::ToInt(plain[0], "height"));
-  const int position = static_cast<int>(probe::ToInt(plain[1], "position"));
+  const int height = probe::ToInt<int>(plain[0], "height");
+  const int position = probe::ToInt<int>(plain[1], "position");
   if (width <= 0 || height <= 0) throw probe::Error("width and height must be positive");
   probe::TProbeApp app;
   ThxCaretLine line(nullptr);

@@ -48,7 +48,7 @@ int ClipSet(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--serve") {
       if (i + 1 >= args.size()) throw probe::Error("--serve needs a value");
-      serve = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
+      serve = probe::ToInt<int>(args[++i], "milliseconds");
     } else {
       pairs.push_back(args[i]);
     }

@@ -43,9 +43,9 @@ int ColorPickerScreen(const Args& args) {
   int timeout = 10000, cell = 21;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else if (args[i] == "--cell" && i + 1 < args.size())
-      cell = static_cast<int>(probe::ToInt(args[++i], "cell"));
+      cell = probe::ToInt<int>(args[++i], "cell");
     else
       throw probe::Error("unknown argument: " + args[i]);
   }

@@ -15,6 +15,7 @@
 #include "HX.Screens.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -23,21 +24,16 @@ namespace zv::probe {
 
 TProbeApp::TProbeApp(const char* Platform) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", Platform, 1);
-  ThxControlsStartup::PrepareQtApplication();
-  FApp = std::make_unique<QApplication>(FArgc, FArgv);
-  FStartup = std::make_unique<ThxControlsStartup>();
+  FProgram = std::make_unique<TProgram>();
 }
 
-TProbeApp::~TProbeApp() {
-  FStartup.reset();
-  FApp.reset();
-}
+TProbeApp::~TProbeApp() = default;
 
 int TimeoutOnlyArgs(const std::vector<std::string>& Args) {
   int timeout = 10000;
   for (size_t i = 0; i < Args.size(); ++i) {
     if (Args[i] == "--timeout" && i + 1 < Args.size())
-      timeout = static_cast<int>(ToInt(Args[++i], "timeout"));
+      timeout = ToInt<int>(Args[++i], "timeout");
     else
       throw Error("unknown argument " + Args[i]);
   }
@@ -61,7 +57,7 @@ namespace {
 int Dpi(const Args& args) {
   probe::NeedArgs(args, 1, "dpi PPI...");
   std::vector<int> ppis;
-  for (const std::string& a : args) ppis.push_back(static_cast<int>(probe::ToInt(a, "pixels per inch")));
+  for (const std::string& a : args) ppis.push_back(probe::ToInt<int>(a, "pixels per inch"));
   probe::TProbeApp app;
   for (int ppi : ppis) {
     std::printf("ppi: %d\ntext_height: %d\nscale: %.6g\n", ppi, GetTextHeightForDPI(ppi), GetScaleForDPI(ppi));
@@ -88,10 +84,10 @@ int DpiHelper(const Args& args) {
       const std::string& v = value();
       auto x = v.find('x');
       if (x == std::string::npos) throw probe::Error("output must be WxH: " + v);
-      width = static_cast<int>(probe::ToInt(v.substr(0, x), "output width"));
-      height = static_cast<int>(probe::ToInt(v.substr(x + 1), "output height"));
+      width = probe::ToInt<int>(v.substr(0, x), "output width");
+      height = probe::ToInt<int>(v.substr(x + 1), "output height");
     } else if (a == "--ppi") {
-      ppi = static_cast<int>(probe::ToInt(value(), "pixels per inch"));
+      ppi = probe::ToInt<int>(value(), "pixels per inch");
     } else {
       rest.push_back(a);
     }

@@ -1,5 +1,6 @@
-// Shared by the probe's commands: the Qt application with the controls'
-// start-up services, for the length of a command.
+// Shared by the probe's commands: the program as its entry starts it (its
+// windowing application, the controls' start-up services and the rest of
+// its start-up list; tools/probe), for the length of a command.
 #pragma once
 
 #include <memory>
@@ -8,13 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-class QApplication;
-
-namespace zv {
-class ThxControlsStartup;
-}
-
 namespace zv::probe {
+
+class TProgram;
 
 // The arguments of a command that takes only "--timeout MS" (10000 when
 // not given); any other argument is a probe error.
@@ -30,11 +27,7 @@ class TProbeApp {
   ~TProbeApp();
 
  private:
-  int FArgc = 1;
-  char FName[17] = "zvprobe-controls";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-  std::unique_ptr<ThxControlsStartup> FStartup;
+  std::unique_ptr<TProgram> FProgram;
 };
 
 }  // namespace zv::probe

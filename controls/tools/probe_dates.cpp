@@ -44,7 +44,7 @@ void ParseCentury(const std::string& Value, TCenturyOptions& Options) {
   const size_t comma = Value.find(',');
   const std::string method = Value.substr(0, comma);
   const bool hasN = comma != std::string::npos;
-  const int n = hasN ? static_cast<int>(probe::ToInt(Value.substr(comma + 1), "century number")) : 0;
+  const int n = hasN ? probe::ToInt<int>(Value.substr(comma + 1), "century number") : 0;
   if (method == "current") {
     Options.SetMethod(cmCurrent);
   } else if (method == "fixed") {
@@ -104,9 +104,9 @@ int DateEdit(const Args& args) {
 int Calendar(const Args& args) {
   const char* usage = "calendar YEAR MONTH START [--nonmonth] [--dark] [--png OUT.png]";
   probe::NeedArgs(args, 3, usage);
-  const int year = static_cast<int>(probe::ToInt(args[0], "year"));
-  const int month = static_cast<int>(probe::ToInt(args[1], "month"));
-  const int start = static_cast<int>(probe::ToInt(args[2], "week start"));
+  const int year = probe::ToInt<int>(args[0], "year");
+  const int month = probe::ToInt<int>(args[1], "month");
+  const int start = probe::ToInt<int>(args[2], "week start");
   if (year < 1 || year > 9999 || month < 1 || month > 12 || start < 0 || start > 6)
     throw probe::Error("year 1-9999, month 1-12, week start 0 (Sunday) to 6");
   bool nonMonth = false, dark = false;

@@ -43,7 +43,7 @@ int DateEditScreen(const Args& args) {
     if (args[i] == "--keep")
       keep = true;
     else if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else
       throw probe::Error(std::string("usage: ") + usage);
   }

@@ -51,7 +51,7 @@ int Drag(const Args& args) {
     if (args[i] == "--id")
       id = probe::ToInt(value(), "source id");
     else if (args[i] == "--timeout")
-      timeout = static_cast<int>(probe::ToInt(value(), "milliseconds"));
+      timeout = probe::ToInt<int>(value(), "milliseconds");
     else
       throw probe::Error("usage: drag [--id N] [--timeout MS]");
   }

@@ -20,6 +20,7 @@
 #include "HXform.Base.VCL.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
+#include "zvprobe_x.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -90,8 +91,8 @@ class TProbeForm : public ThxForm {
 
 int FormDpi(const Args& args) {
   probe::NeedArgs(args, 2, "form-dpi FROM TO");
-  const int from = static_cast<int>(probe::ToInt(args[0], "pixels per inch"));
-  const int to = static_cast<int>(probe::ToInt(args[1], "pixels per inch"));
+  const int from = probe::ToInt<int>(args[0], "pixels per inch");
+  const int to = probe::ToInt<int>(args[1], "pixels per inch");
   if (from < 1 || to < 1) throw probe::Error("pixels per inch must be positive");
   probe::TProbeApp app;
   ThxScreensOverride screens({Monitor(0, from, true, "FAKE-1"), Monitor(1920, to, false, "FAKE-2")});
@@ -156,6 +157,7 @@ int FormModal(const Args& args) {
     std::printf("result: %d\n", form.hxShowModal());
     std::printf("activations: %d\n", form.Activations);
     std::printf("visible: %d\n", form.Widget()->isVisible() ? 1 : 0);
+    probe::PrintXWindow("x_window", form.Widget());
   } else if (what == "terminate") {
     // Posted once the form shows, so that it arrives inside the modal loop
     // however long showing took.
@@ -199,6 +201,7 @@ int FormModal(const Args& args) {
     });
     std::printf("other_text_height: %d\n", other.TextHeight());
     std::printf("other_visible: %d\n", other.Widget()->isVisible() ? 1 : 0);
+    probe::PrintXWindow("other_x_window", other.Widget());
     std::printf("main_still_active: %d\n", main.Widget()->isActiveWindow() ? 1 : 0);
   }
   std::fflush(stdout);

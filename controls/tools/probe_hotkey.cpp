@@ -108,13 +108,14 @@ int MsgDlg(const Args& args) {
   int timeout = 10000;
   std::string message = "Message text";
   for (size_t i = 3; i < args.size(); ++i) {
-    if (args[i] == "--timeout" && i + 1 < args.size()) timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else if (args[i] == "--message" && i + 1 < args.size()) message = args[++i];
     else throw probe::Error(std::string("usage: ") + usage);
   }
   const TMsgDlgType type = ParseType(args[0]);
   const ThxDlgButtons buttons = ParseButtons(args[1]);
-  const auto defaultResult = static_cast<TModalResult>(probe::ToInt(args[2], "default result"));
+  const auto defaultResult = probe::ToInt<TModalResult>(args[2], "default result");
   probe::TProbeApp app("xcb");
   const char* root = std::getenv("ZV_SOURCE_ROOT");
   SetMessageIconFolder(std::string(root ? root : ".") + "/data/controls/dialogs");

@@ -44,9 +44,10 @@ struct TWaitArgs {
 TWaitArgs ParseWaitArgs(const Args& args, std::initializer_list<const char*> flags = {}) {
   TWaitArgs out;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--count" && i + 1 < args.size()) out.Count = static_cast<int>(probe::ToInt(args[++i], "count"));
+    if (args[i] == "--count" && i + 1 < args.size())
+      out.Count = probe::ToInt<int>(args[++i], "count");
     else if (args[i] == "--timeout" && i + 1 < args.size())
-      out.Timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+      out.Timeout = probe::ToInt<int>(args[++i], "timeout");
     else if (std::find(flags.begin(), flags.end(), args[i]) != flags.end()) out.Flags.push_back(args[i]);
     else throw probe::Error("unknown argument: " + args[i]);
   }

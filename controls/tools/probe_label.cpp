@@ -57,15 +57,7 @@ int Label(const Args& args) {
 }
 ZV_PROBE_COMMAND("label", "label TEXT  the caption with its number codes converted, and its code units", Label);
 
-int ToInt(const std::string& S) {
-  try {
-    size_t used = 0;
-    const int v = std::stoi(S, &used);
-    if (used == S.size()) return v;
-  } catch (const std::exception&) {
-  }
-  throw probe::Error("not a number: " + S);
-}
+int ToInt(const std::string& S) { return probe::ToInt<int>(S, "number"); }
 
 void SetColumns(ThxHeaderControl& Header, const std::string& Columns) {
   Header.Columns().Clear();

@@ -43,7 +43,7 @@ class TProbeBox : public ThxControl {
 TColor ParseColor(const json& j) {
   std::string s = j.get<std::string>();
   if (s.size() != 7 || s[0] != '#') throw probe::Error("colour must be #RRGGBB: " + s);
-  auto rgb = static_cast<uint32_t>(probe::ToInt("0x" + s.substr(1), "colour"));
+  auto rgb = probe::ToInt<uint32_t>("0x" + s.substr(1), "colour");
   return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 

@@ -24,7 +24,7 @@ TRect ParseMap(const std::string& Text) {
   while (start <= Text.size()) {
     const size_t comma = Text.find(',', start);
     const std::string part = Text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    values.push_back(static_cast<int>(probe::ToInt(part, "map margin")));
+    values.push_back(probe::ToInt<int>(part, "map margin"));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -57,8 +57,8 @@ int Picture(const Args& args) {
   probe::NeedArgs(plain, 5, usage);
   const std::string dir = plain[0];
   const std::u16string name = Utf8ToUtf16(plain[1]);
-  const int width = static_cast<int>(probe::ToInt(plain[2], "width"));
-  const int height = static_cast<int>(probe::ToInt(plain[3], "height"));
+  const int width = probe::ToInt<int>(plain[2], "width");
+  const int height = probe::ToInt<int>(plain[3], "height");
   if (width < 0 || height < 0) throw probe::Error("width and height must not be negative");
   const std::string out = plain[4];
   if (!std::filesystem::is_directory(dir)) throw probe::Error("not a folder: " + dir);

@@ -26,7 +26,7 @@ std::vector<int> Numbers(const std::string& Text, char Sep, size_t Count, const 
   std::vector<int> out;
   std::stringstream in(Text);
   std::string part;
-  while (std::getline(in, part, Sep)) out.push_back(static_cast<int>(probe::ToInt(part, What)));
+  while (std::getline(in, part, Sep)) out.push_back(probe::ToInt<int>(part, What));
   if (out.size() != Count) throw probe::Error(std::string("bad ") + What + ": " + Text);
   return out;
 }
@@ -158,7 +158,7 @@ int PopupScreen(const Args& args) {
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else
       throw probe::Error("unknown argument: " + args[i]);
   }
@@ -231,7 +231,7 @@ int PopupClient(const Args& args) {
   int timeout = 10000;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else
       throw probe::Error("unknown argument: " + args[i]);
   }

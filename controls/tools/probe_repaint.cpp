@@ -1,11 +1,17 @@
-// zvprobe-controls repaint: a tree of windowed recording controls shown
-// offscreen, changed under the delayed painter, and for every control the
-// client rectangles it repainted (or "kept" when it painted nothing).
+// zvprobe-controls repaint: a tree of the program's panels (no bevels, no
+// border) shown offscreen, changed under the delayed painter, and for every
+// panel the rectangles the window system had it repaint (or "kept" when it
+// painted nothing), as its paint events carried them.
 //
-// Tree: {"name", "left", "top", "width", "height", "flags" (1: repaint
-// whole on a height change, 2: on a width change), "children": [...]}.
+// Tree: {"name", "left", "top", "width", "height", "flags" (the panel's
+// redraw flags; 1: repaint whole on a height change, 2: on a width change),
+// "children": [...]}.
 // CHANGE: "NAME=LEFT,TOP,WIDTH,HEIGHT;..." new bounds applied in order.
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPaintEvent>
+#include <QWidget>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -15,33 +21,56 @@
 #include <utility>
 #include <vector>
 
-#include "../tests/recording_control.h"
 #include "HX.DelayedPaint.VCL.h"
+#include "HXctrl.Panel.VCL.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
 
 using namespace zv;
 using nlohmann::json;
 using zv::probe::Args;
-using zv::test::TRecordingControl;
-
 namespace {
 
-using TNamed = std::vector<std::pair<std::string, TRecordingControl*>>;
+// The rectangles a widget's paint events carried (widget coordinates,
+// which are the panel's client coordinates without bevels or border).
+class TPaintWatch : public QObject {
+ public:
+  std::vector<TRect> Painted;
 
-TRecordingControl* Build(const json& j, ThxWinControl* Parent, ThxComponent* Owner, TNamed& Named) {
-  auto* c = new TRecordingControl(Owner, static_cast<uint16_t>(j.value("flags", 0)));
-  Named.emplace_back(j.value("name", "control" + std::to_string(Named.size())), c);
+ protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) {
+      const QRect r = static_cast<QPaintEvent*>(Event)->rect();
+      Painted.push_back(TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+    }
+    return QObject::eventFilter(Object, Event);
+  }
+};
+
+struct TNamedPanel {
+  std::string Name;
+  ThxPanel* Panel;
+  std::unique_ptr<TPaintWatch> Watch;
+};
+using TNamed = std::vector<TNamedPanel>;
+
+ThxPanel* Build(const json& j, ThxWinControl* Parent, ThxComponent* Owner, TNamed& Named) {
+  auto* c = new ThxPanel(Owner);
+  c->SetBevelOuter(bvNone);
+  c->SetBevelInner(bvNone);
+  c->SetRedrawFlags(static_cast<uint16_t>(j.value("flags", 0)));
+  Named.push_back({j.value("name", "control" + std::to_string(Named.size())), c, std::make_unique<TPaintWatch>()});
   if (Parent) c->SetParent(Parent);
   c->SetBounds(j.value("left", 0), j.value("top", 0), j.value("width", 0), j.value("height", 0));
   c->HandleNeeded();
+  c->Widget()->installEventFilter(Named.back().Watch.get());
   for (const auto& child : j.value("children", json::array())) Build(child, c, Owner ? Owner : c, Named);
   return c;
 }
 
-TRecordingControl* Lookup(const TNamed& Named, const std::string& Name) {
-  for (const auto& [name, c] : Named)
-    if (name == Name) return c;
+ThxPanel* Lookup(const TNamed& Named, const std::string& Name) {
+  for (const TNamedPanel& named : Named)
+    if (named.Name == Name) return named.Panel;
   throw probe::Error("no control named " + Name);
 }
 
@@ -55,7 +84,7 @@ void ApplyChange(const TNamed& Named, const std::string& Change) {
     std::stringstream numbers(item.substr(eq + 1));
     std::string n;
     std::vector<int> v;
-    while (std::getline(numbers, n, ',')) v.push_back(static_cast<int>(probe::ToInt(n, "bounds")));
+    while (std::getline(numbers, n, ',')) v.push_back(probe::ToInt<int>(n, "bounds"));
     if (v.size() != 4) throw probe::Error("a change is NAME=LEFT,TOP,WIDTH,HEIGHT: " + item);
     Lookup(Named, item.substr(0, eq))->SetBounds(v[0], v[1], v[2], v[3]);
   }
@@ -73,7 +102,7 @@ int Repaint(const Args& args) {
   }
   probe::TProbeApp app;
   TNamed named;
-  std::unique_ptr<TRecordingControl> root;
+  std::unique_ptr<ThxPanel> root;
   try {
     root.reset(Build(doc, nullptr, nullptr, named));
   } catch (const json::exception& e) {
@@ -81,7 +110,7 @@ int Repaint(const Args& args) {
   }
   root->Show();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  for (auto& [name, c] : named) c->Painted.clear();
+  for (TNamedPanel& n : named) n.Watch->Painted.clear();
   {
     ThxDelayedPaint painter(root.get());
     root->Perform(WM_SETREDRAW, 0);
@@ -89,12 +118,13 @@ int Repaint(const Args& args) {
     root->Perform(WM_SETREDRAW, 1);
     painter.PaintControl(root.get());
   }
-  for (auto& [name, c] : named) {
-    std::printf("%s:", name.c_str());
-    if (c->Painted.empty()) std::printf(" kept");
-    for (const TRect& r : c->Painted) std::printf(" %d,%d,%d,%d", r.Left, r.Top, r.Right, r.Bottom);
+  for (const TNamedPanel& n : named) {
+    std::printf("%s:", n.Name.c_str());
+    if (n.Watch->Painted.empty()) std::printf(" kept");
+    for (const TRect& r : n.Watch->Painted) std::printf(" %d,%d,%d,%d", r.Left, r.Top, r.Right, r.Bottom);
     std::printf("\n");
   }
+  for (TNamedPanel& n : named) n.Panel->Widget()->removeEventFilter(n.Watch.get());
   return 0;
 }
 

@@ -169,9 +169,9 @@ int ScreenForm(const Args& args) {
   int timeout = 10000, ppi = 96;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "time-out"));
+      timeout = probe::ToInt<int>(args[++i], "time-out");
     else if (args[i] == "--ppi" && i + 1 < args.size())
-      ppi = static_cast<int>(probe::ToInt(args[++i], "pixels per inch"));
+      ppi = probe::ToInt<int>(args[++i], "pixels per inch");
     else
       throw probe::Error("unknown argument " + args[i]);
   }

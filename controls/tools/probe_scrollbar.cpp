@@ -35,7 +35,7 @@ std::vector<int> ParseInts(const std::string& Text, size_t Count, const std::str
   size_t start = 0;
   while (true) {
     const size_t comma = Text.find(',', start);
-    values.push_back(static_cast<int>(probe::ToInt(Text.substr(start, comma - start), Action.c_str())));
+    values.push_back(probe::ToInt<int>(Text.substr(start, comma - start), Action.c_str()));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -90,10 +90,10 @@ void RunAction(ThxScrollBar& Bar, const std::string& Action) {
 
 int ScrollBar(const Args& args) {
   probe::NeedArgs(args, 4, "scrollbar POS MIN MAX PAGE [ACTION...]");
-  const int pos = static_cast<int>(probe::ToInt(args[0], "position"));
-  const int min = static_cast<int>(probe::ToInt(args[1], "min"));
-  const int max = static_cast<int>(probe::ToInt(args[2], "max"));
-  const int page = static_cast<int>(probe::ToInt(args[3], "page size"));
+  const int pos = probe::ToInt<int>(args[0], "position");
+  const int min = probe::ToInt<int>(args[1], "min");
+  const int max = probe::ToInt<int>(args[2], "max");
+  const int page = probe::ToInt<int>(args[3], "page size");
   probe::TProbeApp app;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 300, 300);

@@ -82,7 +82,7 @@ struct TProbeWindow {
 
 int HMSF(const Args& args) {
   probe::NeedArgs(args, 2, "hmsf FPS TICKS [--max TICKS]");
-  const auto fps = static_cast<int>(probe::ToInt(args[0], "FPS"));
+  const auto fps = probe::ToInt<int>(args[0], "FPS");
   const long long ticks = probe::ToInt(args[1], "TICKS");
   long long max = std::numeric_limits<int64_t>::max();
   for (size_t i = 2; i < args.size(); ++i) {
@@ -175,9 +175,9 @@ int TimeEdit(const Args& args) {
 int Spin(const Args& args) {
   const char* usage = "spin MIN MAX VALUE [--wrap] [--increment N] ACTIONS...";
   probe::NeedArgs(args, 3, usage);
-  const auto min = static_cast<int>(probe::ToInt(args[0], "MIN"));
-  const auto max = static_cast<int>(probe::ToInt(args[1], "MAX"));
-  const auto value = static_cast<int>(probe::ToInt(args[2], "VALUE"));
+  const auto min = probe::ToInt<int>(args[0], "MIN");
+  const auto max = probe::ToInt<int>(args[1], "MAX");
+  const auto value = probe::ToInt<int>(args[2], "VALUE");
   probe::TProbeApp app;
   TProbeWindow window;
   auto* spin = new ThxSpinEdit(window.Form.get());
@@ -190,7 +190,7 @@ int Spin(const Args& args) {
     if (args[i] == "--wrap")
       spin->SetWrap(true);
     else if (args[i] == "--increment" && i + 1 < args.size())
-      spin->SetIncrement(static_cast<int>(probe::ToInt(args[++i], "--increment")));
+      spin->SetIncrement(probe::ToInt<int>(args[++i], "--increment"));
     else
       actions.push_back(args[i]);
   }

@@ -129,20 +129,20 @@ void Apply(TSetup& Setup, const std::string& Action) {
   ThxSplitterPanel* s = Setup.Splitter;
   if (key == "percent") {
     s->SetPercent(value == "nan" ? std::numeric_limits<float>::quiet_NaN()
-                                 : static_cast<float>(probe::ToDouble(value, "percent")));
+                                 : probe::ToFloat(value, "percent"));
   } else if (key == "size") {
     const size_t x = value.find('x');
     if (x == std::string::npos) throw probe::Error("size is WxH: " + value);
-    Setup.Form->SetBounds(0, 0, static_cast<int>(probe::ToInt(value.substr(0, x), "width")),
-                          static_cast<int>(probe::ToInt(value.substr(x + 1), "height")));
+    Setup.Form->SetBounds(0, 0, probe::ToInt<int>(value.substr(0, x), "width"),
+                          probe::ToInt<int>(value.substr(x + 1), "height"));
   } else if (key == "drag") {
-    Drag(s, s->SplitterBar(), static_cast<int>(probe::ToInt(value, "position")));
+    Drag(s, s->SplitterBar(), probe::ToInt<int>(value, "position"));
   } else if (key == "drag1" || key == "drag2") {
-    Drag(s, Setup.Inner[key == "drag1" ? 0 : 1], static_cast<int>(probe::ToInt(value, "position")));
+    Drag(s, Setup.Inner[key == "drag1" ? 0 : 1], probe::ToInt<int>(value, "position"));
   } else if (key == "insize") {
     Setup.Form->Perform(value == "1" ? WM_ENTERSIZEMOVE : WM_EXITSIZEMOVE);
   } else if (key == "snap") {
-    std::printf("snap_percent: %f\n", s->SnapPercent(static_cast<float>(probe::ToDouble(value, "default"))));
+    std::printf("snap_percent: %f\n", s->SnapPercent(probe::ToFloat(value, "default")));
     return;
   } else {
     throw probe::Error("unknown action: " + key);
@@ -196,7 +196,8 @@ ZV_PROBE_COMMAND("splitter", "splitter TREE.json ACTIONS  percent, bar, grab, sn
 int SplitterPopup(const Args& args) {
   int timeout = 10000;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--timeout" && i + 1 < args.size()) timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else throw probe::Error("unknown argument: " + args[i]);
   }
   probe::TProbeApp app;

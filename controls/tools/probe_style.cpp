@@ -54,8 +54,8 @@ int Style(const Args& args) {
   if (args[2] != "light" && args[2] != "dark") throw probe::Error("theme must be light or dark: " + args[2]);
   const auto x = args[3].find('x');
   if (x == std::string::npos) throw probe::Error("size must be WxH: " + args[3]);
-  const int w = static_cast<int>(probe::ToInt(args[3].substr(0, x), "width"));
-  const int h = static_cast<int>(probe::ToInt(args[3].substr(x + 1), "height"));
+  const int w = probe::ToInt<int>(args[3].substr(0, x), "width");
+  const int h = probe::ToInt<int>(args[3].substr(x + 1), "height");
   if (w < 1 || h < 1 || w > 4096 || h > 4096) throw probe::Error("size must be 1..4096 each: " + args[3]);
   static const std::set<std::string> elements = {
       "button",      "check",       "radio",          "group",          "edit",       "combo",       "combo-edit",

@@ -102,18 +102,18 @@ int ToolBar(const Args& args) {
   const TOptions o = ParseOptions(args, {"theme", "tag", "tabs", "indent", "picture"}, {});
   probe::NeedArgs(o.Plain, 4, "toolbar SCHEME W H OUT.png [--theme light|dark] [--tag N] [--tabs W,...] "
                               "[--indent N] [--picture PNG]");
-  const int w = static_cast<int>(probe::ToInt(o.Plain[1], "width"));
-  const int h = static_cast<int>(probe::ToInt(o.Plain[2], "height"));
+  const int w = probe::ToInt<int>(o.Plain[1], "width");
+  const int h = probe::ToInt<int>(o.Plain[2], "height");
   if (w <= 0 || h <= 0) throw probe::Error("width and height must be positive");
   probe::TProbeApp app;
   ApplyTheme(o.Get("theme", "light"));
   std::unique_ptr<ThxToolBar> bar = MakeBar(o.Plain[0]);
-  bar->Tag = static_cast<int>(probe::ToInt(o.Get("tag", "0"), "tag"));
+  bar->Tag = probe::ToInt<int>(o.Get("tag", "0"), "tag");
   bar->SetBounds(0, 0, w, h);
   bar->SetColor(AlphaColorToColorOrNone(ThemeColors().ActiveColorItem()->ButtonFace));
   if (!o.Get("picture").empty()) bar->SetBackground(ReadPicture(o.Get("picture")));
   bar->DoThemeChanged();
-  bar->SetTabbedIndent(static_cast<int>(probe::ToInt(o.Get("indent", "0"), "indent")));
+  bar->SetTabbedIndent(probe::ToInt<int>(o.Get("indent", "0"), "indent"));
   std::vector<ThxControl*> tabs;
   const std::string widths = o.Get("tabs");
   for (size_t start = 0; !widths.empty() && start <= widths.size();) {
@@ -121,7 +121,7 @@ int ToolBar(const Args& args) {
     auto* tab = new ThxPanel(bar.get());
     tab->SetParent(bar.get());
     tab->SetBounds(1000 + static_cast<int>(tabs.size()), 0,
-                   static_cast<int>(probe::ToInt(widths.substr(start, comma - start), "tab width")), 10);
+                   probe::ToInt<int>(widths.substr(start, comma - start), "tab width"), 10);
     tab->SetAlign(alCustom);
     tabs.push_back(tab);
     if (comma == std::string::npos) break;
@@ -156,8 +156,8 @@ int ImagePanel(const Args& args) {
   const TOptions o = ParseOptions(args, {"normal", "selected", "disabled", "state", "theme"}, {"tile"});
   probe::NeedArgs(o.Plain, 3, "imagepanel W H OUT.png [--normal PNG] [--selected PNG] [--disabled PNG] "
                               "[--state normal|hot|disabled] [--tile] [--theme light|dark]");
-  const int w = static_cast<int>(probe::ToInt(o.Plain[0], "width"));
-  const int h = static_cast<int>(probe::ToInt(o.Plain[1], "height"));
+  const int w = probe::ToInt<int>(o.Plain[0], "width");
+  const int h = probe::ToInt<int>(o.Plain[1], "height");
   if (w <= 0 || h <= 0) throw probe::Error("width and height must be positive");
   const std::string stateName = o.Get("state", "normal");
   if (stateName != "normal" && stateName != "hot" && stateName != "disabled")

@@ -43,7 +43,7 @@ int TrackBar(const Args& args) {
     }
   }
   probe::NeedArgs(plain, 2, usage);
-  const int snap = static_cast<int>(probe::ToInt(plain[0], "snap size"));
+  const int snap = probe::ToInt<int>(plain[0], "snap size");
   if (snap < 0) throw probe::Error("the snap size cannot be negative");
   if (ticks != "bottomright" && ticks != "topleft" && ticks != "both")
     throw probe::Error("ticks must be bottomright, topleft or both: " + ticks);
@@ -70,7 +70,7 @@ int TrackBar(const Args& args) {
   std::printf("snap: %d\nmin: %d\n", bar->SnapSize(), bar->Min());
   std::string positions;
   for (size_t i = 1; i < plain.size(); ++i) {
-    bar->TTrackBar::SetPosition(static_cast<int>(probe::ToInt(plain[i], "raw position")));
+    bar->TTrackBar::SetPosition(probe::ToInt<int>(plain[i], "raw position"));
     positions += (i > 1 ? " " : "") + std::to_string(bar->Position());
   }
   std::printf("positions: %s\nchanges: %d\n", positions.c_str(), changes);

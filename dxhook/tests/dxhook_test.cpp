@@ -169,18 +169,21 @@ TEST(DXHookLibrary, ExportsBothEntriesAndDoesNothingWithoutDXGI) {
   dlclose(library);
 }
 
-TEST(DXHookProbe, BusyFramesAreSkipped) {
+// The product registers no graphics backend here: the core hooks nothing,
+// and the built library binds both exports and does nothing when called.
+TEST(DXHookProbe, TheBuiltHookFindsNoDXGIAndItsLibraryExportsBothEntries) {
   test::IsolatedHome home;
-  auto run = test::RunProbe("zvprobe-dxhook", {"present", "10", "--busy", "3"});
+  auto run = test::RunProbe("zvprobe-dxhook", {"hooks"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(test::ProbeValue(run.out, "init"), "1");
-  EXPECT_EQ(test::ProbeValue(run.out, "copied"), "7");
-  EXPECT_EQ(test::ProbeValue(run.out, "path"), "11");
-  auto none = test::RunProbe("zvprobe-dxhook", {"present", "10", "--no-graphics"});
-  ASSERT_EQ(none.exit_code, 0) << none.err;
-  EXPECT_EQ(test::ProbeValue(none.out, "init"), "0");
-  EXPECT_EQ(test::ProbeValue(none.out, "present_detour"), "0");
-  EXPECT_EQ(test::ProbeValue(none.out, "presented"), "10");
+  EXPECT_EQ(test::ProbeValue(run.out, "graphics"), "none");
+  EXPECT_EQ(test::ProbeValue(run.out, "init"), "0");
+  EXPECT_EQ(test::ProbeValue(run.out, "present_detour"), "0");
+  EXPECT_EQ(test::ProbeValue(run.out, "InitHooks"), "exported");
+  EXPECT_EQ(test::ProbeValue(run.out, "SetOutputRect"), "exported");
+  EXPECT_EQ(test::ProbeValue(run.out, "unloaded"), "yes");
+  auto missing = test::RunProbe("zvprobe-dxhook", {"hooks", home.path() + "/none.so"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err.rfind("error: the hook library did not load", 0), 0u) << missing.err;
 }
 
 }  // namespace

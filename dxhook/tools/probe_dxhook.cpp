@@ -1,60 +1,83 @@
-// zvprobe-dxhook: the DirectX hook core on the memory backend, with a
-// stand-in main program on this process's pipe.
-#include <iostream>
+// zvprobe-dxhook: the DirectX hook as it is built here. "hooks" runs the
+// hook core with the graphics backend the product registers (none: Linux
+// has no DXGI), then loads the hook library hxHookDX.64.so beside the
+// probe (or the one named) through the product's library loader, binds its
+// two exports and calls them as PowerPoint's hook host would.
+#include <cstdio>
+#include <string>
+#include <vector>
 
-#include "HX.DXMemoryGraphics.h"
+#include "HX.DXHookGraphics.h"
+#include "HX.LibLoader.h"
 #include "hxHookDXObj.h"
 #include "zvprobe.h"
 
 namespace zv::probe {
 namespace {
 
-// present N [--busy K] [--no-graphics] [--no-d3d11]
-int Present(const Args& args) {
-  NeedArgs(args, 1, "present N [--busy K] [--no-graphics] [--no-d3d11]");
-  const long long frames = ToInt(args[0], "frame count");
-  long long busy = 0;
-  bool graphics = true, d3d11 = true;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--busy" && i + 1 < args.size())
-      busy = ToInt(args[++i], "busy frames");
-    else if (args[i] == "--no-graphics")
-      graphics = false;
-    else if (args[i] == "--no-d3d11")
-      d3d11 = false;
-    else
-      throw Error("unknown option: " + args[i]);
-  }
-  constexpr uint64_t kShowWindow = 0x5001;
-  const ThxDXTextureDesc desc{64, 36, kDXFormatBGRA};
-  auto memory = std::make_shared<test::ThxMemoryGraphics>();
-  const uint64_t handle = memory->AddSharedTexture(desc);
-  test::ThxDXStandIn program(kShowWindow, handle, desc);
-  if (graphics) RegisterDXHookGraphics(memory);
+struct THookRect {
+  int32_t Left, Top, Right, Bottom;
+};
+using TInitHooks = void (*)();
+using TSetOutputRect = void (*)(THookRect, bool);
+
+void RunCore() {
+  std::printf("graphics: %s\n", DXHookGraphics() ? "registered" : "none");
   DXInitHooks();
   ThxHookDXObjPtr hook = DXHookSingleton();
-  std::cout << "init: " << (hook ? 1 : 0) << "\n";
-  std::cout << "present_detour: " << (memory->PresentDetoured() ? 1 : 0) << "\n";
-  std::cout << "monitor_detour: " << (memory->MonitorDetoured() ? 1 : 0) << "\n";
-  test::ThxMemorySwapChain swapChain(*memory, kShowWindow, desc);
-  swapChain.HasD3D11 = d3d11;
-  for (long long i = 0; i < frames; ++i) {
-    if (i < busy) program.Hold();
-    swapChain.Present();
-    if (i < busy) program.Free();
-  }
-  std::cout << "presented: " << swapChain.Presented << "\n";
-  std::cout << "copied: " << (hook ? hook->CopiedCount() : 0) << "\n";
-  std::cout << "path: " << (hook ? hook->CopyPath() : 0) << "\n";
-  std::cout << "texture_requests: " << program.Requests(kDXMsgTextureHooked) << "\n";
+  std::printf("init: %d\n", hook ? 1 : 0);
+  DXSetOutputRect({0, 0, 640, 360}, true);
+  std::printf("present_detour: %d\n", hook && hook->DXHooksLoaded() ? 1 : 0);
   hook.reset();
   DXFreeHooks();
-  RegisterDXHookGraphics(nullptr);
-  std::cout << "present_detour_after: " << (memory->PresentDetoured() ? 1 : 0) << "\n";
+}
+
+void RunLibrary(const std::string& FileName) {
+  TInitHooks initHooks = nullptr;
+  TSetOutputRect setOutputRect = nullptr;
+  ThxLibItem item;
+  item.Name = FileName;
+  item.Fixup = [&](ThxModuleHandle module) {
+    const bool init = ThxLibLoader::FixupStub(module, "InitHooks", initHooks);
+    const bool rect = ThxLibLoader::FixupStub(module, "SetOutputRect", setOutputRect);
+    return init && rect;
+  };
+  item.Unfix = [&] {
+    initHooks = nullptr;
+    setOutputRect = nullptr;
+  };
+  const std::vector<ThxLibItem> items = {item};
+  std::vector<ThxModuleHandle> handles;
+  std::string errors;
+  const bool loaded = ThxLibLoader::Load("", handles, errors, items);
+  std::printf("library: %s\n", FileName.c_str());
+  std::printf("InitHooks: %s\n", initHooks ? "exported" : "missing");
+  std::printf("SetOutputRect: %s\n", setOutputRect ? "exported" : "missing");
+  if (!loaded) {
+    ThxLibLoader::Unload(handles, items);
+    std::string reason;
+    for (char c : errors)
+      if (c != '\n' || !reason.empty()) reason += c == '\n' ? ' ' : c;
+    throw Error("the hook library did not load: " + reason);
+  }
+  initHooks();
+  setOutputRect({0, 0, 640, 360}, true);
+  setOutputRect({0, 0, 640, 360}, false);
+  std::printf("called: InitHooks SetOutputRect\n");
+  ThxLibLoader::Unload(handles, items);
+  std::printf("unloaded: yes\n");
+}
+
+// hooks [LIBRARY]
+int Hooks(const Args& args) {
+  if (args.size() > 1) throw Error("usage: hooks [LIBRARY]");
+  RunCore();
+  RunLibrary(args.empty() ? ThxLibLoader::ProgramFolder() + "hxHookDX.64.so" : args[0]);
   return 0;
 }
 
-ZV_PROBE_COMMAND("present", "present N [--busy K] [--no-graphics] [--no-d3d11]", Present);
+ZV_PROBE_COMMAND("hooks", "[LIBRARY] (the hook core with the product's graphics backend, then the hook library's exports)",
+                 Hooks);
 
 }  // namespace
 }  // namespace zv::probe

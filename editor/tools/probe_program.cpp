@@ -24,6 +24,7 @@
 #include "Platform.MainThread.h"
 #include "UPTShellUtils.h"
 #include "ZV.OutputX11.h"
+#include "ZV.ProgramWindowing.h"
 #include "ZV.ProgramStartup.h"
 #include "ZVform.DemoData.VCL.h"
 #include "Zevarinthal.h"
@@ -36,21 +37,6 @@ extern char** environ;
 namespace zv::probe {
 
 namespace {
-
-// As the program's application: an exception must not leave a Qt event
-// handler; it goes to the main thread's exception handler.
-class TProbeApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-  bool notify(QObject* Receiver, QEvent* Event) override {
-    try {
-      return QApplication::notify(Receiver, Event);
-    } catch (...) {
-      platform::HandleQueueException(std::current_exception());
-      return false;
-    }
-  }
-};
 
 void UseHome(const std::string& Home) {
   std::error_code ec;
@@ -115,27 +101,17 @@ int RunProgram(const std::string& Home, const std::string& Profile,
   UseHome(Home);
   SetParamStrings({u"ProfileName=" + Utf8ToUtf16(Profile)});
   TzvFoundationServices foundation;
-  ThxControlsStartup::PrepareQtApplication();
-  ThxWebView2Library::PrepareQtApplication();
+  TzvProgramApplication::Prepare();
   int argc = 1;
   char name[] = "zvprobe-editor";
   char* argv[] = {name, nullptr};
-  TProbeApplication app(argc, argv);
+  TzvProgramApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
-  platform::SetWakeMainThread([] {
-    QMetaObject::invokeMethod(qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
-  });
   {
-    ThxControlsStartup controls;
-    TzvOutputWindowSystem windows;
-    SetMessageIconFolder(ProgramDataFolder() + "/controls/dialogs");
-    SetShellIconFolder(ProgramDataFolder() + "/controls/shell");
-    SetDateGlyphFolder(ProgramDataFolder() + "/controls/date");
-    ThxProgramImageCollections images(ProgramDataFolder() + "/controls");
-    std::unique_ptr<ThxScreensOverride> monitors = TestMonitorsOverride();
+    TzvProgramWindowing windowing;
     if (!CheckLibraryDependencies()) throw Error("the program's libraries are missing");
     TzvProgramServices services;
-    TzvCloudControllerScope cloud;
+    TzvProgramCloud cloud;
     QApplication::setApplicationName(QStringLiteral("Zevarinthal"));
     // A first start's demo content offer waits for an answer no script
     // gives: it is declined as soon as it shows.
@@ -150,7 +126,6 @@ int RunProgram(const std::string& Home, const std::string& Profile,
     }
     ThxForm_DemoData::SetShownHook(nullptr);
   }
-  platform::SetWakeMainThread(nullptr);
   return 0;
 }
 

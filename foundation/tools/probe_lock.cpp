@@ -13,7 +13,7 @@ namespace {
 int LockCommand(const probe::Args& args) {
   const char* usage = "lock FILE TIMEOUT_MS [--hold SECONDS]";
   probe::NeedArgs(args, 2, usage);
-  const auto timeout = static_cast<uint32_t>(probe::ToInt(args[1], "TIMEOUT_MS"));
+  const auto timeout = probe::ToInt<uint32_t>(args[1], "TIMEOUT_MS");
   double hold = 0;
   if (args.size() >= 4 && args[2] == "--hold") hold = probe::ToDouble(args[3], "SECONDS");
   const auto start = std::chrono::steady_clock::now();

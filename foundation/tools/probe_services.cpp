@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,9 +127,14 @@ platform::ThxMonitorInfo ParseMonitor(const std::string& text, int index) {
     m.Primary = true;
     geometry.pop_back();
   }
-  char extra = 0;
-  if (std::sscanf(geometry.c_str(), "%dx%d%d%d%c", &m.Width, &m.Height, &m.Left, &m.Top, &extra) != 4)
+  static const std::regex form(R"(([0-9]+)x([0-9]+)([+-][0-9]+)([+-][0-9]+))");
+  std::smatch part;
+  if (!std::regex_match(geometry, part, form))
     throw probe::Error("monitor not in the form WxH+X+Y[*][:ID]: " + text);
+  m.Width = probe::ToIntIn(part[1], "monitor width", 1, 1 << 16);
+  m.Height = probe::ToIntIn(part[2], "monitor height", 1, 1 << 16);
+  m.Left = probe::ToIntIn(part[3], "monitor left", -(1 << 20), 1 << 20);
+  m.Top = probe::ToIntIn(part[4], "monitor top", -(1 << 20), 1 << 20);
   m.DeviceName = "FAKE-" + std::to_string(index + 1);
   return m;
 }

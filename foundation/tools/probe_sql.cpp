@@ -112,7 +112,7 @@ int SqlBump(const probe::Args& args) {
 
 int SqlIdList(const probe::Args& args) {
   ThxInt64List list;
-  for (const auto& a : args) list.Add(static_cast<uint64_t>(probe::ToInt(a, "ID")));
+  for (const auto& a : args) list.Add(probe::ToInt<uint64_t>(a, "ID"));
   std::printf("%s\n", Utf16ToUtf8(SQLIDListCondition(list, u"rowid")).c_str());
   return 0;
 }

@@ -26,8 +26,8 @@ void Print(const char* key, const std::u16string& value) {
 
 int Fit(const Args& args) {
   zv::probe::NeedArgs(args, 4, "fit W H ASPECT maintain|zoom|stretch|auto");
-  const int w = static_cast<int>(zv::probe::ToInt(args[0], "width"));
-  const int h = static_cast<int>(zv::probe::ToInt(args[1], "height"));
+  const int w = zv::probe::ToInt<int>(args[0], "width");
+  const int h = zv::probe::ToInt<int>(args[1], "height");
   double cw = 0, ch = 0;
   zv::ParseAspectRatio(zv::Utf8ToUtf16(args[2]), cw, ch, false);
   zv::TAspectRatio mode;

@@ -198,15 +198,15 @@ int RunCommand(const probe::Args& args) {
   int fakeSlides = -1;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--request" && i + 3 < args.size()) {
-      requests.push_back({args[i + 1], static_cast<int>(probe::ToInt(args[i + 2], "type")),
-                          probe::ToInt(args[i + 3], "row")});
+      requests.push_back(
+          {args[i + 1], probe::ToInt<int>(args[i + 2], "type"), probe::ToInt(args[i + 3], "row")});
       i += 3;
     } else if (args[i] == "--stop-after" && i + 1 < args.size()) {
-      stopAfter = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
+      stopAfter = probe::ToInt<int>(args[++i], "milliseconds");
     } else if (args[i] == "--stop-at" && i + 1 < args.size()) {
-      stopAt = static_cast<int>(probe::ToInt(args[++i], "percent"));
+      stopAt = probe::ToInt<int>(args[++i], "percent");
     } else if (args[i] == "--fake-slides" && i + 1 < args.size()) {
-      fakeSlides = static_cast<int>(probe::ToInt(args[++i], "slides"));
+      fakeSlides = probe::ToInt<int>(args[++i], "slides");
     } else if (args[i] == "--store" && i + 1 < args.size()) {
       store = args[++i];
     } else if (args[i] == "--resources" && i + 1 < args.size()) {

@@ -390,16 +390,16 @@ TEST(BibleProbe, ReferencesAndNumbersOutsideTheTranslationAreErrors) {
     std::vector<std::string> Args;
     const char* Error;
   } cases[] = {
-      {{"bible", dir.path(), "--ref", "John 300:1"}, "chapter 300 is out of range (1 to 3)"},
-      {{"flow", dir.path(), "John 300:1", "--size", "640x360"}, "chapter 300 is out of range (1 to 3)"},
+      {{"bible", dir.path(), "--ref", "John 300:1"}, "bad chapter: 300 (not in 1 to 3)"},
+      {{"flow", dir.path(), "John 300:1", "--size", "640x360"}, "bad chapter: 300 (not in 1 to 3)"},
       {{"flow", dir.path(), "John 3:16-300", "--size", "640x360"},
-       "through-verse 300 is out of range (16 to 18)"},
+       "bad through-verse: 300 (not in 16 to 18)"},
       {{"flow", dir.path(), "John 3:16-15", "--size", "640x360"},
-       "through-verse 15 is out of range (16 to 18)"},
-      {{"bible", dir.path(), "--ref", "John 3:0"}, "verse 0 is out of range (1 to 18)"},
-      {{"flow", dir.path(), "John 3:1", "--size", "640x360", "--font", "0-300"}, "MIN 0 is out of range"},
-      {{"flow", dir.path(), "John 3:1", "--size", "nanx360"}, "W must be above 0"},
-      {{"bible", dir.path(), "--hide", "300"}, "--hide N 300 is out of range (0 to 127)"},
+       "bad through-verse: 15 (not in 16 to 18)"},
+      {{"bible", dir.path(), "--ref", "John 3:0"}, "bad verse: 0 (not in 1 to 18)"},
+      {{"flow", dir.path(), "John 3:1", "--size", "640x360", "--font", "0-300"}, "bad MIN: 0 (not in 1 to 1000)"},
+      {{"flow", dir.path(), "John 3:1", "--size", "nanx360"}, "bad W: nan"},
+      {{"bible", dir.path(), "--hide", "300"}, "bad --hide N: 300 (not in 0 to 127)"},
   };
   for (const auto& c : cases) {
     const test::ProcessResult r = test::RunProbe("zvprobe-libraries", c.Args);

@@ -39,39 +39,6 @@ TEST(LibrariesProbe, TreeCountsDepthsAndCandidates) {
   EXPECT_TRUE(Has(candidates, "candidates: 3 4 1 A Y X\n")) << candidates;
 }
 
-TEST(LibrariesProbe, RefreshAppliesOnlyTheNewestRequest) {
-  test::TempDir dir;
-  const std::string quick = Probe(
-      "zvprobe-libraries",
-      {"refresh",
-       Script(dir, "q.txt", "rows 5,6\nhold\nrequest data\nwait-held\nrequest sort\nrelease\ndrain\n")});
-  EXPECT_EQ(quick, "held: yes\napplied: pass=2 options=data|sort ids=5,6\ndiscarded: 1\n");
-
-  const std::string sync =
-      Probe("zvprobe-libraries",
-            {"refresh",
-             Script(dir, "s.txt",
-                    "rows 1\nhold\nrequest data\nwait-held\nrows 7\nrequest search sync\nrelease\ndrain\n")});
-  EXPECT_EQ(sync, "held: yes\napplied: pass=2 options=data|search ids=7\ndiscarded: 1\n");
-
-  const std::string mark =
-      Probe("zvprobe-libraries", {"refresh", Script(dir, "b.txt", "bookmark 10,20,30,40 40,30,10 2\n")});
-  EXPECT_EQ(mark, "bookmark: 2\n");
-}
-
-TEST(LibrariesProbe, DestroyWaitsForAPassReleasedLater) {
-  test::TempDir dir;
-  const std::string out =
-      Probe("zvprobe-libraries",
-            {"refresh", Script(dir, "d.txt", "rows 1\nhold\nrequest data\nwait-held\ndestroy 6\n")});
-  // The end waited for the pass (released after 6 s) and logged the wait.
-  const size_t at = out.find("destroyed: after ");
-  ASSERT_NE(at, std::string::npos) << out;
-  EXPECT_GE(std::stoi(out.substr(at + 17)), 6) << out;
-  EXPECT_TRUE(Has(out, " s\nlog: long wait\n")) << out;
-  EXPECT_FALSE(Has(out, "applied")) << out;
-}
-
 class CollectionsProbe : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -77,7 +77,11 @@ TEST_F(ScheduleListPaint, BadOptionsAreErrors) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"schedule", FFile, "--zoom", "-2"},
         std::vector<std::string>{"schedule", FFile, "--paint", "x.png", "300"},
-        std::vector<std::string>{"schedule", FFile, "--paint", "x.png", "0x10"}}) {
+        std::vector<std::string>{"schedule", FFile, "--paint", "x.png", "0x10"},
+        // Past an int: refused, not wrapped to zoom 0 or row 1.
+        std::vector<std::string>{"schedule", FFile, "--zoom", "4294967296"},
+        std::vector<std::string>{"schedule", FFile, "--info", "4294967297"},
+        std::vector<std::string>{"schedule", FFile, "--info", "1x"}}) {
     const test::ProcessResult r = test::RunProbe("zvprobe-libraries", args);
     EXPECT_EQ(r.exit_code, 1) << args[2] << " " << args[3];
     EXPECT_EQ(r.err.rfind("error:", 0), 0u) << r.err;

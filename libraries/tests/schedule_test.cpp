@@ -428,10 +428,16 @@ TEST_F(ScheduleList, ItemThatIsNotReadyIsDisabledWithItsSlides) {
   }
 }
 
-TEST_F(ScheduleList, ProbeShowsTheOutlineTheLeftOutItemAndTheRemoteTable) {
+// The program's schedule list over the file: its own refresh removes the
+// item without slides of its own (from the file too), the rows follow, and
+// the list hands its row table to the program's remote delegate.
+TEST_F(ScheduleList, ProbeShowsTheOutlineAfterTheListsRefreshRemovedTheItemWithoutSlidesAndTheRemoteTable) {
   const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule", FFile, "--info", "1"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(test::ProbeValue(r.out, "errorlist"), std::to_string(FFixture.ThemeOnly));
+  EXPECT_EQ(test::ProbeValue(r.out, "removed"), std::to_string(FFixture.ThemeOnly));
+  EXPECT_EQ(Connect()->ExecSQLResultInt(
+                FormatSQL(u"SELECT count(*) FROM presentation WHERE rowid=%d", FFixture.ThemeOnly)),
+            0);
   EXPECT_NE(r.out.find("5 8000000000000004 rectype=1 depth=1 slide_no=4 title=\"\" content=\"\" empty=\"Slide 4\" "
                        "bold=0"),
             std::string::npos)

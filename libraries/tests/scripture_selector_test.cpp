@@ -289,11 +289,11 @@ TEST(ScriptureProbe, NumbersOutsideTheirRangeAreErrors) {
   test::TempDir dir;
   test::WriteBible(dir.file("a.zvb"), Translation(1, "ABC"));
   const std::pair<const char*, const char*> cases[] = {
-      {"type 300 1j", "cell 300 is out of range (1 to 7)"},
+      {"type 300 1j", "bad cell: 300 (not in 1 to 7)"},
       {"type 2 1j", "cell 2 is a separator"},
-      {"switch 300", "translation 300 is out of range (0 to 127)"},
-      {"select John 3:16-300", "through-verse 300 is out of range (16 to 255)"},
-      {"select John 3:0", "verse 0 is out of range (1 to 255)"},
+      {"switch 300", "bad translation: 300 (not in 0 to 127)"},
+      {"select John 3:16-300", "bad through-verse: 300 (not in 16 to 255)"},
+      {"select John 3:0", "bad verse: 0 (not in 1 to 255)"},
   };
   for (const auto& [line, error] : cases) {
     test::WriteFile(dir.file("s.txt"), std::string(line) + "\n");

@@ -53,6 +53,26 @@ TEST_F(SlidesProbe, PrintsTheGeometryOfTheOutputAndZoom) {
   }
 }
 
+// A stored song's section labels are its slides' titles, in the colours of
+// the program's label table (the probe makes the start-up list's label
+// kinds and label test, as the program does).
+TEST_F(SlidesProbe, AStoredSongShowsItsSectionLabels) {
+  const std::string data = FDir.file("data");
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en-US"}).exit_code, 0);
+  std::ofstream(FDir.file("song.rtf")) << "{\\rtf1\\ansi Verse 1\\par Morning has come\\par\\par Chorus\\par "
+                                          "Sing to the Lord\\par}";
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, "Labelled", "Ann", FDir.file("song.rtf")})
+                .exit_code,
+            0);
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"slides", "song:" + data + ":1", "--mode", "none"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("row 1: slide_no=1 title=\"Verse 1\" bk=0x00FF6633 tx=0x00FFFFFF"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("row 2: slide_no=2 title=\"Chorus\" bk=0x00663399 tx=0x00FFFFFF"), std::string::npos)
+      << r.out;
+}
+
 TEST_F(SlidesProbe, MovesAreMoveSlideStepsAndDeletingAllInTheEditorLeavesOneSlide) {
   const std::string source = Fixture(5);
   const test::ProcessResult r = test::RunProbe(

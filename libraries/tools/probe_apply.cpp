@@ -10,6 +10,8 @@
 #include "HX.Canvas.h"
 #include "HX.SelectorTestControl.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -52,7 +54,7 @@ int ApplyCommand(const probe::Args& args) {
   std::ifstream script(args[0]);
   if (!script) throw probe::Error("cannot read " + args[0]);
 
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   test::TTestSelector selector(nullptr, document);
   selector.SetBounds(0, 0, 300, 100);
   test::ShowTestCollection(selector, 1);
@@ -75,7 +77,7 @@ int ApplyCommand(const probe::Args& args) {
     } else if (command == "refresh") {
       selector.RefreshData();
     } else if (command == "deliver") {
-      test::DrainSelector(selector);
+      probe::DrainSelector(selector);
     } else if (command == "collection") {
       need();
       selector.SetCollectionID(value);
@@ -101,11 +103,11 @@ int ApplyCommand(const probe::Args& args) {
   }
   // What is still on its way arrives, and the control paints once more.
   std::printf("> end\n");
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   PaintOnce(selector);
   Flush(selector);
   std::printf("count: %d\n", selector.Count());
-  std::printf("selection: %s\n", test::SelectionText(selector).c_str());
+  std::printf("selection: %s\n", probe::SelectionText(selector).c_str());
   std::printf("scroll_index: %d\n", selector.ScrollIndex());
   std::printf("locked: %d\n", selector.LockCount());
   return 0;

@@ -7,7 +7,6 @@
 // (N 1-based), one "png:" line each.
 // The settings and the word-width cache go to a scratch folder, never to
 // the user's own.
-#include "probe_bible.h"
 
 #include <cstdio>
 #include <string>
@@ -29,17 +28,8 @@
 
 namespace zv {
 
-int probe::IntIn(const std::string& Text, const std::string& What, long long Lo, long long Hi) {
-  const long long value = ToInt(Text, What.c_str());
-  if (value < Lo || value > Hi)
-    throw Error(What + " " + Text + " is out of range (" + std::to_string(Lo) + " to " + std::to_string(Hi) +
-                ")");
-  return int(value);
-}
-
 namespace {
 
-using probe::IntIn;
 using C = ThxBibleConnections;
 
 std::string U8(const std::u16string& S) { return Utf16ToUtf8(S); }
@@ -90,15 +80,15 @@ ThxBibleIDRec ParseRef(ThxBibleConnections& Connections, int Translation, const 
   const std::string name = U8(book);
   const int chapters = c->GetChapterCount(bookNo);
   if (chapters == 0) throw probe::Error(name + " has no chapters");
-  const int chapter = IntIn(Ref.substr(space + 1, colon - space - 1), "chapter", 1, chapters);
+  const int chapter = probe::ToIntIn(Ref.substr(space + 1, colon - space - 1), "chapter", 1, chapters);
   const int verses = c->GetVerseCount(bookNo, chapter);
   const std::string where = name + " " + std::to_string(chapter);
   if (verses == 0) throw probe::Error(where + " has no verses");
   const std::string numbers = Ref.substr(colon + 1);
   const size_t dash = numbers.find('-');
-  const int verse = IntIn(numbers.substr(0, dash), "verse", 1, verses);
+  const int verse = probe::ToIntIn(numbers.substr(0, dash), "verse", 1, verses);
   const int through =
-      dash == std::string::npos ? verse : IntIn(numbers.substr(dash + 1), "through-verse", verse, verses);
+      dash == std::string::npos ? verse : probe::ToIntIn(numbers.substr(dash + 1), "through-verse", verse, verses);
   ThxBibleIDRec rec;
   rec.Translation = uint8_t(Translation);
   rec.BookNo = uint8_t(bookNo);
@@ -133,7 +123,7 @@ int BibleCommand(const probe::Args& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--ref" && i + 1 < args.size()) ref = args[++i];
     else if (args[i] == "--hide" && i + 1 < args.size())
-      hide.push_back(IntIn(args[++i], "--hide N", 0, 127));
+      hide.push_back(probe::ToIntIn(args[++i], "--hide N", 0, 127));
     else throw probe::Error("unknown argument " + args[i]);
   }
   TInstalled installed(args[0]);
@@ -228,8 +218,8 @@ int FlowCommand(const probe::Args& args) {
       const std::string s = args[++i];
       const size_t dash = s.find('-');
       if (dash == std::string::npos) throw probe::Error("--font is MIN-MAX");
-      a.MinFontPt = IntIn(s.substr(0, dash), "MIN", 1, 1000);
-      a.MaxFontPt = IntIn(s.substr(dash + 1), "MAX", 1, 1000);
+      a.MinFontPt = probe::ToIntIn(s.substr(0, dash), "MIN", 1, 1000);
+      a.MaxFontPt = probe::ToIntIn(s.substr(dash + 1), "MAX", 1, 1000);
     } else if (args[i] == "--png" && i + 1 < args.size()) {
       pngDir = args[++i];
     } else {

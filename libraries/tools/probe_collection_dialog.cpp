@@ -34,7 +34,6 @@
 #include "HX.DataSet.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
@@ -45,6 +44,7 @@
 #include "ZVform.BaseCollections.VCL.h"
 #include "probe_listscript.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -132,7 +132,7 @@ void Rule(TForm_BaseCollections& Form, std::istringstream& Words) {
   if (index < 0) throw probe::Error("no rule field " + field);
   ThxConditionPanel* row = FreeRow(Form);
   row->ChooseField(index);
-  const int code = int(probe::ToInt(condition, "condition"));
+  const int code = probe::ToInt<int>(condition, "condition");
   const int at = row->ComboBoxCond->Items().IndexOf(ThxCollectionRules::ConditionToString(code));
   if (at < 0) throw probe::Error("condition " + condition + " is not offered for " + field);
   row->ChooseCondition(at);
@@ -170,7 +170,7 @@ int CollectionDialogCommand(const probe::Args& args) {
   const int64_t id = probe::ToInt(args[2], "collection id");
   std::ifstream script(args[3]);
   if (!script) throw probe::Error("cannot read " + args[3]);
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   probe::TScriptedListDialogs dialogs;
   std::unique_ptr<TForm_BaseCollections> form = CreateCollectionDialog(nullptr, args[0], kind, id);
   form->SetBusyTimeoutMs(200);

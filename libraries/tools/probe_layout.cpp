@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "HX.ControlsStartup.h"
@@ -31,6 +30,7 @@
 #include "HXctrl.ScrollBar.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -51,7 +51,7 @@ struct TLayoutServices {
 
 TColor ParseColor(const std::string& Text) {
   if (Text.size() != 7 || Text[0] != '#') throw probe::Error("bad colour: " + Text);
-  const unsigned v = unsigned(std::stoul(Text.substr(1), nullptr, 16));
+  const uint32_t v = probe::ToIntIn("0x" + Text.substr(1), "colour", 0, 0xFFFFFF);
   return TColor(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
 }
 
@@ -139,14 +139,14 @@ int LayoutCommand(const probe::Args& args) {
   }
   const size_t x = args[1].find('x');
   if (x == std::string::npos) throw probe::Error("size must be WxH");
-  const int width = int(probe::ToInt(args[1].substr(0, x), "width"));
-  const int height = int(probe::ToInt(args[1].substr(x + 1), "height"));
+  const int width = probe::ToInt<int>(args[1].substr(0, x), "width");
+  const int height = probe::ToInt<int>(args[1].substr(x + 1), "height");
   int scroll = 0;
   std::vector<TPoint> hits;
   std::string paint;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--scroll" && i + 1 < args.size()) {
-      scroll = int(probe::ToInt(args[++i], "scroll"));
+      scroll = probe::ToInt<int>(args[++i], "scroll");
     } else if (args[i] == "--paint" && i + 1 < args.size()) {
       paint = args[++i];
     } else if (args[i] == "--hit") {
@@ -154,7 +154,8 @@ int LayoutCommand(const probe::Args& args) {
         const std::string& p = args[++i];
         const size_t comma = p.find(',');
         if (comma == std::string::npos) throw probe::Error("hit must be X,Y");
-        hits.push_back({int(probe::ToInt(p.substr(0, comma), "x")), int(probe::ToInt(p.substr(comma + 1), "y"))});
+        hits.push_back(
+            {probe::ToInt<int>(p.substr(0, comma), "x"), probe::ToInt<int>(p.substr(comma + 1), "y")});
       }
     } else {
       throw probe::Error("unknown argument: " + args[i]);
@@ -180,10 +181,10 @@ int LayoutCommand(const probe::Args& args) {
   selector.SetBounds(0, 0, 2 * width - selector.ClientWidth(), 2 * height - selector.ClientHeight());
   selector.OnAddLayouts = [&](test::TTestSelector& S) { BuildLayout(S, fixture); };
   selector.HandleNeeded();
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   selector.SetCollectionID(1);
   selector.RefreshCollection();
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   ThxSelectorLayout* layout = selector.ActiveLayout();
   if (!layout) throw probe::Error("no layout");
   selector.ClearSelection();

@@ -1,21 +1,16 @@
-// Probe subcommands of the selector data: outline trees, data-source
-// refreshes over a held loader, and smart collections.
-#include <chrono>
+// Probe subcommands of the selector data: outline trees and smart
+// collections. (A data source's refresh passes are tested in the process,
+// over a loader the tests hold: datasource_test.cpp.)
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "HX.Collections.h"
 #include "HX.DataSet.h"
-#include "HX.LogList.h"
-#include "HX.MsgHandler.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestHost.h"
-#include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
 #include "ZV.DBSchemas.h"
@@ -24,20 +19,6 @@
 
 namespace zv {
 namespace {
-
-// The foundation services a program's start-up makes.
-struct TServices {
-  TServices() {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-  }
-  ~TServices() {
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
-  }
-};
 
 std::vector<std::vector<std::string>> ReadScript(const std::string& file) {
   std::ifstream in(file);
@@ -190,8 +171,8 @@ int TreeCommand(const probe::Args& args) {
       root = std::move(fresh);
     } else if (op == "consts") {
       Need(w, 2);
-      const ThxLibrarySelectorRowIDConsts c =
-          LibrarySelectorRowIDConsts(ThxLibraryResourceType(probe::ToInt(w[1], "resource type")));
+      const ThxLibrarySelectorRowIDConsts c = LibrarySelectorRowIDConsts(
+          ThxLibraryResourceType(probe::ToIntIn(w[1], "resource type", lrtNone, lrtScriptureDownloads)));
       std::printf(
           "RowIDLibrary: %d\nRowIDCollections: %d\nRowIDMyCollections: %d\nRowIDOnline: %d\n"
           "RowIDFirstLibraryItem: %d\nRowIDMisc: %d\n",
@@ -203,98 +184,6 @@ int TreeCommand(const probe::Args& args) {
     }
     PrintTree(*root, labels);
   }
-  return 0;
-}
-
-// ---------------------------------------------------------------------------
-// refresh
-
-ThxSelectorRefreshOptions RefreshOptions(const std::string& text) {
-  static const std::map<std::string, ThxSelectorRefreshOption> kNames = {
-      {"data", sroData}, {"collection", sroCollection}, {"sort", sroSort}, {"search", sroSearch}};
-  ThxSelectorRefreshOptions options = 0;
-  for (const std::string& name : Split(text, ',')) {
-    const auto it = kNames.find(name);
-    if (it == kNames.end()) throw probe::Error("unknown refresh option: " + name);
-    options |= it->second;
-  }
-  return options;
-}
-
-std::unique_ptr<ThxDataSourceData> FlatBuffer(ThxDataSourceSelector& source, const std::string& ids) {
-  auto data = std::make_unique<ThxDataSourceData>(&source, false);
-  for (int64_t id : IdList(ids)) data->VisibleIDs()->Add(uint64_t(id));
-  return data;
-}
-
-int RefreshCommand(const probe::Args& args) {
-  probe::NeedArgs(args, 1, "SCRIPT");
-  TServices services;
-  test::TSelectorTestHost host("ProbeSelector");
-  auto source = std::make_unique<test::TGatedDataSource>(&host, false);
-  host.Source = source.get();
-  size_t printed = 0;
-  auto flush = [&] {
-    for (; printed < host.Applied.size(); ++printed) std::printf("%s\n", host.Applied[printed].c_str());
-  };
-  std::thread releaser;
-  for (const auto& w : ReadScript(args[0])) {
-    const std::string& op = w[0];
-    if (!source && op != "drain") throw probe::Error("the data source is destroyed: " + op);
-    if (op == "rows") {
-      Need(w, 2);
-      source->SetRows(IdList(w[1]));
-    } else if (op == "hold") {
-      source->Hold();
-    } else if (op == "release") {
-      source->Release();
-    } else if (op == "wait-held") {
-      std::printf("held: %s\n", source->WaitHeld(5000) ? "yes" : "no");
-    } else if (op == "request") {
-      Need(w, 2);
-      source->RequestRefresh(RefreshOptions(w[1]), w.size() > 2 && w[2] == "sync");
-    } else if (op == "drain") {
-      if (source) {
-        test::Drain(*source);
-        flush();
-        std::printf("discarded: %d\n", source->DiscardedPasses());
-      }
-    } else if (op == "bookmark") {
-      // bookmark OLD_IDS NEW_IDS INDEX
-      Need(w, 4);
-      auto old = FlatBuffer(*source, w[1]);
-      auto fresh = FlatBuffer(*source, w[2]);
-      ThxSelectorBookMark mark;
-      mark.Index = int(probe::ToInt(w[3], "index"));
-      mark.RowID = mark.Index >= 1 && mark.Index <= old->VisibleIDs()->Count()
-                       ? int64_t(old->VisibleIDs()->Items(mark.Index - 1))
-                       : 0;
-      std::printf("bookmark: %d\n", source->FindBookMarkIndex(mark, old.get(), *fresh));
-      source->ClearBookMarkCaches();
-    } else if (op == "destroy") {
-      // destroy [RELEASE_AFTER_SECONDS]
-      if (w.size() > 1) {
-        const double seconds = probe::ToDouble(w[1], "seconds");
-        test::TGatedDataSource* raw = source.get();
-        releaser = std::thread([raw, seconds] {
-          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-          raw->Release();
-        });
-      }
-      const auto start = std::chrono::steady_clock::now();
-      source.reset();
-      if (releaser.joinable()) releaser.join();
-      for (int i = 0; i < 5; ++i) ThxThread::CheckSynchronize(10);
-      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::printf("destroyed: after %d s\n", int(took));
-      const std::u16string log = GlobalLogList()->GetText();
-      if (log.find(u"SelectorRefreshData:") != std::u16string::npos) std::printf("log: long wait\n");
-    } else {
-      throw probe::Error("unknown refresh line: " + op);
-    }
-    flush();
-  }
-  flush();
   return 0;
 }
 
@@ -353,10 +242,6 @@ ZV_PROBE_COMMAND("tree",
                  "SCRIPT (add PARENT|- ROW [OPTS], begin, end, expand|collapse ROW [recursive], "
                  "candidates ROW, reload, print, consts TYPE)",
                  TreeCommand);
-ZV_PROBE_COMMAND("refresh",
-                 "SCRIPT (rows IDS, hold, release, wait-held, request OPTS [sync], drain, "
-                 "bookmark OLD NEW INDEX, destroy [RELEASE_AFTER])",
-                 RefreshCommand);
 ZV_PROBE_COMMAND("collection", "DIR ID [--exec SQL] [--ctx all|inc|exc] [--include|--exclude IDS]",
                  CollectionCommand);
 

@@ -12,11 +12,12 @@
 #include "HX.DataSet.h"
 #include "HX.MessageDlg.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -49,7 +50,7 @@ int64_t RowArg(const ThxLibrarySelector& Selector, const std::string& Word) {
 
 void PrintTree(ThxLibrarySelector& Selector) {
   Selector.DataSource()->ExpandCollapseAllItems(false);
-  test::DrainSelector(Selector);
+  probe::DrainSelector(Selector);
   for (int i = 1; i <= Selector.Count(); ++i) {
     ThxDataSet data;
     const bool read = Selector.DataSource()->PrepareRowData(i, {u"name"}, data);
@@ -77,7 +78,7 @@ int LibraryTreeCommand(const probe::Args& args) {
   const std::string file = dir + "/" + DatabaseFileName(ldbCollections);
   std::ifstream script(args[1]);
   if (!script) throw probe::Error("cannot read " + args[1]);
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   if (!std::ifstream(file) && !TzvDatabase::CreateDB(ldbCollections, file, u""))
     throw probe::Error("cannot make " + file);
   ThxMessageDlg::RegisterDefaultCreateMethod([] { return std::make_shared<TYesDlg>(); });
@@ -88,7 +89,7 @@ int LibraryTreeCommand(const probe::Args& args) {
   selector.AddLibraryItem(u"All Songs", u"songs", 0);
   selector.HandleNeeded();
   selector.SetDataPath(dir);
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   ThxSQLDB& db = *selector.DataSourceLibrary()->DB();
 
   // A fixed row cannot be selected: selecting one selects the library item
@@ -152,7 +153,7 @@ int LibraryTreeCommand(const probe::Args& args) {
     } else {
       throw probe::Error("unknown command: " + w[0]);
     }
-    test::DrainSelector(selector);
+    probe::DrainSelector(selector);
     PrintTree(selector);
     PrintTable(db);
   }

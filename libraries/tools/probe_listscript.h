@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QTimer>
-
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -17,12 +16,13 @@
 #include "HX.DataSet.h"
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
-#include "HX.SelectorTestControl.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXform.CollectionItemRemoveDlg.VCL.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_lists.h"
 
 namespace zv::probe {
 
@@ -65,26 +65,13 @@ inline void SelectRows(ThxBaseSelector& Selector, const std::vector<int64_t>& Ro
   }
 }
 
-// Message boxes are printed and answered with their default.
-class TPrintedMessages : public IhxMessageDlg {
- public:
-  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
-                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
-    std::string text = Utf16ToUtf8(Msg);
-    for (char& c : text)
-      if (c == '\n' || c == '\r') c = ' ';
-    std::printf("message: %s\n", text.c_str());
-    return DefaultResult;
-  }
-};
-
-// Installs the printed messages and the scripted remove dialog for its
-// lifetime.
+// The program's message boxes are printed ("message: TEXT") and answered
+// with their default button; the remove dialog of a collection answers the
+// script's "delete" words.
 class TScriptedListDialogs {
  public:
   TScriptedListDialogs() {
-    auto messages = std::make_shared<TPrintedMessages>();
-    ThxMessageDlg::RegisterDefaultCreateMethod([messages] { return messages; });
+    FBoxes.OnShown = [](const TShownBox& Box) { std::printf("message: %s\n", OneLine(Box.Msg).c_str()); };
     SetCollectionItemRemoveDlgShowHook([this](TForm_CollectionItemRemoveDlg& Form) {
       std::printf("question: %s\noffered: %s\n", Utf16ToUtf8(Form.Msg()).c_str(),
                   Form.ConfirmDelete() ? "yes" : "no");
@@ -98,10 +85,7 @@ class TScriptedListDialogs {
       };
     });
   }
-  ~TScriptedListDialogs() {
-    SetCollectionItemRemoveDlgShowHook(nullptr);
-    ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
-  }
+  ~TScriptedListDialogs() { SetCollectionItemRemoveDlgShowHook(nullptr); }
   TScriptedListDialogs(const TScriptedListDialogs&) = delete;
   TScriptedListDialogs& operator=(const TScriptedListDialogs&) = delete;
 
@@ -119,6 +103,7 @@ class TScriptedListDialogs {
   }
 
  private:
+  TMessageBoxes FBoxes;
   bool FTick = false;
   TModalResult FResult = mrNo;
 };
@@ -133,7 +118,7 @@ bool RunSharedListCommand(TSelector& Selector, const std::string& Command, std::
     PrintRows(Selector);
   } else if (Command == "search") {
     Selector.SetSearchText(Utf8ToUtf16(Rest(Words)), SearchFields);
-    test::DrainSelector(Selector);
+    probe::DrainSelector(Selector);
     PrintRows(Selector);
   } else if (Command == "edit") {
     std::string row, field;
@@ -147,7 +132,7 @@ bool RunSharedListCommand(TSelector& Selector, const std::string& Command, std::
     } catch (const std::exception& E) {
       std::printf("edit: failed: %s\n", E.what());
     }
-    test::DrainSelector(Selector);
+    probe::DrainSelector(Selector);
   } else if (Command == "delete") {
     std::string rows;
     Words >> rows;
@@ -155,7 +140,7 @@ bool RunSharedListCommand(TSelector& Selector, const std::string& Command, std::
     SelectRows(Selector, Ids(rows));
     const int before = Selector.Count();
     Selector.DeleteSelected();
-    test::DrainSelector(Selector);
+    probe::DrainSelector(Selector);
     std::printf("count: %d -> %d\n", before, Selector.Count());
     PrintRows(Selector);
   } else if (Command == "refresh") {

@@ -1,8 +1,8 @@
 // Probe subcommands of the media library list and the view sizers.
 //
 // media-list DATADIR SCRIPT: the real ThxFileSelector over a data folder
-// (made by zvprobe-storage createdb), with the start-up's media-list
-// services registered, driven by a script, one command a line, each echoed
+// (made by zvprobe-storage createdb) in the program started as its entry
+// starts it (its media-list services, its video backend), driven by a script, one command a line, each echoed
 // ("> line") before its effect:
 //   show TYPE | show collection ID all|inc|exc
 //                             the media type (1 to 5) or collection shown,
@@ -37,7 +37,6 @@
 //   once at the start.
 #include <QAction>
 #include <QMenu>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -51,7 +50,6 @@
 #include "HX.Files.h"
 #include "HX.LogList.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
 #include "HXctrl.Button.VCL.h"
@@ -68,17 +66,14 @@
 #include "probe_listscript.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
 
 constexpr int32_t kAllMediaFields = 2 | 4 | 8 | 16 | 32 | 64 | 128;
 constexpr auto kThumbsWait = std::chrono::seconds(60);
-
-struct TMediaListServices {
-  TMediaListServices() { RegisterMediaListServices(); }
-  ~TMediaListServices() { UnregisterMediaListServices(); }
-};
 
 void PrintMediaRows(ThxFileSelector& Selector) {
   for (int i = 1; i <= Selector.Count(); ++i) {
@@ -109,7 +104,7 @@ void WriteThumbnails(ThxFileSelector& Selector, const std::string& Dir) {
         all = false;
     }
     if (all || std::chrono::steady_clock::now() > deadline) break;
-    test::DrainSelector(Selector);
+    probe::DrainSelector(Selector);
     ThxThread::CheckSynchronize(10);
   }
   for (int i = 1; i <= Selector.Count(); ++i) {
@@ -137,15 +132,18 @@ void PrintMenu(QMenu& Menu, const std::u16string& FilePath) {
   std::printf("open: %s\n", FilePath.empty() ? "no" : "yes");
 }
 
-// The list's log lines written since the last call: "log: TEXT" (the log
-// keeps its newest entries first).
-void PrintNewLog(size_t& Seen) {
+// The list's log lines written since the last call: "log: TEXT". The log
+// keeps its newest entries first and only its last few, so what came since
+// is what stands before the newest entry of the last call.
+void PrintNewLog(std::u16string& Last) {
   ThxLogList* log = GlobalLogList();
   if (!log) return;
   const std::u16string text = log->GetText();
-  if (text.size() <= Seen) return;
-  const std::u16string fresh = text.substr(0, text.size() - Seen);
-  Seen = text.size();
+  // An entry is its lines (a separator line first) and an empty line.
+  const std::u16string newest = Last.substr(0, Last.find(u"\r\n\r\n"));
+  const size_t seen = Last.empty() ? std::u16string::npos : text.find(newest);
+  const std::u16string fresh = seen == std::u16string::npos ? text : text.substr(0, seen);
+  Last = text;
   size_t start = 0;
   while (start < fresh.size()) {
     size_t end = fresh.find_first_of(u"\r\n", start);
@@ -162,9 +160,9 @@ int MediaListCommand(const probe::Args& args) {
   if (!script) throw probe::Error("cannot read " + args[1]);
   // The property menus load items as presentations, as in the program.
   probe::ScratchFolder scratch("zvprobe-media-list");
-  probe::TShowServices show(scratch.Make("transitions") + "/");
-  test::TSelectorProbeApp app;
-  TMediaListServices services;
+  // The program as its entry starts it: the start-up list's media-list
+  // services and the media layer's video backend the thumbnails use.
+  probe::TShowServices show;
   probe::TScriptedListDialogs dialogs;
   TzvThumbnailProfile profile(AddPathDelimiter(args[0]), scratch.Make("shared") + "/", scratch.Make("thumbs") + "/");
   ThxSlideThumbnailBuilder builder;
@@ -179,9 +177,9 @@ int MediaListCommand(const probe::Args& args) {
   selector.SetThumbnailBuilder(&builder);
   selector.HandleNeeded();
   selector.Init(scratch.Make("resources"), args[0], {1, 2, 3, 4, 5}, scratch.Make("cache"));
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   QMenu menu;
-  size_t log_seen = GlobalLogList() ? GlobalLogList()->GetText().size() : 0;
+  std::u16string log_seen = GlobalLogList() ? GlobalLogList()->GetText() : std::u16string();
 
   for (std::string line; std::getline(script, line);) {
     std::istringstream words(line);
@@ -208,21 +206,21 @@ int MediaListCommand(const probe::Args& args) {
         selector.SetCollectionID(probe::ToInt(id, "collection id"));
         selector.SetCollectionLoadCtx(ctx == "inc" ? clcInclusions : ctx == "exc" ? clcExclusions : clcAll);
       } else {
-        selector.SetLibraryID(int32_t(probe::ToInt(what, "media type")));
+        selector.SetLibraryID(probe::ToInt<int32_t>(what, "media type"));
       }
       selector.RefreshData();
-      test::DrainSelector(selector);
+      probe::DrainSelector(selector);
       PrintMediaRows(selector);
       PrintNewLog(log_seen);
     } else if (command == "zoom") {
       std::string zoom;
       words >> zoom;
-      selector.SetUserZoom(int(probe::ToInt(zoom, "zoom")));
+      selector.SetUserZoom(probe::ToInt<int>(zoom, "zoom"));
       PrintGeometry(selector);
     } else if (command == "output") {
       std::string w, h;
       words >> w >> h;
-      selector.SetOutputSize(TRect{0, 0, int(probe::ToInt(w, "width")), int(probe::ToInt(h, "height"))});
+      selector.SetOutputSize(TRect{0, 0, probe::ToInt<int>(w, "width"), probe::ToInt<int>(h, "height")});
       std::printf("output: %dx%d\nbuild: %dx%d\n", selector.OutputSize().Width(), selector.OutputSize().Height(),
                   selector.ThumbWidth(), selector.ThumbHeight());
     } else if (command == "sort") {
@@ -230,7 +228,7 @@ int MediaListCommand(const probe::Args& args) {
       words >> field >> order;
       selector.DataSource()->SetSort(Utf8ToUtf16(field), order == "desc" ? soDescending : soAscending);
       selector.RefreshSort();
-      test::DrainSelector(selector);
+      probe::DrainSelector(selector);
       PrintMediaRows(selector);
     } else if (command == "locate") {
       std::u16string text = Utf8ToUtf16(probe::Rest(words));
@@ -264,7 +262,7 @@ int MediaListCommand(const probe::Args& args) {
                                         : tag == "aspect"    ? mpkAspect
                                                              : throw probe::Error("unknown menu " + tag);
       ThxFileSelectorPropertyHelper* helper = selector.PropertyHelper();
-      const bool written = helper && helper->SetProperty(kind, int(probe::ToInt(value, "value")));
+      const bool written = helper && helper->SetProperty(kind, probe::ToInt<int>(value, "value"));
       std::printf("click: %s\n", written ? "written" : "nothing");
     } else if (command == "sql") {
       std::string statement = probe::Rest(words);
@@ -295,7 +293,7 @@ int MediaSizerCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "media-sizer SCRIPT");
   std::ifstream script(args[0]);
   if (!script) throw probe::Error("cannot read " + args[0]);
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   TFrame_MediaViewSizer sizer(nullptr);
   const std::pair<const char*, ThxSpeedButton*> buttons[] = {
       {"large", sizer.LargeIcons()}, {"medium", sizer.MediumIcons()}, {"small", sizer.SmallIcons()},
@@ -313,9 +311,9 @@ int MediaSizerCommand(const probe::Args& args) {
     if (command == "size-only") {
       sizer.SetShowSizeOnly(value != "off");
     } else if (command == "set") {
-      sizer.SetPosition(int(probe::ToInt(value, "zoom")));
+      sizer.SetPosition(probe::ToInt<int>(value, "zoom"));
     } else if (command == "drag") {
-      sizer.TrackBar()->SetPosition(int(probe::ToInt(value, "position")));
+      sizer.TrackBar()->SetPosition(probe::ToInt<int>(value, "position"));
     } else if (command == "click") {
       ThxSpeedButton* target = nullptr;
       for (const auto& [name, button] : buttons)

@@ -23,8 +23,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,9 +32,8 @@
 
 #include "HX.Bitmap.h"
 #include "HX.DataSet.h"
-#include "HX.Thread.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
+#include "HX.Thread.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBar.VCL.h"
 #include "ZV.FileMgr.h"
@@ -47,6 +46,7 @@
 #include "ZVframe.PopupThemeList.VCL.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -114,8 +114,7 @@ int PickersCommand(const probe::Args& args) {
   std::ifstream script(args[1]);
   if (!script) throw probe::Error("cannot read " + args[1]);
   probe::ScratchFolder scratch("zvprobe-pickers");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
-  test::TSelectorProbeApp app;
+  probe::TShowServices services;
   ThxPresentationList list(nullptr);
   ThxPresentation* presentation =
       ThxPresentationsLoader::DBFileToPresentation(&FileMgr(), file, &list, nullptr, nullptr, u"", u"", 0, false);
@@ -157,7 +156,7 @@ int PickersCommand(const probe::Args& args) {
       frame.LoadFromPresentationList(&presentation->Themes(), theme, option == "layouts", current);
       const int height = frame.PanelMain()->Height();
       frame.SetBounds(0, 0, 320, height);
-      test::DrainSelector(themes);
+      probe::DrainSelector(themes);
       PrintRows(themes, "row");
       std::printf("rows: %d\npopup height: %d (row height %d)\nscrollbar: %s\n", themes.Count(), height,
                   themes.RowHeight(), themes.VertScrollBar() && themes.VertScrollBar()->Visible() ? "yes" : "no");
@@ -169,7 +168,7 @@ int PickersCommand(const probe::Args& args) {
       std::printf("selected: %d\n", themes.SelectedIndex());
       ThxSlideListSelector& layouts = *frame.FramePopupSlideList()->SlideListSelector();
       if (op == "hover" && layouts.Presentation()) {
-        test::DrainSelector(layouts);
+        probe::DrainSelector(layouts);
         PrintRows(layouts, "layout");
       }
       if (op == "click") {
@@ -233,7 +232,7 @@ int PickersFixtureCommand(const probe::Args& args) {
   const long long count = probe::ToInt(args[1], "theme count");
   if (count < 1 || count > 100) throw probe::Error("theme count must be 1 to 100");
   probe::ScratchFolder scratch("zvprobe-pickers-fixture");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
+  probe::TShowServices services;
   ThxPresentation presentation(ptPresentation);
   presentation.SetTitle(u"Pickers");
   presentation.SetAutoThemeLow(false);

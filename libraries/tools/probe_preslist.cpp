@@ -31,7 +31,6 @@
 //                             package's presentation at index I and saved:
 //                             "add-to: slides N -> M, index I -> J, saved"
 #include <QTimer>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -39,11 +38,14 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
 #include "HX.MessageDlg.h"
-#include "HX.SelectorTestControl.h"
+#include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
+#include "HX.Thread.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.SelectorLayout.h"
@@ -52,20 +54,17 @@
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
 #include "ZV.PresentationTestItems.h"
+#include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
-#include "ZV.Presentations.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
-#include "HX.Bitmap.h"
-#include "HX.BitmapFieldImage.h"
-#include "HX.SQLiteDB.h"
-#include "HX.Thread.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "probe_listscript.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -97,7 +96,7 @@ void WriteThumbnails(ThxPresentationSelector& Selector, const std::string& Dir) 
         all = false;
     }
     if (all || std::chrono::steady_clock::now() > deadline) break;
-    test::DrainSelector(Selector);
+    probe::DrainSelector(Selector);
     ThxThread::CheckSynchronize(10);
   }
   for (int i = 1; i <= Selector.Count(); ++i) {
@@ -153,8 +152,7 @@ int PresListCommand(const probe::Args& args) {
   // The list renders its thumbnails on the show's software device, as in
   // the program; the list's loads and exports read the settings store.
   probe::ScratchFolder scratch("zvprobe-pres-list");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
-  test::TSelectorProbeApp app;
+  probe::TShowServices services;
   probe::TScriptedListDialogs dialogs;
   TzvThumbnailProfile profile(AddPathDelimiter(args[0]), scratch.Make("shared") + "/", scratch.Make("thumbs") + "/");
   ThxSlideThumbnailBuilder builder;
@@ -173,7 +171,7 @@ int PresListCommand(const probe::Args& args) {
   selector.SetGlobals(nullptr, themes ? nullptr : GetDefaultThemeForType(ptPresentation));
   selector.Init(themes ? lrtThemes : lrtPresentations, ptNone, args[0]);
   if (!selector.DataSourcePresentation()) throw probe::Error("no library in " + args[0]);
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
 
   for (std::string line; std::getline(script, line);) {
     std::istringstream words(line);
@@ -196,16 +194,16 @@ int PresListCommand(const probe::Args& args) {
       std::printf("new: %lld\n", static_cast<long long>(test::StoreLibraryPresentation(
                                      args[0], folder, Utf8ToUtf16(rest), ready, shaped ? TColor(0x0080FF) : clNone)));
       // The revision monitor's message arrives on the main thread's queue.
-      for (int i = 0; i < 50 && selector.Count() == before; ++i) test::DrainSelector(selector);
+      for (int i = 0; i < 50 && selector.Count() == before; ++i) probe::DrainSelector(selector);
     } else if (command == "zoom") {
       std::string zoom;
       words >> zoom;
-      selector.SetUserZoom(int(probe::ToInt(zoom, "zoom")));
+      selector.SetUserZoom(probe::ToInt<int>(zoom, "zoom"));
       PrintGeometry(selector);
     } else if (command == "output") {
       std::string w, h;
       words >> w >> h;
-      selector.SetOutputSize(TRect{0, 0, int(probe::ToInt(w, "width")), int(probe::ToInt(h, "height"))});
+      selector.SetOutputSize(TRect{0, 0, probe::ToInt<int>(w, "width"), probe::ToInt<int>(h, "height")});
       std::printf("output: %dx%d\nthumb: %dx%d\n", selector.OutputSize().Width(), selector.OutputSize().Height(),
                   selector.ThumbWidth(), selector.ThumbHeight());
     } else if (command == "locate") {
@@ -242,7 +240,7 @@ int PresListCommand(const probe::Args& args) {
     } else if (command == "add-to") {
       std::string file, index;
       words >> file >> index;
-      AddToPackage(selector, file, int(probe::ToInt(index, "index")));
+      AddToPackage(selector, file, probe::ToInt<int>(index, "index"));
     } else {
       throw probe::Error("unknown command " + command);
     }

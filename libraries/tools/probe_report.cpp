@@ -24,13 +24,13 @@
 #include "HX.DateFormat.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "ZV.ReportEngine.h"
 #include "ZVreport.ScheduleSummary.h"
 #include "ZVreport.SongActivity.h"
 #include "ZVreport.SongList.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -67,7 +67,7 @@ int ReportCommand(const probe::Args& args) {
     else
       throw probe::Error("unknown option: " + args[i]);
   }
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   std::unique_ptr<ThxReport> report;
   std::unique_ptr<ThxSQLDB> schedule;
   if (kind == "song-list") {

@@ -22,7 +22,6 @@
 #include "HX.MessageDlg.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.ConvertSettingsBase.h"
@@ -30,12 +29,13 @@
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
-#include "ZV.ScheduleTestList.h"
 #include "ZV.ShowController.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementWeb.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "probe_schedule_list.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -164,24 +164,19 @@ bool RunStep(ThxScheduleSelector& List, const std::vector<std::string>& W) {
 int ScheduleFileCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "schedule-file SCRIPT");
   const std::vector<std::vector<std::string>> steps = ReadSteps(args[0]);
-  test::TSelectorProbeApp app;
-  probe::TScheduleListServices services;
-  test::TScheduleServices schedule;
-  auto printer = std::make_shared<probe::TPrintingMessageDlg>();
-  ThxMessageDlg::RegisterDefaultCreateMethod([printer] { return printer; });
+  probe::TScheduleProbeProgram program;
   ThxScheduleSelector list(nullptr);
   list.SetBounds(0, 0, 400, 600);
   for (const std::vector<std::string>& w : steps) {
     std::printf("> %s\n", w[0].c_str());
     std::fflush(stdout);
     const bool done = RunStep(list, w);
-    test::DrainSelector(list);
+    probe::DrainSelector(list);
     std::printf("result: %d\n", done ? 1 : 0);
     PrintState(list);
     std::fflush(stdout);
   }
   list.CloseSchedule();
-  ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
   return 0;
 }
 

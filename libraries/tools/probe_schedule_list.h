@@ -1,69 +1,61 @@
-// What the schedule list probes share: the services the list and the song
-// builder use over the selector probe's Qt application, and message boxes
-// printed with their default answer taken.
+// What the schedule list probes share: the program as its entry starts it,
+// with its main window made (it registers the built-in default themes the
+// items are read with), and the program's message boxes printed
+// ("warning: TITLE: TEXT") and answered with their default button; the
+// program's schedule list over a schedule database.
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "HX.ContextSoft.h"
-#include "HX.MessageDlg.h"
-#include "HX.SQLite3Lib.h"
 #include "HX.Strings.h"
-#include "ZV.AdvEditRTFSong.h"
-#include "ZV.ConvertSettingsBase.h"
-#include "ZV.FileMgr.h"
-#include "ZV.Options.h"
-#include "ZV.PresentationsLoader.h"
-#include "ZV.ShowController.h"
-#include "ZV.ShowControllerPainting.h"
-#include "ZV.SlideElementAudio.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
-// The settings store, the file manager, the song-label test, song loading's
-// show controller, the thumbnail rendering and, as the program registers
-// them, the media resource kinds and their file fields (a video or picture
-// file dropped on the list becomes an item only with both).
-struct TScheduleListServices {
-  TScheduleListServices() {
-    ThxSQLite3Dependecies::CheckForErrors();
-    RegisterSettingsConversion();
-    // Standing in for the song-label table of the program's settings: no
-    // first line of a song's words is taken as a section label.
-    RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
-    // The list's hidden thumbnail display renders on the software device.
-    RegisterSoftContext();
-    RegisterPresentationsRendererFactory();
-    RegisterSlidePlayBack(CreateSlidePlayBack());
-    ThxPresentationsLoader::RegisterShowControllerMaker([] { return std::make_unique<ThxShowController>(); });
-    RegisterMediaResourceKinds();
-    RegisterMediaStorage();
+class TScheduleProbeProgram {
+ public:
+  TScheduleProbeProgram() {
+    FProgram.MainWindow();
+    FBoxes.OnShown = [](const TShownBox& Box) {
+      std::printf("warning: %s: %s\n", Utf16ToUtf8(Box.Title).c_str(), OneLine(Box.Msg).c_str());
+    };
   }
-  ~TScheduleListServices() {
-    UnregisterMediaStorage();
-    ThxPresentationsLoader::RegisterShowControllerMaker({});
-    RegisterSlidePlayBack(nullptr);
-    UnregisterPresentationsRendererFactory();
-    RegisterRTFSongLabelTest({});
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterConvertSettings(nullptr);
-  }
+  TProgram& Program() { return FProgram; }
+
+ private:
+  TProgram FProgram;
+  TMessageBoxes FBoxes;
 };
 
-// Prints each message box and takes its default answer.
-class TPrintingMessageDlg : public IhxMessageDlg {
- public:
-  TModalResult hxMessageDlgEx(const std::u16string& Title, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
-                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
-    std::string text = Utf16ToUtf8(Msg);
-    for (char& c : text)
-      if (c == '\r' || c == '\n') c = ' ';
-    std::printf("warning: %s: %s\n", Utf16ToUtf8(Title).c_str(), text.c_str());
-    return DefaultResult;
+// The program's schedule list over a schedule's package database (the
+// libraries of its folder), after its own refresh with every item
+// expanded; closed at the end.
+struct TOpenScheduleList {
+  TOpenScheduleList(const std::string& FileName, bool Check, int Width, int Height) : List(nullptr) {
+    List.SetBounds(0, 0, Width, Height);
+    List.SetBounds(0, 0, 2 * Width - List.ClientWidth(), 2 * Height - List.ClientHeight());
+    if (Check) List.SetScheduleCheckView(true);
+    List.HandleNeeded();
+    DrainSelector(List);
+    if (!List.OpenScheduleDatabase(FileName, std::filesystem::path(FileName).parent_path().string()))
+      throw Error("cannot open " + FileName);
+    DrainSelector(List);
+    List.ExpandAllItems();
+    DrainSelector(List);
   }
+  ~TOpenScheduleList() {
+    List.CloseSchedule();
+    DrainSelector(List);
+  }
+  TOpenScheduleList(const TOpenScheduleList&) = delete;
+  TOpenScheduleList& operator=(const TOpenScheduleList&) = delete;
+  ThxScheduleSelector List;
 };
 
 }  // namespace zv::probe

@@ -30,21 +30,21 @@
 #include "HX.MessageDlg.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
-#include "ZV.ProfileDB.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
-#include "ZV.ScheduleTestList.h"
+#include "ZV.ProfileDB.h"
 #include "ZV.ShowController.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "probe_schedule_list.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -57,15 +57,7 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
   return parts;
 }
 
-int64_t Number(const std::string& Text) {
-  try {
-    size_t used = 0;
-    const long long value = std::stoll(Text, &used);
-    if (used == Text.size()) return value;
-  } catch (...) {
-  }
-  throw probe::Error("not a number: " + Text);
-}
+int64_t Number(const std::string& Text) { return probe::ToInt<int64_t>(Text, "number"); }
 
 std::vector<int64_t> IDs(const std::string& Text) {
   std::vector<int64_t> ids;
@@ -179,9 +171,9 @@ void PrintState(ThxScheduleSelector& List) {
 }
 
 void Reload(ThxScheduleSelector& List) {
-  test::DrainSelector(List);
+  probe::DrainSelector(List);
   List.ExpandAllItems();
-  test::DrainSelector(List);
+  probe::DrainSelector(List);
 }
 
 void Select(ThxScheduleSelector& List, const std::vector<int64_t>& Rows) {
@@ -269,26 +261,20 @@ void RunLine(ThxScheduleSelector& List, const std::string& DataPath, const std::
   throw probe::Error("unknown line: " + op + " (known: drop, files, up, down, move, delete, duplicate, update)");
 }
 
-// The list over MAIN.db with the probe's services, the message boxes
-// printed.
+// The list over MAIN.db in the program, its message boxes printed.
 struct TOpsList {
   TOpsList(const std::string& DBFile, const std::string& DataPath) : List(nullptr) {
-    ThxMessageDlg::RegisterDefaultCreateMethod([printer = Printer] { return printer; });
     List.SetBounds(0, 0, 400, 600);
     List.HandleNeeded();
-    test::DrainSelector(List);
+    probe::DrainSelector(List);
     if (!List.OpenScheduleDatabase(DBFile, DataPath)) throw probe::Error("cannot open " + DBFile);
     Reload(List);
   }
   ~TOpsList() {
     List.CloseSchedule();
-    test::DrainSelector(List);
-    ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
+    probe::DrainSelector(List);
   }
-  test::TSelectorProbeApp App;
-  probe::TScheduleListServices Services;
-  test::TScheduleServices Schedule;
-  std::shared_ptr<probe::TPrintingMessageDlg> Printer = std::make_shared<probe::TPrintingMessageDlg>();
+  probe::TScheduleProbeProgram Program;
   ThxScheduleSelector List;
 };
 

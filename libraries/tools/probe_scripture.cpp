@@ -24,27 +24,23 @@
 #include "HX.Bibles.h"
 #include "HX.Bitmap.h"
 #include "HX.Clipboard.h"
-#include "HX.ControlsStartup.h"
 #include "HX.DataSet.h"
-#include "HX.LogList.h"
 #include "HX.Messages.h"
-#include "HX.MsgHandler.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.Strings.h"
-#include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HX.WordWrapUtils.ICU.h"
 #include "HX.WordWrapUtils.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
-#include "probe_bible.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
 
 using C = ThxBibleConnections;
-using probe::IntIn;
 
 std::u16string GClipboardText;
 
@@ -54,51 +50,6 @@ class TProbeClipboard : public IhxClipboard {
   void SetAsString(ThxDataType, const std::u16string& Value) override { GClipboardText = Value; }
   bool IsValidType(ThxDataType) override { return true; }
 };
-
-// The foundation's services and an offscreen windowing application with
-// the controls' start-up, made in that order and freed in reverse.
-class TScriptureProbeApp {
- public:
-  TScriptureProbeApp() {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-    RegisterICUWordBreaks();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ThxControlsStartup::PrepareQtApplication();
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-    FStartup = std::make_unique<ThxControlsStartup>();
-  }
-  ~TScriptureProbeApp() {
-    FStartup.reset();
-    FApp.reset();
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
-  }
-  TScriptureProbeApp(const TScriptureProbeApp&) = delete;
-  TScriptureProbeApp& operator=(const TScriptureProbeApp&) = delete;
-
- private:
-  int FArgc = 1;
-  char FName[20] = "zvprobe-libraries";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-  std::unique_ptr<ThxControlsStartup> FStartup;
-};
-
-// Runs the main thread's queues (synchronised calls, the message handler,
-// posted window messages) until the selector's loads are done and nothing
-// more arrives for a moment.
-void DrainSelector(ThxBaseSelector& Selector) {
-  for (int quiet = 0; quiet < 3;) {
-    if (Selector.DataSource()) Selector.DataSource()->WaitRefreshIdle();
-    bool busy = ThxThread::CheckSynchronize(10);
-    busy = PendingPostedMessages() > 0 || busy;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    quiet = busy ? 0 : quiet + 1;
-  }
-}
 
 std::string Trim(const std::string& S) {
   const size_t a = S.find_first_not_of(' '), b = S.find_last_not_of(' ');
@@ -146,7 +97,7 @@ class TScriptureProbe {
     ThxDataSourceScripture& source = *FSelector->DataSourceScripture();
     if (command == "type") {
       const size_t space = rest.find(' ');
-      const int cell = IntIn(rest.substr(0, space), "cell", 1, 7);
+      const int cell = probe::ToIntIn(rest.substr(0, space), "cell", 1, 7);
       if (cell % 2 == 0)
         throw probe::Error("cell " + std::to_string(cell) + " is a separator (cells are 1, 3, 5, 7)");
       std::u16string text = Utf8ToUtf16(space == std::string::npos ? "" : rest.substr(space + 1));
@@ -163,7 +114,7 @@ class TScriptureProbe {
         for (std::string ref; std::getline(refs, ref, ',');) SelectReference(Trim(ref), first);
       }
     } else if (command == "switch") {
-      FSelector->SetLibraryID(IntIn(rest, "translation", 0, 127));
+      FSelector->SetLibraryID(probe::ToIntIn(rest, "translation", 0, 127));
       FSelector->RefreshData();
     } else if (command == "copy") {
       FSelector->CopyScriptureToClipboard();
@@ -190,7 +141,7 @@ class TScriptureProbe {
   }
 
  private:
-  void Drain() { DrainSelector(*FSelector); }
+  void Drain() { probe::DrainSelector(*FSelector); }
   std::string Field(int Index, const std::u16string& Name) {
     ThxDataSet data;
     if (!FSelector->DataSource()->PrepareRowData(Index, {Name}, data)) return "?";
@@ -206,8 +157,8 @@ class TScriptureProbe {
     const size_t colon = Ref.rfind(':'), dash = Ref.find('-', colon == std::string::npos ? 0 : colon);
     if (colon == std::string::npos) throw probe::Error("REF is \"Book C:V[-T]\"");
     const std::string head = Ref.substr(0, colon + 1);
-    const int from = IntIn(Ref.substr(colon + 1, dash - colon - 1), "verse", 1, 255);
-    const int to = dash == std::string::npos ? from : IntIn(Ref.substr(dash + 1), "through-verse", from, 255);
+    const int from = probe::ToIntIn(Ref.substr(colon + 1, dash - colon - 1), "verse", 1, 255);
+    const int to = dash == std::string::npos ? from : probe::ToIntIn(Ref.substr(dash + 1), "through-verse", from, 255);
     for (int v = from; v <= to; ++v) {
       const int index = Find(head + std::to_string(v));
       if (First) FSelector->SetSelectedIndex(index);
@@ -236,7 +187,7 @@ int ScriptureCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "scripture FOLDER SCRIPT");
   std::ifstream script(args[1]);
   if (!script) throw probe::Error("cannot read " + args[1]);
-  TScriptureProbeApp app;
+  probe::TProgram program;
   TScriptureProbe probe(args[0]);
   for (std::string line; std::getline(script, line);) {
     line = Trim(line);

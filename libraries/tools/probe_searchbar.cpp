@@ -17,9 +17,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
@@ -31,6 +30,7 @@
 #include "ZVframe.SearchLocationBar.VCL.h"
 #include "probe_listscript.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -49,7 +49,7 @@ uint16_t KeyOf(const std::string& Name) {
       {"Up", VK_UP},     {"Down", VK_DOWN},     {"Left", VK_LEFT},     {"Right", VK_RIGHT}, {"Home", VK_HOME},
       {"End", VK_END},   {"Enter", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Back", VK_BACK},   {"Delete", VK_DELETE}};
   const auto it = keys.find(Name);
-  return it != keys.end() ? it->second : uint16_t(probe::ToInt(Name, "key"));
+  return it != keys.end() ? it->second : probe::ToInt<uint16_t>(Name, "key");
 }
 
 void PrintMenu(TFrame_SearchLocateBar& Bar) {
@@ -63,7 +63,7 @@ int SearchBarCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "search-bar SCRIPT");
   std::ifstream script(args[0]);
   if (!script) throw probe::Error("cannot read " + args[0]);
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   nlohmann::json rows = nlohmann::json::array();
   for (int i = 1; i <= 5; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
   test::TTestSelector selector(nullptr, nlohmann::json{{"collections", {{"1", rows}}}});
@@ -128,7 +128,7 @@ int SearchBarCommand(const probe::Args& args) {
     } else if (command == "menu") {
       std::string tag;
       words >> tag;
-      if (!bar.ChooseMenuItem(int32_t(probe::ToInt(tag, "tag")))) throw probe::Error("no menu item " + tag);
+      if (!bar.ChooseMenuItem(probe::ToInt<int32_t>(tag, "tag"))) throw probe::Error("no menu item " + tag);
       changed = now;
       PrintMenu(bar);
     } else if (command == "wait") {

@@ -3,6 +3,8 @@
 // it prints the notices the step caused, how often the control and single
 // items were repainted, then the focus, the selection, the last range and
 // the anchor.
+#include "probe_select.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
@@ -15,8 +17,9 @@
 #include "HX.Messages.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
-#include "probe_select.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
@@ -35,7 +38,7 @@ const TSelectStepEntry* FindStep(const std::string& Name) {
 
 int IntWord(const std::vector<std::string>& Words, size_t Index, const char* What) {
   if (Words.size() <= Index) throw Error(Words[0] + " needs " + What);
-  return int(ToInt(Words[Index], What));
+  return ToInt<int>(Words[Index], What);
 }
 
 // "shift", "ctrl" or "alt" among the words from Index on.
@@ -150,12 +153,12 @@ nlohmann::json NumberedRows(int Count) {
 int SelectCommand(const Args& args) {
   const char* usage = "select N SCRIPT";
   NeedArgs(args, 2, usage);
-  const int rows = int(ToInt(args[0], "row count"));
+  const int rows = ToInt<int>(args[0], "row count");
   if (rows < 0) throw Error("row count must not be negative");
   std::ifstream script(args[1]);
   if (!script) throw Error("cannot read " + args[1]);
 
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   test::TTestSelector selector(nullptr, {{"collections", {{"1", NumberedRows(rows)}}}});
   selector.SetBounds(0, 0, 300, 200);
   test::ShowTestCollection(selector, 1);
@@ -169,7 +172,7 @@ int SelectCommand(const Args& args) {
     std::printf("> %s\n", line.c_str());
     const int itemRepaints = selector.ItemRepaints;
     step->Run(probe, words);
-    test::DrainSelector(selector);
+    probe::DrainSelector(selector);
     PrintStep(probe, itemRepaints);
   }
   return 0;
@@ -186,13 +189,13 @@ void Say(const std::string& Line) {
 int SelectLiveCommand(const Args& args) {
   const char* usage = "select-live N [--timeout MS] [--allows-delete] [--deletes-rows]";
   NeedArgs(args, 1, usage);
-  const int rows = int(ToInt(args[0], "row count"));
+  const int rows = ToInt<int>(args[0], "row count");
   if (rows < 0) throw Error("row count must not be negative");
   int timeout = 10000;
   bool allowsDelete = false, deletesRows = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(ToInt(args[++i], "timeout"));
+      timeout = ToInt<int>(args[++i], "timeout");
     else if (args[i] == "--allows-delete")
       allowsDelete = true;
     else if (args[i] == "--deletes-rows")
@@ -200,7 +203,7 @@ int SelectLiveCommand(const Args& args) {
     else
       throw Error("unknown argument: " + args[i]);
   }
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 320, 220);
   test::TTestSelector selector(&host, {{"collections", {{"1", NumberedRows(rows)}}}});
@@ -222,7 +225,7 @@ int SelectLiveCommand(const Args& args) {
     if (Key != platform::VK_ESCAPE) return;
     Key = 0;
     QTimer::singleShot(0, [&] {
-      test::DrainSelector(selector);
+      probe::DrainSelector(selector);
       report("end");
       QCoreApplication::exit(0);
     });

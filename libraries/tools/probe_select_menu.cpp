@@ -2,12 +2,12 @@
 // menu as it pops up, with the standard items the selector adds to it.
 #include <QMenu>
 #include <QWidget>
-
 #include <string>
 #include <vector>
 
 #include "HXctrl.SelectorLayout.h"
 #include "probe_select.h"
+#include "zvprobe_lists.h"
 
 namespace zv::probe {
 
@@ -31,7 +31,7 @@ void MenuStep(TSelectProbe& Probe, const std::vector<std::string>& Words) {
   }
   bool handled = false;
   selector.DoContextPopup(TPoint(10, 10), handled);
-  Probe.Lines.push_back("menu: " + test::MenuOutline(*selector.PopupMenu()));
+  Probe.Lines.push_back("menu: " + probe::MenuOutline(*selector.PopupMenu()));
 }
 
 }  // namespace

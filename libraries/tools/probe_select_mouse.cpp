@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -12,6 +11,8 @@
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "probe_select.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
@@ -19,7 +20,7 @@ namespace {
 
 int ItemWord(const std::vector<std::string>& Words) {
   if (Words.size() < 2) throw Error(Words[0] + " needs an item");
-  return int(ToInt(Words[1], "an item"));
+  return ToInt<int>(Words[1], "an item");
 }
 
 // "shift" and "ctrl" as the key bits of a mouse message.
@@ -52,7 +53,7 @@ void Click(TSelectProbe& Probe, const std::vector<std::string>& W) {
 // drag-over X Y [new] [over] [node]: without words, new and over.
 void DragOverStep(TSelectProbe& Probe, const std::vector<std::string>& W) {
   if (W.size() < 3) throw Error("drag-over needs X Y");
-  const int x = int(ToInt(W[1], "X")), y = int(ToInt(W[2], "Y"));
+  const int x = ToInt<int>(W[1], "X"), y = ToInt<int>(W[2], "Y");
   bool allowNew = W.size() == 3, allowOver = W.size() == 3, allowNode = false;
   for (size_t i = 3; i < W.size(); ++i) {
     if (W[i] == "new")
@@ -119,7 +120,7 @@ void RunLive(ThxWinControl& Host, ThxBaseSelector& Selector, int Timeout, const 
     if (Key != platform::VK_ESCAPE) return;
     Key = 0;
     QTimer::singleShot(0, [&] {
-      test::DrainSelector(Selector);
+      probe::DrainSelector(Selector);
       Say(End());
       QCoreApplication::exit(0);
     });
@@ -144,15 +145,15 @@ void RunLive(ThxWinControl& Host, ThxBaseSelector& Selector, int Timeout, const 
 // mouse input; rows drag, and a drag is accepted anywhere as an insertion.
 int MouseLiveCommand(const Args& args) {
   NeedArgs(args, 1, "mouse-live N [--timeout MS]");
-  const int rows = int(ToInt(args[0], "row count"));
+  const int rows = ToInt<int>(args[0], "row count");
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(ToInt(args[++i], "timeout"));
+      timeout = ToInt<int>(args[++i], "timeout");
     else
       throw Error("unknown argument: " + args[i]);
   }
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 320, 240);
   test::TTestSelector selector(&host, {{"collections", {{"1", NumberedRows(rows)}}}});
@@ -206,11 +207,11 @@ int TreeLiveCommand(const Args& args) {
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(ToInt(args[++i], "timeout"));
+      timeout = ToInt<int>(args[++i], "timeout");
     else
       throw Error("unknown argument: " + args[i]);
   }
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 260, 320);
   TLiveLibrarySelector selector(&host);
@@ -222,10 +223,10 @@ int TreeLiveCommand(const Args& args) {
   selector.AddLibraryItem(u"All Songs", u"songs", 0);
   selector.HandleNeeded();
   selector.SetDataPath(args[0]);
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   const int shared = selector.DataSource()->GetIndex(selector.RowIDConsts().RowIDCollections);
   if (shared > 0 && !selector.DataSource()->IsExpanded(shared)) selector.DataSource()->ExpandCollapseItem(shared);
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
   selector.OnDataChange = [&](ThxComponent*) { Say("count: " + std::to_string(selector.Count())); };
   selector.OnDragOverEx = [](ThxBaseSelector*, ThxComponent*, int, int, int, int, bool&, bool& Over, bool&) {
     Over = true;

@@ -18,6 +18,8 @@
 #include "HXctrl.SelectorLayout.h"
 #include "ZV.DBSchemas.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
@@ -123,14 +125,14 @@ int SettingsCommand(const Args& args) {
   std::ifstream script(args[1]);
   if (!script) throw Error("cannot read " + args[1]);
 
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   test::TTestSelector selector(nullptr, SettingsRows());
   selector.SetBounds(0, 0, 400, 200);
   selector.SetLibraryResourceType(lrtSongs);
   selector.SetDataSettingsFile(file);
   selector.OnAddLayouts = test::AddTestSettingsLayouts;
   selector.HandleNeeded();
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
 
   for (std::string line; std::getline(script, line);) {
     std::istringstream in(line);
@@ -161,12 +163,12 @@ int SettingsCommand(const Args& args) {
     } else if (step == "collection") {
       selector.SetCollectionID(number(1));
       selector.RefreshCollection();
-      test::DrainSelector(selector);
+      probe::DrainSelector(selector);
     } else if (step == "sort") {
       const std::string& order = word(2);
       if (order != "asc" && order != "desc") throw Error("sort needs FIELD asc|desc");
       selector.DataSource()->SetSort(Utf8ToUtf16(word(1)), order == "desc" ? soDescending : soAscending);
-      test::DrainSelector(selector);
+      probe::DrainSelector(selector);
     } else if (step == "width") {
       ThxSelectorLayout* layout = DetailsLayout(selector);
       layout->SetColumnWidth(ColumnIndex(*layout, word(1)), int(number(2)));

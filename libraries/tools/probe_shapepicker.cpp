@@ -10,24 +10,23 @@
 // "selected: I" after each step, "search: results=N showing=search|stack"
 // and, for a pick, "picked: type=T" with "xml: ...".
 #include <QImage>
-
 #include <cstdio>
 #include <string>
 
 #include "HX.Canvas.h"
 #include "HX.Files.h"
-#include "HX.SelectorTestControl.h"
+#include "HX.Messages.h"
 #include "HX.Shape.List.h"
 #include "HX.Strings.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.ListBox.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
-#include "HX.Messages.h"
 #include "ZVctrl.ShapeSelector.VCL.h"
 #include "ZVframe.PopupShapeSelector.VCL.h"
 #include "ZVframe.ShapeSelector.VCL.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -67,8 +66,7 @@ int ShapesCommand(const probe::Args& args) {
   const std::string list = AddPathDelimiter(args[0]) + "HX.ShapesList.xml";
   if (!FileExists(list)) throw probe::Error("no shape list " + list);
   probe::ScratchFolder scratch("zvprobe-shapes");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
-  test::TSelectorProbeApp app;
+  probe::TShowServices services;
   TFrame_PopupShapeSelector popup(nullptr, list, scratch.Make("db") + "/shapes.1.db");
   popup.SetBounds(0, 0, 520, 400);
   popup.HandleNeeded();
@@ -89,22 +87,23 @@ int ShapesCommand(const probe::Args& args) {
     const std::string value = args[++i];
     std::printf("> %s %s\n", option.c_str(), value.c_str());
     if (option == "--category") {
-      popup.ListBoxCategories()->SetItemIndex(int(probe::ToInt(value, "category")));
+      popup.ListBoxCategories()->SetItemIndex(probe::ToInt<int>(value, "category"));
       popup.CategoryClick();
       std::printf("scroll: %d\n", stack.ScrollBox()->VertScrollBar().Position());
       PrintSelected(popup);
     } else if (option == "--scroll") {
       ThxScrollBox& box = *stack.ScrollBox();
       const int range = box.VertScrollBar().Range() - box.ClientHeight();
-      const int y = !value.empty() && value.back() == '%'
-                        ? int(probe::ToInt(value.substr(0, value.size() - 1), "percent") * range / 100)
-                        : int(probe::ToInt(value, "scroll position"));
+      const int y =
+          !value.empty() && value.back() == '%'
+              ? int(probe::ToIntIn(value.substr(0, value.size() - 1), "percent", 0, 100) * range / 100)
+              : probe::ToInt<int>(value, "scroll position");
       box.Perform(WM_VSCROLL, SB_THUMBTRACK | (WPARAM(y) << 16));
       std::printf("scroll: %d of %d\n", box.VertScrollBar().Position(), range);
       PrintSelected(popup);
     } else if (option == "--search") {
       popup.EditSearch()->SetText(Utf8ToUtf16(value));
-      test::DrainSelector(*popup.ShapeSelectorSearch());
+      probe::DrainSelector(*popup.ShapeSelectorSearch());
       ThxShapeSelector& found = *popup.ShapeSelectorSearch();
       std::string rows;
       for (int k = 1; k <= found.Count() && k <= 8; ++k)

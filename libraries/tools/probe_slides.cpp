@@ -12,7 +12,9 @@
 // SOURCE is a package database ("db:MAIN.db", the presentation of its first
 // row), a song of a data folder's song library ("song:DATADIR:ID") or a
 // schedule item ("schedule:MAIN.db:ROW", shown by the schedule item's slide
-// list over the schedule list stand-in). Prints the geometry
+// list over the program's schedule list). The program runs as its entry
+// starts it, its main window made (the default themes, the song labels of
+// the start-up list). Prints the geometry
 // ("thumb:", "picture:", "rest:"), each row (slide_no, title, colours,
 // placeholder, overlays, Duration) and the marker; --paint writes the list
 // as painted. With --thumbs a thumbnail builder over scratch caches renders
@@ -28,7 +30,6 @@
 // the notices so far are printed. The data folder of drop and theme is the
 // song source's or --data DATADIR.
 #include <QImage>
-
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -39,11 +40,12 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.h"
 #include "HX.Canvas.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
+#include "HX.Thread.h"
 #include "HX.UndoStack.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
@@ -51,17 +53,17 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
-#include "HX.Bitmap.h"
-#include "HX.Thread.h"
-#include "ZV.ScheduleTestList.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "probe_schedule_list.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -101,7 +103,7 @@ TOptions ParseOptions(const probe::Args& Args) {
       else if (m == "partial") o.Mode = emPartial;
       else throw probe::Error("unknown mode: " + m);
     } else if (a == "--zoom") {
-      o.Zoom = int(probe::ToInt(value(), "zoom"));
+      o.Zoom = probe::ToInt<int>(value(), "zoom");
       if (o.Zoom < 0 || o.Zoom > 100) throw probe::Error("zoom must be 0 to 100");
     } else if (a == "--output") {
       const std::string& s = value();
@@ -195,7 +197,7 @@ void PrintMarker(ThxSlideSelectorBase& List) {
 std::vector<int> Indexes(const std::string& Text) {
   std::vector<int> list;
   std::stringstream words(Text);
-  for (std::string item; std::getline(words, item, ',');) list.push_back(int(probe::ToInt(item, "item")));
+  for (std::string item; std::getline(words, item, ',');) list.push_back(probe::ToInt<int>(item, "item"));
   return list;
 }
 
@@ -251,7 +253,7 @@ class TDropLibraries {
       FSongs->HandleNeeded();
       FSongs->SetDataPath(Need());
       if (!FSongs->DataSourceSong()) throw probe::Error("no song library in " + FDataPath);
-      test::DrainSelector(*FSongs);
+      probe::DrainSelector(*FSongs);
     }
     return *FSongs;
   }
@@ -264,7 +266,7 @@ class TDropLibraries {
       list->HandleNeeded();
       list->Init(Themes ? lrtThemes : lrtPresentations, ptNone, Need());
       if (!list->DataSourcePresentation()) throw probe::Error("no library in " + FDataPath);
-      test::DrainSelector(*list);
+      probe::DrainSelector(*list);
     }
     return *list;
   }
@@ -287,7 +289,7 @@ void WaitForThumbnails(ThxSlideSelector& List) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int made = 0;
   for (;;) {
-    test::DrainSelector(List);
+    probe::DrainSelector(List);
     ThxSlideThumbnailBuilderHandle* handle = List.ThumbnailBuilder();
     List.Lock();
     made = 0;
@@ -347,7 +349,7 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
   words >> op >> a >> b >> c >> d;
   if (op == "move" && Slides) {
     Select(List, Indexes(a));
-    Slides->MoveSelectedItems(int(probe::ToInt(b, "before")));
+    Slides->MoveSelectedItems(probe::ToInt<int>(b, "before"));
   } else if (op == "delete" && Slides) {
     Select(List, Indexes(a));
     const bool allowed = Slides->CanDelete();
@@ -357,7 +359,7 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
     if ((a != "songs" && a != "pres") || (d != "on" && d != "between"))
       throw probe::Error("drop songs|pres IDS INDEX on|between");
     const std::vector<int64_t> rows = RowIDs(b);
-    const int index = int(probe::ToInt(c, "index"));
+    const int index = probe::ToInt<int>(c, "index");
     const int before = Slides->Count();
     Slides->Between = d == "between";
     if (a == "songs") {
@@ -369,20 +371,20 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
       SelectRows(presentations, rows);
       Slides->AddPresentationFromSelector(&presentations, index);
     }
-    test::DrainSelector(List);
+    probe::DrainSelector(List);
     std::printf("dropped: %d\n", Slides->Count() - before);
   } else if (op == "theme" && Slides && Libraries) {
     ThxPresentationSelector& themes = Libraries->Presentations(true);
     SelectRows(themes, {probe::ToInt(a, "theme row")});
-    const bool applied = Slides->AddTheme(&themes, b == "all" ? -1 : int(probe::ToInt(b, "index")));
+    const bool applied = Slides->AddTheme(&themes, b == "all" ? -1 : probe::ToInt<int>(b, "index"));
     std::printf("theme: %s\n", applied ? "applied" : "not loaded");
   } else if (op == "key") {
-    uint16_t key = uint16_t(probe::ToInt(a, "key"));
+    uint16_t key = probe::ToInt<uint16_t>(a, "key");
     std::printf("key: %s\n", List.ProcessKeyDown(key, 0) ? "taken" : "not taken");
   } else if (op == "refresh" && Schedule) {
     const uint64_t before = List.DataSource()->Data() ? List.DataSource()->Data()->Serial() : 0;
     Schedule->Refresh(Schedule->PresRowID(), Utf8ToUtf16(a));
-    test::DrainSelector(List);
+    probe::DrainSelector(List);
     const uint64_t after = List.DataSource()->Data() ? List.DataSource()->Data()->Serial() : 0;
     std::printf("reloaded: %s\n", before == after ? "no" : "yes");
   } else {
@@ -398,8 +400,8 @@ void RunOps(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelecto
     if (line.empty() || line[0] == '#') continue;
     std::printf("> %s\n", line.c_str());
     RunOp(List, Slides, Schedule, Libraries, line);
-    test::DrainSelector(List);
-    test::DrainSelector(List);
+    probe::DrainSelector(List);
+    probe::DrainSelector(List);
     if (Slides && Slides->CurrentPresentation()) {
       std::string order;
       ThxPresentation* p = Slides->CurrentPresentation();
@@ -427,8 +429,7 @@ int SlidesCommand(const probe::Args& args) {
   const TOptions o = ParseOptions(args);
   const std::string& source = args[0];
   probe::ScratchFolder scratch("zvprobe-slides");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
-  test::TSelectorProbeApp app;
+  probe::TShowServices services;
   const bool song = source.rfind("song:", 0) == 0;
   if (song || source.rfind("db:", 0) == 0) {
     ThxPresentationList list(nullptr);
@@ -475,7 +476,7 @@ int SlidesCommand(const probe::Args& args) {
     copy->InitUndoStackInfo(stack);
     int notices = 0;
     slides.OnChange = [&notices](void*) { ++notices; };
-    test::DrainSelector(slides);
+    probe::DrainSelector(slides);
     if (o.Thumbs) WaitForThumbnails(slides);
     PrintAll(slides, o);
     if (!o.Ops.empty()) RunOps(slides, &slides, nullptr, &libraries, o.Ops, stack, notices);
@@ -490,14 +491,13 @@ int SlidesCommand(const probe::Args& args) {
     const std::string file = std::filesystem::absolute(rest.substr(0, colon)).string();
     const int64_t row = probe::ToInt(rest.substr(colon + 1), "item row");
     if (!std::filesystem::exists(file)) throw probe::Error("no schedule " + file);
-    test::TScheduleTestList schedule;
-    if (!schedule.Open(file)) throw probe::Error("cannot open " + file);
-    schedule.Load();
+    probe::TOpenScheduleList open(file, false, 400, 600);
+    ThxScheduleSelector& schedule = open.List;
     ThxSlideSelectorSchedule list(nullptr);
     Configure(list, o);
     list.SetScheduleSelector(&schedule);
     list.Refresh(row, u"");
-    test::DrainSelector(list);
+    probe::DrainSelector(list);
     PrintAll(list, o);
     for (int i = 1; i <= list.Count(); ++i)
       std::printf("slide %d: rowid=%" PRId64 "\n", i, list.SlideNumToRowID(i));
@@ -515,7 +515,7 @@ int SlidesFixtureCommand(const probe::Args& args) {
   const long long count = probe::ToInt(args[1], "slide count");
   if (count < 1 || count > 100000) throw probe::Error("slide count must be 1 to 100000");
   probe::ScratchFolder scratch("zvprobe-slides-fixture");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
+  probe::TShowServices services;
   ThxPresentation presentation(ptPresentation);
   presentation.SetTitle(u"Slides");
   for (long long i = 0; i < count; ++i) presentation.SlideList().Add(std::make_unique<ThxSlide>(&presentation.SlideList()));

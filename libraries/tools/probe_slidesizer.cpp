@@ -10,16 +10,15 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdio>
 #include <string>
 
-#include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
 #include "ZVframe.SlideViewSizer.VCL.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -52,11 +51,11 @@ int SlideSizerLiveCommand(const probe::Args& args) {
     if (args[i] == "--extra" && i + 1 < args.size())
       extra = Utf8ToUtf16(args[++i]);
     else if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(probe::ToInt(args[++i], "timeout"));
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else
       throw probe::Error("unknown argument: " + args[i]);
   }
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 240, 200);
   TFrame_SlideViewSizer sizer(&host);

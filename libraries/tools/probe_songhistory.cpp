@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "../../storage/tools/probe_loader_services.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
+#include "HX.LogList.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "ZV.DBSchemas.h"
@@ -18,6 +18,7 @@
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.SongActivity.h"
+#include "probe_show_services.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -61,7 +62,7 @@ void CopyLibraries(const std::string& From, const std::string& To) {
 int Import(const probe::Args& args) {
   probe::NeedArgs(args, 3, kUsage);
   const bool replace = args.size() > 3 && args[3] == "--replace";
-  probe::TLoaderServices services(ptSongTheme, false);
+  probe::TShowServices services;
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
   mgr->SetSilentMode(true);
   mgr->SetIgnoreDBVer(true);
@@ -106,7 +107,7 @@ int SongHistoryCommand(const probe::Args& args) {
   if (kind == "print") action = saPrint;
   else if (kind == "project") action = saProject;
   else if (kind != "add" && !update) throw probe::Error("unknown kind " + kind + " (known: add, print, project, update, import)");
-  probe::TLoaderServices services(ptSongTheme, false);
+  probe::TShowServices services;
   const bool written = GetSongActivity().WriteSongAction(args[0], song, update, action);
   std::printf("written: %s\n", written ? "yes" : "no");
   if (!written && GlobalLogList()) {

@@ -15,24 +15,24 @@
 //                             any message shown
 //   refresh ROWIDS            the popup menu's refresh of those songs
 #include <QTimer>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../../storage/tools/probe_loader_services.h"
 #include "HX.DataSet.h"
 #include "HX.MessageDlg.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXform.CollectionItemRemoveDlg.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
 #include "probe_listscript.h"
+#include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -43,8 +43,7 @@ int SongsCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "songs DATADIR SCRIPT");
   std::ifstream script(args[1]);
   if (!script) throw probe::Error("cannot read " + args[1]);
-  probe::TLoaderServices services(ptSongTheme, false);
-  test::TSelectorProbeApp app;
+  probe::TShowServices services;
   probe::TScriptedListDialogs dialogs;
 
   ThxSongSelector selector(nullptr);
@@ -53,7 +52,7 @@ int SongsCommand(const probe::Args& args) {
   selector.HandleNeeded();
   selector.SetDataPath(args[0]);
   if (!selector.DataSourceSong()) throw probe::Error("no song library in " + args[0]);
-  test::DrainSelector(selector);
+  probe::DrainSelector(selector);
 
   for (std::string line; std::getline(script, line);) {
     std::istringstream words(line);
@@ -68,7 +67,7 @@ int SongsCommand(const probe::Args& args) {
       selector.SetCollectionID(command == "library" ? -1 : probe::ToInt(id, "collection id"));
       selector.SetCollectionLoadCtx(context == "inc" ? clcInclusions : context == "exc" ? clcExclusions : clcAll);
       selector.RefreshCollection();
-      test::DrainSelector(selector);
+      probe::DrainSelector(selector);
       probe::PrintRows(selector);
     } else if (command == "sort") {
       std::string field, order;
@@ -76,7 +75,7 @@ int SongsCommand(const probe::Args& args) {
       selector.DataSource()->SetSortField(Utf8ToUtf16(field));
       selector.DataSource()->SetSortOrder(order == "desc" ? soDescending : soAscending);
       selector.RefreshSort();
-      test::DrainSelector(selector);
+      probe::DrainSelector(selector);
       probe::PrintRows(selector);
     } else if (command == "locate") {
       std::u16string text = Utf8ToUtf16(probe::Rest(words));

@@ -2,8 +2,9 @@
 //
 //   thumbs MAIN.db OUTDIR [--ppt-fake N] [--paints K]
 //
-// Opens the schedule in the list control (offscreen) with a thumbnail
-// builder over scratch caches, paints every row K times (default 1), each
+// Opens the schedule in the program's list control (the program started as
+// its entry starts it, its main window made) with a thumbnail builder over
+// scratch caches, paints every row K times (default 1), each
 // time waiting until the thumbnail thread has rendered and offered for
 // storing what the paint asked for, and prints per paint the items whose
 // stored state (desired revision, ready, error) was written, the PowerPoint
@@ -13,16 +14,15 @@
 // desired revision and the stored picture's height, writing the pictures as
 // OUTDIR/itemI.png and OUTDIR/itemI-slideS.png (I and S 1-based positions).
 // The last paint also prints the state each item row shows ("shown: itemI
-// ready=R error=E").
-// With --ppt-fake a stand-in of the PowerPoint layer exports N JPEG slides
-// of distinct colours; without it no extractor is registered.
+// ready=R error=E"). PowerPoint items are imported with the program's
+// extractor; with --ppt-fake N the probe's own exporter stands in for
+// PowerPoint (which cannot be present here) and writes N JPEG slides of
+// distinct colours.
 //
 //   thumbs-fixture OUT.db DATADIR PPTFILE
 //
 // Writes a schedule of the library songs "First" and "Second" of the data
 // profile DATADIR and one PowerPoint item of PPTFILE (one slide, not ready).
-#include <QApplication>
-
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -32,14 +32,10 @@
 #include <memory>
 #include <string>
 
-#include "../../model/tests/support/ZV.TestLiveOutput.h"
-#include "../../storage/tests/powerpoint_resource_double.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
-#include "HX.ControlsStartup.h"
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
 #include "ZV.ConvertSettingsBase.h"
@@ -51,42 +47,20 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsQuickInfo.h"
 #include "ZV.ShowController.h"
-#include "ZV.ShowStandIns.h"
 #include "ZV.ShowStartup.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
 
 constexpr auto kIdleWait = std::chrono::seconds(60);
 
-
-class TQtApplication {
- public:
-  TQtApplication() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ThxControlsStartup::PrepareQtApplication();
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-    FControls = std::make_unique<ThxControlsStartup>();
-  }
-  ~TQtApplication() {
-    FControls.reset();
-    FApp.reset();
-  }
-
- private:
-  int FArgc = 1;
-  char FName[18] = "zvprobe-libraries";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-  std::unique_ptr<ThxControlsStartup> FControls;
-};
-
-// The PowerPoint layer's part as the probe plays it: Count slides, each a
+// The PowerPoint program's part as the probe plays it: Count slides, each a
 // JPEG of its own colour at the asked width and a 4:3 height.
 class TFakeExtractor : public IhxPowerPointThumbnailExtractor {
  public:
@@ -140,7 +114,7 @@ void WaitThumbnailsIdle(ThxScheduleSelector& Selector) {
   ThxDataSourceSchedule* source = Selector.DataSourceSchedule();
   const auto deadline = std::chrono::steady_clock::now() + kIdleWait;
   for (;;) {
-    test::DrainSelector(Selector);
+    probe::DrainSelector(Selector);
     ThxSlideThumbnailBuilderHandle* handle = source->ThumbnailBuilder();
     const ThxScheduleThumbCounts counts = source->ThumbCounts();
     if (!handle || (handle->WantedCount() == 0 && counts.Builds == counts.BuildsAtBatchEnd)) return;
@@ -222,10 +196,9 @@ int ThumbsCommand(const probe::Args& args) {
   for (size_t i = 2; i < args.size(); ++i) {
     if (i + 1 >= args.size()) throw probe::Error(args[i] + " needs a value");
     if (args[i] == "--ppt-fake") {
-      fakeSlides = int(probe::ToInt(args[++i], "slide count"));
-      if (fakeSlides < 1 || fakeSlides > 100) throw probe::Error("slide count must be 1 to 100");
+      fakeSlides = probe::ToIntIn(args[++i], "slide count", 1, 100);
     } else if (args[i] == "--paints") {
-      paints = int(probe::ToInt(args[++i], "paints"));
+      paints = probe::ToInt<int>(args[++i], "paints");
       if (paints < 1 || paints > 1000) throw probe::Error("paints must be 1 to 1000");
     } else {
       throw probe::Error("unknown option: " + args[i]);
@@ -237,8 +210,8 @@ int ThumbsCommand(const probe::Args& args) {
   std::filesystem::create_directories(outDir);
 
   probe::ScratchFolder scratch("zvprobe-schedule-thumbs");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
-  TQtApplication app;
+  probe::TShowServices services;
+  std::shared_ptr<IhxPowerPointThumbnailExtractor> program = PowerPointThumbnailExtractor();
   if (fakeSlides > 0) RegisterPowerPointThumbnailExtractor(std::make_shared<TFakeExtractor>(fakeSlides));
   const std::string dataPath = std::filesystem::path(fileName).parent_path().string() + "/";
   std::map<int64_t, std::string> states;
@@ -253,16 +226,16 @@ int ThumbsCommand(const probe::Args& args) {
     ThxScheduleSelector selector(nullptr);
     selector.SetBounds(0, 0, 400, 600);
     selector.HandleNeeded();
-    test::DrainSelector(selector);
+    probe::DrainSelector(selector);
     if (!selector.DataSourceSchedule()) throw probe::Error("the list made no data source");
     selector.SetThumbnailBuilderOwner(&builder);
     selector.SetGlobals(nullptr, GetDefaultThemeForType(ptPresentation), GetDefaultThemeForType(ptSong),
                         GetDefaultThemeForType(ptScripture));
     if (!selector.DataSourceSchedule()->OpenDB(fileName, dataPath)) throw probe::Error("cannot open " + args[0]);
     selector.RefreshData();
-    test::DrainSelector(selector);
+    probe::DrainSelector(selector);
     selector.ExpandAllItems();
-    test::DrainSelector(selector);
+    probe::DrainSelector(selector);
     std::printf("build: %dx%d\n", selector.ThumbWidth(), selector.ThumbHeight());
     ThxDataSourceSchedule* source = selector.DataSourceSchedule();
     // The first paint counts what the list did since it opened the file.
@@ -280,7 +253,7 @@ int ThumbsCommand(const probe::Args& args) {
     std::printf("renders: %d\n", last.Renders);
     source->CloseDB();
   }
-  RegisterPowerPointThumbnailExtractor(nullptr);
+  RegisterPowerPointThumbnailExtractor(program);
   builder.DeInit();
   PrintStoredRows(fileName, outDir);
   std::fflush(stdout);
@@ -293,7 +266,7 @@ int ThumbsFixtureCommand(const probe::Args& args) {
   const std::string pptFile = std::filesystem::absolute(args[2]).string();
   if (!std::filesystem::exists(pptFile)) throw probe::Error("no file " + args[2]);
   probe::ScratchFolder scratch("zvprobe-schedule-thumbs");
-  probe::TShowServices services(scratch.Make("transitions") + "/");
+  probe::TShowServices services;
   std::filesystem::create_directories(std::filesystem::path(fileName).parent_path());
   std::unique_ptr<ThxSQLDB> db = ThxPresentationFile::CreateDBLow(fileName, true);
   ThxShowController songs;

@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
-
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -23,13 +22,14 @@
 
 #include "HX.DataSet.h"
 #include "HX.DragDrop.DataObject.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HXctrl.Panel.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "ZVctrl.MediaLibrary.VCL.h"
 #include "ZVctrl.PresentationLibrary.VCL.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -94,7 +94,7 @@ int TreeDragLiveCommand(const probe::Args& args) {
   int timeout = 10000;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = int(probe::ToInt(args[++i], "timeout"));
+      timeout = probe::ToInt<int>(args[++i], "timeout");
     else
       throw probe::Error("unknown argument: " + args[i]);
   }
@@ -106,7 +106,7 @@ int TreeDragLiveCommand(const probe::Args& args) {
   const std::string data = scratch.Make("data") + "/";
   if (!TzvDatabase::CreateDB(ldbCollections, data + DatabaseFileName(ldbCollections), u""))
     throw probe::Error("cannot make the collections database");
-  test::TSelectorProbeApp app;
+  probe::TProgram program;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 420, 400);
   std::unique_ptr<ThxLibrarySelector> tree;
@@ -118,7 +118,7 @@ int TreeDragLiveCommand(const probe::Args& args) {
   tree->SetBounds(0, 0, 220, 400);
   tree->HandleNeeded();
   tree->SetDataPath(data);
-  test::DrainSelector(*tree);
+  probe::DrainSelector(*tree);
   ThxPanel source(&host);
   source.SetParent(&host);
   source.SetBounds(240, 20, 160, 120);

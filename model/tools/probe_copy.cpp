@@ -156,7 +156,7 @@ class CopyScript {
     if (text == "none") return nullptr;
     zv::ThxPresentation* p = NeedTarget();
     if (text == "self") return p;
-    const int index = int(zv::probe::ToInt(text, "theme"));
+    const int index = zv::probe::ToInt<int>(text, "theme");
     if (index < 0 || index >= p->Themes().Count()) throw Error("no theme at index " + text);
     return p->Themes().Items(index);
   }
@@ -172,7 +172,7 @@ constexpr const char* kCopyUsage = "SCRIPT SLIDE main|foldback|alt";
 
 int RunCopy(const Args& args) {
   zv::probe::NeedArgs(args, 3, kCopyUsage);
-  gCopyQuery.Slide = int(zv::probe::ToInt(args[1], "slide"));
+  gCopyQuery.Slide = zv::probe::ToInt<int>(args[1], "slide");
   gCopyQuery.Output = EnumArg<zv::ThxPresentationDisplayType>(CopyScript::kOutputs, args[2], "output");
   zv::RegisterSingleMonitorPPI(96);
   return zv::probe::RunScriptFile<CopyScript>(args[0]);

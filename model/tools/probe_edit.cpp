@@ -206,7 +206,7 @@ class EditScript {
     return words[i];
   }
   static float Num(const Words& words, size_t i, const char* what) {
-    return float(zv::probe::ToDouble(Arg(words, i, what), what));
+    return zv::probe::ToFloat(Arg(words, i, what), what);
   }
   // The key options from word From on.
   static zv::ThxShiftState ShiftArg(const Words& words, size_t From) {
@@ -311,7 +311,7 @@ int RunEdit(const Args& args) {
 int RunSizer(const Args& args) {
   zv::probe::NeedArgs(args, 2, kSizerUsage);
   const zv::ThxSlideElementSizer sizer = SizerArg(args[0]);
-  const int rotation = int(zv::probe::ToInt(args[1], "rotation"));
+  const int rotation = zv::probe::ToInt<int>(args[1], "rotation");
   std::printf("sizer: %s\n", SizerName(zv::ThxSlide::RotateSizer(sizer, rotation)));
   return 0;
 }

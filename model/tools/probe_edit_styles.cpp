@@ -67,7 +67,7 @@ TTypedValue ValueArg(const std::string& Text) {
                       Text.find_first_of("0123456789") != std::string::npos;
   if (number && Text.find('.') != std::string::npos)
     return {zv::dtNumeric, zv::ThxVariant::Double(zv::probe::ToDouble(Text, "value"))};
-  if (number) return {zv::dtInt, zv::ThxVariant::Int(int32_t(zv::probe::ToInt(Text, "value")))};
+  if (number) return {zv::dtInt, zv::ThxVariant::Int(zv::probe::ToInt<int32_t>(Text, "value"))};
   return {zv::dtStr, zv::ThxVariant::Text(U16(Text))};
 }
 

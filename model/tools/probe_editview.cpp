@@ -71,8 +71,8 @@ int RunEditView(const Args& args) {
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--band" && i + 4 < args.size()) {
       band = true;
-      from = zv::TPointF(float(zv::probe::ToDouble(args[i + 1], "X1")), float(zv::probe::ToDouble(args[i + 2], "Y1")));
-      to = zv::TPointF(float(zv::probe::ToDouble(args[i + 3], "X2")), float(zv::probe::ToDouble(args[i + 4], "Y2")));
+      from = zv::TPointF(zv::probe::ToFloat(args[i + 1], "X1"), zv::probe::ToFloat(args[i + 2], "Y1"));
+      to = zv::TPointF(zv::probe::ToFloat(args[i + 3], "X2"), zv::probe::ToFloat(args[i + 4], "Y2"));
       i += 4;
     } else if (args[i] == "--caret") {
       caret = true;

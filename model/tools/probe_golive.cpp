@@ -116,13 +116,14 @@ class GoLiveScript {
       return words[i];
     };
     if (op == "pres") {
-      AddPresentation(arg(1, "name"), int(zv::probe::ToInt(arg(2, "slide count"), "slide count")));
+      AddPresentation(arg(1, "name"), zv::probe::ToInt<int>(arg(2, "slide count"), "slide count"));
     } else if (op == "transition") {
       zv::ThxSlide* slide = SlideOf(arg(1, "presentation"), arg(2, "slide"));
       const std::u16string section = zv::Utf8ToUtf16(arg(3, "section"));
       slide->SetStylePropertyValue(section, u"UID", zv::dtStr, zv::ThxVariant::Text(zv::Utf8ToUtf16(arg(4, "uid"))));
-      slide->SetStylePropertyValue(section, u"Duration", zv::dtInt,
-                                   zv::ThxVariant::Int(int(zv::probe::ToInt(arg(5, "duration"), "duration"))));
+      slide->SetStylePropertyValue(
+          section, u"Duration", zv::dtInt,
+          zv::ThxVariant::Int(zv::probe::ToInt<int>(arg(5, "duration"), "duration")));
       slide->SetStylePropertyValue(section, u"Ramp", zv::dtByte,
                                    zv::ThxVariant::Byte(uint8_t(NameIndex(kRampNames, arg(6, "ramp"), "ramp"))));
     } else if (op == "mode") {
@@ -139,7 +140,7 @@ class GoLiveScript {
         FController->PrepareSlide(FController->BlackPresentation->CurrentSlide(), false);
       FController->GoLive(request, slide, true, true);
     } else if (op == "tick") {
-      gTick += uint32_t(zv::probe::ToInt(arg(1, "milliseconds"), "milliseconds"));
+      gTick += zv::probe::ToInt<uint32_t>(arg(1, "milliseconds"), "milliseconds");
     } else if (op == "frame") {
       Frame();
     } else if (op == "thumb") {

@@ -54,7 +54,7 @@ constexpr int kViewWidth = 320, kViewHeight = 180;
 
 std::string U8(std::u16string_view text) { return zv::Utf16ToUtf8(text); }
 
-float Number(const std::string& Text, const char* What) { return float(zv::probe::ToDouble(Text, What)); }
+float Number(const std::string& Text, const char* What) { return zv::probe::ToFloat(Text, What); }
 
 uint16_t KeyCode(const std::string& Name) {
   static const std::map<std::string, uint16_t> kKeys = {
@@ -154,7 +154,7 @@ class InputScript {
       FHeld = 0;
     } else if (verb == "wait") {
       Need(W, 2, "wait MS");
-      FNow += uint32_t(zv::probe::ToInt(W[1], "milliseconds"));
+      FNow += zv::probe::ToInt<uint32_t>(W[1], "milliseconds");
     } else if (verb == "key") {
       Need(W, 2, "key NAME [shift|alt|ctrl]...");
       uint16_t key = KeyCode(W[1]);

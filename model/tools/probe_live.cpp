@@ -106,7 +106,7 @@ class Live {
       auto output = std::make_unique<Output>();
       output->Controller = std::make_unique<zv::ThxRecordingShowController>(zv::dmLive);
       output->Controller->SetRenderer(&FRenderer);
-      output->Controller->SetIndex(int(zv::probe::ToInt(arg(child ? 3 : 2, "index"), "index")));
+      output->Controller->SetIndex(zv::probe::ToInt<int>(arg(child ? 3 : 2, "index"), "index"));
       if (child) Need(arg(1, "master")).Controller->AddChild(output->Controller.get());
       output->Presentation = output->Controller->PresentationList().CreatePresentation(zv::ptPresentation);
       output->Stack = zv::ThxUndoStack::Create(output->Presentation);
@@ -143,7 +143,7 @@ class Live {
       output->Controller->SetRenderStateSlide(kind, op == "show" ? slide : nullptr);
     } else if (op == "play" || op == "pause") {
       zv::ThxSlideElement* e = NeedElement(arg(1, "element")).first;
-      const uint8_t reasons = uint8_t(zv::probe::ToInt(arg(2, "reasons"), "reasons"));
+      const uint8_t reasons = zv::probe::ToInt<uint8_t>(arg(2, "reasons"), "reasons");
       op == "play" ? e->Play(reasons) : e->Pause(reasons);
     } else if (op == "playstate") {
       const std::string& state = arg(2, "state");
@@ -176,7 +176,7 @@ class Live {
       // change ELEMENT FLAGS: the data reports a change from a player thread.
       zv::ThxShowResourceData* data = NeedElement(arg(1, "element")).first->ForegroundPainter()->ResourceData();
       if (!data) throw Error("no data: " + w[1]);
-      const auto flags = zv::ThxShowResourceChangeFlags(zv::probe::ToInt(arg(2, "flags"), "flags"));
+      const auto flags = zv::probe::ToInt<zv::ThxShowResourceChangeFlags>(arg(2, "flags"), "flags");
       std::thread([data, flags] { data->NotifyChange(flags); }).join();
     } else if (op == "deliver") {
       Need(arg(1, "controller")).Controller->DeliverDelayedChanges();
@@ -327,7 +327,7 @@ constexpr const char* kFloodUsage = "N";
 
 int RunFlood(const Args& args) {
   zv::probe::NeedArgs(args, 1, kFloodUsage);
-  const int count = int(zv::probe::ToInt(args[0], "N"));
+  const int count = zv::probe::ToInt<int>(args[0], "N");
   zv::InitializeHXSync();
   {
     zv::ThxModelStartup model;

@@ -112,7 +112,7 @@ zv::ThxShowResource* MakeResource(const std::string& What) {
       colors.AddTColor(stops[i], stops[i + 1], float(i) / float(stops.size() - 1),
                        float(i + 1) / float(stops.size() - 1));
     auto* gradient = new zv::ThxGradientResource(zv::CreateUID());
-    gradient->SetAngle(int(zv::probe::ToInt(What.substr(9, colon - 9), "angle")));
+    gradient->SetAngle(zv::probe::ToInt<int>(What.substr(9, colon - 9), "angle"));
     gradient->SetGradientColors(colors);
     return gradient;
   }
@@ -137,7 +137,8 @@ uint32_t TexelHash(zv::ThxBitmap& Bitmap) {
 int RunStill(const Args& args) {
   constexpr const char* usage = "WHAT W H OUT.png";
   zv::probe::NeedArgs(args, 4, usage);
-  const int width = int(zv::probe::ToInt(args[1], "width")), height = int(zv::probe::ToInt(args[2], "height"));
+  const int width = zv::probe::ToInt<int>(args[1], "width"),
+            height = zv::probe::ToInt<int>(args[2], "height");
   if (width <= 0 || height <= 0) throw Error("the element needs a width and a height");
   Startup startup;
   {
@@ -190,7 +191,7 @@ ZV_PROBE_COMMAND("still", "WHAT W H OUT.png", RunStill);
 int RunSeek(const Args& args) {
   constexpr const char* usage = "CLIP TICKS [--rewind]";
   zv::probe::NeedArgs(args, 2, usage);
-  const int ticks = int(zv::probe::ToInt(args[1], "ticks"));
+  const int ticks = zv::probe::ToInt<int>(args[1], "ticks");
   const bool rewind = args.size() > 2 && args[2] == "--rewind";
   if (args.size() > 2 && !rewind) throw Error("unknown option " + args[2]);
   auto playBack = std::make_shared<zv::ThxTestClipPlayBack>();

@@ -60,7 +60,7 @@ class Script {
       if (i >= words.size()) throw Error(std::string("missing ") + what + " for " + words[0]);
       return words[i];
     };
-    auto num = [&](size_t i, const char* what) { return int(zv::probe::ToInt(arg(i, what), what)); };
+    auto num = [&](size_t i, const char* what) { return zv::probe::ToInt<int>(arg(i, what), what); };
     if (op == "presentation") {
       FTarget = FController.PresentationList().CreatePresentation(
           EnumArg<zv::ThxPresentationType>(kPresentationTypes, arg(1, "type"), "presentation type"));
@@ -234,7 +234,7 @@ class Script {
     if (text == "none") return nullptr;
     zv::ThxPresentation* p = NeedTarget();
     if (text == "self") return p;
-    const int index = int(zv::probe::ToInt(text, "theme"));
+    const int index = zv::probe::ToInt<int>(text, "theme");
     if (index < 0 || index >= p->Themes().Count()) throw Error("no theme at index " + text);
     return p->Themes().Items(index);
   }
@@ -286,7 +286,7 @@ class Script {
       return;
     }
     zv::ThxPresentation* p = NeedTarget();
-    const int index = int(zv::probe::ToInt(slideArg, "slide"));
+    const int index = zv::probe::ToInt<int>(slideArg, "slide");
     if (index < 0 || index >= p->SlideCount()) throw Error("no slide at index " + slideArg);
     FController.SetRenderStateSlide(kind, p->Slides(index));
     // Going live with a slide makes it its presentation's current one.
@@ -627,7 +627,7 @@ class SnapScript : public HitScript {
   void Run(const std::vector<std::string>& words) {
     if (words[0] == "select") {
       if (words.size() < 2) throw Error("missing index for select");
-      Element(int(zv::probe::ToInt(words[1], "index")))->SetSelectedLow(true);
+      Element(zv::probe::ToInt<int>(words[1], "index"))->SetSelectedLow(true);
     } else {
       HitScript::Run(words);
     }
@@ -681,7 +681,7 @@ int RunStyles(const Args& args) {
 int RunTextStyle(const Args& args) {
   zv::probe::NeedArgs(args, 3, kTextStyleUsage);
   gStyleQuery.Path = args[1];
-  gStyleQuery.TextStyle = int(zv::probe::ToInt(args[2], "style"));
+  gStyleQuery.TextStyle = zv::probe::ToInt<int>(args[2], "style");
   // A program without windows: one monitor of 96 pixels per inch.
   zv::RegisterSingleMonitorPPI(96);
   return zv::probe::RunScriptFile<TextStyleScript>(args[0]);
@@ -691,9 +691,9 @@ constexpr const char* kSnapUsage = "SCRIPT SLIDE DX DY [--sizer NAME]";
 
 int RunSnap(const Args& args) {
   zv::probe::NeedArgs(args, 4, kSnapUsage);
-  gSnapQuery.Slide = int(zv::probe::ToInt(args[1], "slide"));
-  gSnapQuery.DX = float(zv::probe::ToDouble(args[2], "dx"));
-  gSnapQuery.DY = float(zv::probe::ToDouble(args[3], "dy"));
+  gSnapQuery.Slide = zv::probe::ToInt<int>(args[1], "slide");
+  gSnapQuery.DX = zv::probe::ToFloat(args[2], "dx");
+  gSnapQuery.DY = zv::probe::ToFloat(args[3], "dy");
   for (size_t i = 4; i < args.size(); ++i) {
     if (args[i] != "--sizer" || i + 1 >= args.size()) throw Error("unknown option: " + args[i]);
     gSnapQuery.Sizer = EnumArg<zv::ThxSlideElementSizer>(kSizerNames, args[++i], "sizer");
@@ -704,9 +704,9 @@ int RunSnap(const Args& args) {
 
 int RunHit(const Args& args) {
   zv::probe::NeedArgs(args, 4, kHitUsage);
-  gHitQuery.Slide = int(zv::probe::ToInt(args[1], "slide"));
-  gHitQuery.X = float(zv::probe::ToDouble(args[2], "x"));
-  gHitQuery.Y = float(zv::probe::ToDouble(args[3], "y"));
+  gHitQuery.Slide = zv::probe::ToInt<int>(args[1], "slide");
+  gHitQuery.X = zv::probe::ToFloat(args[2], "x");
+  gHitQuery.Y = zv::probe::ToFloat(args[3], "y");
   zv::RegisterSingleMonitorPPI(96);
   return zv::probe::RunScriptFile<HitScript>(args[0]);
 }

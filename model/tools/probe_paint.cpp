@@ -100,7 +100,7 @@ class PaintScript {
       return W[i];
     };
     const auto num = [&](size_t i, const char* what) { return zv::probe::ToDouble(arg(i, what), what); };
-    const auto whole = [&](size_t i, const char* what) { return int(zv::probe::ToInt(arg(i, what), what)); };
+    const auto whole = [&](size_t i, const char* what) { return zv::probe::ToInt<int>(arg(i, what), what); };
     const std::string& op = W[0];
     if (op == "slide") {
       FSlide = FPresentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&FPresentation->SlideList()));
@@ -240,12 +240,12 @@ int RunPaint(const Args& args) {
     if (option == "--size") {
       const size_t x = value.find('x');
       if (x == std::string::npos) throw Error("bad size " + value + " (want WxH)");
-      gPaintQuery.Width = int(zv::probe::ToInt(value.substr(0, x), "width"));
-      gPaintQuery.Height = int(zv::probe::ToInt(value.substr(x + 1), "height"));
+      gPaintQuery.Width = zv::probe::ToInt<int>(value.substr(0, x), "width");
+      gPaintQuery.Height = zv::probe::ToInt<int>(value.substr(x + 1), "height");
       if (gPaintQuery.Width <= 0 || gPaintQuery.Height <= 0 || gPaintQuery.Width > 8192 || gPaintQuery.Height > 8192)
         throw Error("size out of range: " + value);
     } else if (option == "--zoom") {
-      gPaintQuery.Zoom = float(zv::probe::ToDouble(value, "zoom"));
+      gPaintQuery.Zoom = zv::probe::ToFloat(value, "zoom");
       if (!(gPaintQuery.Zoom > 0)) throw Error("the zoom must be above 0");
     } else if (option == "--scale") {
       gPaintQuery.Scale = zv::probe::ToDouble(value, "scale");

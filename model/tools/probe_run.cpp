@@ -124,7 +124,7 @@ class RunScript {
       zv::ThxPresentation* p = NeedPresentation();
       FSlide = p->SlideList().Add(std::make_unique<zv::ThxSlide>(&p->SlideList()));
     } else if (op == "clip") {
-      AddClip(int64_t(zv::probe::ToDouble(arg(1, "seconds"), "seconds") * 1000) * kTicksPerMs);
+      AddClip(zv::probe::ToTicks(arg(1, "seconds"), "seconds") / kTicksPerMs * kTicksPerMs);
     } else if (op == "advance") {
       const std::string& kind = arg(1, "kind");
       const zv::ThxSlideAdvanceType action = kind == "click"  ? zv::saClick
@@ -132,17 +132,17 @@ class RunScript {
                                              : kind == "delay"
                                                  ? zv::saDelay
                                                  : throw Error("unknown advance kind: " + kind);
-      const int delay = words.size() > 2 ? int(zv::probe::ToInt(words[2], "delay")) : 0;
+      const int delay = words.size() > 2 ? zv::probe::ToInt<int>(words[2], "delay") : 0;
       NeedSlide()->SetStylePropertyValue(u"SlideAdvance", u"Action", zv::dtByte, zv::ThxVariant::Byte(action));
       NeedSlide()->SetStylePropertyValue(u"SlideAdvance", u"Delay", zv::dtInt, zv::ThxVariant::Int(delay));
     } else if (op == "transition") {
       const std::string& uid = arg(1, "transition uid");
-      const int duration = uid == "none" ? 0 : int(zv::probe::ToInt(arg(2, "duration"), "duration"));
+      const int duration = uid == "none" ? 0 : zv::probe::ToInt<int>(arg(2, "duration"), "duration");
       NeedSlide()->SetStylePropertyValue(u"TransitionIn", u"UID", zv::dtStr,
                                          zv::ThxVariant::Text(uid == "none" ? u"" : zv::Utf8ToUtf16(uid)));
       NeedSlide()->SetStylePropertyValue(u"TransitionIn", u"Duration", zv::dtInt, zv::ThxVariant::Int(duration));
     } else if (op == "scroll") {
-      AddScroller(int(zv::probe::ToInt(arg(1, "speed"), "speed")));
+      AddScroller(zv::probe::ToInt<int>(arg(1, "speed"), "speed"));
     } else {
       throw Error("unknown run script operation: " + op);
     }

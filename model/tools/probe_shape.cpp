@@ -53,7 +53,7 @@ class ShapeScript {
     const std::string& op = words[0];
     auto num = [&words](size_t i, const char* what) {
       if (i >= words.size()) throw Error(std::string("missing ") + what + " for " + words[0]);
-      return float(zv::probe::ToDouble(words[i], what));
+      return zv::probe::ToFloat(words[i], what);
     };
     zv::ThxTestShapeScene& s = *FScene;
     zv::ThxCursor cursor = 0;

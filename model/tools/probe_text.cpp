@@ -146,7 +146,7 @@ std::vector<StyleValue> ReadStyleFile(const std::string& FileName) {
       v.Value = zv::ThxVariant::Byte(uint8_t(n));
     } else if (type == "int") {
       v.Type = zv::dtInt;
-      v.Value = zv::ThxVariant::Int(int32_t(zv::probe::ToInt(value, "int value")));
+      v.Value = zv::ThxVariant::Int(zv::probe::ToInt<int32_t>(value, "int value"));
     } else if (type == "text") {
       v.Value = zv::ThxVariant::Text(U16(value));
     } else {
@@ -180,14 +180,14 @@ void PrintRender(zv::ThxTextResource& Text, const char* Step) {
 int RunText(const Args& args) {
   zv::probe::NeedArgs(args, 4, kTextUsage);
   const std::u16string rtf = ReadRTF(args[0]);
-  const int width = int(zv::probe::ToInt(args[1], "width"));
-  const int height = int(zv::probe::ToInt(args[2], "height"));
+  const int width = zv::probe::ToInt<int>(args[1], "width");
+  const int height = zv::probe::ToInt<int>(args[2], "height");
   if (width <= 0 || height <= 0) throw Error("the box needs a width and a height");
   float scale = 1;
   std::string then, styleFile;
   for (size_t i = 4; i < args.size(); ++i) {
     if (args[i] == "--scale" && i + 1 < args.size())
-      scale = float(zv::probe::ToDouble(args[++i], "scale"));
+      scale = zv::probe::ToFloat(args[++i], "scale");
     else if (args[i] == "--then" && i + 1 < args.size())
       then = args[++i];
     else if (args[i] == "--style" && i + 1 < args.size())
@@ -245,8 +245,8 @@ int RunAutoSize(const Args& args) {
   zv::probe::NeedArgs(args, 2, kAutoSizeUsage);
   const size_t x = args[0].find('x');
   if (x == std::string::npos) throw Error("the box is WxH");
-  const float width = float(zv::probe::ToDouble(args[0].substr(0, x), "width"));
-  const float height = float(zv::probe::ToDouble(args[0].substr(x + 1), "height"));
+  const float width = zv::probe::ToFloat(args[0].substr(0, x), "width");
+  const float height = zv::probe::ToFloat(args[0].substr(x + 1), "height");
   std::vector<std::u16string> texts;
   for (size_t i = 1; i < args.size(); ++i) texts.push_back(ReadRTF(args[i]));
   TextServices services(width, height);

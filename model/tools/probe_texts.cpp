@@ -119,8 +119,9 @@ class TextsScript {
       if (words.size() < 2) throw Error("missing count for lines");
       if (!FPresentation->Globals())
         FPresentation->Themes().CreatePresentation(zv::ptPresentationTheme)->SetUID(u"GLOBAL");
-      FPresentation->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", zv::dtInt,
-                                                 zv::ThxVariant::Int(int(zv::probe::ToInt(words[1], "count"))));
+      FPresentation->SetGlobalStylePropertyValue(
+          u"P", u"NextLine_Attributes", u"Line_Count", zv::dtInt,
+          zv::ThxVariant::Int(zv::probe::ToInt<int>(words[1], "count")));
     } else if (op == "next") {
       FNextItem = zv::Utf8ToUtf16(Joined(words, 1));
     } else {
@@ -176,7 +177,7 @@ class TextsScript {
       const size_t colon = line.find(':');
       if (colon != std::string::npos && colon > 0 &&
           line.find_first_not_of("0123456789") == colon) {
-        style = int(zv::probe::ToInt(line.substr(0, colon), "style"));
+        style = zv::probe::ToInt<int>(line.substr(0, colon), "style");
         line = line.substr(colon + 1);
       }
       if (!first) builder.NewLine();

@@ -75,7 +75,7 @@ zv::ThxVariant ValueArg(zv::ThxFieldType Type, const std::string& Text) {
     case zv::dtInt64:
       return zv::ThxVariant::Int64(zv::probe::ToInt(Text, "value"));
     default:
-      return zv::ThxVariant::Int(int32_t(zv::probe::ToInt(Text, "value")));
+      return zv::ThxVariant::Int(zv::probe::ToInt<int32_t>(Text, "value"));
   }
 }
 
@@ -224,14 +224,14 @@ class UndoScript {
   }
   zv::ThxPresentation* PresentationRef(const std::string& Text) {
     if (Text.size() < 2 || Text[0] != 'P') throw Error("a presentation is Pn: " + Text);
-    const int index = int(zv::probe::ToInt(Text.substr(1), "presentation"));
+    const int index = zv::probe::ToInt<int>(Text.substr(1), "presentation");
     if (index < 0 || index >= FController->PresentationList().Count()) throw Error("no presentation " + Text);
     return FController->PresentationList().Items(index);
   }
   zv::ThxPresentation* ThemeRef(const std::string& Text) {
     if (Text == "none") return nullptr;
     if (Text.size() < 2 || Text[0] != 'T') throw Error("a theme is Tn or none: " + Text);
-    const int index = int(zv::probe::ToInt(Text.substr(1), "theme"));
+    const int index = zv::probe::ToInt<int>(Text.substr(1), "theme");
     if (index < 0 || index >= Main()->Themes().Count()) throw Error("no theme " + Text);
     return Main()->Themes().Items(index);
   }
@@ -242,7 +242,7 @@ class UndoScript {
     return found->second.get();
   }
   int SlideIndex(const std::string& Text) {
-    const int index = int(zv::probe::ToInt(Text, "slide"));
+    const int index = zv::probe::ToInt<int>(Text, "slide");
     if (index < 0 || index >= Main()->SlideList().Count()) throw Error("no slide at index " + Text);
     return index;
   }
@@ -259,12 +259,12 @@ class UndoScript {
       path = path.substr(dot + 1);
     }
     if (path.size() < 2 || path[0] != 'S') throw Error("a slide is Sn or Tn.Sm: " + Text);
-    const int index = int(zv::probe::ToInt(path.substr(1), "slide"));
+    const int index = zv::probe::ToInt<int>(path.substr(1), "slide");
     if (index < 0 || index >= owner->SlideList().Count()) throw Error("no slide " + Text);
     zv::ThxSlide* slide = owner->SlideList().Items(index);
     if (elementPart.empty()) return slide;
     if (!Element) throw Error("a slide, not an element, for " + Text);
-    const int e = int(zv::probe::ToInt(elementPart, "element"));
+    const int e = zv::probe::ToInt<int>(elementPart, "element");
     if (e < 0 || e >= slide->ElementCount()) throw Error("no element " + Text);
     *Element = slide->Elements(e);
     return slide;

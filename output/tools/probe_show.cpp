@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QTimer>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +42,13 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
-#include "ZV.ShowStandIns.h"
 #include "ZV.ShowStartup.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "probe_output.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
+#include "zvprobe_x.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -102,14 +102,6 @@ int ShownSlide(ThxPresentationWin& Win, ThxPresentation& Song) {
   return 0;
 }
 
-QImage ReadBack(uintptr_t Window, int Width, int Height) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) throw Error("no screen to read the window back from");
-  QImage image = screen->grabWindow(WId(Window), 0, 0, Width, Height).toImage();
-  if (image.isNull()) throw Error("the X server gave no pixels of the window");
-  return image.convertToFormat(QImage::Format_RGB32);
-}
-
 void SendMouse(QWidget* Target, QEvent::Type Type, Qt::MouseButton Button) {
   const QPointF local(Target->width() / 2.0, Target->height() / 2.0);
   const QPointF global = Target->mapToGlobal(local);
@@ -146,23 +138,18 @@ int Show(const Args& args) {
   std::filesystem::path outFolder = std::filesystem::absolute(outFile).parent_path();
   std::error_code ec;
   std::filesystem::create_directories(outFolder, ec);
-  // No transition files of our own: the folder is only looked at.
-  const char* presets = std::getenv("ZV_PRESET_FILE");
-  ThxShowStartup startup({outFolder.string(), presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
-  test::ThxShowStandIns standIns;
-
-  probe::TOutputProbeApp app("xcb");
+  // The program as its entry starts it, on the X server, with its main
+  // window made (the default themes the song is read with).
+  if (!std::getenv("QT_QPA_PLATFORM") || std::string(std::getenv("QT_QPA_PLATFORM")) != "xcb")
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  probe::TProgram program;
+  program.MainWindow();
   // The click timing reads a stepped clock that stands still: a press and
   // its release are as close together as a user's, however slow the build;
   // the double-click time is then let run out at once (below).
   if (!click.empty()) ThxPresentationWin::SetTickSource([] { return uint32_t(1000); });
-  std::shared_ptr<platform::ThxX11WindowSystem> x11;
-  try {
-    x11 = platform::ThxX11WindowSystem::Connect();
-  } catch (const platform::EX11Unavailable& e) {
-    throw Error(e.what());
-  }
-  platform::RegisterWindowSystem(x11);
+  const std::shared_ptr<platform::ThxX11WindowSystem> x11 = program.WindowSystem();
+  if (!x11) throw Error("the program has no X window system for its outputs ($DISPLAY)");
   std::unique_ptr<ThxScreensOverride> fake;
   if (!monitors.empty()) fake = std::make_unique<ThxScreensOverride>(probe::ParseMonitorList(monitors));
 
@@ -216,7 +203,8 @@ int Show(const Args& args) {
     std::printf("window: %s\n",
                 probe::RectText(TRect(placed.Left, placed.Top, placed.Left + placed.Width, placed.Top + placed.Height))
                     .c_str());
-    if (!ReadBack(win.PresentWindow(), bounds.Width(), bounds.Height()).save(QString::fromStdString(outFile)))
+    if (!probe::XWindowPixels(win.PresentWindow(), bounds.Width(), bounds.Height())
+             .save(QString::fromStdString(outFile)))
       throw Error("cannot write " + outFile);
     if (preview) {
       Pump([&] { return preview->HasFrame(); }, "a frame in the preview");
@@ -225,7 +213,8 @@ int Show(const Args& args) {
       win.Renderer()->Invalidate();
       Pump([&] { return preview->HasFrame(); }, "a frame of the settled slide in the preview");
       PumpFor(100);
-      if (!ReadBack(preview->PresentPanel()->NativeWindow(), 640, 360).save(QString::fromStdString(previewFile)))
+      if (!probe::XWindowPixels(preview->PresentPanel()->NativeWindow(), 640, 360)
+               .save(QString::fromStdString(previewFile)))
         throw Error("cannot write " + previewFile);
       win.Renderer()->RemovePreviewWin(preview->PaintBuffer());
     }

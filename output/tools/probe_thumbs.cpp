@@ -13,7 +13,6 @@
 // (WxH or none), "new_image:" per picture the builder told of, and
 // "other_image:" for the request naming another presentation.
 #include <QApplication>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -30,12 +29,12 @@
 #include "ZV.Presentations.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.ShowController.h"
-#include "ZV.ShowStandIns.h"
 #include "ZV.ShowStartup.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.PresentationWinShared.VCL.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -98,16 +97,10 @@ int Thumbs(const Args& args) {
   }
 
   probe::ScratchFolder scratch("zvprobe-thumbs");
-  const char* presets = std::getenv("ZV_PRESET_FILE");
-  ThxShowStartup startup({scratch.Make("transitions"), presets ? std::string(presets) : ZV_DEFAULT_PRESET_FILE});
-  zv::test::ThxShowStandIns standIns;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char name[] = "zvprobe-output";
-  char* argv[] = {name, nullptr};
-  ThxControlsStartup::PrepareQtApplication();
-  QApplication app(argc, argv);
-  ThxControlsStartup controls;
+  // The program as its entry starts it, its main window made (the default
+  // themes the song is read with).
+  probe::TProgram program;
+  program.MainWindow();
 
   // The main window's live item lives in a controller of its own.
   ThxShowController live;

@@ -118,7 +118,7 @@ int Session(const Args& args) {
     } else if (cmd == "detach") {
       if (auto controller = player->Controller()) controller->SetppPlayer(nullptr);
     } else {
-      const int32_t msgNo = static_cast<int32_t>(ToInt(cmd, "message number"));
+      const int32_t msgNo = ToInt<int32_t>(cmd, "message number");
       uint64_t handle = slideWindow;
       int32_t wParam = 0, lParam = 0;
       if (msgNo == 1546) {

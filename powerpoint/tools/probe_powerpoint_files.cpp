@@ -86,7 +86,7 @@ int Detect(const Args&) {
 // export FILE DIR WIDTH
 int Export(const Args& args) {
   NeedArgs(args, 3, "export FILE DIR WIDTH");
-  const int width = static_cast<int>(ToInt(args[2], "width"));
+  const int width = ToInt<int>(args[2], "width");
   InitializeHXSync();
   InitializeHXLogList();
   ThxPowerPointHelper helper;

@@ -133,7 +133,7 @@ int MidiCommand(const probe::Args& args) {
       for (size_t i = 0; i < count; ++i) msg |= ((bytes >> (8 * (count - 1 - i))) & 0xFF) << (8 * i);
       seq->Inject(lastIn, msg);
     } else if (w[0] == "channel" && w.size() == 2 && control) {
-      const int ch = int(probe::ToInt(w[1], "channel"));
+      const int ch = probe::ToInt<int>(w[1], "channel");
       if (control->ControlType() == mctOutput) control->SetOutputChannel(ch);
       else control->SetInputChannel(ch);
     } else if (w[0] == "reset" && w.size() == 2 && control) {

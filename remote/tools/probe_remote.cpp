@@ -280,7 +280,7 @@ int AnnounceCommand(const probe::Args& args) {
   ThxBonjourAnnouncer announcer;
   announcer.SetServiceName(Utf8ToUtf16(args[0]));
   announcer.SetServiceType(u"_zvnremote._tcp");
-  announcer.SetPort(uint16_t(probe::ToInt(args[1], "port")));
+  announcer.SetPort(probe::ToInt<uint16_t>(args[1], "port"));
   const bool available = IsBonjourAvailable();
   announcer.SetActive(true);
   if (scope && fake.Registrations() > 0) fake.WaitForReplies(fake.Registrations());
@@ -385,10 +385,10 @@ int ServeCommand(const probe::Args& args) {
       if (verb == "black") server.Delegate->SetBlackScreen(a == "on");
       else server.Delegate->SetLogoScreen(a == "on");
     } else if (verb == "wait") {
-      pumpFor(uint64_t(probe::ToInt(a, "wait")), nullptr);
+      pumpFor(probe::ToInt<uint64_t>(a, "wait"), nullptr);
     } else if (verb == "idle") {
       // Until N connections (1 unless given) have come and all are gone.
-      const uint64_t want = a.empty() ? 1 : uint64_t(probe::ToInt(a, "connections"));
+      const uint64_t want = a.empty() ? 1 : probe::ToInt<uint64_t>(a, "connections");
       pumpFor(30000, [&] { return server.Server->AcceptedCount() >= want && server.Server->ConnectionCount() == 0; });
     } else {
       throw probe::Error("unknown script line: " + line);
@@ -415,7 +415,7 @@ void PrintReceived(const test::TRSClientMessage& Message) {
 
 int ClientCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "PORT SCRIPT");
-  const uint16_t port = uint16_t(probe::ToInt(args[0], "port"));
+  const uint16_t port = probe::ToInt<uint16_t>(args[0], "port");
   const std::vector<std::string> script = ScriptLines(args[1]);
   std::unique_ptr<test::ThxRemoteTestClient> client;
   try {
@@ -455,7 +455,7 @@ int ClientCommand(const probe::Args& args) {
         }
       if (!seen) std::printf("missing: %s\n", action.c_str());
     } else if (line.rfind("wait ", 0) == 0) {
-      readFor(int(probe::ToInt(line.substr(5), "wait")));
+      readFor(probe::ToInt<int>(line.substr(5), "wait"));
     } else if (line == "reconnect") {
       client = std::make_unique<test::ThxRemoteTestClient>("127.0.0.1", port);
       std::printf("reconnected\n");
@@ -473,7 +473,7 @@ int ClientCommand(const probe::Args& args) {
 int LoadCommand(const probe::Args& args) {
   int clients = 50, bad = 5, rounds = 20;
   for (size_t i = 0; i + 1 < args.size(); i += 2) {
-    const int value = int(probe::ToInt(args[i + 1], args[i].c_str()));
+    const int value = probe::ToInt<int>(args[i + 1], args[i].c_str());
     if (args[i] == "--clients") clients = value;
     else if (args[i] == "--bad") bad = value;
     else if (args[i] == "--rounds") rounds = value;

@@ -3,21 +3,21 @@
 // real time. Per slide it writes slide-N.png (the settled frame) and, from
 // the second slide on, transition-N.png (the frame half-way through the
 // transition into it), and prints the slide's title, its laid-out text
-// lines and its frame count; at the end the frame statistics. The probe
-// stands in for the main window's default themes and the libraries' label
-// test (ZV.ShowStandIns.h).
-#include <cstdlib>
+// lines and its frame count; at the end the frame statistics. It runs in
+// the program as its entry starts it, its main window made (the default
+// themes, the song label test of the start-up list).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "HX.Strings.h"
 #include "ZV.HeadlessShow.h"
 #include "ZV.Presentations.h"
-#include "ZV.ShowStandIns.h"
 #include "ZV.ShowStartup.h"
 #include "probe_size.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace {
 
@@ -53,10 +53,8 @@ int Show(const Args& args) {
   std::filesystem::create_directories(outDir, ec);
   if (ec) throw Error("cannot make " + outDir + ": " + ec.message());
 
-  // No transition files of our own: the folder is only looked at.
-  const char* presets = std::getenv("ZV_PRESET_FILE");
-  zv::ThxShowStartup startup({outDir, presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
-  zv::test::ThxShowStandIns standIns;
+  zv::probe::TProgram program;
+  program.MainWindow();
   zv::ThxHeadlessShow show(options);
   zv::ThxPresentation* song =
       zv::LoadLibrarySong(args[0], zv::Utf8ToUtf16(args[1]), show.Controller().PresentationList());

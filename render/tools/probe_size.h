@@ -10,8 +10,8 @@ namespace zv::probe {
 inline void ParseSize(const std::string& text, int& w, int& h) {
   const size_t x = text.find('x');
   if (x == std::string::npos) throw Error("size must be WxH: " + text);
-  w = int(ToInt(text.substr(0, x), "width"));
-  h = int(ToInt(text.substr(x + 1), "height"));
+  w = ToInt<int>(text.substr(0, x), "width");
+  h = ToInt<int>(text.substr(x + 1), "height");
   if (w <= 0 || h <= 0) throw Error("size must be positive: " + text);
 }
 

@@ -21,6 +21,7 @@ TEST(PopupsOnScreen, TheFontPopupRunsItsLoopUntilClosed) {
                            "TrackBar_FontSize", "97"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "popups open"), "1");
+  EXPECT_EQ(test::ProbeValue(r.out, "popup 1 x_window").rfind("mapped ", 0), 0u) << r.out;
   EXPECT_EQ(test::ProbeValue(r.out, "popup closed"), "1");
   EXPECT_NE(r.out.find("working Text_Style_102/Font_Relative_Size: 1\n"), std::string::npos) << r.out;
 }
@@ -36,6 +37,8 @@ TEST(PopupsOnScreen, ThePickerOpensNestedAndClosesAlone) {
       test::RunProbe("zvprobe-settings", {"transition", "--show", "--fx", dir.file("fade.fx")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "popups open"), "2");
+  for (const char* popup : {"popup 1 x_window", "popup 2 x_window"})
+    EXPECT_EQ(test::ProbeValue(r.out, popup).rfind("mapped ", 0), 0u) << popup << "\n" << r.out;
   EXPECT_EQ(test::ProbeValue(r.out, "picker closed, popups open"), "1");
   EXPECT_EQ(test::ProbeValue(r.out, "popup closed"), "1");
   EXPECT_NE(r.out.find("working UID: \"test.fade\"\n", r.out.find("popup closed")), std::string::npos) << r.out;

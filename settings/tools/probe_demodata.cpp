@@ -34,6 +34,7 @@
 #include "recording_helper_program.h"
 #include "scripted_demo_helper.h"
 #include "zvprobe.h"
+#include "zvprobe_x.h"
 
 namespace zv {
 namespace {
@@ -77,7 +78,8 @@ int DemoData(const Args& args) {
     } else if (a == "--press") {
       press = value();
       if (press != "install" && press != "remind" && press != "cancel") throw Error("unknown button " + press);
-    } else if (a == "--job-ms") jobMs = int(probe::ToInt(value(), "job length"));
+    } else if (a == "--job-ms")
+      jobMs = probe::ToInt<int>(value(), "job length");
     else if (a == "--db") db = value();
     else throw Error("unknown argument " + a);
   }
@@ -109,6 +111,7 @@ int DemoData(const Args& args) {
     for (const test::ShownMessage& m : dialogs->Shown) std::printf("warning: %s\n", Utf8(m.Msg).c_str());
     std::printf("shown: true\ninfo: %s\nbutton: %s\nremind_visible: %s\n", Utf8(Form.Label_Info->Caption()).c_str(),
                 Utf8(Form.Button_InstallRemove->Caption()).c_str(), Form.Button_Remind->Visible() ? "true" : "false");
+    probe::PrintXWindow("x_window", Form.Widget());
     auto shownProgress = helper->OnProgress;
     helper->OnProgress = [&Form, shownProgress] {
       shownProgress();

@@ -34,7 +34,7 @@ int FolderOnX(const Args& args) {
     if (args[i] == "--root")
       root = args[i + 1];
     else if (args[i] == "--timeout")
-      timeout = int(probe::ToInt(args[i + 1], "timeout"));
+      timeout = probe::ToInt<int>(args[i + 1], "timeout");
     else
       throw Error(kUsage);
   }

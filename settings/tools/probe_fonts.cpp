@@ -66,6 +66,7 @@
 #include "ZVframe.TransitionSelector.VCL.h"
 #include "options_host.h"
 #include "probe_settings_services.h"
+#include "zvprobe_x.h"
 
 namespace zv {
 namespace {
@@ -133,9 +134,9 @@ void SetControl(ThxControl* C, const std::string& Value) {
   } else if (auto* b = dynamic_cast<ThxSpinEdit*>(C)) {
     b->SetText(text);
   } else if (auto* b = dynamic_cast<ThxTrackBar*>(C)) {
-    b->SetPosition(int(probe::ToInt(Value, "position")));
+    b->SetPosition(probe::ToInt<int>(Value, "position"));
   } else if (auto* b = dynamic_cast<ThxTimeEdit*>(C)) {
-    b->SetMilliseconds(uint32_t(probe::ToInt(Value, "milliseconds")));
+    b->SetMilliseconds(probe::ToInt<uint32_t>(Value, "milliseconds"));
   } else if (auto* b = dynamic_cast<ThxCheckBox*>(C)) {
     if (b->Checked() != (Value == "true")) b->Click();
   } else if (auto* b = dynamic_cast<ThxMemo*>(C)) {
@@ -167,6 +168,12 @@ void PrintControls(ThxWinControl* Root) {
   for (ThxControl* c : controls)
     std::cout << Utf8(c->Name()) << ": " << ValueOf(c) << " " << (EffectivelyEnabled(c) ? "enabled" : "disabled")
               << " " << (c->Visible() ? "visible" : "hidden") << "\n";
+}
+
+// What the X server shows of each open popup, in the order they opened.
+void PrintXPopups(const std::vector<ThxPopupContainer*>& Open) {
+  for (size_t n = 0; n < Open.size(); ++n)
+    probe::PrintXWindow("popup " + std::to_string(n + 1) + " x_window", Open[n]->MainPanel()->Widget());
 }
 
 // A shown window with a button for a popup to drop down under.
@@ -219,7 +226,7 @@ int FontPopup(const Args& args) {
   const size_t slash = args[0].find('/');
   if (slash == std::string::npos) throw Error("the element is SLIDE/UID: " + args[0]);
   ThxFontPopupOptions options;
-  options.TextStyle = int(probe::ToInt(args[1], "style"));
+  options.TextStyle = probe::ToInt<int>(args[1], "style");
   int width = 1920, height = 1080, dpi = 96;
   bool twin = false, show = false;
   size_t i = 2;
@@ -235,10 +242,10 @@ int FontPopup(const Args& args) {
       const std::string t = next();
       const size_t x = t.find('x');
       if (x == std::string::npos) throw Error("--target takes WxH: " + t);
-      width = int(probe::ToInt(t.substr(0, x), "width"));
-      height = int(probe::ToInt(t.substr(x + 1), "height"));
+      width = probe::ToInt<int>(t.substr(0, x), "width");
+      height = probe::ToInt<int>(t.substr(x + 1), "height");
     } else if (args[i] == "--dpi") {
-      dpi = int(probe::ToInt(next(), "dpi"));
+      dpi = probe::ToInt<int>(next(), "dpi");
     } else if (args[i] == "--twin") {
       twin = true;
     } else if (args[i] == "--show") {
@@ -285,7 +292,7 @@ int FontPopup(const Args& args) {
         auto* track = dynamic_cast<ThxTrackBar*>(c);
         if (!track) throw Error("cannot drag " + Utf8(c->Name()));
         if (track->OnMouseDown) track->OnMouseDown(track, mbLeft, 0, 1, 1);
-        track->SetPosition(int(probe::ToInt(value, "position")));
+        track->SetPosition(probe::ToInt<int>(value, "position"));
         if (track->OnMouseUp) track->OnMouseUp(track, mbLeft, 0, 1, 1);
       } else {
         SetControl(c, value);
@@ -308,6 +315,7 @@ int FontPopup(const Args& args) {
     QTimer::singleShot(200, [&] {
       const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
       std::cout << "popups open: " << open.size() << "\n";
+      PrintXPopups(open);
       ThxPopupContainer::ClosePopup(popup->Panel_Main);
     });
     const TModalResult result = PopupFrame(&host, popup.get(), anchor);
@@ -377,6 +385,7 @@ int Transition(const Args& args) {
       QTimer::singleShot(200, [&] {
         const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
         std::cout << "popups open: " << open.size() << "\n";
+        PrintXPopups(open);
         if (open.size() == 2)
           if (auto* picker = dynamic_cast<TFrame_TransitionSelector*>(open.back()->MainPanel()->Owner())) {
             // The first transition that is not the slide's own: the
@@ -652,10 +661,10 @@ namespace {
 
 int Convert(const Args& args) {
   if (args.size() != 3) throw Error(std::string("usage: ") + kConvertUsage);
-  const int target = int(probe::ToInt(args[2], "target"));
+  const int target = probe::ToInt<int>(args[2], "target");
   if (args[0] == "to-fraction") {
     double value = 0;
-    if (!TFrame_FontOptionsBase::PixelsToRatio(target, int(probe::ToInt(args[1], "pixels")), value))
+    if (!TFrame_FontOptionsBase::PixelsToRatio(target, probe::ToInt<int>(args[1], "pixels"), value))
       std::cout << "fraction: none\n";
     else
       std::cout << "fraction: " << Number(value) << "\n";

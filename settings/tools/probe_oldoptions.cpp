@@ -120,8 +120,8 @@ int ImportOldCommand(const Args& args) {
       const std::string size = args[++i];
       const size_t x = size.find('x');
       if (x == std::string::npos) throw Error("--output takes WxH: " + size);
-      width = int(probe::ToInt(size.substr(0, x), "width"));
-      height = int(probe::ToInt(size.substr(x + 1), "height"));
+      width = probe::ToInt<int>(size.substr(0, x), "width");
+      height = probe::ToInt<int>(size.substr(x + 1), "height");
     } else if (options.empty()) {
       options = a;
     } else {

@@ -26,11 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/tests/scripted_dialogs.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.Button.VCL.h"
@@ -39,12 +37,13 @@
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
-#include "ZV.ScheduleTestList.h"
 #include "ZV.SongActivity.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.ScheduleCheck.VCL.h"
 #include "probe_schedule_list.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_lists.h"
 
 namespace zv {
 namespace {
@@ -72,7 +71,7 @@ void CopyLibraries(const std::string& From, const std::string& To) {
   if (FileExists(locale)) CopyFileProgress(locale, AddPathDelimiter(To) + "locale.dat");
 }
 
-void PrintMessages(test::ScriptedMessageDlg& Dialogs, size_t& Printed) {
+void PrintMessages(probe::TMessageBoxes& Dialogs, size_t& Printed) {
   for (; Printed < Dialogs.Shown.size(); ++Printed)
     std::printf("message: %s\n", Utf8(Dialogs.Shown[Printed].Msg).c_str());
 }
@@ -211,10 +210,11 @@ int SchedCheck(const Args& args) {
     else if (args[i] == "--truncate-after-open") truncate = true;
     else actions.push_back(args[i]);
   }
-  test::TSelectorProbeApp app;
-  probe::TScheduleListServices services;
-  test::TScheduleServices schedule;
-  std::shared_ptr<test::ScriptedMessageDlg> dialogs = test::ScriptedMessageDlg::Register();
+  // The program as its entry starts it, its main window made; the program's
+  // message boxes printed and answered with their default button.
+  probe::TProgram program;
+  program.MainWindow();
+  auto dialogs = std::make_unique<probe::TMessageBoxes>();
   size_t printed = 0;
 
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
@@ -249,11 +249,11 @@ int SchedCheck(const Args& args) {
   main.FFileMgr = mgr.get();
   main.SetBounds(0, 0, 400, 600);
   main.HandleNeeded();
-  test::DrainSelector(main);
+  probe::DrainSelector(main);
   // A schedule that is not there is no open schedule: the check does nothing.
   if (FileExists(scheduleFile) && !main.OpenScheduleDatabase(scheduleFile, mgr->DataPath()))
     std::printf("open: failed\n");
-  test::DrainSelector(main);
+  probe::DrainSelector(main);
   // Another program cuts the file short while the schedule is open.
   if (truncate && FileExists(scheduleFile)) {
     std::error_code ec;
@@ -268,10 +268,10 @@ int SchedCheck(const Args& args) {
     TForm_ScheduleCheck form(nullptr);
     form.Selector->FFileMgr = mgr.get();
     const bool listed = form.InitializeForm(&main, &live, !user);
-    test::DrainSelector(*form.Selector);
+    probe::DrainSelector(*form.Selector);
     if (lyricsOnly) {
       form.CheckBox_OnlyLyrics->SetChecked(true);
-      test::DrainSelector(*form.Selector);
+      probe::DrainSelector(*form.Selector);
     }
     PrintMessages(*dialogs, printed);
     std::printf("listed: %s\nfound: %d\n", listed ? "true" : "false", form.FoundCount());
@@ -279,20 +279,20 @@ int SchedCheck(const Args& args) {
     for (size_t i = 0; i < actions.size(); ++i) {
       std::printf("> %s\n", actions[i].c_str());
       RunAction(form, actions, i);
-      test::DrainSelector(*form.Selector);
+      probe::DrainSelector(*form.Selector);
       PrintMessages(*dialogs, printed);
     }
     PrintRows(form);
     if (doImport) {
       const bool ok = form.Button_ImportClick();
-      test::DrainSelector(main);
+      probe::DrainSelector(main);
       PrintMessages(*dialogs, printed);
       std::printf("import: %s\n", ok ? "ok" : "stopped");
     }
     form.DeInit();
   }
   main.CloseSchedule();
-  test::DrainSelector(main);
+  probe::DrainSelector(main);
   if (doImport) {
     PrintLibrary(mgr->DataPath());
     PrintSchedule(scheduleFile);

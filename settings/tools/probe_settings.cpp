@@ -25,7 +25,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +37,7 @@
 #include <vector>
 
 #include "HX.ControlsStartup.h"
+#include "HX.DateTime.h"
 #include "HX.Screens.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
@@ -52,20 +52,20 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
-#include "HX.DateTime.h"
 #include "ZV.Clock.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.LiveOutputServices.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.ShowStandIns.h"
-#include "ZV.SteppedTime.h"
 #include "ZV.ShowStartup.h"
+#include "ZV.SteppedTime.h"
 #include "ZVform.Options.VCL.h"
 #include "options_host.h"
 #include "probe_output.h"
-#include "support/memory_window_system.h"
 #include "probe_settings_services.h"
+#include "support/memory_window_system.h"
 #include "zvprobe.h"
+#include "zvprobe_x.h"
 
 namespace zv {
 namespace {
@@ -243,7 +243,7 @@ int Options(const Args& args) {
     else if (args[i] == "--set")
       settings.push_back(ParseSetting(next(), 3));
     else if (args[i] == "--page")
-      page = int(probe::ToInt(next(), "page"));
+      page = probe::ToInt<int>(next(), "page");
     else if (args[i] == "--preview")
       preview = next();
     else if (args[i] == "--time")
@@ -265,7 +265,8 @@ int Options(const Args& args) {
   std::shared_ptr<ThxSteppedTime> stepped;
   if (!time.empty()) {
     if (time.size() != 5 || time[2] != ':') throw Error("--time takes HH:MM: " + time);
-    const double minutes = double(probe::ToInt(time.substr(0, 2), "hour") * 60 + probe::ToInt(time.substr(3), "minute"));
+    const double minutes = double(probe::ToIntIn(time.substr(0, 2), "hour", 0, 23) * 60 +
+                                  probe::ToIntIn(time.substr(3), "minute", 0, 59));
     stepped = std::make_shared<ThxSteppedTime>(EncodeDateSafe(2026, 1, 5) + minutes / 1440.0);
     GlobalClock().SetTimeSource(stepped);
   }
@@ -324,6 +325,8 @@ int Options(const Args& args) {
     std::cout << "shown: " << (window->isVisible() ? "visible" : "hidden")
               << " preview " << (form.ImagePanel_Preview->Visible() ? "visible" : "hidden") << " page "
               << form.GetCurrentPageId() << "\n";
+    std::cout.flush();
+    probe::PrintXWindow("x_window", window);
     form.CloseWithCancel();
     std::cout << "closed: " << form.ModalResult() << "\n";
   }

@@ -23,7 +23,7 @@ using zv::probe::Args;
 std::string Text(float value) { return zv::FormatSingle(value); }
 std::string Text(const zv::TPointF& p) { return Text(p.X) + " " + Text(p.Y); }
 
-float Number(const std::string& text, const char* what) { return static_cast<float>(zv::probe::ToDouble(text, what)); }
+float Number(const std::string& text, const char* what) { return zv::probe::ToFloat(text, what); }
 float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180; }
 
 const char* ActionName(zv::ThxHandleAction action) {

@@ -72,8 +72,7 @@ int Preset(const Args& args) {
   zv::probe::NeedArgs(args, 3, usage);
   LoadPresets();
   zv::IhxShapeDrawingMLPtr drawing = zv::CreateShapeDrawingMLFromSnippet(PresetSnippet(args[0], args, 3));
-  drawing->SetEmuExtent(static_cast<float>(zv::probe::ToDouble(args[1], "CX")),
-                        static_cast<float>(zv::probe::ToDouble(args[2], "CY")));
+  drawing->SetEmuExtent(zv::probe::ToFloat(args[1], "CX"), zv::probe::ToFloat(args[2], "CY"));
   PrintTextRect(*drawing);
   for (const auto& [name, value] : zv::GetGuideValues(*drawing))
     std::printf("%s = %s\n", name.c_str(), Text(value).c_str());
@@ -85,8 +84,7 @@ int DragHandle(const Args& args) {
   zv::probe::NeedArgs(args, 6, usage);
   LoadPresets();
   auto drawing = std::make_shared<zv::ThxShapeDrawingML>(PresetSnippet(args[0], args, args.size()));
-  drawing->SetEmuExtent(static_cast<float>(zv::probe::ToDouble(args[1], "CX")),
-                        static_cast<float>(zv::probe::ToDouble(args[2], "CY")));
+  drawing->SetEmuExtent(zv::probe::ToFloat(args[1], "CX"), zv::probe::ToFloat(args[2], "CY"));
   const long long index = zv::probe::ToInt(args[3], "INDEX");
   const zv::ThxXMLNodeList& handles = drawing->GetAdjustHandleNodes();
   if (index < 0 || index >= static_cast<long long>(handles.size()))
@@ -94,8 +92,8 @@ int DragHandle(const Args& args) {
   // Half a pixel at 96 dpi and zoom 1, what a drag on the canvas would use.
   const double tolerance = args.size() > 6 ? zv::probe::ToDouble(args[6], "TOLERANCE") : 4762;
   const std::string preset_before = zv::WriteXMLNode(drawing->GetPresetGeomNode());
-  drawing->AdjustHandle(handles[static_cast<size_t>(index)], static_cast<float>(zv::probe::ToDouble(args[4], "X")),
-                        static_cast<float>(zv::probe::ToDouble(args[5], "Y")), static_cast<float>(tolerance));
+  drawing->AdjustHandle(handles[static_cast<size_t>(index)], zv::probe::ToFloat(args[4], "X"),
+                        zv::probe::ToFloat(args[5], "Y"), static_cast<float>(tolerance));
   for (pugi::xml_node node : drawing->AdjustValueNodes()) {
     const std::string name = node.attribute("name").value();
     std::printf("%s = %s\n", name.c_str(), Text(drawing->CalcValue(name, pugi::xml_node())).c_str());
@@ -189,18 +187,16 @@ int Render(const Args& args) {
     adjust_values.push_back(name + "=" + adjust);
   }
   zv::IhxShapePtr shape = zv::CreateDrawingMLShape(PresetSnippet(args[0], adjust_values, 0));
-  shape->SetDesignedSize({static_cast<float>(zv::probe::ToDouble(args[1], "W")),
-                          static_cast<float>(zv::probe::ToDouble(args[2], "H"))});
-  RenderShapeFile(shape, static_cast<float>(zv::probe::ToDouble(args[3], "ZOOM")), args[4], mask_file);
+  shape->SetDesignedSize({zv::probe::ToFloat(args[1], "W"), zv::probe::ToFloat(args[2], "H")});
+  RenderShapeFile(shape, zv::probe::ToFloat(args[3], "ZOOM"), args[4], mask_file);
   return 0;
 }
 
 int Svg(const Args& args) {
   zv::probe::NeedArgs(args, 4, "svg FILE W H OUT.png [ZOOM]");
   zv::IhxShapePtr shape = zv::ThxBVESVGShape::CreateFromFile(args[0]);
-  shape->SetDesignedSize({static_cast<float>(zv::probe::ToDouble(args[1], "W")),
-                          static_cast<float>(zv::probe::ToDouble(args[2], "H"))});
-  const float zoom = args.size() > 4 ? static_cast<float>(zv::probe::ToDouble(args[4], "ZOOM")) : 1;
+  shape->SetDesignedSize({zv::probe::ToFloat(args[1], "W"), zv::probe::ToFloat(args[2], "H")});
+  const float zoom = args.size() > 4 ? zv::probe::ToFloat(args[4], "ZOOM") : 1;
   RenderShapeFile(shape, zoom, args[3], "");
   return 0;
 }
@@ -283,7 +279,7 @@ int Edit(const Args& args) {
     for (std::string word; words >> word;) rest.push_back(word);
     auto number = [&rest, &line](size_t i) {
       if (i >= rest.size()) throw zv::probe::Error("missing argument: " + line);
-      return static_cast<float>(zv::probe::ToDouble(rest[i], "value"));
+      return zv::probe::ToFloat(rest[i], "value");
     };
     std::printf("> %s\n", line.c_str());
     if (command == "preset") {
@@ -344,9 +340,9 @@ int Wrap(const Args& args) {
   const char* usage = "wrap POLYGONFILE MARGIN LINEHEIGHT [MINWIDTH]";
   zv::probe::NeedArgs(args, 3, usage);
   zv::ThxPolygonWrap wrap(zv::LoadPolygonsFromFile(args[0]));
-  const float margin = static_cast<float>(zv::probe::ToDouble(args[1], "MARGIN"));
-  const float height = static_cast<float>(zv::probe::ToDouble(args[2], "LINEHEIGHT"));
-  const float min_width = args.size() > 3 ? static_cast<float>(zv::probe::ToDouble(args[3], "MINWIDTH")) : 10;
+  const float margin = zv::probe::ToFloat(args[1], "MARGIN");
+  const float height = zv::probe::ToFloat(args[2], "LINEHEIGHT");
+  const float min_width = args.size() > 3 ? zv::probe::ToFloat(args[3], "MINWIDTH") : 10;
   wrap.SetMargins(margin, margin, margin, margin);
   const zv::TRectF b = wrap.GetBounds();
   std::printf("bounds: %s\nvalid: %s\nrectangle: %s\nhash: %u\n", StripText(b).c_str(), YesNo(wrap.Valid()),

@@ -163,7 +163,7 @@ int BuildWeb(const probe::Args& args) {
 int BuildMedia(const probe::Args& args) {
   probe::NeedArgs(args, 5, "build media DIR ROWID OUTW OUTH");
   const int64_t row_id = probe::ToInt(args[2], "ROWID");
-  const int width = int(probe::ToInt(args[3], "OUTW")), height = int(probe::ToInt(args[4], "OUTH"));
+  const int width = probe::ToInt<int>(args[3], "OUTW"), height = probe::ToInt<int>(args[4], "OUTH");
   if (width <= 0 || height <= 0) throw probe::Error("the output needs a width and a height");
   probe::TLoaderServices services(ptSongTheme, true);
   test::ScopedMediaLayer media;
@@ -206,7 +206,7 @@ int BuildCommand(const probe::Args& args) {
   const std::string& kind = args[0];
   if (kind == "ppt") {
     probe::NeedArgs(args, 3, "build ppt FOLDER COUNT");
-    const int count = int(probe::ToInt(args[2], "COUNT"));
+    const int count = probe::ToInt<int>(args[2], "COUNT");
     probe::TLoaderServices services(ptSongTheme, true);
     std::string folder = args[1];
     if (folder.empty() || folder.back() != '/') folder += '/';

@@ -93,7 +93,7 @@ int ScanCommand(const probe::Args& args) {
     } else if (list) {
       list->push_back(args[i]);
     } else if (deleting) {
-      deletes.Add(static_cast<uint64_t>(probe::ToInt(args[i], "row id")));
+      deletes.Add(probe::ToInt<uint64_t>(args[i], "row id"));
     } else {
       throw probe::Error("unexpected argument " + args[i]);
     }

@@ -192,7 +192,7 @@ const std::vector<std::pair<const char*, Getter>>& PathProperties() {
 
 int PathsCommand(const probe::Args& given) {
   probe::Args args = given;
-  const int version = static_cast<int>(probe::ToInt(TakeOption(args, "--version", "7"), "version"));
+  const int version = probe::ToInt<int>(TakeOption(args, "--version", "7"), "version");
   const std::string profile = TakeOption(args, "--profile");
   NoMoreArgs(args);
   std::unique_ptr<TzvFileMgr> mgr = QuietFileMgr(version);
@@ -302,7 +302,7 @@ int LockCommand(const probe::Args& given) {
 
 int PresDirCommand(const probe::Args& given) {
   probe::Args args = given;
-  const int version = static_cast<int>(probe::ToInt(TakeOption(args, "--version", "7"), "version"));
+  const int version = probe::ToInt<int>(TakeOption(args, "--version", "7"), "version");
   const std::string hold = TakeOption(args, "--hold");
   NoMoreArgs(args);
   std::unique_ptr<TzvFileMgr> mgr = QuietFileMgr(version);

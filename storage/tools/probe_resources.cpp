@@ -42,7 +42,7 @@ uint32_t ToColor(const std::string& text) {
 std::unique_ptr<ThxShowResource> MakeGradient(const probe::Args& values) {
   if (values.size() < 2) throw probe::Error(std::string("usage: ") + kUsage);
   auto gradient = std::make_unique<ThxGradientResource>(CreateUID());
-  gradient->SetAngle(static_cast<int>(probe::ToInt(values[0], "ANGLE")));
+  gradient->SetAngle(probe::ToInt<int>(values[0], "ANGLE"));
   ThxGradientColors colors;
   const size_t ranges = values.size() - 1;
   for (size_t i = 0; i < ranges; ++i) {

@@ -92,13 +92,13 @@ class TThumbScript {
     } else if (op == "want") {
       Need(w, 4);
       THandle& h = Handle(w[1]);
-      h.handle->BuildThumbnail(*Info(h, w[2], int32_t(probe::ToInt(w[3], "size"))));
+      h.handle->BuildThumbnail(*Info(h, w[2], probe::ToInt<int32_t>(w[3], "size")));
     } else if (op == "get") {
       Need(w, 4);
       THandle& h = Handle(w[1]);
       ThxBitmap image;
       const bool valid =
-          h.handle->GetThumbnail(*Info(h, w[2], int32_t(probe::ToInt(w[3], "size"))), &image, false);
+          h.handle->GetThumbnail(*Info(h, w[2], probe::ToInt<int32_t>(w[3], "size")), &image, false);
       std::printf("valid: %s\nplaceholder: %s\nsize: %dx%d\n", valid ? "yes" : "no",
                   !valid && !image.IsEmpty() ? "yes" : "no", image.Width(), image.Height());
       if (w.size() > 4 && !image.IsEmpty()) image.SaveToFile(w[4]);
@@ -111,8 +111,9 @@ class TThumbScript {
       Need(w, 3);
       ThxInt64List ids;
       std::istringstream in(w[2]);
-      for (std::string id; std::getline(in, id, ',');) ids.Add(uint64_t(probe::ToInt(id, "row id")));
-      FBuilder.DeleteThumbnails(ThxSlideThumbnailType(probe::ToInt(w[1], "item type")), ids);
+      for (std::string id; std::getline(in, id, ',');) ids.Add(probe::ToInt<uint64_t>(id, "row id"));
+      FBuilder.DeleteThumbnails(
+          ThxSlideThumbnailType(probe::ToIntIn(w[1], "item type", sttPresentation, sttMedia)), ids);
       std::printf("sql: %s\n", Utf16ToUtf8(FBuilder.LastDeleteSQL()).c_str());
     } else if (op == "reset") {
       FBuilder.Reset(w.size() > 1 && w[1] == "save");

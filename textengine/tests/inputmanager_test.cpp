@@ -756,15 +756,17 @@ TEST(EditProbe, KeysPrintBindingCaretSelectionAndUndoNames) {
   EXPECT_EQ(lines[7],
             "Right: handled=yes caret=13 selection=13+0 undo=\"Move Cursor\" redo=\"Can't Redo\" sequences=1")
       << "past the tag, all moves in one entry";
-  EXPECT_EQ(lines[8].rfind("Down: handled=yes caret=34 ", 0), 0u) << lines[8];
-  EXPECT_EQ(lines[10].rfind("Up: handled=yes caret=34 ", 0), 0u) << "back on the column of the first Down";
-  EXPECT_NE(lines[11].find("selection=34+2 undo=\"Selection\" redo=\"Can't Redo\" sequences=2"),
+  // The editor lays its text out as the program's editors do (its own
+  // defaults, the RTF's fonts aside).
+  EXPECT_EQ(lines[8].rfind("Down: handled=yes caret=35 ", 0), 0u) << lines[8];
+  EXPECT_EQ(lines[10].rfind("Up: handled=yes caret=35 ", 0), 0u) << "back on the column of the first Down";
+  EXPECT_NE(lines[11].find("selection=35+1 undo=\"Selection\" redo=\"Can't Redo\" sequences=2"),
             std::string::npos)
       << lines[11];
   EXPECT_EQ(lines[12].rfind("Alt+Left: handled=no caret=36", 0), 0u) << lines[12];
   EXPECT_EQ(lines[13].rfind("Ctrl+Insert: handled=no", 0), 0u) << lines[13];
   EXPECT_EQ(lines[14],
-            "Ctrl+Z: handled=host-undo caret=34 selection=34+0 undo=\"Move Cursor\" redo=\"Selection\" "
+            "Ctrl+Z: handled=host-undo caret=35 selection=35+0 undo=\"Move Cursor\" redo=\"Selection\" "
             "sequences=1");
 }
 

@@ -77,7 +77,7 @@ void RunLine(TaeTextBuilder& builder, const std::string& line) {
   const size_t space = line.find(' ');
   const std::string verb = line.substr(0, space);
   const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-  auto number = [&] { return static_cast<int32_t>(zv::probe::ToInt(rest, verb.c_str())); };
+  auto number = [&] { return zv::probe::ToInt<int32_t>(rest, verb.c_str()); };
   auto step = Steps().find(verb);
   if (step != Steps().end())
     (builder.*(step->second))();

@@ -5,17 +5,20 @@
 // names. Ctrl+Z and Ctrl+Y, which the key table leaves to the host, undo
 // and redo on the host's stack, as the editors do. "edit-script" runs a
 // file of editing lines and prints the RTF and the undo menu names after
-// each.
+// each. The text is the product's editor (TaeEditor: its text, formatter
+// and input manager), its undo stack an undo manager's, as the editors
+// hold them.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "HX.AdvEditEditor.h"
 #include "HX.AdvEditFontFallback.h"
 #include "HX.AdvEditInputManager.h"
 #include "HX.SysUtils.h"
-#include "edit_support.h"
+#include "HX.UndoStack.h"
 #include "probe_text.h"
 #include "zvprobe.h"
 
@@ -65,9 +68,34 @@ void ParseKey(const std::string& text, uint16_t& key, TShiftState& shift) {
   throw probe::Error("unknown key \"" + rest + "\" in " + text);
 }
 
+// An RTF file in the product's editor, formatted at Width, its undo stack
+// an undo manager's.
+class TEditHost {
+ public:
+  TEditHost(const std::string& FileName, int32_t Width) {
+    FEditor.TextData().SetRTF(Utf8ToUtf16(probe::ReadBytes(FileName)));
+    if (FEditor.TextData().ParagraphCount() == 0) throw probe::Error("no text in " + FileName);
+    FEditor.SetFormatWidth(Width);
+    FEditor.Reformat(true);
+    FEditor.InputManager().CaretMoveToStart();
+    FUndo.AddUndoObject(&FEditor);
+  }
+  ~TEditHost() { FUndo.RemoveUndoObject(&FEditor); }
+  TEditHost(const TEditHost&) = delete;
+  TEditHost& operator=(const TEditHost&) = delete;
+
+  TaeInputManager& Manager() { return FEditor.InputManager(); }
+  TaeTextData& Text() { return FEditor.TextData(); }
+  IhxUndoStack& Stack() const { return *FUndo.UndoStack(); }
+
+ private:
+  ThxUndoManager FUndo;
+  TaeEditor FEditor;
+};
+
 // Ctrl+Z and Ctrl+Y undo and redo on the host's stack; other keys go
 // through the key table. The answer says who handled the key.
-std::string PressKey(TaeInputManager& manager, const edittest::TaeUndoHost& host, const std::string& name) {
+std::string PressKey(TaeInputManager& manager, const TEditHost& host, const std::string& name) {
   uint16_t key = 0;
   TShiftState shift = 0;
   ParseKey(name, key, shift);
@@ -85,7 +113,7 @@ std::string PressKey(TaeInputManager& manager, const edittest::TaeUndoHost& host
 }
 
 void PrintState(const std::string& label, const std::string& handled, TaeInputManager& manager,
-                const edittest::TaeUndoHost& host, const std::string& error) {
+                const TEditHost& host, const std::string& error) {
   int32_t start = 0, length = 0;
   manager.GetSelection(start, length);
   const TaeSelectionPos caret = manager.CaretTextPos();
@@ -99,14 +127,10 @@ void PrintState(const std::string& label, const std::string& handled, TaeInputMa
 
 int EditCommand(const Args& args) {
   probe::NeedArgs(args, 2, "edit RTFFILE WIDTH KEYS...");
-  auto text = probe::LoadRTF(args[0]);
-  const float width = static_cast<float>(probe::ToDouble(args[1], "WIDTH"));
+  const auto width = static_cast<int32_t>(probe::ToIntIn(args[1], "WIDTH", 1, 100000));
   InitFontFallbacks();
-  TaeTextFormatterWin formatter(ThxDPIHelper::Create());
-  formatter.Format(*text, width);
-  TaeInputManager manager;
-  manager.Attach(*text, formatter, false);
-  edittest::TaeUndoHost host(manager);
+  TEditHost host(args[0], width);
+  TaeInputManager& manager = host.Manager();
   // Page keys move by a fixed page, as a host of that height would ask.
   manager.OnGetPageHeight = [](TaeInputManager&, float& height) { height = 100; };
   std::printf("source_id: %s\n", Utf16ToUtf8(TaeInputManager::SourceIDToText(manager.SourceID())).c_str());
@@ -130,7 +154,7 @@ int EditCommand(const Args& args) {
 // to the script), "bold" (toggles the selection's bold), "list-level +1",
 // "drag-move A-B TO" (characters A to B dropped before character TO),
 // "dblclick X Y" (editor coordinates), "undo-all", "redo-all".
-void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, const std::string& line,
+void RunScriptLine(TaeInputManager& manager, const TEditHost& host, const std::string& line,
                    const std::filesystem::path& folder) {
   const size_t space = line.find(' ');
   const std::string verb = line.substr(0, space);
@@ -155,15 +179,15 @@ void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, 
     manager.SetBold(selected.IsBold() ? TaeToggleStyleState::tssOff : TaeToggleStyleState::tssOn);
   } else if (verb == "list-level") {
     manager.SetParagraphAttribute(TaeAttributeVar::avParaListLevelAdjust,
-                                  ThxVariant::Int(static_cast<int32_t>(probe::ToInt(rest, "STEP"))));
+                                  ThxVariant::Int(probe::ToInt<int32_t>(rest, "STEP")));
   } else if (verb == "drag-move") {
     // "A-B TO": characters A to B dropped before character TO.
     const size_t dash = rest.find('-'), space = rest.find(' ');
     if (dash == std::string::npos || space == std::string::npos || space < dash)
       throw probe::Error("drag-move needs A-B TO, not \"" + rest + "\"");
-    const auto first = static_cast<int32_t>(probe::ToInt(rest.substr(0, dash), "A"));
-    const auto last = static_cast<int32_t>(probe::ToInt(rest.substr(dash + 1, space - dash - 1), "B"));
-    const auto to = static_cast<int32_t>(probe::ToInt(rest.substr(space + 1), "TO"));
+    const auto first = probe::ToInt<int32_t>(rest.substr(0, dash), "A");
+    const auto last = probe::ToInt<int32_t>(rest.substr(dash + 1, space - dash - 1), "B");
+    const auto to = probe::ToInt<int32_t>(rest.substr(space + 1), "TO");
     manager.SetSelection(first, last - first + 1);
     ThxPointF drop = manager.GetScreenPoint(
         manager.TextFormatter()->GetSelectionPointFromSelectionPos(TaeSelectionPos{to, false}));
@@ -173,8 +197,8 @@ void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, 
   } else if (verb == "dblclick") {
     const size_t space = rest.find(' ');
     if (space == std::string::npos) throw probe::Error("dblclick needs X Y");
-    const auto x = static_cast<float>(probe::ToDouble(rest.substr(0, space), "X"));
-    const auto y = static_cast<float>(probe::ToDouble(rest.substr(space + 1), "Y"));
+    const auto x = probe::ToFloat(rest.substr(0, space), "X");
+    const auto y = probe::ToFloat(rest.substr(space + 1), "Y");
     TaeCursor cursor = 0;
     manager.MouseDown(TaeMouseButton::mbLeft, ssLeft | ssDouble, x, y, cursor);
     manager.MouseUp(TaeMouseButton::mbLeft, 0, x, y, cursor);
@@ -189,13 +213,10 @@ void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, 
 
 int EditScriptCommand(const Args& args) {
   probe::NeedArgs(args, 3, "edit-script RTFFILE SCRIPT OUT.rtf");
-  auto text = probe::LoadRTF(args[0]);
   InitFontFallbacks();
-  TaeTextFormatterWin formatter(ThxDPIHelper::Create());
-  formatter.Format(*text, 400.0f);
-  TaeInputManager manager;
-  manager.Attach(*text, formatter, false);
-  edittest::TaeUndoHost host(manager);
+  TEditHost host(args[0], 400);
+  TaeInputManager& manager = host.Manager();
+  TaeTextData* text = &host.Text();
   const std::filesystem::path folder = std::filesystem::path(args[1]).parent_path();
   std::istringstream script(probe::ReadBytes(args[1]));
   auto print = [&](const std::string& label) {

@@ -147,8 +147,8 @@ int GlyphCommand(const Args& args) {
   Options options(args, {});
   if (options.positional.size() < 4) throw Error("usage: glyph FAMILY SIZE DPI CHAR [--bold] [--italic] [--hinted]");
   std::u16string family = Utf8ToUtf16(options.positional[0]);
-  auto size = static_cast<int32_t>(zv::probe::ToInt(options.positional[1], "size"));
-  auto dpi = static_cast<int32_t>(zv::probe::ToInt(options.positional[2], "DPI"));
+  auto size = zv::probe::ToInt<int32_t>(options.positional[1], "size");
+  auto dpi = zv::probe::ToInt<int32_t>(options.positional[2], "DPI");
   if (size < 1 || dpi < 1) throw Error("size and DPI must be positive");
   char32_t ch = ParseCharacter(options.positional[3]);
   bool bold = options.Flag("--bold"), italic = options.Flag("--italic"), hinted = options.Flag("--hinted");
@@ -177,12 +177,12 @@ void SetUpCanvas(const Options& options, TBitmapCanvas& canvas) {
   std::string charWidth = options.Value("--char-width");
   if (!charWidth.empty()) {
     RegisterTextMeasurer(std::make_shared<ThxFixedPitchMeasurer>());
-    canvas.Font.Size = static_cast<float>(zv::probe::ToDouble(charWidth, "char width"));
+    canvas.Font.Size = zv::probe::ToFloat(charWidth, "char width");
     return;
   }
   RegisterFontTextMeasurer();
   canvas.Font.Family = Utf8ToUtf16(options.Value("--font", "Tahoma"));
-  canvas.Font.Size = static_cast<float>(zv::probe::ToDouble(options.Value("--size", "16"), "size"));
+  canvas.Font.Size = zv::probe::ToFloat(options.Value("--size", "16"), "size");
   canvas.Font.Style = (options.Flag("--bold") ? uint32_t(fsBold) : 0u) | (options.Flag("--italic") ? uint32_t(fsItalic) : 0u);
 }
 

@@ -14,22 +14,21 @@
 #include "HX.AdvEditTextUtils.h"
 #include "HX.DPIHelper.h"
 #include "HX.SysUtils.h"
-#include "polygon_wrap_json.h"
 #include "probe_text.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace {
 
-// Polygon files in the tests' JSON form, unless a real loader is registered.
-zv::IhxPolygonWrapPtr LoadTestPolygon(const std::string& file) {
-  static const bool registered = [] {
-    zv::RegisterPolygonWrapFileLoader([](const std::string& name) -> zv::IhxPolygonWrapPtr {
-      return zv::formattest::TJsonPolygonWrap::FromFile(name);
-    });
-    return true;
-  }();
-  (void)registered;
-  return zv::LoadPolygonWrapFromFile(file);
+// A polygon file read by the loader the program registers at start-up (the
+// shapes layer's), in the program as its entry starts it.
+zv::IhxPolygonWrapPtr LoadPolygon(const std::string& file, std::unique_ptr<zv::probe::TProgram>& program) {
+  if (!program) program = std::make_unique<zv::probe::TProgram>();
+  try {
+    return zv::LoadPolygonWrapFromFile(file);
+  } catch (const zv::Exception& e) {
+    throw zv::probe::Error(e.what());
+  }
 }
 
 
@@ -53,7 +52,7 @@ std::string Option(const Args& args, size_t from, const char* name, const std::s
 std::unique_ptr<TaeTextFormatterWin> NewFormatter(const Args& args, size_t optionsFrom) {
   InitFontFallbacks();
   auto dpi = ThxDPIHelper::Create();
-  dpi->SetDPI(static_cast<int32_t>(probe::ToInt(Option(args, optionsFrom, "--dpi", "96"), "DPI")));
+  dpi->SetDPI(probe::ToInt<int32_t>(Option(args, optionsFrom, "--dpi", "96"), "DPI"));
   return std::make_unique<TaeTextFormatterWin>(dpi);
 }
 
@@ -70,7 +69,7 @@ void PrintItems(const TaeFormattedItemList& items, const char* kind) {
 int ItemsCommand(const Args& args) {
   probe::NeedArgs(args, 2, "items RTFFILE WIDTH [--dpi N]");
   auto text = LoadRTF(args[0]);
-  const float width = static_cast<float>(probe::ToDouble(args[1], "WIDTH"));
+  const float width = probe::ToFloat(args[1], "WIDTH");
   auto formatter = NewFormatter(args, 2);
   formatter->Format(*text, width);
   PrintItems(formatter->FormattedEditItems(), "item");
@@ -103,14 +102,14 @@ int LinesCommand(const Args& args) {
   probe::NeedArgs(args, 3, "lines RTFFILE WIDTH HEIGHT [--polygon FILE] [--align left|center|right] [--valign ...]");
   auto text = LoadRTF(args[0]);
   ThxFormatElementTargetDims dims;
-  dims.Size = TaeSizeF{static_cast<float>(probe::ToDouble(args[1], "WIDTH")),
-                       static_cast<float>(probe::ToDouble(args[2], "HEIGHT"))};
+  dims.Size = TaeSizeF{probe::ToFloat(args[1], "WIDTH"), probe::ToFloat(args[2], "HEIGHT")};
   const std::string align = Option(args, 3, "--align", "");
   if (!align.empty())
     for (int32_t p = 0; p < text->ParagraphCount(); ++p)
       text->Paragraph(p).ParagraphAttributes().SetAlignment(AlignmentOf(align));
   const std::string polygon = Option(args, 3, "--polygon", "");
-  if (!polygon.empty()) dims.PolygonWrap = LoadTestPolygon(polygon);
+  std::unique_ptr<probe::TProgram> program;
+  if (!polygon.empty()) dims.PolygonWrap = LoadPolygon(polygon, program);
   dims.VAlignPoly = VAlignOf(Option(args, 3, "--valign", "top"));
   auto formatter = NewFormatter(args, 3);
   formatter->Format(*text, dims);
@@ -153,19 +152,18 @@ int FillCommand(const Args& args) {
   probe::NeedArgs(args, 5, "fill RTFFILE WIDTH HEIGHT MAXPT MINPT [--scroll none|ifneeded] [--polygon FILE]");
   auto text = LoadRTF(args[0]);
   ThxFormatElementTargetDims dims;
-  dims.Size = TaeSizeF{static_cast<float>(probe::ToDouble(args[1], "WIDTH")),
-                       static_cast<float>(probe::ToDouble(args[2], "HEIGHT"))};
+  dims.Size = TaeSizeF{probe::ToFloat(args[1], "WIDTH"), probe::ToFloat(args[2], "HEIGHT")};
   const std::string polygon = Option(args, 5, "--polygon", "");
-  if (!polygon.empty()) dims.PolygonWrap = LoadTestPolygon(polygon);
+  std::unique_ptr<probe::TProgram> program;
+  if (!polygon.empty()) dims.PolygonWrap = LoadPolygon(polygon, program);
   auto formatter = NewFormatter(args, 5);
   const std::string scroll = Option(args, 5, "--scroll", "none");
   if (scroll == "ifneeded")
     formatter->SetTextScrolling(TaeTextScrollType::tstScrollIfNeeded);
   else if (scroll != "none")
     throw probe::Error("unknown scroll type " + scroll);
-  const float scale = formatter->CalcOptimalFillFontScale(*text, static_cast<float>(probe::ToDouble(args[3], "MAXPT")),
-                                                          static_cast<float>(probe::ToDouble(args[4], "MINPT")), dims,
-                                                          false);
+  const float scale = formatter->CalcOptimalFillFontScale(*text, probe::ToFloat(args[3], "MAXPT"),
+                                                          probe::ToFloat(args[4], "MINPT"), dims, false);
   int32_t mn = 0, mx = 0;
   text->GetFontSizeIntMinMax(mn, mx);
   std::printf("scale: %s\n", G(scale).c_str());
@@ -192,7 +190,7 @@ int CaretCommand(const Args& args) {
   auto text = LoadRTF(args[0]);
   auto formatter = NewFormatter(args, args.size());
   formatter->SetFormatMode(TaeFormatMode::fmPlainText);
-  formatter->Format(*text, static_cast<float>(probe::ToDouble(args[1], "WIDTH")));
+  formatter->Format(*text, probe::ToFloat(args[1], "WIDTH"));
   TaeSelectionInfo info;
   info.CaretPos = info.SelectAnchor = formatter->GetFirstSelectionPoint();
   float goal = -1;
@@ -232,12 +230,12 @@ int CaretCommand(const Args& args) {
 int DivideCommand(const Args& args) {
   probe::NeedArgs(args, 3, "divide RTFFILE WIDTH TARGETHEIGHT");
   auto text = LoadRTF(args[0]);
-  const float width = static_cast<float>(probe::ToDouble(args[1], "WIDTH"));
+  const float width = probe::ToFloat(args[1], "WIDTH");
   auto formatter = NewFormatter(args, 3);
   formatter->Format(*text, width);
   std::printf("lines: %d\n", formatter->VisibleLineCount());
   std::printf("format_height: %s\n", G(formatter->FormatHeight()).c_str());
-  TaeTextDataArray pieces = formatter->DivideTextData(*text, static_cast<float>(probe::ToDouble(args[2], "TARGETHEIGHT")));
+  TaeTextDataArray pieces = formatter->DivideTextData(*text, probe::ToFloat(args[2], "TARGETHEIGHT"));
   std::printf("pieces: %zu\n", pieces.size());
   TaeTextFormatterWin measure(formatter->DPIHelper());
   for (size_t i = 0; i < pieces.size(); ++i) {

@@ -139,7 +139,7 @@ const std::map<std::string, AttrSetter>& AttrSetters() {
     };
     auto px = [&](const char* name, void (A::*fn)(const IhxDPIHelper&, float)) {
       t[name] = [fn, name](A& a, ThxDPIHelper& d, const std::string& v) {
-        (a.*fn)(d, static_cast<float>(probe::ToDouble(v, name)));
+        (a.*fn)(d, probe::ToFloat(v, name));
       };
     };
     plain("SetBoldOn", &A::SetBoldOn); plain("SetBoldOff", &A::SetBoldOff); plain("SetBoldDefault", &A::SetBoldDefault);
@@ -185,7 +185,7 @@ const std::map<std::string, AttrSetter>& AttrSetters() {
     px("ShadowRadius", &A::SetShadowRadius);
     px("ShadowOffset", &A::SetShadowOffset);
     t["Font"] = [](A& a, ThxDPIHelper&, const std::string& v) { a.SetFont(Utf8ToUtf16(v)); };
-    t["DPI"] = [](A&, ThxDPIHelper& d, const std::string& v) { d.SetDPI(int32_t(probe::ToInt(v, "DPI"))); };
+    t["DPI"] = [](A&, ThxDPIHelper& d, const std::string& v) { d.SetDPI(probe::ToInt<int32_t>(v, "DPI")); };
     return t;
   }();
   return table;
@@ -232,7 +232,7 @@ std::vector<int32_t> Numbers(const std::vector<std::string>& w, size_t from, con
     std::string item = w[i];
     for (char& c : item)
       if (c == ',') c = ' ';
-    for (const auto& part : Words(item)) n.push_back(int32_t(probe::ToInt(part, what)));
+    for (const auto& part : Words(item)) n.push_back(probe::ToInt<int32_t>(part, what));
   }
   return n;
 }

@@ -30,8 +30,8 @@ bool Range(const std::string& text, int32_t& first, int32_t& last) {
   if (text.empty()) return false;
   const size_t dash = text.find('-');
   if (dash == std::string::npos) throw probe::Error("range must be A-B: " + text);
-  first = int32_t(probe::ToInt(text.substr(0, dash), "range start"));
-  last = int32_t(probe::ToInt(text.substr(dash + 1), "range end"));
+  first = probe::ToInt<int32_t>(text.substr(0, dash), "range start");
+  last = probe::ToInt<int32_t>(text.substr(dash + 1), "range end");
   if (first < 1 || last < first) throw probe::Error("bad range: " + text);
   return true;
 }

@@ -2,8 +2,10 @@
 // subcommands, the shared main picks one by its first argument.
 #pragma once
 
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace zv::probe {
@@ -21,8 +23,27 @@ struct Registrar {
 };
 
 // Helpers for parsing arguments; each throws Error with a readable message.
-long long ToInt(const std::string& text, const char* what);
-double ToDouble(const std::string& text, const char* what);
+// Numbers are read as a user's input is: the whole word (decimal, or hex
+// with 0x), and one outside the range the caller takes is refused, never
+// wrapped or cut ("error: bad row: 4294967297 (not in 0 to 2147483647)").
+long long ToIntIn(const std::string& text, const char* what, long long min, long long max);
+// A whole number that fits T (int, uint8_t, size_t, an enumeration's
+// underlying type ...); T is long long by default.
+template <typename T = long long>
+T ToInt(const std::string& text, const char* what) {
+  static_assert(std::is_integral_v<T> && sizeof(T) <= sizeof(long long), "a whole-number type");
+  if constexpr (std::is_unsigned_v<T> && sizeof(T) == sizeof(long long))
+    return static_cast<T>(ToIntIn(text, what, 0, std::numeric_limits<long long>::max()));
+  else
+    return static_cast<T>(ToIntIn(text, what, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+// A finite number (no nan or inf) in [min, max].
+double ToDouble(const std::string& text, const char* what, double min = -std::numeric_limits<double>::max(),
+                double max = std::numeric_limits<double>::max());
+// A finite number a float holds.
+float ToFloat(const std::string& text, const char* what);
+// Seconds as the 100 ns ticks the media layer counts, from 0 to a year.
+long long ToTicks(const std::string& seconds, const char* what);
 void NeedArgs(const Args& args, size_t min, const char* usage);
 
 // A fresh folder below the system's temporary folder ("<Prefix>-XXXXXX"),

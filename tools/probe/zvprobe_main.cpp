@@ -1,12 +1,14 @@
-#include "zvprobe.h"
-
+#include <cctype>
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <map>
+
+#include "zvprobe.h"
 
 namespace zv::probe {
 namespace {
@@ -32,20 +34,42 @@ Registrar::Registrar(const char* name, const char* usage, Command command) {
   Table()[name] = Entry{usage, command};
 }
 
-long long ToInt(const std::string& text, const char* what) {
+long long ToIntIn(const std::string& text, const char* what, long long min, long long max) {
   errno = 0;
   char* end = nullptr;
-  long long value = std::strtoll(text.c_str(), &end, 0);
-  if (text.empty() || *end != '\0' || errno != 0) throw Error(std::string("bad ") + what + ": " + text);
+  // Leading blanks and a sign are strtoll's; a word is a number or not.
+  const bool blank = text.empty() || std::isspace(static_cast<unsigned char>(text[0]));
+  const long long value = blank ? 0 : std::strtoll(text.c_str(), &end, 0);
+  if (blank || *end != '\0') throw Error(std::string("bad ") + what + ": " + text);
+  if (errno == ERANGE || value < min || value > max)
+    throw Error(std::string("bad ") + what + ": " + text + " (not in " + std::to_string(min) + " to " +
+                std::to_string(max) + ")");
   return value;
 }
 
-double ToDouble(const std::string& text, const char* what) {
+double ToDouble(const std::string& text, const char* what, double min, double max) {
   errno = 0;
   char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno != 0) throw Error(std::string("bad ") + what + ": " + text);
+  const bool blank = text.empty() || std::isspace(static_cast<unsigned char>(text[0]));
+  const double value = blank ? 0 : std::strtod(text.c_str(), &end);
+  if (blank || *end != '\0' || errno == ERANGE || !std::isfinite(value))
+    throw Error(std::string("bad ") + what + ": " + text);
+  if (value < min || value > max) {
+    char range[96];
+    std::snprintf(range, sizeof range, " (not in %g to %g)", min, max);
+    throw Error(std::string("bad ") + what + ": " + text + range);
+  }
   return value;
+}
+
+float ToFloat(const std::string& text, const char* what) {
+  return static_cast<float>(
+      ToDouble(text, what, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
+}
+
+long long ToTicks(const std::string& seconds, const char* what) {
+  constexpr double kYear = 366.0 * 24 * 3600;
+  return static_cast<long long>(ToDouble(seconds, what, 0, kYear) * 10000000.0 + 0.5);
 }
 
 void NeedArgs(const Args& args, size_t min, const char* usage) {

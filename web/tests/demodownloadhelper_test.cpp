@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "HX.DataSet.h"
 #include "HX.Files.h"
@@ -52,10 +53,19 @@ class DemoProbeTest : public ::testing::Test {
     return Run(args);
   }
   // The profile and its libraries, made by a removal that finds nothing.
-  void MakeProfile() {
-    const test::ProcessResult r = Run({"remove"});
-    Resources = ProbeValue(r.out, "resources");
-    Data = ProbeValue(r.out, "data");
+  void MakeProfile() { Locate(Run({"remove"})); }
+  // The profile's folders as the probe printed them. A run that printed
+  // none (it failed) ends the test here: the test writes the user's files
+  // into these folders and must never write them anywhere else.
+  void Locate(const test::ProcessResult& R) {
+    Resources = FolderValue(R, "resources");
+    Data = FolderValue(R, "data");
+  }
+  static std::string FolderValue(const test::ProcessResult& R, const std::string& Key) {
+    const std::string folder = ProbeValue(R.out, Key);
+    if (folder.empty() || folder.front() != '/' || folder.back() != '/')
+      throw std::runtime_error("the probe printed no " + Key + " folder: " + R.out + R.err);
+    return folder;
   }
   std::set<std::string> Images() const {
     std::set<std::string> names;
@@ -88,8 +98,7 @@ TEST_F(DemoProbeTest, ASecondInstallAddsNothing) {
   EXPECT_NE(first.out.find("progress: 0 Checking for newer demo data. Please wait..."), std::string::npos);
   EXPECT_NE(first.out.find("Installing demo Songs. Please wait..."), std::string::npos);
   EXPECT_NE(first.out.find("\ndone\n"), std::string::npos);
-  Resources = ProbeValue(first.out, "resources");
-  Data = ProbeValue(first.out, "data");
+  Locate(first);
   EXPECT_EQ(Images(), (std::set<std::string>{"demo-0.jpg", "demo-1.jpg", "demo-2.jpg"}));
   // The media rows name their files with the path token, in the form the
   // library scanner writes (no delimiter after the token), though the
@@ -113,12 +122,14 @@ TEST_F(DemoProbeTest, ASecondInstallAddsNothing) {
 
 TEST_F(DemoProbeTest, AMediaFileTheUserHasUnderAnotherNameIsReused) {
   MakeProfile();
+  // The program's library scanner lists the user's file; its hash is known.
   test::WriteBytes(Resources + "Images/mine.jpg", test::DemoMediaContent(0));
+  MakeProfile();
   {
     ThxSQLDB db(Data + DatabaseFileName(ldbMedia), u"", false);
-    db.ExecSQL(u"INSERT INTO media (media_uid, media_type, title, path, filename, file_hash) VALUES ('mine', 2, "
-               u"'mine', '<images>\\', 'mine.jpg', " +
-               SingleQuoted(test::Sha256Of(test::DemoMediaContent(0))) + u")");
+    db.ExecSQL(u"UPDATE media SET file_hash=" + SingleQuoted(test::Sha256Of(test::DemoMediaContent(0))) +
+               u" WHERE filename='mine.jpg'");
+    ASSERT_EQ(db.ExecSQLResultInt(u"SELECT Count(*) FROM media WHERE filename='mine.jpg'"), 1);
   }
   const test::ProcessResult r = Install(Package(1, 2));
   EXPECT_EQ(ProbeValue(r.out, "error"), "0") << r.out;
@@ -179,7 +190,10 @@ TEST_F(DemoProbeTest, AnAbortEndsWithTheDoneEventAndNothingHalfInstalled) {
   EXPECT_NE(ProbeValue(r.out, "status"), "installed");
   EXPECT_EQ(ProbeValue(r.out, "songs"), "0");
   EXPECT_EQ(ProbeValue(r.out, "words"), "0");
-  EXPECT_EQ(ProbeValue(r.out, "media"), "0");
+  // The one media row is the user's file, which the program's library
+  // scanner listed; none is the package's.
+  EXPECT_EQ(ProbeValue(r.out, "media"), "1");
+  EXPECT_EQ(Query(ldbMedia, u"SELECT Count(*) FROM media WHERE vendor_id=1"), 0);
   EXPECT_EQ(Images(), (std::set<std::string>{"demo-1.jpg"}));
   // The unpacked package is gone.
   std::error_code ec;
@@ -190,8 +204,7 @@ TEST_F(DemoProbeTest, AnAbortEndsWithTheDoneEventAndNothingHalfInstalled) {
 TEST_F(DemoProbeTest, RemovalKeepsSongsWithAPresentationOfTheirOwn) {
   const std::string package = Package(3, 2);
   const test::ProcessResult installed = Install(package);
-  Resources = ProbeValue(installed.out, "resources");
-  Data = ProbeValue(installed.out, "data");
+  Locate(installed);
   {
     ThxSQLDB db(Data + DatabaseFileName(ldbSongs), u"", false);
     db.ExecSQL(u"UPDATE song SET presentation_id=7 WHERE song_item_uid='demo-song-1'");
@@ -261,7 +274,7 @@ TEST_F(DemoPresentationsTest, PresentationsAndThemesAreCopiedOnceWithTheirPictur
   EXPECT_EQ(ProbeValue(first.out, "themes"), "2") << first.out;
   EXPECT_NE(first.out.find("Installing demo Presentations. Please wait..."), std::string::npos);
   EXPECT_NE(first.out.find("Installing demo Themes. Please wait..."), std::string::npos);
-  Data = ProbeValue(first.out, "data");
+  Locate(first);
   // Installed items are library items, not files of their own.
   EXPECT_EQ(Query(ldbPresentations, u"SELECT Count(*) FROM file_item WHERE file_based=0 AND presentation_id>0"), 3);
   const test::ProcessResult second = Install(package);

@@ -1,7 +1,9 @@
 // zvprobe-web demo: installs or removes the demo content in the profile
-// "demo" of a home folder (made with its library databases on first use),
-// as the demo data dialog does, and prints the progress lines, the job's
-// error, abort flag and message, the stored status and the library counts.
+// "demo" of a home folder (made on first use) with the helper the program
+// registers, as the demo data dialog does, in the program as its entry
+// starts it with that profile (its load makes the libraries, the main window
+// binds the library scanner), and prints the progress lines, the job's error,
+// abort flag and message, the stored status and the library counts.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,21 +17,17 @@
 #include <filesystem>
 #include <memory>
 
-#include "../../storage/tests/token_rows_double.h"
-#include "../tests/zv_demo_package.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
-#include "HX.Thread.h"
 #include "ZV.DBSchemas.h"
 #include "../ZV.DemoDownloadHelper.h"
 #include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
-#include "ZV.Presentations.h"
-#include "ZV.PresentationsDefaults.h"
 #include "ZV.ProfileDB.h"
-#include "ZV.ShowStartup.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_program.h"
 #include "zvprobe_web.h"
 
 extern char** environ;
@@ -43,28 +41,13 @@ constexpr char kProfile[] = "demo";
 // How long another process holds the profile: past the job's 2000 ms wait.
 constexpr char kElsewhereHoldSeconds[] = "5";
 
-// The known folders of HOME, as a private home has them.
-void UseHome(const std::string& Home) {
-  const std::string home = ExcludeTrailingPathDelimiter(Home);
-  const std::pair<const char*, const char*> folders[] = {
-      {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},       {"XDG_CACHE_HOME", "cache"},
-      {"XDG_STATE_HOME", "state"},   {"XDG_RUNTIME_DIR", "runtime"},  {"ZV_COMMON_APPDATA", "common"},
-      {"ZV_COMMON_DOCUMENTS", "shared"}};
-  ::setenv("HOME", home.c_str(), 1);
-  for (const auto& [name, sub] : folders) {
-    const std::string folder = home + "/" + sub;
-    ForceDirectories(folder);
-    ::setenv(name, folder.c_str(), 1);
-  }
-  ::chmod((home + "/runtime").c_str(), 0700);
-}
-
-// zvprobe-storage holding the profile's exclusive lock until it is killed.
+// zvprobe-storage holding a use lock of the profile until it is killed, as
+// another program on the same profile holds one.
 class TLockElsewhere {
  public:
   TLockElsewhere() {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-    std::vector<std::string> argv{self + "/zvprobe-storage", "lock", kProfile, "exclusive", "--hold",
+    std::vector<std::string> argv{self + "/zvprobe-storage", "lock", kProfile, "use", "--hold",
                                   kElsewhereHoldSeconds};
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw Error("pipe failed");
@@ -105,14 +88,6 @@ class TLockElsewhere {
   pid_t FPid = -1;
 };
 
-// The probe makes no poster frames; it shows which ones a removal drops.
-class TPrintedPosterFrames : public IhxPosterFrameCache {
- public:
-  void DeletePosterFrame(const std::u16string& UID) override {
-    std::printf("poster frame deleted: %s\n", Utf16ToUtf8(UID).c_str());
-  }
-};
-
 // -1 for a library that is missing or cannot be read.
 long long Count(const std::string& File, const char16_t* Query) {
   if (!FileExists(File)) return -1;
@@ -136,64 +111,49 @@ int Demo(const Args& In) {
   if (a.size() > 2) throw Error("unexpected argument " + a[2] + ": " + kUsage);
   const bool install = a[1] == "install";
   if (!install && a[1] != "remove") throw Error("install or remove, not " + a[1]);
-  const int abort_at = abort_text.empty() ? -1 : int(ToInt(abort_text, "PCT"));
+  const int abort_at = abort_text.empty() ? -1 : ToInt<int>(abort_text, "PCT");
 
-  UseHome(a[0]);
-  // The services up to library storage, as the program's start-up makes
-  // them: presentations are read and written through the loader.
-  ScratchFolder scratch("zvprobe-demo");
-  ThxShowStartup show({scratch.Make("transitions"), std::string()});
-  // The presentations' token rows carried from the package to the library,
-  // standing in for the live output's token stores.
-  test::TokenRowsDouble tokens;
-  // An empty "BLANK" theme standing in for the main window's default themes.
-  ThxPresentation blank(ptPresentationTheme);
-  blank.SetUID(u"BLANK");
-  blank.SetRevUID(u"BLANK");
-  RegisterDefaultThemeLookup([&blank](ThxPresentationType) { return &blank; });
-  struct TUnregister {
-    ~TUnregister() { RegisterDefaultThemeLookup({}); }
-  } unregister_themes;
-  RegisterConvertSettings([](TzvFileMgr&) {});
-  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
-  mgr->SetSilentMode(true);
-  mgr->SetIgnoreDBVer(true);
-  if (mgr->LoadProfileByName(kProfile) != 0) {
-    if (!TzvProfilesMgr(mgr.get()).CreateNewProfile(kProfile, AddPathDelimiter(a[0]) + "profile/", "Main", "en_US",
-                                                    true) ||
-        mgr->LoadProfileByName(kProfile) != 0)
-      throw Error("cannot make the profile " + std::string(kProfile));
-  }
-  test::CreateProfileLibraries(*mgr);
+  // Everything the profile keeps lives in HOME, its machine-wide folders
+  // and its runtime folder too: each run starts from what the last one left
+  // there and from nothing of the caller's.
+  const std::string home = ExcludeTrailingPathDelimiter(a[0]);
+  ForceDirectories(home);
+  ::setenv("ZV_COMMON_APPDATA", (home + "/common").c_str(), 1);
+  ::setenv("ZV_COMMON_DOCUMENTS", (home + "/shared").c_str(), 1);
+  ::unsetenv("XDG_RUNTIME_DIR");  // the program's start makes HOME/runtime
+  TProgramOptions options;
+  options.Home = home;
+  options.Profile = kProfile;
+  TProgram program(options);
+  TzvFileMgr& mgr = FileMgr();
+  if (!FileExists(TzvProfilesMgr(&mgr).ProfileFileName(kProfile)) &&
+      !TzvProfilesMgr(&mgr).CreateNewProfile(kProfile, AddPathDelimiter(program.Home()) + "profile/", "Main", "en_US",
+                                             true))
+    throw Error("cannot make the profile " + std::string(kProfile));
+  // The program's message boxes, answered as a user would with their default.
+  TMessageBoxes boxes;
+  boxes.OnShown = [](const TShownBox& Box) { std::printf("message box: %s\n", OneLine(Box.Msg).c_str()); };
+  program.StartMainWindow();
+  // The library scanner the main window started finishes its first pass,
+  // as it has in a program that has been up a moment.
+  const bool scanned = FileBuilder6().WaitForScanCount(1, 30000);
+  std::printf("library scan: %s\n", scanned ? "done" : "none");
   if (!package.empty()) {
     if (!FileExists(package)) throw Error("no package " + package);
-    ForceDirectories(ExtractFilePath(mgr->DemoPackageFileName()));
-    if (!CopyFileProgress(package, mgr->DemoPackageFileName())) throw Error("cannot copy " + package);
+    ForceDirectories(ExtractFilePath(mgr.DemoPackageFileName()));
+    if (!CopyFileProgress(package, mgr.DemoPackageFileName())) throw Error("cannot copy " + package);
     // The given file is what gets installed: the refresh asks a closed
     // loopback port and keeps the file as it is.
     SetWebResourceBaseURL("http://127.0.0.1:9/");
   }
   if (!server.empty()) SetWebResourceBaseURL(server);
-  // The program holds its use lock while it runs; another program holding
-  // the profile exclusively would have kept it from taking one.
+  // Another program on the same profile holds a use lock beside this one's.
   std::unique_ptr<TLockElsewhere> other;
-  if (elsewhere)
-    other = std::make_unique<TLockElsewhere>();
-  else
-    mgr->ActiveProfile()->LockDB(pltUseLock);
+  if (elsewhere) other = std::make_unique<TLockElsewhere>();
 
-  RegisterPosterFrameCache(std::make_shared<TPrintedPosterFrames>());
-  ThxFileBuilder6 builder;
-  // As the main window binds the program's scanner.
-  TzvFileMgr* m = mgr.get();
-  builder.SetOnAbsolutePathToRelativePath([m](const std::string& p) { return m->AbsolutePathToRelativePath(p); });
-  builder.SetOnRelativePathToAbsolutePath([m](const std::string& p) { return m->RelativePathToAbsolutePath(p); });
-  builder.SetOnDataChanged([](const std::u16string&, int32_t, int64_t) {});
-  builder.ResetBuilder(*mgr, {});
-  ThxDemoDownloadHelperSetup setup;
-  setup.FileMgr = mgr.get();
-  setup.FileBuilder = &builder;
-  auto helper = std::make_shared<ThxDemoDownloadHelper>(setup);
+  const std::shared_ptr<IhxDemoDownloadHelper> made = CreateDemoDownloadHelper();
+  auto* helper = dynamic_cast<ThxDemoDownloadHelper*>(made.get());
+  if (!helper) throw Error("the program registers no demo content helper");
   bool done = false;
   int last_progress = -2;
   std::u16string last_message;
@@ -209,17 +169,15 @@ int Demo(const Args& In) {
     std::printf("done\n");
     done = true;
   };
-  if (abort_at >= 0) {
-    ThxDemoDownloadHelper* raw = helper.get();
-    helper->SetOnJobProgress([raw, abort_at](int Progress) {
-      if (Progress >= abort_at) raw->AbortInstall();
+  if (abort_at >= 0)
+    helper->SetOnJobProgress([helper, abort_at](int Progress) {
+      if (Progress >= abort_at) helper->AbortInstall();
     });
-  }
   if (install)
     helper->Install();
   else
     helper->UnInstall();
-  while (!done) ThxThread::CheckSynchronize(100);
+  Pump([&] { return done; }, "the demo job", 300);
   other.reset();
 
   std::printf("error: %d\n", helper->Error());
@@ -227,20 +185,15 @@ int Demo(const Args& In) {
   std::printf("message: %s\n", Utf16ToUtf8(helper->ProgressMsg()).c_str());
   TDateTime remind = 0;
   std::printf("status: %s\n", DemoStatusName(helper->GetStatus(remind)));
-  const std::string data = mgr->DataPath();
+  const std::string data = mgr.DataPath();
   std::printf("songs: %lld\n", Count(data + DatabaseFileName(ldbSongs), u"SELECT Count(*) FROM song"));
   std::printf("words: %lld\n", Count(data + DatabaseFileName(ldbSongWords), u"SELECT Count(*) FROM word"));
   std::printf("media: %lld\n", Count(data + DatabaseFileName(ldbMedia), u"SELECT Count(*) FROM media"));
   std::printf("presentations: %lld\n",
               Count(data + DatabaseFileName(ldbPresentations), u"SELECT Count(*) FROM file_item"));
   std::printf("themes: %lld\n", Count(data + DatabaseFileName(ldbThemes), u"SELECT Count(*) FROM file_item"));
-  std::printf("resources: %s\n", mgr->ResourceRoot().c_str());
+  std::printf("resources: %s\n", mgr.ResourceRoot().c_str());
   std::printf("data: %s\n", data.c_str());
-  helper.reset();
-  builder.ResetThread();
-  mgr->ActiveProfile()->UnLockDB();
-  RegisterPosterFrameCache(nullptr);
-  RegisterConvertSettings(nullptr);
   return 0;
 }
 

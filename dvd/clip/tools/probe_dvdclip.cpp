@@ -80,7 +80,8 @@ int OsfilterCommand(const probe::Args& Args) {
   }
   if (Numbers.size() != 0 && Numbers.size() != 2) throw probe::Error("usage: osfilter [MAJOR MINOR] [--lenient]");
   if (Numbers.size() == 2)
-    platform::OverrideWindowsVersion(int(probe::ToInt(Numbers[0], "major")), int(probe::ToInt(Numbers[1], "minor")));
+    platform::OverrideWindowsVersion(probe::ToInt<int>(Numbers[0], "major"),
+                                     probe::ToInt<int>(Numbers[1], "minor"));
   std::printf("%s\n", Utf16ToUtf8(BookmarkOSVerFilter(!Lenient)).c_str());
   return 0;
 }

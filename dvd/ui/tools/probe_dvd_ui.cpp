@@ -207,10 +207,10 @@ int ClipEditCommand(const Args& args) {
         std::printf("playing: %d status: %s\n", dialog->Playing() ? 1 : 0,
                     Utf16ToUtf8(dialog->Frame_SelectDVDDrive->Label_DiskStatus->Caption()).c_str());
       } else if (verb == "domain" && p) {
-        p->EnterTitle(uint32_t(ToInt(rest, "title")));
+        p->EnterTitle(ToInt<uint32_t>(rest, "title"));
         p->ReportPositions(10);
       } else if (verb == "seek" && p) {
-        std::printf("seek: %d\n", p->TrySetPosition(int64_t(ToDouble(rest, "seconds") * 10000000.0 + 0.5)));
+        std::printf("seek: %d\n", p->TrySetPosition(ToTicks(rest, "seconds")));
       } else if (verb == "markin") {
         dialog->SpeedButton_MarkInClick();
       } else if (verb == "markout") {

@@ -6,18 +6,19 @@
 #include <QMenu>
 #include <map>
 
+#include "../../../tools/probe/zvprobe_lists.h"
 #include "HX.ControlsStartup.h"
 #include "HX.DataSet.h"
 #include "HX.LogList.h"
-#include "HX.MsgHandler.h"
-#include "HX.Sync.h"
-#include "HXctrl.SelectorLayout.h"
 #include "HX.Messages.h"
+#include "HX.MsgHandler.h"
 #include "HX.SelectorTestHost.h"
+#include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HX.WordWrapUtils.ICU.h"
 #include "HX.WordWrapUtils.VCL.h"
+#include "HXctrl.SelectorLayout.h"
 
 namespace zv::test {
 
@@ -343,37 +344,10 @@ TSelectorProbeApp::~TSelectorProbeApp() {
   FParts->App.reset();
 }
 
-void DrainSelector(ThxBaseSelector& Selector) {
-  for (int quiet = 0; quiet < 3;) {
-    if (Selector.DataSource()) Selector.DataSource()->WaitRefreshIdle();
-    bool busy = ThxThread::CheckSynchronize(10);
-    const int pending = PendingPostedMessages();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    busy = busy || pending > 0;
-    quiet = busy ? 0 : quiet + 1;
-  }
-}
+void DrainSelector(ThxBaseSelector& Selector) { probe::DrainSelector(Selector); }
 
-std::string MenuOutline(const QMenu& Menu) {
-  std::string text;
-  for (QAction* a : Menu.actions()) {
-    if (!text.empty()) text += " ";
-    if (a->isSeparator()) {
-      text += "-";
-      continue;
-    }
-    text += a->text().toStdString();
-    if (a->isChecked()) text += "*";
-    if (a->menu()) text += "[" + MenuOutline(*a->menu()) + "]";
-  }
-  return text;
-}
+std::string MenuOutline(const QMenu& Menu) { return probe::MenuOutline(Menu); }
 
-std::string SelectionText(const ThxBaseSelector& Selector) {
-  std::string selected;
-  for (int i = 1; i <= Selector.Count(); ++i)
-    if (Selector.GetSelected(i)) selected += (selected.empty() ? "" : ",") + std::to_string(i);
-  return "index=" + std::to_string(Selector.SelectedIndex()) + " selected=" + (selected.empty() ? "-" : selected);
-}
+std::string SelectionText(const ThxBaseSelector& Selector) { return probe::SelectionText(Selector); }
 
 }  // namespace zv::test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/probe_schedule_fixture.h"
 #include "HX.SelectorTestHost.h"
 #include "ZVctrl.ScheduleSelector.h"
 
@@ -44,21 +45,10 @@ class TScheduleListServices {
   TScheduleServices FServices;
 };
 
-// The row ids of the fixture's items, in schedule order.
-struct TScheduleFixture {
-  int64_t Song = 0;        // 4 slides, the fourth without text
-  int64_t Video = 0;       // 3 slides
-  int64_t ThemeOnly = 0;   // every slide carries a modified_theme_id
-  int64_t PowerPoint = 0;  // 2 slides
-  int64_t Image = 0;       // 1 slide, with a resource row of its uid
-};
-
-// Writes the schedule as FileName (a new package database); raises on
-// failure.
-TScheduleFixture WriteScheduleFixture(const std::string& FileName);
-// Writes one more item of the type with SlideCount slides at OrderIndex.
-int64_t WriteScheduleItem(ThxSQLDB& DB, ThxPresentationType Type, const std::u16string& Title, int SlideCount,
-                          int OrderIndex);
+// The schedule fixture of the probes (libraries/tools).
+using probe::TScheduleFixture;
+using probe::WriteScheduleFixture;
+using probe::WriteScheduleItem;
 
 class TScheduleTestList : public ThxScheduleItemCache {
  public:

@@ -108,7 +108,7 @@ std::pair<std::string, std::string> SplitStep(const std::string& Step) {
   return {Step.substr(0, space), Step.substr(space + 1)};
 }
 
-int64_t Seconds(const std::string& Text) { return int64_t(ToDouble(Text, "seconds") * 10000000.0 + 0.5); }
+int64_t Seconds(const std::string& Text) { return ToTicks(Text, "seconds"); }
 
 // The services of a program that shows the dialogs, for one command.
 class TDialogProbe {
@@ -345,7 +345,7 @@ void PrintFeedState(TForm_FeedEditor& Dialog) {
 void FeedStep(TDialogProbe& Probe, TForm_FeedEditor& Dialog, const std::string& Step, bool& Saved) {
   const auto [verb, rest] = SplitStep(Step);
   if (verb == "device") {
-    const int index = int(ToInt(rest, "device"));
+    const int index = ToInt<int>(rest, "device");
     if (index < 0 || index >= Dialog.ComboBox_InputDevices->Items().Count())
       throw Error("no device entry " + rest);
     Dialog.ComboBox_InputDevices->SetItemIndex(index);
@@ -355,7 +355,7 @@ void FeedStep(TDialogProbe& Probe, TForm_FeedEditor& Dialog, const std::string& 
   } else if (verb == "name") {
     Dialog.Edit_Name->SetText(Utf8ToUtf16(rest));
   } else if (verb == "icon") {
-    Dialog.SetFeedType(int(ToInt(rest, "icon")));
+    Dialog.SetFeedType(ToInt<int>(rest, "icon"));
   } else {
     CloseStep(Dialog, Step, [&Dialog] { return Dialog.Button_OKClick(); }, Saved);
   }

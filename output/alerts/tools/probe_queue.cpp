@@ -85,7 +85,7 @@ int QueueCommand(const Args& args) {
     if (command == "add") {
       Need(line, 3, "add ID RTF N");
       queue->AddMessageAlert(Utf8ToUtf16(line[1]), Utf8ToUtf16(FileOrText(line[2])),
-                             static_cast<int32_t>(ToInt(line[3], "passes")), nullptr);
+                             ToInt<int32_t>(line[3], "passes"), nullptr);
     } else if (command == "priority" || command == "next") {
       Need(line, 1, "priority|next ID");
       const ThxMessageAlertItemPtr item = Item(*queue, line[1]);

@@ -109,6 +109,30 @@ TEST_F(StripProbe, AReloadDuringADragEndsItWithNoMarkerLeft) {
   EXPECT_TRUE(Has(after, "order: A")) << after;
 }
 
+// A schedule of songs stored in a library, opened as the program opens a
+// schedule file: the strip shows both items and steps through them (the
+// songs are read with the program's live output services).
+TEST_F(StripProbe, AScheduleOfStoredSongsStepsThroughItsItems) {
+  const std::string data = FDir.file("library");
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en-US"}).exit_code, 0);
+  for (const char* title : {"First", "Second"}) {
+    const std::string words = test::SourceRoot() + "/render/tests/data/" +
+                              (std::string(title) == "First" ? "first" : "second") + "-song.rtf";
+    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, title, "Ann", words}).exit_code, 0);
+  }
+  const std::string songs = FDir.file("songs.zvsx");
+  test::WriteFile(FDir.file("build.txt"), "build " + songs + " " + data + " First Second\n");
+  ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"schedule-file", FDir.file("build.txt")}).exit_code, 0);
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-output-panes", {"strip", data, songs, "reorder; live item:2 1"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string reorder = StepOf(r.out, "reorder");
+  EXPECT_TRUE(Has(reorder, "order: Second,First")) << r.out;
+  EXPECT_NE(reorder.find("item 2: row="), std::string::npos) << r.out;
+  EXPECT_TRUE(Has(reorder, "header: 1 Second")) << r.out;
+  EXPECT_NE(StepOf(r.out, "live item:2 1").find("selected: 1\n"), std::string::npos) << r.out;
+}
+
 TEST_F(StripProbe, OnXADragNearTheBottomEdgeScrollsTheStrip) {
   test::XvfbServer x;
   if (x.Display().empty() || !richtest::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";

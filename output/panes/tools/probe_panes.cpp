@@ -274,9 +274,9 @@ std::string Calls(const std::vector<std::string>& Log) {
 int Transport(const Args& args) {
   NeedArgs(args, 2, "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]");
   const ThxPlayBackAttributes attributes = ParseAttributes(args[0]);
-  const int width = int(ToInt(args[1], "width"));
-  const int64_t duration = int64_t(ToDouble(Option(args, 2, "--duration", "60"), "duration") * kSecond);
-  const int64_t progress = int64_t(ToDouble(Option(args, 2, "--progress", "0"), "progress") * kSecond);
+  const int width = ToInt<int>(args[1], "width");
+  const int64_t duration = ToTicks(Option(args, 2, "--duration", "60"), "duration");
+  const int64_t progress = ToTicks(Option(args, 2, "--progress", "0"), "progress");
   const std::string script = Option(args, 2, "--script", "");
   TPanesProbe probe;
   ThxPaintedShowController& controller = probe.ShowClip(attributes, duration, progress);
@@ -328,9 +328,9 @@ int Transport(const Args& args) {
 
 int LivePreview(const Args& args) {
   NeedArgs(args, 4, "livepreview OUTW OUTH W H [--side] [--attrs ATTRS]");
-  const int outW = int(ToInt(args[0], "output width")), outH = int(ToInt(args[1], "output height"));
-  const int width = int(ToInt(args[2], "width"));
-  int height = int(ToInt(args[3], "height"));
+  const int outW = ToInt<int>(args[0], "output width"), outH = ToInt<int>(args[1], "output height");
+  const int width = ToInt<int>(args[2], "width");
+  int height = ToInt<int>(args[3], "height");
   const ThxPlayBackAttributes attributes = ParseAttributes(Option(args, 4, "--attrs", "none"));
   TPanesProbe probe;
   probe.ShowClip(attributes, 60 * kSecond, 0);
@@ -359,7 +359,7 @@ int LivePreview(const Args& args) {
 }
 
 int Hover(const Args& args) {
-  const int timeout = int(ToInt(Option(args, 0, "--timeout", "5000"), "time-out"));
+  const int timeout = ToInt<int>(Option(args, 0, "--timeout", "5000"), "time-out");
   TPanesProbe probe(true);
   TFrame_PresentationPreview pane(nullptr);
   pane.SetBounds(100, 100, 400, 300);
@@ -452,7 +452,7 @@ int Preview(const Args& args) {
     const std::string& verb = words[0];
     if (kKinds.count(verb)) {
       if (words.size() < 2) throw Error(verb + " TITLE [SLIDES]: " + step);
-      const int slides = words.size() > 2 ? int(ToInt(words[2], "slides")) : 1;
+      const int slides = words.size() > 2 ? ToInt<int>(words[2], "slides") : 1;
       ThxPresentation*& item = items[words[1]];
       if (!item) {
         item = source.CreatePresentation(kKinds.at(verb));

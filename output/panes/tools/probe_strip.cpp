@@ -1,12 +1,14 @@
 // zvprobe-output-panes strip: the contiguous schedule strip over a schedule
-// database, offscreen, with steps run on it.
+// database, with steps run on it, in the program started as its entry
+// starts it (its main window made: the default themes, the live output's
+// services the items are read with).
 //
 //   strip DATADIR SCHEDULE SCRIPT
 //   strip-x DATADIR SCHEDULE [--timeout MS]
 //
-// SCHEDULE is a schedule database ("main.db" of a schedule package, as the
-// package writer makes it) worked on in place with the libraries of
-// DATADIR. SCRIPT's steps, separated by ";":
+// SCHEDULE is a schedule file (".zvsx", opened as the program opens one) or
+// a schedule database ("main.db" of a schedule package, as the package
+// writer makes it) worked on in place with the libraries of DATADIR. SCRIPT's steps, separated by ";":
 //   reorder            the last item moved before the first (schedule list)
 //   live HASH SLIDE    the go-live path marks SLIDE of the item with HASH
 //                      ("item:N" stands for item N's hash)
@@ -34,7 +36,6 @@
 // time-out (5000 ms).
 #include <QApplication>
 #include <QElapsedTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,27 +45,22 @@
 #include <string>
 #include <vector>
 
-#include "HX.ControlsStartup.h"
 #include "HX.DataSet.h"
-#include "HX.LogList.h"
-#include "HX.MsgHandler.h"
-#include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
-#include "HX.Sync.h"
 #include "HX.Thread.h"
+#include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
-#include "HXctrl.LabelCtrl.VCL.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
-#include "ZV.ScheduleTestList.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "probe_words.h"
 #include "zvprobe.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
@@ -99,39 +95,17 @@ class TThemeSource : public ThxComponent, public IhxSchedulePresentationSource {
   std::vector<std::string>& FCalls;
 };
 
-// What the strip needs of a program: foundation's services, the model and
-// storage, a Qt application (offscreen unless on the X server).
+// The program the strip runs in, its main window made and not shown; Qt on
+// the X server for strip-x.
 class TStripProbe {
  public:
   explicit TStripProbe(bool OnX) {
-    setenv("QT_QPA_PLATFORM", OnX ? "xcb" : "offscreen", OnX ? 1 : 0);
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-    ThxSQLite3Dependecies::CheckForErrors();
-    RegisterConvertSettings([](TzvFileMgr&) {});
-    ThxControlsStartup::PrepareQtApplication();
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-    FControls = std::make_unique<ThxControlsStartup>();
-    FServices = std::make_unique<test::TScheduleListServices>();
-  }
-  ~TStripProbe() {
-    FServices.reset();
-    FControls.reset();
-    FApp.reset();
-    RegisterConvertSettings(nullptr);
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
+    if (OnX) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    FProgram.MainWindow();
   }
 
  private:
-  int FArgc = 1;
-  char FName[21] = "zvprobe-output-panes";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-  std::unique_ptr<ThxControlsStartup> FControls;
-  std::unique_ptr<test::TScheduleListServices> FServices;
+  TProgram FProgram;
 };
 
 class TStripRun {
@@ -139,13 +113,17 @@ class TStripRun {
   TStripRun(const std::string& DataDir, const std::string& Schedule) : List(nullptr), Strip(nullptr) {
     List.SetBounds(0, 0, 400, 600);
     List.HandleNeeded();
-    test::DrainSelector(List);
+    DrainSelector(List);
     Strip.SetBounds(100, 100, 320, 480);
     Strip.HandleNeeded();
     Strip.SetScheduleSelector(&List);
     if (!std::filesystem::exists(Schedule)) throw Error("no schedule " + Schedule);
-    if (!List.OpenScheduleDatabase(std::filesystem::absolute(Schedule).string(),
-                                   std::filesystem::absolute(DataDir).string()))
+    const std::string file = std::filesystem::absolute(Schedule).string();
+    // A schedule file opens as the program opens one; a package database
+    // over the libraries of DATADIR.
+    const bool package = std::filesystem::path(file).extension() == ".zvsx";
+    if (package ? !List.OpenSchedule(file)
+                : !List.OpenScheduleDatabase(file, std::filesystem::absolute(DataDir).string()))
       throw Error("the schedule did not open: " + Schedule);
     Strip.Show();
     Reload();
@@ -153,15 +131,15 @@ class TStripRun {
   ~TStripRun() {
     Strip.SetScheduleSelector(nullptr);
     List.CloseSchedule();
-    test::DrainSelector(List);
+    DrainSelector(List);
   }
   void Reload() {
     List.RefreshData();
-    test::DrainSelector(List);
+    DrainSelector(List);
     List.ExpandAllItems();
-    test::DrainSelector(List);
+    DrainSelector(List);
     Strip.UpdateList();
-    for (int i = 0; i < Strip.ItemCount(); ++i) test::DrainSelector(*Strip.Items(i)->SlideSelectorSchedule);
+    for (int i = 0; i < Strip.ItemCount(); ++i) DrainSelector(*Strip.Items(i)->SlideSelectorSchedule);
     Strip.UpdateList();
   }
   TFrame_ContiguousSelectorItem* Item(int Number) {

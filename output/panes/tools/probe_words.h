@@ -1,6 +1,6 @@
 // The panes probes' script parsing: a script's steps or a step's words
-// (blanks around each trimmed, empty ones dropped) and a whole number,
-// with the probes' one-line error for anything else.
+// (blanks around each trimmed, empty ones dropped) and a whole number read
+// by the probes' shared parser.
 #pragma once
 
 #include <sstream>
@@ -22,14 +22,6 @@ inline std::vector<std::string> SplitWords(const std::string& Text, char Sep) {
   return out;
 }
 
-inline int ToNumber(const std::string& Text, const char* What) {
-  try {
-    size_t used = 0;
-    const int value = std::stoi(Text, &used);
-    if (used == Text.size()) return value;
-  } catch (const std::exception&) {
-  }
-  throw Error(std::string("not a number for ") + What + ": " + Text);
-}
+inline int ToNumber(const std::string& Text, const char* What) { return ToInt<int>(Text, What); }
 
 }  // namespace zv::probe

@@ -58,8 +58,8 @@ int Thumbnails(const Args& args) {
   App app;
   ThxPowerPointThumbnailExtractor extractor;
   ThxPowerPointExtractInfo info;
-  const int result = extractor.ExtractThumbnails(nullptr, static_cast<int>(ToInt(args[2], "width")),
-                                                 args.size() > 3 && args[3] == "full", args[1], args[0], info);
+  const int result = extractor.ExtractThumbnails(
+      nullptr, ToInt<int>(args[2], "width"), args.size() > 3 && args[3] == "full", args[1], args[0], info);
   std::cout << "result: " << result << "\n";
   std::cout << "slides: " << info.SlideCount << "\n";
   std::cout << "message: " << Utf16ToUtf8(info.ErrorMessage) << "\n";

@@ -40,6 +40,9 @@ TEST(RemotePopupX, MovingFromTheMidiButtonBackToADeviceClosesTheMidiDropDown) {
   }
   pclose(out);
   EXPECT_NE(text.find("midi-popup: shown\n"), std::string::npos) << text;
+  // The X server maps the drop-down while it is open.
+  EXPECT_NE(text.find("midi-popup x_window: mapped "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nx_window: mapped "), std::string::npos) << text;  // the remote drop-down itself
   EXPECT_NE(text.find("midi-popup: closed\n"), std::string::npos) << text;
   EXPECT_NE(text.find("row 1: Alpha | Not Paired | pair"), std::string::npos) << text;
 }

@@ -64,6 +64,7 @@
 #include "remote_ui_env.h"
 #include "scripted_dialogs.h"
 #include "zvprobe.h"
+#include "zvprobe_x.h"
 
 namespace zv::probe {
 namespace {
@@ -162,7 +163,7 @@ ThxRSDeviceType DeviceTypeOf(const std::string& Name) {
       {"windows", rsdtWindows},   {"streamdeck", rsdtStreamDeck},    {"companion", rsdtCompanion}};
   for (const auto& [name, type] : names)
     if (Name == name) return type;
-  return ThxRSDeviceType(ToInt(Name, "device type"));
+  return ThxRSDeviceType(ToInt<uint8_t>(Name, "device type"));
 }
 
 class TPopupScript {
@@ -309,11 +310,11 @@ class TPopupScript {
       Need(L, 3);
       const std::string row = L[2];
       QTimer::singleShot(0, [this, row] {
-        std::cout << "midi-popup: " << (FPopup.MidiPopupShown() ? "shown" : "hidden") << "\n";
+        PrintMidiPopup();
         Hover(RowOf(row).Panel_Main);
       });
       Hover(FPopup.Button_Midi);
-      std::cout << "midi-popup: " << (FPopup.MidiPopupShown() ? "shown" : "hidden") << "\n";
+      PrintMidiPopup();
     } else if (L[1] == "watch") {
       // For a real pointer (xdotool): where the MIDI button and device row
       // N are, then wait until the MIDI drop-down has opened and closed.
@@ -332,12 +333,14 @@ class TPopupScript {
         if (!announced && FPopup.MidiPopupShown()) {
           announced = true;
           std::cout << "midi-popup: shown" << std::endl;
+          PrintXMidiPopup();
         }
       });
       poll.start();
       PumpUntil([&] { return announced && !FPopup.MidiPopupShown(); }, 20000);
       std::cout << "midi-popup: " << (announced ? (FPopup.MidiPopupShown() ? "open" : "closed") : "never shown")
                 << std::endl;
+      PrintXMidiPopup();
     } else {
       throw Error("unknown line \"" + Rest(L, 0) + "\"");
     }
@@ -352,6 +355,16 @@ class TPopupScript {
       if (row->Panel_Main != Control) row->Panel_Main->Perform(CM_MOUSELEAVE);
     Control->Perform(CM_MOUSEENTER);
     if (auto* button = dynamic_cast<ThxCustomButtonBase*>(static_cast<ThxControl*>(Control))) button->UpdateHotState();
+  }
+
+  // Whether the MIDI drop-down is shown, and what the X server shows of it.
+  void PrintMidiPopup() {
+    std::cout << "midi-popup: " << (FPopup.MidiPopupShown() ? "shown" : "hidden") << "\n";
+    PrintXMidiPopup();
+  }
+  void PrintXMidiPopup() {
+    if (TFrame_PopupMidiControls* midi = FPopup.MidiPopup())
+      if (midi->Panel_Main) probe::PrintXWindow("midi-popup x_window", midi->Panel_Main->Widget());
   }
 
   test::RemoteUIEnv& FEnv;
@@ -385,6 +398,7 @@ int RemotePopup(const Args& args) {
     try {
       script.Run(lines);
       script.Print();
+      probe::PrintXWindow("x_window", popup.Panel_Main->Widget());
       SaveWidget(popup.Panel_Main->Widget(), out);
     } catch (const std::exception& E) {
       failed = 1;
@@ -453,8 +467,8 @@ void ConfigStep(test::RemoteUIEnv& Env, TForm_MidiControlConfig& Form, const std
     PumpEvents();
   } else if (verb == "note") {
     Need(L, 4);
-    const auto channel = uint8_t(ToInt(L[1], "channel") - 1);
-    const auto note = uint8_t(ToInt(L[2], "note"));
+    const auto channel = uint8_t(ToIntIn(L[1], "channel", 1, 16) - 1);
+    const auto note = ToInt<uint8_t>(L[2], "note");
     const auto velocity = uint8_t(L.size() > 3 ? ToInt(L[3], "velocity") : 100);
     Env.Sequencer->Inject(Form.ComboBox_Device->Items().Get(Form.ComboBox_Device->ItemIndex()),
                           MidiMsgToShort(MakeMidiNoteOn(channel, note, velocity)));
@@ -584,8 +598,8 @@ int MidiExport(const Args& args) {
     if (L[0] == "input") control->SetInputDeviceName(L.size() > 1 && L[1] != "none" ? Utf8ToUtf16(Rest(L, 1)) : u"");
     else if (L[0] == "stored") {
       Need(L, 3);
-      MidiControlStore()->SaveMidiExportSettings(int(ToInt(L[1], "edition")), int(ToInt(L[2], "routing")),
-                                                  Utf8ToUtf16(Rest(L, 3)));
+      MidiControlStore()->SaveMidiExportSettings(ToInt<int>(L[1], "edition"), ToInt<int>(L[2], "routing"),
+                                                 Utf8ToUtf16(Rest(L, 3)));
     } else if (L[0] == "stored-path") {
       options->SavePath(kAbletonExportPathName, L.size() > 1 && L[1] != "empty" ? Rest(L, 1) : "");
     } else if (L[0] == "earlier") {

@@ -27,9 +27,7 @@ std::string Rect(const zv::ThxVectorRectF& r) {
   return "(" + Num(r.Left) + ", " + Num(r.Top) + ", " + Num(r.Width) + ", " + Num(r.Height) + ")";
 }
 
-float Arg(const Args& args, size_t i, const char* what) {
-  return static_cast<float>(zv::probe::ToDouble(args[i], what));
-}
+float Arg(const Args& args, size_t i, const char* what) { return zv::probe::ToFloat(args[i], what); }
 
 // Four arguments from i as left, top, right, bottom.
 zv::ThxVectorRectF RectArg(const Args& args, size_t i) {
@@ -97,7 +95,7 @@ int Fit(const Args& args) {
 
 int AngleRect(const Args& args) {
   zv::probe::NeedArgs(args, 5, "L T R B DEGREES");
-  const int degrees = static_cast<int>(zv::probe::ToInt(args[4], "degrees"));
+  const int degrees = zv::probe::ToInt<int>(args[4], "degrees");
   std::printf("rect: %s\n", Rect(RectArg(args, 0).GetAngleRect(degrees)).c_str());
   return 0;
 }

@@ -164,7 +164,7 @@ int Present(const probe::Args& args) {
   int count = 1;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--windows" && i + 1 < args.size())
-      count = int(probe::ToInt(args[++i], "windows"));
+      count = probe::ToInt<int>(args[++i], "windows");
     else
       throw probe::Error(std::string("usage: ") + kPresentUsage);
   }

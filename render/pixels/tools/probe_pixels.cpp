@@ -40,7 +40,7 @@ TAlphaColor ParseColor(const std::string& text) {
   else if (hex.rfind("0x", 0) == 0) hex = hex.substr(2);
   else throw probe::Error("bad colour: " + text);
   if (hex.size() != 6 && hex.size() != 8) throw probe::Error("bad colour: " + text);
-  const auto value = TAlphaColor(probe::ToInt("0x" + hex, "colour"));
+  const auto value = probe::ToInt<TAlphaColor>("0x" + hex, "colour");
   return hex.size() == 6 ? (0xFF000000u | value) : value;
 }
 
@@ -79,7 +79,7 @@ int ResizeCmd(const Args& args) {
   probe::NeedArgs(args, 4, "IN W H OUT [--maintain]");
   auto loaded = Load(args[0]);
   ThxBitmap& bitmap = *loaded;
-  const int w = int(probe::ToInt(args[1], "width")), h = int(probe::ToInt(args[2], "height"));
+  const int w = probe::ToInt<int>(args[1], "width"), h = probe::ToInt<int>(args[2], "height");
   if (args.size() > 4 && args[4] == "--maintain")
     bitmap.ResizeMaintainScale(w, h);
   else
@@ -91,10 +91,10 @@ int ResizeCmd(const Args& args) {
 
 int Gradient(const Args& args) {
   probe::NeedArgs(args, 6, "W H ANGLE COLOR1 COLOR2 OUT");
-  ThxBitmap bitmap(int(probe::ToInt(args[0], "width")), int(probe::ToInt(args[1], "height")));
+  ThxBitmap bitmap(probe::ToInt<int>(args[0], "width"), probe::ToInt<int>(args[1], "height"));
   ThxGradientColors colors;
   colors.AddColor(ParseColor(args[3]), ParseColor(args[4]), 0, 1);
-  FillBitmapGradientAngle(bitmap, colors, int(probe::ToInt(args[2], "angle")));
+  FillBitmapGradientAngle(bitmap, colors, probe::ToInt<int>(args[2], "angle"));
   bitmap.SaveToFile(args[5]);
   return 0;
 }
@@ -107,7 +107,7 @@ int Blur(const Args& args) {
   const TColor gdi = TColor(RedOf(color) | GreenOf(color) << 8 | BlueOf(color) << 16);
   TBitmapData mapped;
   if (bitmap.Map(TMapAccess::ReadWrite, mapped)) {
-    StackBlur(ThxBitmapData(mapped), int(probe::ToInt(args[1], "radius")), gdi, true);
+    StackBlur(ThxBitmapData(mapped), probe::ToInt<int>(args[1], "radius"), gdi, true);
     bitmap.Unmap(mapped);
   }
   bitmap.SaveToFile(args[2]);
@@ -118,7 +118,7 @@ int Rotate(const Args& args) {
   probe::NeedArgs(args, 3, "IN DEGREES OUT");
   auto loaded = Load(args[0]);
   ThxBitmap& source = *loaded;
-  const int angle = int(probe::ToInt(args[1], "degrees"));
+  const int angle = probe::ToInt<int>(args[1], "degrees");
   const TPixSize size = RotatedBoundsSize(angle, source.Width(), source.Height());
   ThxBitmap target(size.Width, size.Height);
   TBitmapData src, dst;
@@ -134,11 +134,12 @@ int Rotate(const Args& args) {
 
 int AALine(const Args& args) {
   probe::NeedArgs(args, 7, "W H X1 Y1 X2 Y2 OUT");
-  ThxBitmap bitmap(int(probe::ToInt(args[0], "width")), int(probe::ToInt(args[1], "height")));
+  ThxBitmap bitmap(probe::ToInt<int>(args[0], "width"), probe::ToInt<int>(args[1], "height"));
   TBitmapData mapped;
   if (bitmap.Map(TMapAccess::ReadWrite, mapped)) {
-    DrawAALine(ThxBitmapData(mapped), 0x00000000, 255, int(probe::ToInt(args[2], "x1")),
-               int(probe::ToInt(args[3], "y1")), int(probe::ToInt(args[4], "x2")), int(probe::ToInt(args[5], "y2")));
+    DrawAALine(ThxBitmapData(mapped), 0x00000000, 255, probe::ToInt<int>(args[2], "x1"),
+               probe::ToInt<int>(args[3], "y1"), probe::ToInt<int>(args[4], "x2"),
+               probe::ToInt<int>(args[5], "y2"));
     bitmap.Unmap(mapped);
   }
   bitmap.SaveToFile(args[6]);
@@ -158,7 +159,7 @@ int Pixel(const Args& args) {
   probe::NeedArgs(args, 3, "FILE X Y");
   auto loaded = Load(args[0]);
   ThxBitmap& bitmap = *loaded;
-  const int x = int(probe::ToInt(args[1], "x")), y = int(probe::ToInt(args[2], "y"));
+  const int x = probe::ToInt<int>(args[1], "x"), y = probe::ToInt<int>(args[2], "y");
   TBitmapData mapped;
   if (!bitmap.Map(TMapAccess::Read, mapped) || x < 0 || y < 0 || x >= mapped.Width || y >= mapped.Height)
     throw probe::Error("no such pixel");

@@ -20,41 +20,15 @@
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ProfileDB.h"
-#include "ZV.ShowStandIns.h"
 #include "ZV.ShowStartup.h"
 #include "ZV.SongLabels.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
 
 using platform::TShiftState;
-
-// The label kinds as the program has them while no parser library is
-// loaded, and the song reader's title test over them (in place of the
-// stand-ins' "no line is a label").
-struct TLabelServices {
-  TLabelServices() {
-    RegisterLabelKindFunctions(
-        {[](const std::u16string& a, const std::u16string& b) { return SongSelectFuncs::CompareLabel(a, b); },
-         [](const std::u16string& a) { return SongSelectFuncs::GetLabel(a); }});
-    RegisterRTFSongLabelTest(
-        [](const std::u16string& Text, bool AllowGeneric) { return IsSongLabelText(Text, AllowGeneric); });
-  }
-  ~TLabelServices() {
-    RegisterRTFSongLabelTest({});
-    RegisterLabelKindFunctions({});
-  }
-};
-
-struct TSettings {
-  TSettings() { RegisterSettingsConversion(); }
-  ~TSettings() {
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterConvertSettings(nullptr);
-  }
-};
 
 struct TKey {
   uint16_t Key = 0;
@@ -142,11 +116,10 @@ int KeysCommand(const probe::Args& arguments) {
   for (const std::string& key : keys)
     if (key.rfind("wait:", 0) != 0) ParseKey(key);  // a bad key fails before anything loads
 
-  const probe::ScratchFolder scratch("zvprobe-keys");
-  ThxShowStartup show({scratch.Make("transitions"), std::string()});
-  test::ThxShowStandIns themes;
-  TLabelServices labels;
-  TSettings settings;
+  // The program as its entry starts it (the label kinds and the song label
+  // test of its start-up list), its main window made (the default themes).
+  probe::TProgram program;
+  program.MainWindow();
   ThxPropertySet* scope = GlobalOptions().HotKeySettings();
   if (!scope) throw probe::Error("the settings have no hot-key scope");
   for (const auto& [name, value] : sets) scope->Field(u"HotKeys", name, dtStr, true)->SetAsString(value);
@@ -158,7 +131,7 @@ int KeysCommand(const probe::Args& arguments) {
   uint64_t now = 1000000;  // a stepped clock: waits add to it
   for (const std::string& name : keys) {
     if (name.rfind("wait:", 0) == 0) {
-      now += uint64_t(probe::ToInt(name.substr(5), "MS"));
+      now += probe::ToInt<uint64_t>(name.substr(5), "MS");
       continue;
     }
     const TKey key = ParseKey(name);
@@ -195,7 +168,7 @@ int LabelCommand(const probe::Args& arguments) {
     } else if (a == "--style" || a == "--without") {
       if (i + 1 >= arguments.size()) throw probe::Error("missing value after " + a);
       if (a == "--style")
-        style = static_cast<int>(probe::ToInt(arguments[++i], "N"));
+        style = probe::ToInt<int>(arguments[++i], "N");
       else
         without.push_back(Utf8ToUtf16(arguments[++i]));
     } else {
@@ -211,9 +184,8 @@ int LabelCommand(const probe::Args& arguments) {
     std::printf("same: %d\n", SongSelectFuncs::CompareLabel(text, Utf8ToUtf16(args[1])) ? 1 : 0);
 
   // The built-in labels, as the settings store loads them without a
-  // user settings file.
-  TLabelServices labels;
-  TSettings settings;
+  // user settings file, in the program as its entry starts it.
+  probe::TProgram program;
   GlobalOptions();
   for (const std::u16string& name : without) {
     TzvLabelInfos::TzvLabelInfoList& list = LabelInfos().LockList();

@@ -129,10 +129,10 @@ std::vector<platform::ThxMonitorInfo> ParseMonitors(const std::string& text) {
     if (fields.size() < 4) throw probe::Error("a monitor needs X,Y,W,H: " + item);
     platform::ThxMonitorInfo m;
     m.MonitorNum = static_cast<int>(monitors.size());
-    m.Left = static_cast<int>(probe::ToInt(fields[0], "X"));
-    m.Top = static_cast<int>(probe::ToInt(fields[1], "Y"));
-    m.Width = static_cast<int>(probe::ToInt(fields[2], "W"));
-    m.Height = static_cast<int>(probe::ToInt(fields[3], "H"));
+    m.Left = probe::ToInt<int>(fields[0], "X");
+    m.Top = probe::ToInt<int>(fields[1], "Y");
+    m.Width = probe::ToInt<int>(fields[2], "W");
+    m.Height = probe::ToInt<int>(fields[3], "H");
     for (size_t f = 4; f < fields.size(); ++f) {
       if (fields[f] == "primary")
         m.Primary = true;

@@ -35,6 +35,7 @@ TEST(XSpellOptions, AWordTypedOnScreenIsAddedAndTheSampleShowsItsMark) {
   EXPECT_EQ(test::ProbeValue(text, "file"), "Yeshua,hosanna") << text;
   EXPECT_EQ(test::ProbeValue(text, "sample_marks"), "sentance") << text;
   ASSERT_EQ(test::ProbeValue(text, "shot").rfind("1 ", 0), 0u) << text;
+  EXPECT_EQ(test::ProbeValue(text, "window_x").rfind("mapped ", 0), 0u) << text;
 
   // The wave under "sentance": reddish pixels inside the sample edit.
   QImage image(QString::fromStdString(shot));

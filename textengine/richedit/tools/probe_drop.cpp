@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "HX.AdvEditStartup.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.RichEdit.VCL.h"
-#include "richedit_support.h"
+#include "probe_rich_edit.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -26,14 +26,14 @@ int Drop(const Args& args) {
   int timeout = 8000;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
+      timeout = probe::ToInt<int>(args[++i], "milliseconds");
     else
       throw probe::Error("usage: drop [--timeout MS]");
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
-  richtest::EnsureApp();
-  auto source = richtest::MakeEdit(250, 100);
-  auto target = richtest::MakeEdit(250, 100);
+  probe::TProgram program;
+  auto source = probe::MakeRichEdit(250, 100);
+  auto target = probe::MakeRichEdit(250, 100);
   source->SetText(u"Praise him");
   target->SetText(u"world");
   source->Widget()->move(20, 20);

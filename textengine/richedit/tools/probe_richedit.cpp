@@ -25,50 +25,26 @@
 #include <memory>
 #include <string>
 
-#include "HX.AdvEditStartup.h"
 #include "HX.Canvas.h"
 #include "HX.CodePages.h"
-#include "HX.ControlsStartup.h"
 #include "HX.SysUtils.h"
 #include "HX.FileDialogs.h"
 #include "HX.RichEditConverters.h"
 #include "HXctrl.RichEdit.VCL.h"
-#include "richedit_support.h"
+#include "probe_rich_edit.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 using namespace zv;
 using zv::probe::Args;
 
 namespace {
 
-class TRichProbeApp {
- public:
-  TRichProbeApp() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ThxControlsStartup::PrepareQtApplication();
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-    FStartup = std::make_unique<ThxControlsStartup>();
-    InitTextEngine();
-  }
-  ~TRichProbeApp() {
-    DoneTextEngine();
-    FStartup.reset();
-    FApp.reset();
-  }
+// Each command runs in the program as its entry starts it (tools/probe):
+// its controls, text engine and converters are the program's.
+using probe::MakeRichEdit;
 
- private:
-  int FArgc = 1;
-  char FName[17] = "zvprobe-richedit";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-  std::unique_ptr<ThxControlsStartup> FStartup;
-};
-
-void Drain() {
-  for (int i = 0; i < 8; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-using richtest::MakeEdit;
+void Drain() { probe::DrainEvents(); }
 
 struct TKeyName {
   const char* Name;
@@ -142,8 +118,8 @@ int RichEdit(const Args& args) {
   const std::string size = args[1];
   const size_t x = size.find('x');
   if (x == std::string::npos) throw probe::Error("size must be WxH: " + size);
-  const int w = static_cast<int>(probe::ToInt(size.substr(0, x), "width"));
-  const int h = static_cast<int>(probe::ToInt(size.substr(x + 1), "height"));
+  const int w = probe::ToInt<int>(size.substr(0, x), "width");
+  const int h = probe::ToInt<int>(size.substr(x + 1), "height");
   if (w <= 0 || h <= 0 || w > 8000 || h > 8000) throw probe::Error("size out of range: " + size);
   bool agg = false, menu = false, wysiwyg = false;
   std::u16string typed;
@@ -159,13 +135,14 @@ int RichEdit(const Args& args) {
     else if (a == "--menu") menu = true;
     else if (a == "--wysiwyg") wysiwyg = true;
     else if (a == "--type") typed = Utf8ToUtf16(next("--type"));
-    else if (a == "--scroll") scroll = static_cast<int>(probe::ToInt(next("--scroll"), "scroll"));
+    else if (a == "--scroll")
+      scroll = probe::ToInt<int>(next("--scroll"), "scroll");
     else if (a == "--select") {
       const std::string& r = next("--select");
       const size_t dash = r.find('-');
       if (dash == std::string::npos) throw probe::Error("--select needs A-B");
-      selA = static_cast<int>(probe::ToInt(r.substr(0, dash), "selection start"));
-      selB = static_cast<int>(probe::ToInt(r.substr(dash + 1), "selection end"));
+      selA = probe::ToInt<int>(r.substr(0, dash), "selection start");
+      selB = probe::ToInt<int>(r.substr(dash + 1), "selection end");
     } else if (a == "--keys") {
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) keys.push_back(args[++i]);
     } else {
@@ -174,9 +151,9 @@ int RichEdit(const Args& args) {
   }
   const std::u16string rtf = ReadRtfArgument(args[0]);
 
-  TRichProbeApp app;
+  probe::TProgram program;
   std::unique_ptr<probe::ScratchFolder> spelling;
-  auto edit = MakeEdit(w, h);
+  auto edit = MakeRichEdit(w, h);
   edit->SetRenderWithGDI(!agg);
   if (wysiwyg) {
     edit->TextFormatter().SetFormatMode(TaeFormatMode::fmWYSIWYG);
@@ -239,8 +216,8 @@ int File(const Args& args) {
   probe::NeedArgs(args, 2, usage);
   const std::string& mode = args[0];
   if (mode != "load" && mode != "save") throw probe::Error(std::string("usage: ") + usage);
-  TRichProbeApp app;
-  auto edit = MakeEdit(400, 300);
+  probe::TProgram program;
+  auto edit = MakeRichEdit(400, 300);
   const bool loaded = edit->LoadFromFile(args[1]);
   std::printf("loaded: %d\n", loaded ? 1 : 0);
   std::printf("mode: %s\n", edit->LastLoadMode().empty() ? "none" : edit->LastLoadMode().c_str());
@@ -269,14 +246,14 @@ int Import(const Args& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--hive" && i + 1 < args.size()) hive = args[++i];
     else if (args[i] == "--filter" && i + 1 < args.size())
-      filter = static_cast<int>(probe::ToInt(args[++i], "filter entry"));
+      filter = probe::ToInt<int>(args[++i], "filter entry");
     else
       throw probe::Error(std::string("usage: ") + usage);
   }
   if (hive.empty()) throw probe::Error(std::string("usage: ") + usage);
   setenv("ZV_COMMON_APPDATA", hive.c_str(), 1);
-  TRichProbeApp app;
-  auto edit = MakeEdit(400, 300);
+  probe::TProgram program;
+  auto edit = MakeRichEdit(400, 300);
   ThxRichEditConverters converters;
   const auto entries = SplitFileFilter(converters.OpenDialogFilter());
   std::printf("filters: %d\n", static_cast<int>(entries.size()));

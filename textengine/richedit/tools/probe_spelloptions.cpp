@@ -37,9 +37,11 @@
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.ListBox.VCL.h"
 #include "HXform.InputQuery.VCL.h"
+#include "HXctrl.RichEdit.VCL.h"
 #include "HXform.SpellCheckConfig.VCL.h"
-#include "richedit_support.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
+#include "zvprobe_x.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -66,7 +68,7 @@ int ShowOnScreen(const Args& args) {
   bool makeNew = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
+      timeout = probe::ToInt<int>(args[++i], "milliseconds");
     else if (args[i] == "--shot" && i + 1 < args.size())
       shot = args[++i];
     else if (args[i] == "--query-shot" && i + 1 < args.size())
@@ -77,7 +79,7 @@ int ShowOnScreen(const Args& args) {
       throw probe::Error("usage: spell-options --show [--new] [--timeout MS] [--shot OUT.png] [--query-shot Q.png]");
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
-  richtest::EnsureApp();
+  probe::TProgram program;
   probe::ScratchFolder scratch("zvprobe-spelloptions");
   const std::string user = scratch.Make("Spelling") + "/";
   std::ofstream(user + "Hymns.adu") << "hosanna\n";
@@ -132,8 +134,12 @@ int ShowOnScreen(const Args& args) {
   bool saved = false;
   QSize size;
   QWidget* sample = dialog.SpellingErrorsEdit().Widget();
+  std::string windowOnX, queryOnX;
   auto finish = [&] {
     if (!shot.empty()) saved = GrabWindow(window, shot, size);
+    // What the X server shows of the dialog (and of the name form) as it ends.
+    windowOnX = probe::XWindowState(window);
+    if (queryForm) queryOnX = probe::XWindowState(queryForm->Widget());
     if (queryForm) queryForm->Close();  // its modal loop ends first
     QCoreApplication::quit();
   };
@@ -173,6 +179,10 @@ int ShowOnScreen(const Args& args) {
   const QPoint s = sample->mapTo(window, QPoint(0, 0));
   std::printf("sample_rect: %d %d %d %d\n", s.x(), s.y(), sample->width(), sample->height());
   if (!shot.empty()) std::printf("shot: %d %dx%d\n", saved ? 1 : 0, size.width(), size.height());
+  if (probe::OnXServer()) {
+    std::printf("window_x: %s\n", windowOnX.c_str());
+    if (!queryOnX.empty()) std::printf("query_x: %s\n", queryOnX.c_str());
+  }
   return 0;
 }
 
@@ -192,7 +202,7 @@ int SpellOptions(const Args& args) {
       throw probe::Error("usage: spell-options [--empty] [--lang L] [--custom NAME] [--ok]");
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  richtest::EnsureApp();
+  probe::TProgram program;
   probe::ScratchFolder scratch("zvprobe-spelloptions");
   const std::string user = scratch.Make("Spelling") + "/";
   IaeSpellerPtr speller = CreateSpeller("/usr/share/hunspell/", user, "/nonexistent/");

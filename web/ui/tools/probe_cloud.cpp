@@ -43,16 +43,16 @@ int Subst(const Args& args) {
 
 int PopupSize(const Args& args) {
   NeedArgs(args, 2, "popupsize W H --monitor WxH --ppi N");
-  const int w = static_cast<int>(ToInt(args[0], "width")), h = static_cast<int>(ToInt(args[1], "height"));
+  const int w = ToInt<int>(args[0], "width"), h = ToInt<int>(args[1], "height");
   int mw = 1920, mh = 1080, ppi = 96;
   for (size_t i = 2; i + 1 < args.size(); i += 2) {
     if (args[i] == "--monitor") {
       const size_t x = args[i + 1].find('x');
       if (x == std::string::npos) throw Error("expected WxH, got " + args[i + 1]);
-      mw = static_cast<int>(ToInt(args[i + 1].substr(0, x), "monitor width"));
-      mh = static_cast<int>(ToInt(args[i + 1].substr(x + 1), "monitor height"));
+      mw = ToInt<int>(args[i + 1].substr(0, x), "monitor width");
+      mh = ToInt<int>(args[i + 1].substr(x + 1), "monitor height");
     } else if (args[i] == "--ppi") {
-      ppi = static_cast<int>(ToInt(args[i + 1], "ppi"));
+      ppi = ToInt<int>(args[i + 1], "ppi");
     } else {
       throw Error("unknown argument: " + args[i]);
     }

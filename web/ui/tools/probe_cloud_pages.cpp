@@ -201,7 +201,7 @@ class TCloudRun {
         return popup && Top() != web && popup->Visible() && popup->Browser()->IsLoaded();
       };
     } else if (cmd == "key") {
-      uint16_t key = static_cast<uint16_t>(ToInt(rest, "key"));
+      uint16_t key = ToInt<uint16_t>(rest, "key");
       const bool taken = web->ProcessKeyDown(key, 0);
       std::cout << "taken: " << (taken ? "true" : "false") << "\n";
     } else if (cmd == "search") {
@@ -212,7 +212,7 @@ class TCloudRun {
       a >> type >> action;
       web->Import(U16(type), U16(action));
     } else if (cmd == "zoom") {
-      web->SetUserZoom(static_cast<int32_t>(ToInt(rest, "zoom")));
+      web->SetUserZoom(ToInt<int32_t>(rest, "zoom"));
       std::cout << "imagesize: " << web->ImageSize() << "\n";
     } else if (cmd == "wait") {
       const long long ms = ToInt(rest, "wait");

@@ -170,7 +170,8 @@ int Browse(const Args& args) {
       downloadFile = value("--download");
     } else if (a == "--cancel") cancel = true;
     else if (a == "--redirects") redirects = true;
-    else if (a == "--loads") loads = int(ToInt(value("--loads"), "loads"));
+    else if (a == "--loads")
+      loads = ToInt<int>(value("--loads"), "loads");
     else if (a == "--newwindow") newWindow = value("--newwindow");
     else if (a == "--newwindow-timer") timerWindow = value("--newwindow-timer");
     else throw Error("unknown option " + a);

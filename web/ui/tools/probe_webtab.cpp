@@ -22,9 +22,9 @@
 // the Getting Started window opened at start over HOME/web/welcome.html
 // and HOME/Onboarding.ini: shown, url, window and dont_show.
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
-#include <QDirIterator>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -33,6 +33,7 @@
 #include <set>
 #include <sstream>
 
+#include "../../render/tests/support/ZV.ShowStandIns.h"
 #include "HX.Files.h"
 #include "HX.InternetUtils.h"
 #include "HX.LogList.h"
@@ -50,8 +51,8 @@
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
-#include "ZV.ProfileDB.h"
 #include "ZV.Presentations.h"
+#include "ZV.ProfileDB.h"
 #include "ZV.SlideElementAudio.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementGradient.h"
@@ -64,10 +65,10 @@
 #include "ZVform.Onboarding.VCL.h"
 #include "ZVframe.WebBrowser.VCL.h"
 #include "mainIntf.h"
-#include "../../render/tests/support/ZV.ShowStandIns.h"
 #include "zv_loopback_server.h"
 #include "zvprobe.h"
 #include "zvprobe_web_ui.h"
+#include "zvprobe_x.h"
 
 namespace zv::probe {
 namespace {
@@ -316,7 +317,7 @@ class TWebTabRun {
       FDlg->Answer = rest;
     } else if (cmd == "wait") {
       // At most MS, less once no snapshot or lyrics download is pending.
-      const int ms = int(ToInt(rest, "wait"));
+      const int ms = ToInt<int>(rest, "wait");
       RunUntil([this] { return FFrame->SnapshotContext() == pcUndefined && FFrame->DownloadContext() == iaNone; },
                ms);
     } else {
@@ -415,15 +416,15 @@ int Onboarding(const Args& args) {
     };
     if (args[i] == "--message") message = value("--message");
     else if (args[i] == "--size") {
-      width = int(ToInt(value("--size"), "W"));
-      height = int(ToInt(value("--size"), "H"));
+      width = ToInt<int>(value("--size"), "W");
+      height = ToInt<int>(value("--size"), "H");
     } else if (args[i] == "--build") build = value("--build");
     else if (args[i] == "--monitor") {
       const std::string m = value("--monitor");
       const size_t x = m.find('x');
       if (x == std::string::npos) throw Error("--monitor WxH");
-      monitorW = int(ToInt(m.substr(0, x), "W"));
-      monitorH = int(ToInt(m.substr(x + 1), "H"));
+      monitorW = ToInt<int>(m.substr(0, x), "W");
+      monitorH = ToInt<int>(m.substr(x + 1), "H");
     } else throw Error("unknown option " + args[i]);
   }
   TWebProbeApp app;
@@ -453,6 +454,7 @@ int Onboarding(const Args& args) {
   Say("window: " + (shown ? std::to_string(open->Form()->ClientWidth()) + "x" +
                                 std::to_string(open->Form()->ClientHeight())
                           : std::string("none")));
+  if (probe::OnXServer()) Say("x_window: " + probe::XWindowState(open ? open->Form()->Widget() : nullptr));
   Say("key: " + U8(ThxOnboardingFormController::KeyName()));
   Say(std::string("dont_show: ") + (ThxOnboardingFormController::GetDontShowOnStartup() ? "1" : "0"));
   FinalizeOnboarding();

@@ -6,8 +6,7 @@
 // to refuse textures, and to report shared-handle support. Textures are
 // plain memory, so locks, updates and copies really move pixels.
 //
-// Used by the tests and by the probe's context-script; not part of the
-// product library.
+// Used by the tests; not part of the product library.
 #pragma once
 
 #include <cstdint>

@@ -44,10 +44,10 @@ class TGuiApplication {
 // AARRGGBB in hex (alpha colour).
 TAlphaColor ParseAlphaColor(const std::string& text) {
   if (text.size() != 8) throw probe::Error("colour must be AARRGGBB in hex: " + text);
-  return TAlphaColor(probe::ToInt("0x" + text, "colour"));
+  return probe::ToInt<TAlphaColor>("0x" + text, "colour");
 }
 
-int Int(const std::string& text) { return int(probe::ToInt(text, "number")); }
+int Int(const std::string& text) { return probe::ToInt<int>(text, "number"); }
 
 // Pictures named in a script are found beside it.
 std::filesystem::path GScriptFolder;
@@ -118,10 +118,10 @@ void RunLine(std::unique_ptr<TVCLBitmap>& bitmap, const std::vector<std::string>
   } else if (op == "rect" || op == "circle") {
     need(7);
     const ThxRect r{Int(w[1]), Int(w[2]), Int(w[3]), Int(w[4])};
-    const float width = w.size() > 7 ? float(probe::ToDouble(w[7], "line width")) : 1.0f;
+    const float width = w.size() > 7 ? probe::ToFloat(w[7], "line width") : 1.0f;
     if (op == "rect")
       bm.DrawRectangle(ParseAlphaColor(w[5]), ParseAlphaColor(w[6]), r, width,
-                       w.size() > 8 ? float(probe::ToDouble(w[8], "radius")) : 0.0f);
+                       w.size() > 8 ? probe::ToFloat(w[8], "radius") : 0.0f);
     else
       bm.DrawCircle(ParseAlphaColor(w[5]), ParseAlphaColor(w[6]), r, width);
   } else if (op == "polygon") {
