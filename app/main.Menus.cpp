@@ -18,6 +18,8 @@
 #include "HX.Bibles.h"
 #include "HX.Controls.Widget.h"
 #include "HX.FileDialogs.h"
+#include "HX.Files.h"
+#include "HX.HelperConnection.h"
 #include "HX.IniFiles.h"
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
@@ -32,6 +34,8 @@
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZVctrl.SongSelector.VCL.h"
 #include "ZV.ReportEngine.h"
 #include "ZV.ReportExport.h"
 #include "ZVctrl.ScheduleSelector.h"
@@ -39,6 +43,8 @@
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Options.VCL.h"
 #include "ZVform.ProfileMgr.VCL.h"
+#include "ZVform.RebuildSearchKeys.VCL.h"
+#include "ZVform.ScheduleCheck.VCL.h"
 #include "ZVframe.AlertsList2.VCL.h"
 #include "ZVframe.PopupMessageSelectorItem.VCL.h"
 #include "ZVframe.PopupMessageSelector.VCL.h"
@@ -158,12 +164,20 @@ QAction* CaptionedProxy(QAction* Action, std::u16string_view Caption, QObject* O
   return proxy;
 }
 
-void FillMenu(QMenu* Menu, const std::vector<TMenuEntry>& Items, ThxMainActions& Actions) {
+// Named: a submenu the window keeps (the recent schedules), by its caption;
+// null for one made here.
+using TNamedSubmenu = std::function<QMenu*(std::u16string_view Caption)>;
+
+void FillMenu(QMenu* Menu, const std::vector<TMenuEntry>& Items, ThxMainActions& Actions,
+              const TNamedSubmenu& Named) {
   for (const TMenuEntry& entry : Items) {
     if (entry.Action == u"-") {
       Menu->addSeparator();
     } else if (entry.Action.empty()) {
-      FillMenu(Menu->addMenu(Q(entry.Caption)), entry.Items, Actions);
+      if (QMenu* kept = Named(entry.Caption))
+        Menu->addMenu(kept);
+      else
+        FillMenu(Menu->addMenu(Q(entry.Caption)), entry.Items, Actions, Named);
     } else {
       QAction* action = Actions[entry.Action];
       Menu->addAction(entry.Caption.empty() ? action : CaptionedProxy(action, entry.Caption, Menu));
@@ -206,10 +220,14 @@ ThxBaseSelector* FocusedSelector() {
 
 void TFormZevarinthalMain::BuildMainMenu() {
   auto* bar = new QMenuBar();
+  CreateReopenMenus();
   FMenus.clear();
+  const TNamedSubmenu named = [this](std::u16string_view Caption) {
+    return Caption == u"&Reopen" ? MItem_Reopen : nullptr;
+  };
   for (const TMainMenu& menu : MainMenuLayout()) {
     QMenu* item = bar->addMenu(Q(menu.Title));
-    FillMenu(item, menu.Items, *FMainActions);
+    FillMenu(item, menu.Items, *FMainActions, named);
     FMenus.push_back({item, menu.Tag});
   }
   SetMainMenu(bar);
@@ -265,11 +283,29 @@ void TFormZevarinthalMain::CreateToolBar() {
     }
     FToolButtons[b.Name] = button;
   }
-  // The alerts button opens its popup from the drop-down only; the remote
-  // button waits until remote control is switched on.
-  FToolButtons[u"ToolButton_Alerts"]->OnDropDown = [this](ThxComponent*) {
-    ShowAlertsPopup(ThxAlertFocus::apfDontCare);
-  };
+  // Open's drop-down lists the recent schedules, New's the new items; a
+  // click on either runs its action.
+  ThxButton* open = FToolButtons[u"ToolButton_ScheduleOpen"];
+  open->SetStyle(bsDropDown);
+  open->SetDropdownMenu(PopupMenu_Reopen);
+  ThxButton* newButton = FToolButtons[u"Buton_New"];
+  newButton->SetStyle(bsDropDown);
+  PopupMenu_New = new QMenu(Widget());
+  PopupMenu_New->setObjectName(QStringLiteral("PopupMenu_New"));
+  for (const char16_t* name : {u"Action_ScheduleNew", u"Action_ResourceSongAdd", u"Action_ResourcePresentationNew",
+                               u"", u"Action_ResourceSongAddWeb"}) {
+    if (*name)
+      PopupMenu_New->addAction((*FMainActions)[name]);
+    else
+      PopupMenu_New->addSeparator();
+  }
+  newButton->SetDropdownMenu(PopupMenu_New);
+  // The alerts button opens its popup from its drop-down part only (a
+  // plain click does nothing); the remote button waits until remote
+  // control is switched on.
+  ThxButton* alerts = FToolButtons[u"ToolButton_Alerts"];
+  alerts->SetStyle(bsDropDown);
+  alerts->OnDropDown = [this](ThxComponent*) { ShowAlertsPopup(ThxAlertFocus::apfDontCare); };
   FToolButtons[u"ToolButton_Remote"]->OnDropDown = [this](ThxComponent*) { ToolButton_RemoteDropDown(); };
   FToolButtons[u"ToolButton_Remote"]->SetVisible(false);
 }
@@ -362,7 +398,9 @@ void TFormZevarinthalMain::BindMenuActions() {
     TForm_ProfileMgr manager(nullptr);
     manager.Execute();
     FillProfilesMenu(MItem_Profiles(), [this](QAction* Item) { ProfileMenuClick(Item); });
+    CheckOnboarding();
   });
+  BindUtilityActions();
   // The edit commands act on the control with the keyboard focus; their
   // enabled states are brought up to date as the Edit menu opens.
   a.Bind(u"Action_Undo", [] {
@@ -418,6 +456,74 @@ void TFormZevarinthalMain::SyncLiveActions() {
   a[u"Action_LogoOnLiveOutput"]->setEnabled(FLogoOffered);
   a[u"Action_RemoteControlEnabled"]->setChecked(FRemoteControlEnabled);
   SyncToolBar();
+}
+
+// ---- Help, utilities and the schedule's own commands ---------------------------------------
+
+void TFormZevarinthalMain::BindUtilityActions() {
+  ThxMainActions& a = *FMainActions;
+  a.Bind(u"Action_Contents", [this] { Action_ContentsExecute(); });
+  a.Bind(u"Action_ZevarinthalHelper", [] { GetHelperConnection().ShowHelper(); });
+  a.Bind(u"Action_RebuildSearchKeys", [this] { TForm_RebuildSearchKeys::RebuildSearchKeys(this); });
+  a.Bind(u"Action_ResetSongsTheme", [this] { Action_ResetSongsThemeExecute(); });
+  a.Bind(u"Action_CheckScheduleForChanges", [this] {
+    if (ScheduleSelector) TForm_ScheduleCheck::LoadIfNeeded(this, ScheduleSelector, FLiveGlobalTheme.get(), false);
+  });
+  // Checked from the user settings, as the schedule list's flag is.
+  QAction* expand = a[u"Action_AutoExpandScheduleItemsOnDrag"];
+  try {
+    const ThxPropertyValue* value =
+        GlobalOptions().UserSettings()->Field(u"User_Settings", u"ScheduleItemAutoExpandDrag");
+    expand->setChecked(value ? value->AsBoolean() : true);
+  } catch (const std::exception&) {
+    expand->setChecked(true);
+  }
+  a.Bind(u"Action_AutoExpandScheduleItemsOnDrag", [this] { Action_AutoExpandScheduleItemsOnDragExecute(); });
+  // The reset is offered while the song list has its database open.
+  for (const TMenuItem& item : FMenus)
+    if (item.Menu->title() == QStringLiteral("&Profiles"))
+      QObject::connect(item.Menu, &QMenu::aboutToShow, item.Menu, [this] { UpdateResetSongsThemeAction(); });
+}
+
+void TFormZevarinthalMain::Action_ContentsExecute() {
+  const std::string help = ApplicationHelpFile();
+  const int result = help.empty() ? 2 : OpenDocument(help, ExtractFilePath(help));
+  if (result > 32) return;
+  const std::u16string name = help.empty() ? u"The help file" : u"The help file " + Utf8ToUtf16(help);
+  ThxMessageDlg::hxMessageDlg(result == 31 ? name + u" cannot be opened: no program to show it is installed."
+                                           : name + u" is not available; it is downloaded while the program "
+                                                    u"is online.",
+                              mtWarning, {mbOK}, 0, mrOk);
+}
+
+bool TFormZevarinthalMain::ResetSongsThemeEnabled() const {
+  const ThxDataSourceSong* songs = SongSelector ? SongSelector->DataSourceSong() : nullptr;
+  return songs && songs->DB();
+}
+
+void TFormZevarinthalMain::UpdateResetSongsThemeAction() {
+  (*FMainActions)[u"Action_ResetSongsTheme"]->setEnabled(ResetSongsThemeEnabled());
+}
+
+void TFormZevarinthalMain::Action_ResetSongsThemeExecute() {
+  if (!ResetSongsThemeEnabled()) return;
+  if (ThxMessageDlg::hxMessageDlg(u"Are you sure you want to reset all of the songs in the active profile to use "
+                                  u"the default song theme?",
+                                  mtWarning, {mbYes, mbNo}, 0, mrNo) != mrYes)
+    return;
+  ThxPresentationsLoader::ResetAllSongThemes(*SongSelector->DataSourceSong()->DB());
+}
+
+void TFormZevarinthalMain::Action_AutoExpandScheduleItemsOnDragExecute() {
+  // The action's check changed with the click.
+  const bool expand = (*FMainActions)[u"Action_AutoExpandScheduleItemsOnDrag"]->isChecked();
+  if (FLiveGlobalTheme) {
+    FLiveGlobalTheme->SetGlobalStylePropertyValue(u"U", u"User_Settings", u"ScheduleItemAutoExpandDrag", dtBoolean,
+                                                  ThxVariant::Bool(expand));
+    if (ThxPropertySet* globals = FLiveGlobalTheme->Globals())
+      GlobalOptions().WriteUserSettings(*globals, u"User_Settings");
+  }
+  if (ScheduleSelector) ScheduleSelector->SetAutoExpandOnDragOver(expand);
 }
 
 // ---- The Live button ----------------------------------------------------------------------

@@ -273,7 +273,8 @@ class ThxMainActions {
   // Null for an unknown name; operator[] throws std::logic_error instead.
   QAction* Find(std::u16string_view Name) const;
   QAction* operator[](std::u16string_view Name) const;
-  // The row's handler (null takes it back); an unknown name throws.
+  // The row's handler (null takes it back); an unknown name throws. A row
+  // without a handler is held disabled; enabling it waits for its handler.
   void Bind(std::u16string_view Name, std::function<void()> Handler);
   bool HasHandler(std::u16string_view Name) const;
   bool HasHandler(const QAction* Action) const;
@@ -285,7 +286,10 @@ class ThxMainActions {
   struct TEntry {
     QAction* Action;
     std::function<void()> Handler;
+    // Enabled once a handler is bound.
+    bool WantEnabled = false;
   };
+  void HoldWithoutHandler(TEntry& Entry);
   std::map<std::u16string, TEntry> FActions;
 };
 
@@ -1022,6 +1026,12 @@ class TFormZevarinthalMain : public TzvMain,
   QMenu* PrepareItemPopup(ThxBaseSelector* List);
   QMenu* PrepareCollectionPopup(ThxLibrarySelector* List);
   QMenu* ItemMenu(ThxResourceContext Kind) const;
+  // The video, image and feed menus' "Copy to Theme" submenus, and the
+  // item menu PrepareItemPopup prepared last.
+  std::map<QMenu*, QMenu*> FCopyToThemeMenus;
+  QMenu* FPreparedItemMenu = nullptr;
+  // File > Reopen and the Open button's drop-down (made with the main menu).
+  void CreateReopenMenus();
   void AddRecentSchedule(const std::u16string& FileName);
   // The recent schedules' files, newest first.
   std::vector<std::u16string> RecentSchedules() const;
@@ -1049,6 +1059,9 @@ class TFormZevarinthalMain : public TzvMain,
   // Tree drags and drops: the tree, its tab's item list and the drop.
   bool LibraryDragOver(ThxLibrarySelector* Tree, ThxComponent* Source, int Index);
   void LibraryDragDrop(ThxLibrarySelector* Tree, ThxComponent* Source, int Index, bool On);
+  // The rules editor of the tree's selected smart collection; the tree
+  // reloads after OK.
+  void EditCollection(ThxLibrarySelector& Tree);
   // The editors the library actions open (registered by the editor and
   // media subsystems; absent ones are skipped and logged once).
   int LibraryEditorRuns() const { return FLibraryEditorRuns; }
@@ -1766,10 +1779,19 @@ class TFormZevarinthalMain : public TzvMain,
 
   // ---- Options, alerts, reports
   void BindMenuActions();
+  // Help, the helper program, the profile's utilities and the schedule's
+  // check and auto-expand switch.
+  void BindUtilityActions();
+  void Action_ContentsExecute();
+  bool ResetSongsThemeEnabled() const;
+  void UpdateResetSongsThemeAction();
+  void Action_ResetSongsThemeExecute();
+  void Action_AutoExpandScheduleItemsOnDragExecute();
   void CreateToolBar();
   // The buttons show the switches' states and the Live caption.
   void SyncToolBar();
   std::map<std::u16string, ThxButton*> FToolButtons;
+  QMenu* PopupMenu_New = nullptr;
   bool InitOptionsWindow(TForm_Options& Options);
   // Exports lose their page numbers or footers and size their labels.
   std::unique_ptr<ThxReport> MakeReport(ThxReportKind Kind, bool ForExport);
