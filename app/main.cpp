@@ -159,6 +159,7 @@ void TFormZevarinthalMain::FormCreate() {
   SetMainWindowRemoteIntf(this);
   RegisterFontSettingsHost(this);
   ThxForm::SetTopWindow(this);
+  ThxForm::SetMainForm(this);
   SetApplicationMainForm(this);
   WatchCaptureDevices();
   // Where the web resources live now, then the offline help file: both on
@@ -250,6 +251,7 @@ void TFormZevarinthalMain::FormDestroy() {
   }
   if (FMsgHandle) ThxMsgHandler::RemoveHandle(FMsgHandle);
   if (ThxForm::TopWindow() == this) ThxForm::SetTopWindow(nullptr);
+  if (ThxForm::MainForm() == this) ThxForm::SetMainForm(nullptr);
   if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
   // Last: the outputs' and the defaults' copies refer to these themes.
   FreeOutputs();
