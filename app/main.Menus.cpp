@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.Spacer.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
@@ -80,6 +82,8 @@ struct TMenuEntry {
 };
 
 const TMenuEntry kSeparator{u"-", u"", {}};
+
+constexpr int kToolBarSpacerWidth = 9;
 
 // The alerts popup's size in the window settings.
 constexpr const char16_t* kAlertPopupWindow = u"AlertPopup_Window";
@@ -245,7 +249,9 @@ void TFormZevarinthalMain::CreateToolBar() {
   ToolBar_Main->SetParent(Panel_Form);
   ToolBar_Main->SetAlign(alTop);
   ToolBar_Main->SetHeight(36);
-  // Left to right; a button shows its own caption and runs its action.
+  // Left to right; a button shows its own caption and runs its action. The
+  // spacers part the groups: Go Live with the alerts, the screen switches
+  // with Live, the remote button.
   static const struct {
     const char16_t* Name;
     const char16_t* Caption;
@@ -254,17 +260,32 @@ void TFormZevarinthalMain::CreateToolBar() {
       {u"Buton_New", u"New", u"Action_ScheduleNew"},
       {u"ToolButton_ScheduleOpen", u"Open  ", u"Action_ScheduleOpen"},
       {u"ToolButton_Web", u"Web", u"Action_Web"},
+      {u"ToolButton_GoLive", u"Go Live", u"Action_GoLive"},
+      {u"hxSpacer_GoLive", nullptr, nullptr},
       {u"ToolButton_Alerts", u"Alerts ", nullptr},
+      {u"hxSpacer_AlertsLogo", nullptr, nullptr},
+      {u"ToolButton_Logo", u"Logo", u"Action_LogoOnLiveOutput"},
       {u"ToolButton_BlackScreen", u"Black", u"Action_BackoutLiveOutput"},
       {u"ToolButton_ClearText", u"Clear", u"Action_ClearTextOnLiveOutput"},
-      {u"ToolButton_Logo", u"Logo", u"Action_LogoOnLiveOutput"},
-      {u"ToolButton_GoLive", u"Go Live", u"Action_GoLive"},
+      {u"hxSpacer_ClearLive", nullptr, nullptr},
       {u"ToolButton_Live", u"Live", u"Action_ShowLiveOutput"},
       {u"ToolButton_Store", u"Store", u"Action_Store"},
+      {u"Spacer_Remote", nullptr, nullptr},
       {u"ToolButton_Remote", u"Remote", nullptr},
   };
   int left = 0;
   for (const auto& b : kButtons) {
+    if (!b.Caption) {
+      auto* spacer = new ThxSpacer(this);
+      spacer->SetName(b.Name);
+      spacer->SetParent(ToolBar_Main);
+      spacer->SetStyle(ssDivider);
+      spacer->SetBounds(left, 0, kToolBarSpacerWidth, 36);
+      left += kToolBarSpacerWidth;
+      spacer->SetAlign(alLeft);
+      FToolSpacers[b.Name] = spacer;
+      continue;
+    }
     auto* button = new ThxButton(this);
     button->SetName(b.Name);
     button->SetParent(ToolBar_Main);
@@ -308,6 +329,31 @@ void TFormZevarinthalMain::CreateToolBar() {
   alerts->OnDropDown = [this](ThxComponent*) { ShowAlertsPopup(ThxAlertFocus::apfDontCare); };
   FToolButtons[u"ToolButton_Remote"]->OnDropDown = [this](ThxComponent*) { ToolButton_RemoteDropDown(); };
   FToolButtons[u"ToolButton_Remote"]->SetVisible(false);
+  FToolSpacers[u"Spacer_Remote"]->SetVisible(false);
+}
+
+void TFormZevarinthalMain::UpdateAlertTools() {
+  ThxMainActions& a = *FMainActions;
+  const bool nursery = NurseryEnabled() || AltNurseryEnabled();
+  const bool message = MessageAlertEnabled() || AltMessageAlertEnabled();
+  const bool foldBack = FoldBackMessageAlertEnabled();
+  a[u"Action_NurseryAlert"]->setEnabled(nursery);
+  a[u"Action_MessageAlert"]->setEnabled(message);
+  a[u"Action_FoldBackAlert"]->setEnabled(foldBack);
+  if (!ToolBar_Main) return;
+  // One alignment for the whole change; the button and its spacer come and
+  // go together, Go Live with its spacer directly left of them.
+  ToolBar_Main->DisableAlign();
+  ThxButton* alerts = FToolButtons[u"ToolButton_Alerts"];
+  ThxSpacer* spacer = FToolSpacers[u"hxSpacer_AlertsLogo"];
+  alerts->SetVisible(nursery || message || foldBack);
+  spacer->SetVisible(alerts->Visible());
+  ThxSpacer* goLiveSpacer = FToolSpacers[u"hxSpacer_GoLive"];
+  ThxButton* goLive = FToolButtons[u"ToolButton_GoLive"];
+  goLiveSpacer->SetLeft(alerts->Left() - goLiveSpacer->Width());
+  goLive->SetLeft(goLiveSpacer->Left() - goLive->Width());
+  ToolBar_Main->EnableAlign();
+  ToolBar_Main->Repaint();
 }
 
 void TFormZevarinthalMain::SyncToolBar() {
@@ -319,8 +365,16 @@ void TFormZevarinthalMain::SyncToolBar() {
   FToolButtons[u"ToolButton_Logo"]->SelectedNoChange(FIsLogoScreen);
   FToolButtons[u"ToolButton_ClearText"]->SelectedNoChange(FClearTextChecked);
   FToolButtons[u"ToolButton_ClearText"]->SetEnabled(FClearTextEnabled);
-  FToolButtons[u"ToolButton_Logo"]->SetVisible(FLogoOffered);
+  ThxButton* logo = FToolButtons[u"ToolButton_Logo"];
+  if (logo->Visible() != FLogoOffered) {
+    // Shown again directly left of Black.
+    ToolBar_Main->DisableAlign();
+    logo->SetVisible(FLogoOffered);
+    logo->SetLeft(FToolButtons[u"ToolButton_BlackScreen"]->Left() - 1);
+    ToolBar_Main->EnableAlign();
+  }
   FToolButtons[u"ToolButton_Remote"]->SetVisible(FRemoteButtonVisible);
+  FToolSpacers[u"Spacer_Remote"]->SetVisible(FRemoteButtonVisible);
 }
 
 std::string TFormZevarinthalMain::ActionsText() const {
@@ -618,6 +672,15 @@ std::string ScreenCentre(ThxControl* Control) {
   return std::to_string(at.X + Control->ClientWidth() / 2) + "," + std::to_string(at.Y + Control->ClientHeight() / 2);
 }
 
+// The centre of a drop-down button's arrow part, which opens its drop-down.
+std::string DropDownCentre(ThxButton* Button) {
+  if (!Button || !Button->Showing()) return {};
+  const TPoint at = Button->ClientOrigin();
+  const int arrow = Button->GetDropDownArrowWidth();
+  return std::to_string(at.X + Button->ClientWidth() - std::max(arrow, 2) / 2) + "," +
+         std::to_string(at.Y + Button->ClientHeight() / 2);
+}
+
 template <class TRows, class TButton>
 std::string RowCentres(const TRows& Rows, TButton Button) {
   std::string centres;
@@ -632,6 +695,7 @@ std::string TFormZevarinthalMain::AlertsStatusLines() const {
   // Where a user finds the alert controls (centres, screen pixels), for
   // scripts that click them, and what the live lists hold.
   out << "alerts_button: " << ScreenCentre(ToolButton(u"ToolButton_Alerts")) << "\n";
+  out << "alerts_dropdown: " << DropDownCentre(ToolButton(u"ToolButton_Alerts")) << "\n";
   TFrame_AlertsList2* popup = Frame_AlertsList;
   out << "alerts_popup: " << (popup ? "open " + std::to_string(popup->LastAlertTab()) : std::string("closed")) << "\n";
   TFrame_Messages* messages = popup ? (popup->LastAlertTab() == 1 ? popup->Frame_MessagesFoldBack : popup->Frame_MessagesLive)

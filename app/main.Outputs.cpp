@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "HX.ContextBase.h"
 #include "HX.SysUtils.h"
 #include "ZV.MainServices.h"
 #include "ZV.MessageAlerts.h"
@@ -18,7 +19,13 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVctrl.PresentationWinShared.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.AlphaOutput.VCL.h"
@@ -219,9 +226,9 @@ void TFormZevarinthalMain::CreateOutputs() {
   FollowLiveOutput(FFormFoldBackOutput, FFormLiveOutput);
   if (ThxPaintedShowController* alt = AltController()) alt->SetMute(true);
   FollowLiveOutput(FFormAltOutput, FFormLiveOutput);
-  LogOnce("main-outputs-absent",
-          "Main window: the shrink-filter switch, the slide lists, the resource preview and the shared remote "
-          "picture are not part of this build; their output steps are skipped");
+  SetShrinkFilterEnabled(
+      !FLiveGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Disable_Shrink_Filter").ToBoolean());
+  if (SlideSelector_Prev) SlideSelector_Prev->SetEditorMode(emPartial);
   if (ThxPaintedShowController* live = LiveController()) {
     live->OnSlideChange = [this](ThxShowController&) { LiveSlideChanged(); };
     live->OnPrepareFailed = [this](const std::u16string& Title, const std::string& Message) {
@@ -300,11 +307,17 @@ void TFormZevarinthalMain::OutputSizeChanged() {
     FPresWinLiveShared->SetTargetSize(size);
   }
   if (ScheduleSelector) ScheduleSelector->SetOutputSize(size);
+  for (ThxSlideSelector* list : {SlideSelector_Prev, SlideSelector_Live})
+    if (list) list->SetOutputSize(size);
+  if (Frame_ResourcePreview) Frame_ResourcePreview->SetOutputSize(size);
+  if (MediaSelector) MediaSelector->SetOutputSize(size);
+  for (ThxPresentationSelector* list : {PresentationSelector, ThemeSelector})
+    if (list) list->SetOutputSize(size);
+  for (TFrame_OutlineView* ledger : {Frame_PrevOutlineView, Frame_LiveOutlineView})
+    if (ledger && ledger->OutlineEdit) ledger->OutlineEdit->SetOutputSize(size);
   for (TForm_LiveOutput* output : {FFormFoldBackOutput, FFormAltOutput})
     if (TFrame_PreviewOuput* preview = output ? output->Frame_LiveOutput->Frame_PreviewOuput : nullptr)
       preview->SetOutputSize(size);
-  LogOnce("main-output-size-absent", "Main window: the slide lists, the resource preview, the library lists and "
-                                     "the ledger views are not part of this build; they get no output size");
   UpdateLiveFoldBackOutputButton();
 }
 

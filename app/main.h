@@ -95,6 +95,7 @@ class TFrame_AlertsList2;
 class TFrame_ContiguousSelector;
 class ThxOutlineEdit;
 class ThxButton;
+class ThxSpacer;
 class ThxToolBar;
 class ThxReport;
 enum class ThxAlertFocus : uint8_t;
@@ -650,6 +651,9 @@ class TFormZevarinthalMain : public TzvMain,
   // Sends the black and logo states the switches ask for to the live and
   // the switched-on alternate output.
   void ApplyBlackAndLogo();
+  // The remote clients' status of black and logo (without a delegate
+  // nothing).
+  void ReportBlackAndLogo();
   // The alternate output just switched on takes black, logo and clear text.
   void ApplyLiveSwitchesToAlt();
 
@@ -805,6 +809,11 @@ class TFormZevarinthalMain : public TzvMain,
   // The list's view size kept in the settings store: loaded when the
   // working area is first shown, saved when the window goes.
   void LoadScheduleSelectorSettings();
+  // The active profile's user: its login recorded, the id generator set.
+  void RecordProfileUser();
+  // The helper program hears of the active profile (not while switched off).
+  void TellHelperOfProfile();
+  int64_t FUserID = 0;
   void SaveScheduleSelectorSettings();
 
   // ---- Profiles menu (main.Profiles.cpp): one radio entry per profile,
@@ -1791,6 +1800,10 @@ class TFormZevarinthalMain : public TzvMain,
   // The buttons show the switches' states and the Live caption.
   void SyncToolBar();
   std::map<std::u16string, ThxButton*> FToolButtons;
+  std::map<std::u16string, ThxSpacer*> FToolSpacers;
+  // The alert actions and the Alerts button (with its spacer) follow which
+  // alerts the global themes switch on.
+  void UpdateAlertTools();
   QMenu* PopupMenu_New = nullptr;
   bool InitOptionsWindow(TForm_Options& Options);
   // Exports lose their page numbers or footers and size their labels.

@@ -18,6 +18,7 @@
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.PipeTransport.h"
 #include "ZV.ConvertSettingsBase.h"
+#include "ZV.EditorStartup.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
 #include "ZV.Options.h"
@@ -280,6 +281,9 @@ TEST(ThemeFits, ByKindAndMediaFitEveryThemedKind) {
 
 class MainSchedule : public ::testing::Test {
  protected:
+  // The ledger views' editors take the output size with the editor's
+  // services, as in the program.
+  ThxEditorStartup FEditor;
   void SetUp() override {
     test::EnsureAppTestQt();
     test::EnsureShowStartup();
