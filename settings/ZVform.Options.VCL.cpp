@@ -364,6 +364,7 @@ void TForm_Options::BuildWindow() {
   BuildAltOutPages();
   BuildFoldBackPages();
   BuildOtherPages();
+  CaptionControls();
 }
 
 void TForm_Options::BuildLivePages() {
