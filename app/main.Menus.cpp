@@ -290,6 +290,11 @@ void TFormZevarinthalMain::CreateToolBar() {
     button->SetName(b.Name);
     button->SetParent(ToolBar_Main);
     button->SetCaption(b.Caption);
+    // The caption in the interface colour's text colour (dark on light,
+    // light on dark), resolved as it paints.
+    TFont font = button->Font();
+    font.Color = SystemColor(COLOR_WINDOWTEXT);
+    button->SetFont(font);
     // Placed first, so that the left alignment keeps this order.
     button->SetBounds(left, 0, 76, 36);
     left += 76;

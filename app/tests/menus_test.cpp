@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "HX.Colors.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "ZV.FileMgr.h"
@@ -210,6 +211,24 @@ TEST_F(MainMenus, TheToolBarsDropDownsAreTheirMenus) {
     entries.push_back(entry->isSeparator() ? "-" : entry->objectName().toStdString());
   EXPECT_EQ(entries, (std::vector<std::string>{"Action_ScheduleNew", "Action_ResourceSongAdd",
                                                "Action_ResourcePresentationNew", "-", "Action_ResourceSongAddWeb"}));
+}
+
+// The tool bar's captions are drawn in the interface colour's text colour:
+// dark on the light bar, light on the dark one (they stayed dark).
+TEST_F(MainMenus, TheToolBarsCaptionsReadOnTheDarkInterfaceColour) {
+  ThxButton* live = FForm->ToolButton(u"ToolButton_Live");
+  ASSERT_NE(live, nullptr);
+  auto luma = [&] {
+    const TColor c = ColorToRGB(live->Font().Color);
+    return (299 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * ((c >> 16) & 0xFF)) / 1000;
+  };
+  FForm->Actions().Execute(u"Action_InterfaceColorLight");
+  const int light = luma();
+  FForm->Actions().Execute(u"Action_InterfaceColorDark");
+  const int dark = luma();
+  FForm->Actions().Execute(u"Action_InterfaceColorLight");
+  EXPECT_LT(light, 100);
+  EXPECT_GT(dark, 150);
 }
 
 }  // namespace
