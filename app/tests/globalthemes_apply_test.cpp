@@ -16,6 +16,7 @@
 #include "app_env.h"
 #include "main.h"
 #include "main_doubles.h"
+#include "main_form_start.h"
 #include "main_remote_double.h"
 #include "zv_test_support.h"
 
@@ -31,10 +32,7 @@ class MainApplyGlobalThemes : public ::testing::Test {
     FProfiles = std::make_unique<test::TProfileServices>();
     FRemote = std::make_shared<test::TMainRemoteDouble>();
     RegisterRemoteDelegate(FRemote);
-    test::BeginTestProfiles(FData.path(), {"Test"});
-    SetParamStrings({u"ProfileName=Test"});
-    FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
-    FForm->Perform(kMsgMainDeferredStart);
+    FForm = test::StartMainOnTestProfile(FData.path());
     ASSERT_TRUE(FForm->DataLoaded());
   }
   void TearDown() override {

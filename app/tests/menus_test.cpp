@@ -26,6 +26,7 @@
 #include "app_env.h"
 #include "main.h"
 #include "main_doubles.h"
+#include "main_form_start.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -44,11 +45,7 @@ class MainMenus : public ::testing::Test {
     test::EnsureShowStartup();
     FDoubles = std::make_unique<test::TMainWindowDoubles>();
     FProfiles = std::make_unique<test::TProfileServices>();
-    if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName("Test"))
-      ASSERT_TRUE(TzvProfilesMgr(&FileMgr()).CreateNewProfile("Test", FData.path() + "/Test/", "Main", "en_US", true));
-    SetParamStrings({u"ProfileName=Test"});
-    FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
-    FForm->Perform(kMsgMainDeferredStart);
+    FForm = test::StartMainOnTestProfile(FData.path());
     ASSERT_TRUE(FForm->DataLoaded());
   }
   void TearDown() override {

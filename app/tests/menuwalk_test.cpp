@@ -35,6 +35,7 @@
 #include "app_env.h"
 #include "main.h"
 #include "main_doubles.h"
+#include "main_form_start.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -140,10 +141,7 @@ class MainMenuWalk : public ::testing::TestWithParam<TWalkCase> {
     RegisterLiveOutputStartup();
     FProfiles = std::make_unique<test::TProfileServices>();
     FBoxes = test::RecordingMessageDlg::Register();
-    test::BeginTestProfiles(FData.path(), {"Test"});
-    SetParamStrings({u"ProfileName=Test"});
-    FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
-    FForm->Perform(kMsgMainDeferredStart);
+    FForm = test::StartMainOnTestProfile(FData.path());
     ASSERT_TRUE(FForm->DataLoaded());
     FForm->Show();
     DrainEvents();
