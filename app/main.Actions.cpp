@@ -2,8 +2,9 @@
 // here (name, menu category, caption, hint, shortcut, exclusive group, tag,
 // start state), made once into a QAction the menus, tool buttons and key
 // routing share. A row's handler is bound by the part of the window that
-// implements it; a row without one stays in the table and counts as having
-// no handler (the item menus disable the entries that need one).
+// implements it; a row without one stays in the table, counts as having no
+// handler and is held disabled whatever enables it (so no menu entry or
+// button offers a command that does nothing), until a handler is bound.
 #include "main.h"
 
 #include <QAction>
@@ -199,8 +200,17 @@ ThxMainActions::ThxMainActions(QObject* Owner) {
       group->addAction(action);
     }
     QObject::connect(action, &QAction::triggered, action, [this, name = std::u16string(row.Name)] { Execute(name); });
-    FActions.emplace(std::u16string(row.Name), TEntry{action, {}});
+    TEntry& entry = FActions.emplace(std::u16string(row.Name), TEntry{action, {}}).first->second;
+    HoldWithoutHandler(entry);
+    QObject::connect(action, &QAction::changed, action, [this, &entry] { HoldWithoutHandler(entry); });
   }
+}
+
+void ThxMainActions::HoldWithoutHandler(TEntry& Entry) {
+  if (Entry.Handler || !Entry.Action->isEnabled()) return;
+  // Enabled when its handler comes.
+  Entry.WantEnabled = true;
+  Entry.Action->setEnabled(false);
 }
 
 QAction* ThxMainActions::Find(std::u16string_view Name) const {
@@ -217,7 +227,14 @@ QAction* ThxMainActions::operator[](std::u16string_view Name) const {
 void ThxMainActions::Bind(std::u16string_view Name, std::function<void()> Handler) {
   auto it = FActions.find(std::u16string(Name));
   if (it == FActions.end()) throw std::logic_error("main window: no action " + Utf16ToUtf8(std::u16string(Name)));
-  it->second.Handler = std::move(Handler);
+  TEntry& entry = it->second;
+  entry.Handler = std::move(Handler);
+  if (!entry.Handler) {
+    HoldWithoutHandler(entry);
+  } else if (entry.WantEnabled) {
+    entry.WantEnabled = false;
+    entry.Action->setEnabled(true);
+  }
 }
 
 bool ThxMainActions::HasHandler(std::u16string_view Name) const {

@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include "ZVctrl.PresentationSelector.VCL.h"
+
 #include "ZV.SlideThumbnailBuilder.h"
 
 #include "HX.SQLiteDB.h"
@@ -158,12 +160,13 @@ void TFormZevarinthalMain::UpdateSelectorGlobals() {
   // Thumbnails cached under an older global theme are made again.
   if (FSlideThumbnailBuilder && FSlideThumbnailBuilder->Active() && LiveGlobalTheme())
     FSlideThumbnailBuilder->SetGlobalRevUID(LiveGlobalTheme()->RevUID());
-  LogOnce("main-thumbnail-globals",
-          "Main window: no presentation or theme list in this build; only the schedule list takes the global theme "
-          "and default themes");
   if (ThxScheduleSelector* schedule = GetScheduleSelectorCtrl())
     schedule->SetGlobals(LiveGlobalTheme(), GetDefaultTheme(ptPresentation), GetDefaultTheme(ptSong),
                          GetDefaultTheme(ptScripture));
+  // The presentation list draws with the default presentation theme, the
+  // theme list with none.
+  if (PresentationSelector) PresentationSelector->SetGlobals(LiveGlobalTheme(), GetDefaultTheme(ptPresentation));
+  if (ThemeSelector) ThemeSelector->SetGlobals(LiveGlobalTheme(), nullptr);
 }
 
 void TFormZevarinthalMain::RefreshOutputDefaults(bool Force) {

@@ -311,10 +311,15 @@ bool TFormZevarinthalMain::ReResolveSlot(bool Alt, ThxDefaultThemeSlot& Slot, Th
 }
 
 void TFormZevarinthalMain::UpdateKindPreview(ThxPresentation* Kind) {
-  // The song, scripture and presentation previews are not part of this
-  // build: they count as not visible. The next resource preview rebuilds.
-  if (Kind) FLastPrevHash.clear();
-  LogOnce("main-kind-preview", "Main window: no resource preview in this build; a default theme change is not previewed");
+  // The preview of the kind's list shows its items with the new default.
+  if (!Kind) return;
+  FLastPrevHash.clear();
+  if (Kind == BuiltInSongTheme())
+    SongPreviewChanged();
+  else if (Kind == BuiltInScriptureTheme())
+    ScripturePreviewChanged();
+  else if (Kind == BuiltInPresentationTheme())
+    PresentationPreviewChanged();
 }
 
 // ---- Logo background ------------------------------------------------------------

@@ -335,11 +335,11 @@ void TFormZevarinthalMain::ApplyGlobalThemeSettings(ThxGlobalThemeChanges Change
   SetMainCanLogoScreen(!ThemeFlag(FLiveGlobalTheme.get(), u"P", u"Default_Logo_BK", u"Disabled"));
   SetAltCanLogoScreen(!ThemeFlag(FAltGlobalTheme.get(), u"P", u"Default_Logo_BK", u"Disabled"));
   SetPreventDVDSpinDown(ThemeFlag(FLiveGlobalTheme.get(), u"C", u"Computer_Settings", u"Prevent_DVD_Spindown"));
-  // Remote control, the main tool bar with its alert actions and the
-  // Scriptures tab are not part of this build: their steps count as not
-  // visible.
-  LogOnce("global-themes-apply-absent", "Global themes: remote control, tool bar and the "
-                                        "Scriptures tab are not part of this build; their settings are not applied");
+  SetRemoteControlDisplayName(
+      FLiveGlobalTheme->GetGlobalStylePropertyValue(u"RC", u"Settings", u"Display_Name").ToString());
+  SetRemoteControlEnabled(FLiveGlobalTheme->GetGlobalStylePropertyValue(u"RC", u"Settings", u"Enabled").ToBoolean());
+  UpdateAlertTools();
+  SyncLiveActions();
   RefreshOverlay(Changed, gtbLiveNursery, FFormLiveOutput, 1, FLiveNurseryGlobalTheme.get());
   RefreshOverlay(Changed, gtbAltOutNursery, FFormAltOutput, 1, FAltOutNurseryGlobalTheme.get());
   RebindNurseryAlerts(Changed);
@@ -349,6 +349,7 @@ void TFormZevarinthalMain::ApplyGlobalThemeSettings(ThxGlobalThemeChanges Change
   RefreshOutputDefaults(true);
   ApplyAltEnabled(FAltEnabled);
   ApplyFoldBackEnabled(FFoldBackEnabled);
+  UpdateScripturesTab();
   if (MainCanLogoScreen() || AltCanLogoScreen()) ApplyBlackAndLogo();
 }
 

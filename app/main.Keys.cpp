@@ -564,6 +564,17 @@ void TFormZevarinthalMain::StartHelperProgram() {
   }
 }
 
+void TFormZevarinthalMain::TellHelperOfProfile() {
+  // The helper program prepares the new profile's data and answers here.
+  if (HelperSwitchedOff()) return;
+  try {
+    GetHelperConnection().SetTargetHandle(FMsgHandle);
+    GetHelperConnection().DataChanged(ActiveProfileName(), ptNone, 0);
+  } catch (const std::exception& e) {
+    LogOnce("main-helper-data", std::string("Main window: the helper program was not told of the profile: ") + e.what());
+  }
+}
+
 void TFormZevarinthalMain::ConnectHelperMessages(bool Connect) {
   // The helper program's messages (its update download among them) reach
   // this window's message handle. With the helper switched off (test runs

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -18,12 +19,15 @@
 #include "HX.Bibles.h"
 #include "HX.Controls.Widget.h"
 #include "HX.FileDialogs.h"
+#include "HX.Files.h"
+#include "HX.HelperConnection.h"
 #include "HX.IniFiles.h"
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.Spacer.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
@@ -32,6 +36,8 @@
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZVctrl.SongSelector.VCL.h"
 #include "ZV.ReportEngine.h"
 #include "ZV.ReportExport.h"
 #include "ZVctrl.ScheduleSelector.h"
@@ -39,6 +45,8 @@
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Options.VCL.h"
 #include "ZVform.ProfileMgr.VCL.h"
+#include "ZVform.RebuildSearchKeys.VCL.h"
+#include "ZVform.ScheduleCheck.VCL.h"
 #include "ZVframe.AlertsList2.VCL.h"
 #include "ZVframe.PopupMessageSelectorItem.VCL.h"
 #include "ZVframe.PopupMessageSelector.VCL.h"
@@ -74,6 +82,8 @@ struct TMenuEntry {
 };
 
 const TMenuEntry kSeparator{u"-", u"", {}};
+
+constexpr int kToolBarSpacerWidth = 9;
 
 // The alerts popup's size in the window settings.
 constexpr const char16_t* kAlertPopupWindow = u"AlertPopup_Window";
@@ -158,12 +168,20 @@ QAction* CaptionedProxy(QAction* Action, std::u16string_view Caption, QObject* O
   return proxy;
 }
 
-void FillMenu(QMenu* Menu, const std::vector<TMenuEntry>& Items, ThxMainActions& Actions) {
+// Named: a submenu the window keeps (the recent schedules), by its caption;
+// null for one made here.
+using TNamedSubmenu = std::function<QMenu*(std::u16string_view Caption)>;
+
+void FillMenu(QMenu* Menu, const std::vector<TMenuEntry>& Items, ThxMainActions& Actions,
+              const TNamedSubmenu& Named) {
   for (const TMenuEntry& entry : Items) {
     if (entry.Action == u"-") {
       Menu->addSeparator();
     } else if (entry.Action.empty()) {
-      FillMenu(Menu->addMenu(Q(entry.Caption)), entry.Items, Actions);
+      if (QMenu* kept = Named(entry.Caption))
+        Menu->addMenu(kept);
+      else
+        FillMenu(Menu->addMenu(Q(entry.Caption)), entry.Items, Actions, Named);
     } else {
       QAction* action = Actions[entry.Action];
       Menu->addAction(entry.Caption.empty() ? action : CaptionedProxy(action, entry.Caption, Menu));
@@ -206,10 +224,14 @@ ThxBaseSelector* FocusedSelector() {
 
 void TFormZevarinthalMain::BuildMainMenu() {
   auto* bar = new QMenuBar();
+  CreateReopenMenus();
   FMenus.clear();
+  const TNamedSubmenu named = [this](std::u16string_view Caption) {
+    return Caption == u"&Reopen" ? MItem_Reopen : nullptr;
+  };
   for (const TMainMenu& menu : MainMenuLayout()) {
     QMenu* item = bar->addMenu(Q(menu.Title));
-    FillMenu(item, menu.Items, *FMainActions);
+    FillMenu(item, menu.Items, *FMainActions, named);
     FMenus.push_back({item, menu.Tag});
   }
   SetMainMenu(bar);
@@ -227,7 +249,9 @@ void TFormZevarinthalMain::CreateToolBar() {
   ToolBar_Main->SetParent(Panel_Form);
   ToolBar_Main->SetAlign(alTop);
   ToolBar_Main->SetHeight(36);
-  // Left to right; a button shows its own caption and runs its action.
+  // Left to right; a button shows its own caption and runs its action. The
+  // spacers part the groups: Go Live with the alerts, the screen switches
+  // with Live, the remote button.
   static const struct {
     const char16_t* Name;
     const char16_t* Caption;
@@ -236,21 +260,41 @@ void TFormZevarinthalMain::CreateToolBar() {
       {u"Buton_New", u"New", u"Action_ScheduleNew"},
       {u"ToolButton_ScheduleOpen", u"Open  ", u"Action_ScheduleOpen"},
       {u"ToolButton_Web", u"Web", u"Action_Web"},
+      {u"ToolButton_GoLive", u"Go Live", u"Action_GoLive"},
+      {u"hxSpacer_GoLive", nullptr, nullptr},
       {u"ToolButton_Alerts", u"Alerts ", nullptr},
+      {u"hxSpacer_AlertsLogo", nullptr, nullptr},
+      {u"ToolButton_Logo", u"Logo", u"Action_LogoOnLiveOutput"},
       {u"ToolButton_BlackScreen", u"Black", u"Action_BackoutLiveOutput"},
       {u"ToolButton_ClearText", u"Clear", u"Action_ClearTextOnLiveOutput"},
-      {u"ToolButton_Logo", u"Logo", u"Action_LogoOnLiveOutput"},
-      {u"ToolButton_GoLive", u"Go Live", u"Action_GoLive"},
+      {u"hxSpacer_ClearLive", nullptr, nullptr},
       {u"ToolButton_Live", u"Live", u"Action_ShowLiveOutput"},
       {u"ToolButton_Store", u"Store", u"Action_Store"},
+      {u"Spacer_Remote", nullptr, nullptr},
       {u"ToolButton_Remote", u"Remote", nullptr},
   };
   int left = 0;
   for (const auto& b : kButtons) {
+    if (!b.Caption) {
+      auto* spacer = new ThxSpacer(this);
+      spacer->SetName(b.Name);
+      spacer->SetParent(ToolBar_Main);
+      spacer->SetStyle(ssDivider);
+      spacer->SetBounds(left, 0, kToolBarSpacerWidth, 36);
+      left += kToolBarSpacerWidth;
+      spacer->SetAlign(alLeft);
+      FToolSpacers[b.Name] = spacer;
+      continue;
+    }
     auto* button = new ThxButton(this);
     button->SetName(b.Name);
     button->SetParent(ToolBar_Main);
     button->SetCaption(b.Caption);
+    // The caption in the interface colour's text colour (dark on light,
+    // light on dark), resolved as it paints.
+    TFont font = button->Font();
+    font.Color = SystemColor(COLOR_WINDOWTEXT);
+    button->SetFont(font);
     // Placed first, so that the left alignment keeps this order.
     button->SetBounds(left, 0, 76, 36);
     left += 76;
@@ -265,13 +309,56 @@ void TFormZevarinthalMain::CreateToolBar() {
     }
     FToolButtons[b.Name] = button;
   }
-  // The alerts button opens its popup from the drop-down only; the remote
-  // button waits until remote control is switched on.
-  FToolButtons[u"ToolButton_Alerts"]->OnDropDown = [this](ThxComponent*) {
-    ShowAlertsPopup(ThxAlertFocus::apfDontCare);
-  };
+  // Open's drop-down lists the recent schedules, New's the new items; a
+  // click on either runs its action.
+  ThxButton* open = FToolButtons[u"ToolButton_ScheduleOpen"];
+  open->SetStyle(bsDropDown);
+  open->SetDropdownMenu(PopupMenu_Reopen);
+  ThxButton* newButton = FToolButtons[u"Buton_New"];
+  newButton->SetStyle(bsDropDown);
+  PopupMenu_New = new QMenu(Widget());
+  PopupMenu_New->setObjectName(QStringLiteral("PopupMenu_New"));
+  for (const char16_t* name : {u"Action_ScheduleNew", u"Action_ResourceSongAdd", u"Action_ResourcePresentationNew",
+                               u"", u"Action_ResourceSongAddWeb"}) {
+    if (*name)
+      PopupMenu_New->addAction((*FMainActions)[name]);
+    else
+      PopupMenu_New->addSeparator();
+  }
+  newButton->SetDropdownMenu(PopupMenu_New);
+  // The alerts button opens its popup from its drop-down part only (a
+  // plain click does nothing); the remote button waits until remote
+  // control is switched on.
+  ThxButton* alerts = FToolButtons[u"ToolButton_Alerts"];
+  alerts->SetStyle(bsDropDown);
+  alerts->OnDropDown = [this](ThxComponent*) { ShowAlertsPopup(ThxAlertFocus::apfDontCare); };
   FToolButtons[u"ToolButton_Remote"]->OnDropDown = [this](ThxComponent*) { ToolButton_RemoteDropDown(); };
   FToolButtons[u"ToolButton_Remote"]->SetVisible(false);
+  FToolSpacers[u"Spacer_Remote"]->SetVisible(false);
+}
+
+void TFormZevarinthalMain::UpdateAlertTools() {
+  ThxMainActions& a = *FMainActions;
+  const bool nursery = NurseryEnabled() || AltNurseryEnabled();
+  const bool message = MessageAlertEnabled() || AltMessageAlertEnabled();
+  const bool foldBack = FoldBackMessageAlertEnabled();
+  a[u"Action_NurseryAlert"]->setEnabled(nursery);
+  a[u"Action_MessageAlert"]->setEnabled(message);
+  a[u"Action_FoldBackAlert"]->setEnabled(foldBack);
+  if (!ToolBar_Main) return;
+  // One alignment for the whole change; the button and its spacer come and
+  // go together, Go Live with its spacer directly left of them.
+  ToolBar_Main->DisableAlign();
+  ThxButton* alerts = FToolButtons[u"ToolButton_Alerts"];
+  ThxSpacer* spacer = FToolSpacers[u"hxSpacer_AlertsLogo"];
+  alerts->SetVisible(nursery || message || foldBack);
+  spacer->SetVisible(alerts->Visible());
+  ThxSpacer* goLiveSpacer = FToolSpacers[u"hxSpacer_GoLive"];
+  ThxButton* goLive = FToolButtons[u"ToolButton_GoLive"];
+  goLiveSpacer->SetLeft(alerts->Left() - goLiveSpacer->Width());
+  goLive->SetLeft(goLiveSpacer->Left() - goLive->Width());
+  ToolBar_Main->EnableAlign();
+  ToolBar_Main->Repaint();
 }
 
 void TFormZevarinthalMain::SyncToolBar() {
@@ -283,8 +370,16 @@ void TFormZevarinthalMain::SyncToolBar() {
   FToolButtons[u"ToolButton_Logo"]->SelectedNoChange(FIsLogoScreen);
   FToolButtons[u"ToolButton_ClearText"]->SelectedNoChange(FClearTextChecked);
   FToolButtons[u"ToolButton_ClearText"]->SetEnabled(FClearTextEnabled);
-  FToolButtons[u"ToolButton_Logo"]->SetVisible(FLogoOffered);
+  ThxButton* logo = FToolButtons[u"ToolButton_Logo"];
+  if (logo->Visible() != FLogoOffered) {
+    // Shown again directly left of Black.
+    ToolBar_Main->DisableAlign();
+    logo->SetVisible(FLogoOffered);
+    logo->SetLeft(FToolButtons[u"ToolButton_BlackScreen"]->Left() - 1);
+    ToolBar_Main->EnableAlign();
+  }
   FToolButtons[u"ToolButton_Remote"]->SetVisible(FRemoteButtonVisible);
+  FToolSpacers[u"Spacer_Remote"]->SetVisible(FRemoteButtonVisible);
 }
 
 std::string TFormZevarinthalMain::ActionsText() const {
@@ -362,7 +457,9 @@ void TFormZevarinthalMain::BindMenuActions() {
     TForm_ProfileMgr manager(nullptr);
     manager.Execute();
     FillProfilesMenu(MItem_Profiles(), [this](QAction* Item) { ProfileMenuClick(Item); });
+    CheckOnboarding();
   });
+  BindUtilityActions();
   // The edit commands act on the control with the keyboard focus; their
   // enabled states are brought up to date as the Edit menu opens.
   a.Bind(u"Action_Undo", [] {
@@ -418,6 +515,74 @@ void TFormZevarinthalMain::SyncLiveActions() {
   a[u"Action_LogoOnLiveOutput"]->setEnabled(FLogoOffered);
   a[u"Action_RemoteControlEnabled"]->setChecked(FRemoteControlEnabled);
   SyncToolBar();
+}
+
+// ---- Help, utilities and the schedule's own commands ---------------------------------------
+
+void TFormZevarinthalMain::BindUtilityActions() {
+  ThxMainActions& a = *FMainActions;
+  a.Bind(u"Action_Contents", [this] { Action_ContentsExecute(); });
+  a.Bind(u"Action_ZevarinthalHelper", [] { GetHelperConnection().ShowHelper(); });
+  a.Bind(u"Action_RebuildSearchKeys", [this] { TForm_RebuildSearchKeys::RebuildSearchKeys(this); });
+  a.Bind(u"Action_ResetSongsTheme", [this] { Action_ResetSongsThemeExecute(); });
+  a.Bind(u"Action_CheckScheduleForChanges", [this] {
+    if (ScheduleSelector) TForm_ScheduleCheck::LoadIfNeeded(this, ScheduleSelector, FLiveGlobalTheme.get(), false);
+  });
+  // Checked from the user settings, as the schedule list's flag is.
+  QAction* expand = a[u"Action_AutoExpandScheduleItemsOnDrag"];
+  try {
+    const ThxPropertyValue* value =
+        GlobalOptions().UserSettings()->Field(u"User_Settings", u"ScheduleItemAutoExpandDrag");
+    expand->setChecked(value ? value->AsBoolean() : true);
+  } catch (const std::exception&) {
+    expand->setChecked(true);
+  }
+  a.Bind(u"Action_AutoExpandScheduleItemsOnDrag", [this] { Action_AutoExpandScheduleItemsOnDragExecute(); });
+  // The reset is offered while the song list has its database open.
+  for (const TMenuItem& item : FMenus)
+    if (item.Menu->title() == QStringLiteral("&Profiles"))
+      QObject::connect(item.Menu, &QMenu::aboutToShow, item.Menu, [this] { UpdateResetSongsThemeAction(); });
+}
+
+void TFormZevarinthalMain::Action_ContentsExecute() {
+  const std::string help = ApplicationHelpFile();
+  const int result = help.empty() ? 2 : OpenDocument(help, ExtractFilePath(help));
+  if (result > 32) return;
+  const std::u16string name = help.empty() ? u"The help file" : u"The help file " + Utf8ToUtf16(help);
+  ThxMessageDlg::hxMessageDlg(result == 31 ? name + u" cannot be opened: no program to show it is installed."
+                                           : name + u" is not available; it is downloaded while the program "
+                                                    u"is online.",
+                              mtWarning, {mbOK}, 0, mrOk);
+}
+
+bool TFormZevarinthalMain::ResetSongsThemeEnabled() const {
+  const ThxDataSourceSong* songs = SongSelector ? SongSelector->DataSourceSong() : nullptr;
+  return songs && songs->DB();
+}
+
+void TFormZevarinthalMain::UpdateResetSongsThemeAction() {
+  (*FMainActions)[u"Action_ResetSongsTheme"]->setEnabled(ResetSongsThemeEnabled());
+}
+
+void TFormZevarinthalMain::Action_ResetSongsThemeExecute() {
+  if (!ResetSongsThemeEnabled()) return;
+  if (ThxMessageDlg::hxMessageDlg(u"Are you sure you want to reset all of the songs in the active profile to use "
+                                  u"the default song theme?",
+                                  mtWarning, {mbYes, mbNo}, 0, mrNo) != mrYes)
+    return;
+  ThxPresentationsLoader::ResetAllSongThemes(*SongSelector->DataSourceSong()->DB());
+}
+
+void TFormZevarinthalMain::Action_AutoExpandScheduleItemsOnDragExecute() {
+  // The action's check changed with the click.
+  const bool expand = (*FMainActions)[u"Action_AutoExpandScheduleItemsOnDrag"]->isChecked();
+  if (FLiveGlobalTheme) {
+    FLiveGlobalTheme->SetGlobalStylePropertyValue(u"U", u"User_Settings", u"ScheduleItemAutoExpandDrag", dtBoolean,
+                                                  ThxVariant::Bool(expand));
+    if (ThxPropertySet* globals = FLiveGlobalTheme->Globals())
+      GlobalOptions().WriteUserSettings(*globals, u"User_Settings");
+  }
+  if (ScheduleSelector) ScheduleSelector->SetAutoExpandOnDragOver(expand);
 }
 
 // ---- The Live button ----------------------------------------------------------------------
@@ -512,6 +677,15 @@ std::string ScreenCentre(ThxControl* Control) {
   return std::to_string(at.X + Control->ClientWidth() / 2) + "," + std::to_string(at.Y + Control->ClientHeight() / 2);
 }
 
+// The centre of a drop-down button's arrow part, which opens its drop-down.
+std::string DropDownCentre(ThxButton* Button) {
+  if (!Button || !Button->Showing()) return {};
+  const TPoint at = Button->ClientOrigin();
+  const int arrow = Button->GetDropDownArrowWidth();
+  return std::to_string(at.X + Button->ClientWidth() - std::max(arrow, 2) / 2) + "," +
+         std::to_string(at.Y + Button->ClientHeight() / 2);
+}
+
 template <class TRows, class TButton>
 std::string RowCentres(const TRows& Rows, TButton Button) {
   std::string centres;
@@ -526,6 +700,7 @@ std::string TFormZevarinthalMain::AlertsStatusLines() const {
   // Where a user finds the alert controls (centres, screen pixels), for
   // scripts that click them, and what the live lists hold.
   out << "alerts_button: " << ScreenCentre(ToolButton(u"ToolButton_Alerts")) << "\n";
+  out << "alerts_dropdown: " << DropDownCentre(ToolButton(u"ToolButton_Alerts")) << "\n";
   TFrame_AlertsList2* popup = Frame_AlertsList;
   out << "alerts_popup: " << (popup ? "open " + std::to_string(popup->LastAlertTab()) : std::string("closed")) << "\n";
   TFrame_Messages* messages = popup ? (popup->LastAlertTab() == 1 ? popup->Frame_MessagesFoldBack : popup->Frame_MessagesLive)

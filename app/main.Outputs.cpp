@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "HX.ContextBase.h"
 #include "HX.SysUtils.h"
 #include "ZV.MainServices.h"
 #include "ZV.MessageAlerts.h"
@@ -18,7 +19,13 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVctrl.PresentationWinShared.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.AlphaOutput.VCL.h"
@@ -232,6 +239,7 @@ void TFormZevarinthalMain::CreateOutputs() {
   // settings of the live output switch it off.
   SetShrinkFilterEnabled(
       !FLiveGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Disable_Shrink_Filter").ToBoolean());
+  if (SlideSelector_Prev) SlideSelector_Prev->SetEditorMode(emPartial);
   if (ThxPaintedShowController* live = LiveController()) {
     live->OnSlideChange = [this](ThxShowController&) { LiveSlideChanged(); };
     live->OnPrepareFailed = [this](const std::u16string& Title, const std::string& Message) {
@@ -338,13 +346,11 @@ void TFormZevarinthalMain::OutputSizeChanged() {
   if (MediaSelector) MediaSelector->SetOutputSize(size);
   for (ThxPresentationSelector* list : {PresentationSelector, ThemeSelector})
     if (list) list->SetOutputSize(size);
-  for (TFrame_OutlineView* view : {Frame_PrevOutlineView, Frame_LiveOutlineView})
-    if (view) view->OutlineEdit->SetOutputSize(size);
+  for (TFrame_OutlineView* ledger : {Frame_PrevOutlineView, Frame_LiveOutlineView})
+    if (ledger && ledger->OutlineEdit) ledger->OutlineEdit->SetOutputSize(size);
   for (TForm_LiveOutput* output : {FFormFoldBackOutput, FFormAltOutput})
     if (TFrame_PreviewOuput* preview = output ? output->Frame_LiveOutput->Frame_PreviewOuput : nullptr)
       preview->SetOutputSize(size);
-  LogOnce("main-output-size-online", "Main window: the online song and media pages draw no slides in this build; "
-                                     "they get no output size");
   UpdateLiveFoldBackOutputButton();
 }
 

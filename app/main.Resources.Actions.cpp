@@ -29,6 +29,7 @@
 #include "ZVctrl.ScriptureLibrary.VCL.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "ZVform.BaseCollections.VCL.h"
 #include "ZVform.DVDEditor.VCL.h"
 #include "ZVform.FeedEditor.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
@@ -492,12 +493,36 @@ void TFormZevarinthalMain::BindResourceActions() {
   a.Bind(u"Action_CollectionRename", onContext([](ThxLibrarySelector& T) { T.EditSelectedItem(); }));
   a.Bind(u"Action_CollectionDuplicate", onContext([](ThxLibrarySelector& T) { T.DuplicateSelectedItem(); }));
   a.Bind(u"Action_CollectionDelete", onContext([](ThxLibrarySelector& T) { T.DeleteSelected(); }));
+  a.Bind(u"Action_CollectionEdit", onContext([this](ThxLibrarySelector& T) { EditCollection(T); }));
   a.Bind(u"Action_AddBibles", [this] { ScriptureLibrary->SetLibrarySelection(kMoreAvailableTag); });
+  a.Bind(u"Action_HideBible", [this] {
+    if (ScriptureLibrary) Action_HideBibleExecute(ScriptureLibrary->LibrarySelection());
+  });
   a.Bind(u"Action_ResourceSongAddWeb", [this] {
     Actions()[u"Action_Web"]->setChecked(true);
     Actions()[u"Action_Store"]->setChecked(false);
     ShowWebPanel();
   });
+}
+
+// ---- The collection editor --------------------------------------------------------
+
+void TFormZevarinthalMain::EditCollection(ThxLibrarySelector& Tree) {
+  if (Tree.SelectedType() != ltCollection) return;
+  const int64_t collection = Tree.SelectedCollection();
+  const std::string data = FileMgr().DataPath();
+  const ThxLibraryResourceType kind = Tree.ResourceType();
+  std::unique_ptr<TForm_BaseCollections> editor;
+  switch (kind) {
+    case lrtSongs: editor = std::make_unique<TForm_SongCollection>(this, kind, collection, data); break;
+    case lrtScriptures: editor = std::make_unique<TForm_ScriptureCollection>(this, kind, collection, data); break;
+    case lrtMedia: editor = std::make_unique<TForm_MediaCollection>(this, kind, collection, data); break;
+    // Presentations and themes share one editor.
+    case lrtPresentations:
+    case lrtThemes: editor = std::make_unique<TForm_PresentationCollection>(this, kind, collection, data); break;
+    default: return;
+  }
+  if (editor->ShowModal() == mrOk) Tree.RefreshData();
 }
 
 // ---- Drops on the trees -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "main.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 
 #include <algorithm>
@@ -143,6 +144,7 @@ void TFormZevarinthalMain::CreateResourceMenus() {
     sub->setObjectName(QStringLiteral("MItem_CopyToTheme"));
     AddActions(sub, a, {u"Action_ResourceMediaSetAsSongBK", u"Action_ResourceMediaSetAsScriptureBK",
                         u"Action_ResourceMediaSetAsPresentationBK"});
+    FCopyToThemeMenus[Menu] = sub;
     return sub;
   };
   item("PopupMenu_SongItemAction", {u"Action_ResourceSongAdd", u"Action_ResourceSongEdit", u"",
@@ -161,9 +163,23 @@ void TFormZevarinthalMain::CreateResourceMenus() {
                                           u"Action_ResourceMediaDelete", u"Action_ResourceMediaUpdateSchedule"});
   item("PopupMenu_DVDMediaItemAction", {u"Action_ResourceDVDAdd", u"Action_ResourceDVDEdit",
                                         u"Action_ResourceMediaDelete", u"Action_ResourceMediaUpdateSchedule"});
+  // "Copy to Theme" of the video, image and feed menus is the submenu of
+  // Action_CopyToTheme: it follows the action's enabled state, and the
+  // action opens the submenu of the menu last prepared.
+  QAction* copy = a[u"Action_CopyToTheme"];
+  QObject::connect(copy, &QAction::changed, copy, [this, copy] {
+    for (const auto& [menu, sub] : FCopyToThemeMenus) sub->menuAction()->setEnabled(copy->isEnabled());
+  });
+  a.Bind(u"Action_CopyToTheme", [this] {
+    if (const auto it = FCopyToThemeMenus.find(FPreparedItemMenu); it != FCopyToThemeMenus.end())
+      it->second->popup(QCursor::pos());
+  });
   QMenu* generic = item("PopupMenu_GenericMediaItemAction", {u"Action_ResourceMediaAdd"});
   NewCarrierEntry(generic, QStringLiteral("MenuItem_EditResourceItem"), a);
-  copyToTheme(generic)->menuAction()->setObjectName(QStringLiteral("MItem_GenericMediaSetAs"));
+  // The generic menu's submenu has its own rule (one themable item).
+  QMenu* genericCopy = copyToTheme(generic);
+  FCopyToThemeMenus.erase(generic);
+  genericCopy->menuAction()->setObjectName(QStringLiteral("MItem_GenericMediaSetAs"));
   AddActions(generic, a, {u"Action_ResourceMediaSetAsLogoBK", u"Action_ResourceMediaDelete",
                           u"Action_ResourceMediaUpdateSchedule"});
   item("PopupMenu_PresentationItemAction",
@@ -201,15 +217,6 @@ void TFormZevarinthalMain::CreateResourceMenus() {
               u"Action_ScheduleDuplicate", u"Action_ScheduleExpandAllItems", u"Action_ScheduleCollapseAllItems",
               u"Action_CheckScheduleForChanges", u"Action_AutoExpandScheduleItemsOnDrag",
               u"Action_ScheduleRefreshThumbnails"});
-
-  MItem_Reopen = NewMenu(owner, QStringLiteral("MItem_Reopen"));
-  MItem_Reopen->setTitle(QStringLiteral("&Reopen"));
-  MItem_Reopen->menuAction()->setVisible(false);
-  PopupMenu_Reopen = NewMenu(owner, QStringLiteral("PopupMenu_Reopen"));
-  QAction* browse = PopupMenu_Reopen->addAction(QStringLiteral("Browse..."));
-  QObject::connect(browse, &QAction::triggered, PopupMenu_Reopen, [this] { Actions().Execute(u"Action_ScheduleOpen"); });
-  PopupMenu_Reopen->addSeparator();
-  ShowRecentScheduleMenus();
 
   // The view-size menus of the lists.
   for (int tab = 1; tab < kResourceTabs; ++tab) {
@@ -320,6 +327,7 @@ QMenu* TFormZevarinthalMain::PrepareItemPopup(ThxBaseSelector* List) {
     default: break;
   }
   const int count = List ? List->SelectedCount() : 0;
+  FPreparedItemMenu = menu;
   if (deleteName) {
     QAction* del = a[deleteName];
     del->setVisible(true);
@@ -365,7 +373,7 @@ QMenu* TFormZevarinthalMain::PrepareItemPopup(ThxBaseSelector* List) {
       edit->setEnabled(false);
     } else {
       Carry(edit, a[editName]);
-      edit->setEnabled(true);
+      edit->setEnabled(a.HasHandler(editName));
     }
   } else if (menu && (kind == rVideo || kind == rImage || kind == rFeed)) {
     a[u"Action_CopyToTheme"]->setEnabled(count > 0);
@@ -435,7 +443,8 @@ void TFormZevarinthalMain::UpdateThemeItemMenu() {
     Carry(setAsAlt, nullptr, QStringLiteral("Set As Alt Theme"));
     setAsAlt->setVisible(false);
   }
-  edit->setEnabled(editable);
+  // Never offered for an entry whose action has no handler.
+  edit->setEnabled(editable && edit->isEnabled());
   // The new-theme action for the library's kind.
   const ThxPresentationType libraryKind = ThemeLibrary ? ThemeLibraryCtrl()->SelectedThemeType() : ptNone;
   const char16_t* newName = u"Action_ResourceThemeNew";
@@ -484,23 +493,15 @@ void TFormZevarinthalMain::UpdateCollectionActions() {
 
 // ---- Recent schedules -------------------------------------------------------------
 
-void TFormZevarinthalMain::ShowRecentScheduleMenus() {
-  // File -> Reopen is the recent list itself, in the place the menu bar
-  // keeps for it (an empty stand-in was shown there, and the list nowhere).
-  QMenu* file = FMenus.empty() ? nullptr : FMenus.front().Menu;
-  for (QAction* entry : file ? file->actions() : QList<QAction*>()) {
-    if (!entry->menu() || entry->menu() == MItem_Reopen || entry->text() != MItem_Reopen->title()) continue;
-    QMenu* standIn = entry->menu();
-    file->insertAction(entry, MItem_Reopen->menuAction());
-    file->removeAction(entry);
-    delete standIn;
-    break;
-  }
-  // The Open button's drop-down.
-  if (ThxButton* open = ToolButton(u"ToolButton_ScheduleOpen")) {
-    open->SetStyle(bsDropDown);
-    open->SetDropdownMenu(PopupMenu_Reopen);
-  }
+void TFormZevarinthalMain::CreateReopenMenus() {
+  // File > Reopen and the Open button's drop-down: one list shown in both.
+  MItem_Reopen = NewMenu(Widget(), QStringLiteral("MItem_Reopen"));
+  MItem_Reopen->setTitle(QStringLiteral("&Reopen"));
+  MItem_Reopen->menuAction()->setVisible(false);
+  PopupMenu_Reopen = NewMenu(Widget(), QStringLiteral("PopupMenu_Reopen"));
+  QAction* browse = PopupMenu_Reopen->addAction(QStringLiteral("Browse..."));
+  QObject::connect(browse, &QAction::triggered, PopupMenu_Reopen, [this] { Actions().Execute(u"Action_ScheduleOpen"); });
+  PopupMenu_Reopen->addSeparator();
 }
 
 void TFormZevarinthalMain::AddRecentSchedule(const std::u16string& FileName) {

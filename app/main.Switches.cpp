@@ -1,6 +1,8 @@
 #include "main.h"
 
 #include "ZV.MainServices.h"
+#include "ZV.RemoteServerTypes.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
@@ -47,13 +49,24 @@ void TFormZevarinthalMain::ApplyBlackAndLogo() {
   const ThxGoLiveState altState =
       FAltEnabled ? BlackLogoState(alt, FIsBlackScreen, FIsLogoScreen && AltCanLogoScreen()) : lsNone;
   if (liveState != lsNone || altState != lsNone) GoLiveSlide(liveState, altState, nullptr, nullptr, nullptr, lsNone);
-  // The remote delegate's status follows the switches once the remote
-  // subsystem registers its delegate.
-  LogOnce("main-switches-remote",
-          "Main window: no remote delegate in this build; black, logo and clear text are not reported to clients");
+  ReportBlackAndLogo();
   if (ThxPresentationWin* display = FormLiveOutput()->Frame_LiveOutput->PresentationWin())
     if (ThxPresentationsRenderer* renderer = display->Renderer())
       renderer->SetEnableRemoteStream(RemoteStreamWanted());
+}
+
+void TFormZevarinthalMain::ReportBlackAndLogo() {
+  // The clients' status: black clears the logo and the logo black.
+  const std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate();
+  if (!delegate) return;
+  if (FIsBlackScreen)
+    delegate->SetBlackScreen(true);
+  else if (FIsLogoScreen && (FMainCanLogoScreen || AltCanLogoScreen()))
+    delegate->SetLogoScreen(true);
+  else if (delegate->BlackScreen())
+    delegate->SetBlackScreen(false);
+  else if (delegate->LogoScreen())
+    delegate->SetLogoScreen(false);
 }
 
 void TFormZevarinthalMain::ApplyLiveSwitchesToAlt() {
@@ -69,6 +82,7 @@ void TFormZevarinthalMain::ApplyLiveSwitchesToAlt() {
 
 void TFormZevarinthalMain::Action_ClearTextOnLiveOutputExecute() {
   FClearTextChecked = !FClearTextChecked;
+  if (const std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate()) delegate->SetClearScreen(FClearTextChecked);
   if (ThxPaintedShowController* live = FormLiveOutput() ? LiveController() : nullptr)
     live->SetClearScreen(FClearTextChecked);
   if (FAltEnabled)
@@ -112,10 +126,15 @@ void TFormZevarinthalMain::SetAltCanLogoScreen(bool Value) {
 }
 
 void TFormZevarinthalMain::UpdateLogoAvailability() {
-  // The logo tool button and the two set-as-logo actions follow this; the
-  // main tool bar is not part of this build.
+  // The logo tool button (beside Black) and the two set-as-logo actions
+  // are shown exactly while a logo screen is offered.
   FLogoOffered = FMainCanLogoScreen || AltCanLogoScreen();
   if (!FLogoOffered) SetIsLogoScreen(false);
+  if (FMainActions) {
+    FMainActions->Find(u"Action_ResourceMediaSetAsLogoBK")->setVisible(FLogoOffered);
+    FMainActions->Find(u"Action_ResourcePresentationSetAsLogoBK")->setVisible(FLogoOffered);
+    SyncLiveActions();
+  }
 }
 
 }  // namespace zv

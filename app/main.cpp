@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 
 #include "HX.AdvEditFontFallback.h"
 #include "HX.AutoPlayInhibitor.h"
+#include "HX.DateTime.h"
+#include "HX.GUID.h"
 #include "HX.Controls.Widget.h"
 #include "HX.FeedListBase.h"
 #include "HX.Files.h"
@@ -48,6 +51,7 @@
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.Options.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVform.DemoData.VCL.h"
 #include "ZVform.Splash7.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
@@ -159,6 +163,7 @@ void TFormZevarinthalMain::FormCreate() {
   SetMainWindowRemoteIntf(this);
   RegisterFontSettingsHost(this);
   ThxForm::SetTopWindow(this);
+  ThxForm::SetMainForm(this);
   SetApplicationMainForm(this);
   WatchCaptureDevices();
   // Where the web resources live now, then the offline help file: both on
@@ -250,6 +255,7 @@ void TFormZevarinthalMain::FormDestroy() {
   }
   if (FMsgHandle) ThxMsgHandler::RemoveHandle(FMsgHandle);
   if (ThxForm::TopWindow() == this) ThxForm::SetTopWindow(nullptr);
+  if (ThxForm::MainForm() == this) ThxForm::SetMainForm(nullptr);
   if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
   // Last: the outputs' and the defaults' copies refer to these themes.
   FreeOutputs();
@@ -412,9 +418,8 @@ void TFormZevarinthalMain::ProfileChanged() {
     ProfileSetup();
   } else {
     ShowMenuItemsByTag(2);
-    // The profiles manager (message 37067) belongs to the settings
-    // subsystem, not in this build.
-    LogOnce("main-profiles-manager", "Main window: no profile is active and no profiles manager exists in this build");
+    // Without a profile the operator chooses or makes one.
+    PostMessage(Handle(), kMsgMainProfileManager, 0, 0);
   }
 }
 
@@ -434,8 +439,25 @@ void TFormZevarinthalMain::ProfileSetup() {
     LogOnce("main-global-themes", std::string("Main window: output global themes not loaded: ") + e.what());
   }
   CopyCopyrightStyleToAlt();
-  LogOnce("main-profile-setup", "Main window: user records and the helper's data notice are not part of this build");
   ShowMenuItemsByTag(255);
+  RecordProfileUser();
+  TellHelperOfProfile();
+}
+
+void TFormZevarinthalMain::RecordProfileUser() {
+  // The login is kept in the profile's users database; the id generator
+  // makes this user's ids from the row's sequence id and run count.
+  const passwd* account = getpwuid(getuid());
+  const std::u16string user = Utf8ToUtf16(account && account->pw_name ? account->pw_name : "");
+  int32_t sequence = 0;
+  int64_t runs = 0;
+  try {
+    FileMgr().GetUserInfo(user, NowSafe(), FUserID, sequence, runs);
+  } catch (const std::exception& e) {
+    LogOnce("main-user-info", std::string("Main window: the profile's user was not recorded: ") + e.what());
+  }
+  GetGlobalGUID().SetUserID(sequence);
+  GetGlobalGUID().SetRunCount(runs);
 }
 
 void TFormZevarinthalMain::UnloadProfileData(bool Save) {
@@ -505,10 +527,21 @@ void TFormZevarinthalMain::ShowWorkingArea() {
   if (ActiveProfileOrNull()) {
     if (Panel_Main->Visible()) return;
     if (FFirstShow) {
-      // The stored splitter sizes and the other lists' settings belong to
-      // controls not in this build.
-      LogOnce("main-layout", "Main window: splitters and lists are not part of this build; no layout loaded");
+      // The stored splitter shares, the slide lists' views (of songs) and
+      // the schedule list's and the strip's settings.
+      for (ThxSplitterPanel* splitter : {SplitterPanel_Top, SplitterPanel_Live, SplitterPanel_Preview,
+                                         SplitterPanel_LiveAndPreview, SplitterPanel_LiveOutputAndSchedule})
+        if (splitter) LoadSplitterSize(splitter, -1);
+      LoadSlideListView(true, ptSong);
+      LoadSlideListView(false, ptSong);
       LoadScheduleSelectorSettings();
+      if (ContiguousSelector) {
+        try {
+          GlobalOptions().LoadContiguousSelectorSettings(*ContiguousSelector);
+        } catch (const std::exception& e) {
+          LogOnce("main-strip-settings", std::string("Main window: the strip's settings were not read: ") + e.what());
+        }
+      }
       FFirstShow = false;
     }
     Panel_Main->SetVisible(true);

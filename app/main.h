@@ -96,6 +96,7 @@ class TFrame_AlertsList2;
 class TFrame_ContiguousSelector;
 class ThxOutlineEdit;
 class ThxButton;
+class ThxSpacer;
 class ThxToolBar;
 class ThxReport;
 enum class ThxAlertFocus : uint8_t;
@@ -274,7 +275,8 @@ class ThxMainActions {
   // Null for an unknown name; operator[] throws std::logic_error instead.
   QAction* Find(std::u16string_view Name) const;
   QAction* operator[](std::u16string_view Name) const;
-  // The row's handler (null takes it back); an unknown name throws.
+  // The row's handler (null takes it back); an unknown name throws. A row
+  // without a handler is held disabled; enabling it waits for its handler.
   void Bind(std::u16string_view Name, std::function<void()> Handler);
   bool HasHandler(std::u16string_view Name) const;
   bool HasHandler(const QAction* Action) const;
@@ -286,7 +288,10 @@ class ThxMainActions {
   struct TEntry {
     QAction* Action;
     std::function<void()> Handler;
+    // Enabled once a handler is bound.
+    bool WantEnabled = false;
   };
+  void HoldWithoutHandler(TEntry& Entry);
   std::map<std::u16string, TEntry> FActions;
 };
 
@@ -650,6 +655,9 @@ class TFormZevarinthalMain : public TzvMain,
   // Sends the black and logo states the switches ask for to the live and
   // the switched-on alternate output.
   void ApplyBlackAndLogo();
+  // The remote clients' status of black and logo (without a delegate
+  // nothing).
+  void ReportBlackAndLogo();
   // The alternate output just switched on takes black, logo and clear text.
   void ApplyLiveSwitchesToAlt();
 
@@ -808,6 +816,11 @@ class TFormZevarinthalMain : public TzvMain,
   // The list's view size kept in the settings store: loaded when the
   // working area is first shown, saved when the window goes.
   void LoadScheduleSelectorSettings();
+  // The active profile's user: its login recorded, the id generator set.
+  void RecordProfileUser();
+  // The helper program hears of the active profile (not while switched off).
+  void TellHelperOfProfile();
+  int64_t FUserID = 0;
   void SaveScheduleSelectorSettings();
 
   // ---- Profiles menu (main.Profiles.cpp): one radio entry per profile,
@@ -1038,10 +1051,13 @@ class TFormZevarinthalMain : public TzvMain,
   QMenu* PrepareItemPopup(ThxBaseSelector* List);
   QMenu* PrepareCollectionPopup(ThxLibrarySelector* List);
   QMenu* ItemMenu(ThxResourceContext Kind) const;
+  // The video, image and feed menus' "Copy to Theme" submenus, and the
+  // item menu PrepareItemPopup prepared last.
+  std::map<QMenu*, QMenu*> FCopyToThemeMenus;
+  QMenu* FPreparedItemMenu = nullptr;
+  // File > Reopen and the Open button's drop-down (made with the main menu).
+  void CreateReopenMenus();
   void AddRecentSchedule(const std::u16string& FileName);
-  // The two recent lists take their places: File -> Reopen and the Open
-  // button's drop-down.
-  void ShowRecentScheduleMenus();
   // The recent schedules' files, newest first.
   std::vector<std::u16string> RecentSchedules() const;
   void LoadRecentSchedules();
@@ -1068,6 +1084,9 @@ class TFormZevarinthalMain : public TzvMain,
   // Tree drags and drops: the tree, its tab's item list and the drop.
   bool LibraryDragOver(ThxLibrarySelector* Tree, ThxComponent* Source, int Index);
   void LibraryDragDrop(ThxLibrarySelector* Tree, ThxComponent* Source, int Index, bool On);
+  // The rules editor of the tree's selected smart collection; the tree
+  // reloads after OK.
+  void EditCollection(ThxLibrarySelector& Tree);
   // The editors the library actions open (registered by the editor and
   // media subsystems; absent ones are skipped and logged once).
   int LibraryEditorRuns() const { return FLibraryEditorRuns; }
@@ -1788,10 +1807,23 @@ class TFormZevarinthalMain : public TzvMain,
 
   // ---- Options, alerts, reports
   void BindMenuActions();
+  // Help, the helper program, the profile's utilities and the schedule's
+  // check and auto-expand switch.
+  void BindUtilityActions();
+  void Action_ContentsExecute();
+  bool ResetSongsThemeEnabled() const;
+  void UpdateResetSongsThemeAction();
+  void Action_ResetSongsThemeExecute();
+  void Action_AutoExpandScheduleItemsOnDragExecute();
   void CreateToolBar();
   // The buttons show the switches' states and the Live caption.
   void SyncToolBar();
   std::map<std::u16string, ThxButton*> FToolButtons;
+  std::map<std::u16string, ThxSpacer*> FToolSpacers;
+  // The alert actions and the Alerts button (with its spacer) follow which
+  // alerts the global themes switch on.
+  void UpdateAlertTools();
+  QMenu* PopupMenu_New = nullptr;
   bool InitOptionsWindow(TForm_Options& Options);
   // Exports lose their page numbers or footers and size their labels.
   std::unique_ptr<ThxReport> MakeReport(ThxReportKind Kind, bool ForExport);

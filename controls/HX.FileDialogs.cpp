@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "HX.SysUtils.h"
+#include "HXform.Base.VCL.h"
 
 namespace zv {
 
@@ -118,8 +119,22 @@ class TScriptedCustomize : public IhxFileDialogCustomize {
   uint32_t FLastCookie = 0;
 };
 
+// The window a file dialog belongs to: the program's top window (a dialog
+// over the main window, else the main window). The dialog is centred over
+// it, and the activation goes back to it when the dialog closes.
+QWidget* DialogOwner() {
+  ThxForm* top = ThxForm::TopWindow();
+  if (!top || !top->Widget() || !top->Widget()->isVisible()) top = ThxForm::MainForm();
+  return top && top->Widget() && top->Widget()->isVisible() ? top->Widget() : nullptr;
+}
+
 bool RunQtDialog(const ThxFileDialogRequest& Request, ThxFileDialogAnswer& Answer, bool Save) {
-  QFileDialog dialog(nullptr, QString::fromStdU16String(Request.Title), QString::fromStdString(Request.InitialDir));
+  const QPointer<QWidget> owner = DialogOwner();
+  struct THandBack {
+    const QPointer<QWidget>& Owner;
+    ~THandBack() { ThxForm::HandBackActivation(Owner.data()); }
+  } handBack{owner};
+  QFileDialog dialog(owner.data(), QString::fromStdU16String(Request.Title), QString::fromStdString(Request.InitialDir));
   QString selected;
   const QString filter = QtFilter(Request.Filter, Request.FilterIndex, selected);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);

@@ -1,5 +1,7 @@
 #include "HX.WinUtils.VCL.h"
 
+#include "HXform.Base.VCL.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -305,7 +307,11 @@ TRect g_mainWindowRect;
 
 void SaveMainWindowRect(const TRect& Rect) { g_mainWindowRect = Rect; }
 
-void CenterFormOnMainMonitor(ThxWinControl* Form) { CenterFormOnMonitorOfRect(Form, g_mainWindowRect); }
+void CenterFormOnMainMonitor(ThxWinControl* Form) {
+  // The main form's place now; the one saved before it existed else.
+  ThxForm* main = ThxForm::MainForm();
+  CenterFormOnMonitorOfRect(Form, main && main != Form ? main->BoundsRect() : g_mainWindowRect);
+}
 
 void PaintParentBackground(ThxControl* Control, ThxCanvas& Canvas, bool) {
   if (Control && Control->Parent()) PaintParentInto(Control, Control->Parent(), Canvas);

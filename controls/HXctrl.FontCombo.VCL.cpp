@@ -17,7 +17,11 @@ ThxFontCombo::ThxFontCombo(ThxComponent* AOwner) : ThxComboBox(AOwner) {
 
 void ThxFontCombo::CreateWnd() {
   ThxComboBox::CreateWnd();
-  LoadFonts();
+  EnsureFonts();
+}
+
+void ThxFontCombo::EnsureFonts() {
+  if (!FFontsLoaded) LoadFonts();
 }
 
 void ThxFontCombo::LoadFonts() {
@@ -27,8 +31,14 @@ void ThxFontCombo::LoadFonts() {
 }
 
 void ThxFontCombo::SetFontList(const std::vector<std::u16string>& Families) {
+  FFontsLoaded = true;
   FFontList = Families;
   BuildRows();
+}
+
+bool ThxFontCombo::DoDropDown() {
+  EnsureFonts();
+  return ThxComboBox::DoDropDown();
 }
 
 void ThxFontCombo::BuildRows() {
@@ -66,6 +76,7 @@ std::u16string ThxFontCombo::SelectedFontName() const {
 }
 
 void ThxFontCombo::SetSelectedFontName(const std::u16string& Value) {
+  EnsureFonts();
   const std::u16string folded = FoldCase(Value);
   const size_t at = LowerBound(folded);
   if (at >= FFontListSorted.size() || FFontListSorted[at].first != folded) {
@@ -78,6 +89,7 @@ void ThxFontCombo::SetSelectedFontName(const std::u16string& Value) {
 }
 
 int ThxFontCombo::DoDataFind(TCustomListBox* Control, const std::u16string& FindString) {
+  EnsureFonts();
   const int inherited = ThxComboBox::DoDataFind(Control, FindString);
   if (inherited != -1) return inherited;
   const std::u16string folded = FoldCase(FindString);

@@ -6,8 +6,10 @@
 // Guarantees: rows follow the enumeration's order; finding a name (by
 // SelectedFontName or by type-to-select) is a binary search over a copy
 // sorted without regard to case, duplicates kept once, so it stays fast
-// with thousands of families. The fonts are read when the window is made
-// (LoadFonts reads them again). Main thread only.
+// with thousands of families. The fonts are read the first time they are
+// needed (the window made, a name selected or looked up, the list dropped
+// down), so a combo whose window is made late still offers every family;
+// LoadFonts reads them again. Main thread only.
 #pragma once
 
 #include <string>
@@ -47,12 +49,16 @@ class ThxFontCombo : public ThxComboBox {
 
  protected:
   void CreateWnd() override;
+  bool DoDropDown() override;
 
  private:
+  // Reads the installed families unless a list was read or given.
+  void EnsureFonts();
   void BuildRows();
   // The row of the first sorted name not below Text (ignoring case), or the end.
   size_t LowerBound(const std::u16string& Folded) const;
 
+  bool FFontsLoaded = false;
   std::vector<std::u16string> FFontList;
   // (folded name, row), sorted by the folded name, one entry per name.
   std::vector<std::pair<std::u16string, int>> FFontListSorted;

@@ -145,9 +145,13 @@ class ThxPopupContainer::TFilter : public QObject {
     if (g_Stack.empty()) return false;
     switch (Event->type()) {
       case QEvent::ApplicationDeactivate: {
+        // The user went to another program: it keeps the activation.
         const std::vector<ThxPopupContainer*> open = g_Stack;
         for (auto it = open.rbegin(); it != open.rend(); ++it)
-          if (std::find(g_Stack.begin(), g_Stack.end(), *it) != g_Stack.end()) (*it)->Cancel();
+          if (std::find(g_Stack.begin(), g_Stack.end(), *it) != g_Stack.end()) {
+            (*it)->FLeftForOtherProgram = true;
+            (*it)->Cancel();
+          }
         return false;
       }
       case QEvent::KeyPress:
@@ -406,8 +410,12 @@ int ThxPopupContainer::Popup(const TRect& ParentRect) {
   if (FOnStack) RemoveFromStack();
   Widget()->hide();
   ThxControl::SetVisible(false);
-  // The popup this one was opened from takes the keys again.
-  if (!g_Stack.empty()) g_Stack.back()->Widget()->activateWindow();
+  // The popup this one was opened from takes the keys again, else the
+  // window it was opened from: the popup took the activation from it.
+  if (!g_Stack.empty())
+    g_Stack.back()->Widget()->activateWindow();
+  else if (!FLeftForOtherProgram)
+    ThxForm::HandBackActivation(FPopupParent ? FPopupParent->Widget() : FParentForm ? FParentForm->Widget() : nullptr);
   return FModalResult;
 }
 

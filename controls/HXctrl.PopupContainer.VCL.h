@@ -136,6 +136,8 @@ class ThxPopupContainer : public ThxPanel, public IhxPopupHolder, public IhxPain
   ThxPopupPanel* FPanelControl = nullptr;
   bool FAllowSizing = false;
   bool FDragDrop = false;
+  // Closed because the program lost the activation to another one.
+  bool FLeftForOtherProgram = false;
   bool FInSize = false;
   bool FInLockPaint = false;
   bool FVertTop = true;

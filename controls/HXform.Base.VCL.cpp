@@ -28,6 +28,7 @@ namespace {
 std::atomic<bool> g_terminated{false};
 ThxForm* g_topWindow = nullptr;
 ThxForm* g_menuForm = nullptr;
+ThxForm* g_mainForm = nullptr;
 int g_modalLevel = 0;
 // Every form alive, so that saved form references can be checked.
 std::vector<ThxForm*> g_forms;
@@ -173,10 +174,47 @@ ThxForm::~ThxForm() {
   FWatcher.reset();
   if (g_topWindow == this) g_topWindow = nullptr;
   if (g_menuForm == this) g_menuForm = nullptr;
+  if (g_mainForm == this) g_mainForm = nullptr;
   g_forms.erase(std::remove(g_forms.begin(), g_forms.end(), this), g_forms.end());
 }
 
 ThxForm* ThxForm::TopWindow() { return g_topWindow; }
+ThxForm* ThxForm::MainForm() { return IfAlive(g_mainForm); }
+void ThxForm::SetMainForm(ThxForm* Value) { g_mainForm = Value; }
+
+TRect ThxForm::PositionedBounds() const {
+  const TRect own = BoundsRect();
+  if (FPosition == poDesigned || FPosition == poDefault || FPosition == poDefaultPosOnly ||
+      FPosition == poDefaultSizeOnly)
+    return own;
+  const auto shown = [this](ThxForm* Form) {
+    return Form && Form != this && Form->Widget() && Form->Widget()->isVisible() ? Form : nullptr;
+  };
+  ThxForm* main = shown(MainForm());
+  ThxForm* over = nullptr;
+  if (FPosition == poOwnerFormCenter)
+    for (ThxComponent* c = Owner(); c && !over; c = c->Owner())
+      if (auto* form = dynamic_cast<ThxForm*>(c)) over = shown(form);
+  if (!over && (FPosition == poOwnerFormCenter || FPosition == poMainFormCenter)) over = main;
+  const TRect anchor = over ? over->BoundsRect() : main ? main->BoundsRect() : own;
+  const TRect work = ThxScreens::WorkAreaOf(ThxScreens::NearestToRect(anchor));
+  const TRect centre = over ? anchor : work;
+  const int w = std::min(own.Width(), work.Width()), h = std::min(own.Height(), work.Height());
+  const int left = std::clamp(centre.Left + (centre.Width() - w) / 2, work.Left, work.Right - w);
+  const int top = std::clamp(centre.Top + (centre.Height() - h) / 2, work.Top, work.Bottom - h);
+  return TRect(left, top, left + w, top + h);
+}
+
+void ThxForm::PlaceByPosition() {
+  const TRect placed = PositionedBounds();
+  if (!(placed == BoundsRect())) SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
+}
+
+void ThxForm::HandBackActivation(QWidget* Window) {
+  QWidget* top = Window ? Window->window() : nullptr;
+  if (!top || !top->isVisible() || !top->isEnabled()) return;
+  top->activateWindow();
+}
 void ThxForm::SetTopWindow(ThxForm* Value) { g_topWindow = Value; }
 ThxForm* ThxForm::MenuForm() { return g_menuForm; }
 
@@ -617,8 +655,13 @@ void ThxForm::LeaveModalState(TModalState& State) {
   for (const QPointer<QWidget>& w : State.WindowList)
     if (w) w->setEnabled(true);
   State.WindowList.clear();
-  QWidget* activate = State.EndedActive ? State.ActiveWindow.data() : nullptr;
-  if (State.EndedActive && !activate) {
+  // Also when no window of ours is active: without a window manager a
+  // modal window that never got the input focus leaves it with nobody.
+  const bool handBack = State.EndedActive || !QApplication::activeWindow() ||
+                        QApplication::activeWindow() == Widget();
+  QWidget* activate = handBack ? State.ActiveWindow.data() : nullptr;
+  if (activate == Widget()) activate = nullptr;
+  if (handBack && !activate) {
     // The window that was active went meanwhile, or none was (a question
     // at start, before a window manager gave the main window the focus):
     // the form that owns this one, else the first visible, enabled one of
@@ -641,7 +684,7 @@ void ThxForm::LeaveModalState(TModalState& State) {
     }
     if (!activate) activate = other;
   }
-  if (activate) activate->activateWindow();
+  HandBackActivation(activate);
   if (State.FocusWidget) State.FocusWidget->setFocus(Qt::OtherFocusReason);
   FModal = false;
   --g_modalLevel;
@@ -672,6 +715,7 @@ TModalResult ThxForm::RunModal(bool UsehxShow) {
   };
   try {
     FModalResult = mrNone;
+    PlaceByPosition();
     if (UsehxShow)
       hxShow();
     else
@@ -724,6 +768,7 @@ void ThxForm::Popup() {
   EnterModalState(*FPopupState);
   FSavPopup = g_topWindow;
   g_topWindow = this;
+  PlaceByPosition();
   Show();
 }
 

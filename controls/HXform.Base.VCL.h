@@ -136,6 +136,21 @@ class ThxForm : public ThxWinControl, public IhxDPIState, public IhxPaintLock {
 
   static ThxForm* TopWindow();
   static void SetTopWindow(ThxForm* Value);
+  // The program's main form (its main window): dialogs placed by their
+  // Position centre over it or on its monitor. Null clears it.
+  static ThxForm* MainForm();
+  static void SetMainForm(ThxForm* Value);
+  // The bounds Position gives this form when it shows (its own bounds for
+  // poDesigned and the default positions): over the main form
+  // (poMainFormCenter), over the owner's form (poOwnerFormCenter, the main
+  // form when the owner has none shown), else centred on the main form's
+  // monitor; always within that monitor's work area.
+  TRect PositionedBounds() const;
+  // Brings the activation back to the window the user was in: Window's
+  // top-level window becomes the active one (on X without a window
+  // manager nobody else gives it the input focus, and the next click on
+  // it would only activate it). Nothing for a hidden or disabled window.
+  static void HandBackActivation(QWidget* Window);
   // The last shown or created form with a main menu.
   static ThxForm* MenuForm();
 
@@ -179,6 +194,7 @@ class ThxForm : public ThxWinControl, public IhxDPIState, public IhxPaintLock {
 
   void DoScale(int M, int D, const TRect* ScaledRect);
   void CheckMonitorDPI();
+  void PlaceByPosition();
   void EnterModalState(TModalState& State);
   void LeaveModalState(TModalState& State);
   TModalResult RunModal(bool UsehxShow);

@@ -10,6 +10,7 @@
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
+#include "HXform.Base.VCL.h"
 #include "HXctrl.Spacer.VCL.h"
 
 namespace zv {
@@ -249,6 +250,7 @@ void PopupColorPicker(ThxWinControl* AOwner, ThxControl* Control, TColor Selecte
     if (g_dialogHook) g_dialogHook(dialog);
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     QObject::disconnect(deactivated);
+    ThxForm::HandBackActivation(AOwner ? AOwner->Widget() : nullptr);
     if (confirmed) {
       const TColor color = FromQt(dialog.selectedColor());
       if (OnSelect) OnSelect(&dialog, DialogColorId, color);

@@ -246,20 +246,36 @@ void ThxMemIniFile::UpdateFile() const {
   WithRetries([&] { WriteFileAtomically(file_name_, bytes); });
 }
 
+namespace {
+
+// A new file beside Target under a name of its own, made with 0666 so that
+// the kernel applies the process's umask to it as to any new file (the
+// umask is never read by changing it: another thread creating a file
+// meanwhile would get world-writable modes). Its name is in Made.
+int CreateSiblingFile(const std::string& Target, std::string& Made) {
+  thread_local std::mt19937_64 rng{std::random_device{}()};
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Made = Folder(Target) + "/." + BaseName(Target) + ".";
+    for (int i = 0; i < 6; ++i) Made += kLetters[rng() % (sizeof(kLetters) - 1)];
+    const int fd = ::open(Made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 void WriteFileAtomically(const std::string& file_name, const std::string& bytes) {
   const std::string folder = Folder(file_name);
-  std::string tmpl = folder + "/." + BaseName(file_name) + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
+  std::string tmpl;
+  int fd = CreateSiblingFile(file_name, tmpl);
   if (fd < 0) RaiseFileError("Cannot create file", file_name);
-  // Keep the old file's permissions; a new file gets the usual 0644 less umask.
+  // Keep the old file's permissions; a new file keeps the 0666 less umask
+  // it was made with.
   struct stat st;
-  if (::stat(file_name.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
+  if (::stat(file_name.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

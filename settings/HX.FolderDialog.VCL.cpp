@@ -1,5 +1,7 @@
 #include "HX.FolderDialog.VCL.h"
 
+#include "HXform.Base.VCL.h"
+
 #include <QFileDialog>
 #include <QWidget>
 #include <filesystem>
@@ -50,7 +52,10 @@ bool ThxQtFolderBrowser::Browse(const ThxFolderBrowseRequest& Request, std::stri
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   const std::string start = !Request.StartFolder.empty() ? Request.StartFolder : Request.RootFolder;
   if (!start.empty()) dialog.setDirectory(ToQ(start));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  // The window it was opened from takes the activation back.
+  ThxForm::HandBackActivation(owner);
+  if (!chosen) return false;
   Folder = dialog.selectedFiles().front().toStdString();
   return !Folder.empty();
 }

@@ -196,6 +196,9 @@ void TForm_Options::BuildWindow() {
   SetName(u"Form_Options");
   Widget()->setWindowTitle(QStringLiteral("Options"));
   SetBounds(0, 0, 675, 493);
+  // Over the main window until the operator places it (the stored
+  // placement wins once there is one).
+  SetPosition(poMainFormCenter);
   Constraints().SetMinWidth(675);
   Constraints().SetMinHeight(493);
   Panel_Buttons = new ThxPanel(this);
@@ -364,13 +367,14 @@ void TForm_Options::BuildWindow() {
   BuildAltOutPages();
   BuildFoldBackPages();
   BuildOtherPages();
+  CaptionControls();
 }
 
 void TForm_Options::BuildLivePages() {
   {
     ThxPanel* page = MakePagePanel(this, TabPanel_Live_Option_Items, u"Panel_Live_General", 100);
     TColumn c(this, page);
-    Panel_LiveOutputLeft = c.Panel(u"Panel_LiveOutputLeft", 360);
+    Panel_LiveOutputLeft = c.Panel(u"Panel_LiveOutputLeft", 380);
     TColumn o(this, Panel_LiveOutputLeft);
     ComboBox_SelectLiveMonitor = o.Combo(u"ComboBox_SelectLiveMonitor");
     Panel_LiveAlphaChannel = o.Panel(u"Panel_LiveAlphaChannel", 30);
@@ -485,7 +489,7 @@ void TForm_Options::BuildAltOutPages() {
     TColumn c(this, page);
     CheckBox_AltOutEnabled =
         c.Add<ThxCheckBox>(u"CheckBox_AltOutEnabled", u"Enable support for display Alternate Output", 320);
-    Panel_AltOutOutputLeft = c.Panel(u"Panel_AltOutOutputLeft", 380);
+    Panel_AltOutOutputLeft = c.Panel(u"Panel_AltOutOutputLeft", 388);
     TColumn o(this, Panel_AltOutOutputLeft);
     Panel_SelectAltOutOutputMonitor = o.Panel(u"Panel_SelectAltOutOutputMonitor", 30);
     ComboBox_SelectAltOutMonitor = TColumn(this, Panel_SelectAltOutOutputMonitor).Combo(u"ComboBox_SelectAltOutMonitor");

@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,6 +361,9 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   const std::vector<ThxSampleRun>& LastCopyrightSample() const { return FLastCopyrightSample; }
   // Every named control of the window (for the probe's listing).
   std::vector<ThxControl*> NamedControlsOf(int PageId);
+  // The caption shown beside a control, or above a group of them (empty
+  // when it has none of its own).
+  std::u16string CaptionOf(const std::u16string& ControlName) const;
 
   // ---- Controls -------------------------------------------------------------
   ThxPanel* Panel_Main;
@@ -521,6 +525,10 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   void BuildFoldBackPages();
   void BuildOtherPages();
   void BuildAlertsControls(bool Alt);
+  // The captions of the controls that show none themselves, each beside
+  // its control (ZVform.Options.VCL.Captions.cpp).
+  void CaptionControls();
+  std::map<std::u16string, ThxLabel*> FCaptions;
   void FormCreate();
   void FillMonitorLists();
   void DropWorkingCopies();

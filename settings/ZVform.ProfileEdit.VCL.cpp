@@ -16,6 +16,7 @@
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
 #include "ZVctrl.ProfileSelector.VCL.h"
 #include "ZVform.PresentationCompare.VCL.h"
 #include "ZVframe.LocaleSelection.VCL.h"
@@ -42,6 +43,8 @@ ThxPanel* MakePage(ThxTabPanel* Pages, const char16_t* Name, int Tab) {
   page->Tag = Tab;
   return page;
 }
+
+constexpr int kTabsHeight = 28;
 
 ThxLabel* MakeText(ThxWinControl* Parent, const char16_t* Caption, int Top, int Height = 17) {
   auto* label = new ThxLabel(Parent);
@@ -73,8 +76,30 @@ TForm_ProfileEdit::TForm_ProfileEdit(ThxComponent* AOwner, TzvFileMgr* FileMgr)
   SetName(u"Form_ProfileEdit");
   Widget()->setWindowTitle(QStringLiteral("Edit Profile"));
   SetPosition(poMainFormCenter);
-  SetBounds(0, 0, 420, 330);
+  SetBounds(0, 0, 420, 330 + kTabsHeight);
   Label_Title->SetCaption(u"Edit Profile");
+
+  // The pages' tabs above them, one selected.
+  TabBar_Pages = new ThxTabBar(this);
+  TabBar_Pages->SetName(u"TabBar_Pages");
+  TabBar_Pages->SetParent(Panel_Main);
+  TabBar_Pages->SetAlign(alTop);
+  TabBar_Pages->SetHeight(kTabsHeight);
+  int left = 8;
+  for (auto [page, caption] : {std::pair{pgGeneral, u"General"}, std::pair{pgAdvanced, u"Advanced"},
+                               std::pair{pgSortOrder, u"Sort Order"}}) {
+    auto* tab = new ThxButton(this);
+    tab->SetName(page == pgGeneral ? u"Tab_General" : page == pgAdvanced ? u"Tab_Advanced" : u"Tab_SortOrder");
+    tab->SetParent(TabBar_Pages);
+    tab->SetStyle(bsToolButton);
+    tab->SetGroupIndex(1);
+    tab->SetCaption(caption);
+    tab->SetBounds(left, 2, 90, kTabsHeight - 4);
+    tab->Tag = page;
+    tab->OnClick = [this, page](ThxComponent*) { ShowPage(page); };
+    left += 92;
+    Tabs[page] = tab;
+  }
 
   PageControl_Main = new ThxTabPanel(this);
   PageControl_Main->SetName(u"PageControl_Main");
@@ -137,7 +162,7 @@ TForm_ProfileEdit::TForm_ProfileEdit(ThxComponent* AOwner, TzvFileMgr* FileMgr)
   Frame_LocaleSelection = new TFrame_LocaleSelection(this);
   Frame_LocaleSelection->SetParent(TabSheet_SortOrder);
   Frame_LocaleSelection->SetAlign(alClient);
-  PageControl_Main->SetActiveTab(pgGeneral);
+  ShowPage(pgGeneral);
 
   Button_Cancel = MakeDialogButton(Panel_Buttons, u"Button_Cancel", u"Cancel", 90, alRight);
   Button_Cancel->SetCancel(true);
@@ -206,7 +231,10 @@ void TForm_ProfileEdit::SetType(TType Value) {
 }
 
 TForm_ProfileEdit::TPage TForm_ProfileEdit::ActivePage() const { return TPage(PageControl_Main->ActiveTab()); }
-void TForm_ProfileEdit::ShowPage(TPage Page) { PageControl_Main->SetActiveTab(Page); }
+void TForm_ProfileEdit::ShowPage(TPage Page) {
+  PageControl_Main->SetActiveTab(Page);
+  for (ThxButton* tab : Tabs) tab->SelectedNoChange(tab->Tag == Page);
+}
 
 std::string TForm_ProfileEdit::NameOrDefault() const { return ProfileName(); }
 

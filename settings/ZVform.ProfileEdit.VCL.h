@@ -29,6 +29,7 @@ class ThxEdit;
 class ThxLabel;
 class ThxPanel;
 class ThxSpeedButton;
+class ThxTabBar;
 class ThxTabPanel;
 class TFrame_LocaleSelection;
 
@@ -76,6 +77,9 @@ class TForm_ProfileEdit : public TForm_BaseTitleButtons {
   // answer from there); null clears it.
   static void SetShownHook(std::function<void(TForm_ProfileEdit&)> Hook);
 
+  // The pages' tabs, by page.
+  ThxTabBar* TabBar_Pages;
+  ThxButton* Tabs[3] = {};
   ThxTabPanel* PageControl_Main;
   ThxPanel* TabSheet_General;
   ThxPanel* TabSheet_Advanced;

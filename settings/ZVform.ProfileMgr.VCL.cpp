@@ -66,7 +66,9 @@ TForm_ProfileMgr::TForm_ProfileMgr(ThxComponent* AOwner, TzvFileMgr* FileMgr)
   SetName(u"Form_ProfileMgr");
   Widget()->setWindowTitle(QStringLiteral("Profile Editor"));
   SetPosition(poMainFormCenter);
-  SetBounds(0, 0, 560, 400);
+  // Tall enough below the title and above the Close bar for the three
+  // buttons under the labels.
+  SetBounds(0, 0, 560, 440);
   Label_Title->SetCaption(u"Profile Editor");
   Label_SubTitle->SetCaption(u"Manage existing or create new Zevarinthal user profiles");
 

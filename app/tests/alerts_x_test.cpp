@@ -141,7 +141,8 @@ class AlertsX : public ::testing::Test {
   // desktop does: the test gives it, as it does before its keys.
   bool ClickAlertsButton() {
     test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", FWindow});
-    return ClickAt(StatusOf("alerts_button", [](const std::string& V) { return !V.empty(); }));
+    // The arrow part: a plain click on the button opens nothing.
+    return ClickAt(StatusOf("alerts_dropdown", [](const std::string& V) { return !V.empty(); }));
   }
   static std::string StatusOf(const std::string& Key, const std::function<bool(const std::string&)>& Holds) {
     const std::string s = StatusWhen([&](const std::string& S) { return Holds(Value(S, Key)); });

@@ -24,6 +24,7 @@
 #include "HX.Thread.h"
 #include "Platform.MainThread.h"
 #include "ZV.ConvertSettingsBase.h"
+#include "ZV.EditorStartup.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
 #include "ZV.MessageAlerts.h"
@@ -160,6 +161,9 @@ class TBoxScript : public IhxMessageDlg {
 
 class MainGlobalThemes : public ::testing::Test {
  protected:
+  // The ledger views' editors take the output size with the editor's
+  // services, as in the program.
+  ThxEditorStartup FEditor;
   void SetUp() override {
     test::EnsureAppTestQt();
     test::EnsureShowStartup();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.PipeTransport.h"
 #include "ZV.ConvertSettingsBase.h"
+#include "ZV.EditorStartup.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
 #include "ZV.Options.h"
@@ -280,6 +282,9 @@ TEST(ThemeFits, ByKindAndMediaFitEveryThemedKind) {
 
 class MainSchedule : public ::testing::Test {
  protected:
+  // The ledger views' editors take the output size with the editor's
+  // services, as in the program.
+  ThxEditorStartup FEditor;
   void SetUp() override {
     test::EnsureAppTestQt();
     test::EnsureShowStartup();
@@ -499,6 +504,34 @@ TEST_F(MainSchedule, LedgerAndPreviewDragsFollowTheContextTheModeAndTheShownItem
   EXPECT_FALSE(accept);
   Form->PreviewThemeDragOver(Form->SongSelector, accept);
   EXPECT_FALSE(accept);
+}
+
+// A schedule saved under a name stands first in File > Reopen and in the
+// Open button's drop-down; after it was closed, its entry opens it again.
+TEST_F(MainSchedule, ASavedScheduleIsListedInReopenAndOpenedFromThere) {
+  ASSERT_TRUE(List->CreateNewSchedule());
+  List->SetModified(true);
+  const std::string file = FData.path() + "/Sunday.zvsx";
+  ThxFileDialogAnswer answer;
+  answer.FileName = file;
+  FFiles->Push(answer);
+  ASSERT_TRUE(Form->ScheduleSaveExecute());
+  for (int i = 0; i < 500 && Form->RecentSchedules().empty(); ++i) {
+    Drain();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  ASSERT_FALSE(Form->RecentSchedules().empty()) << "the save ends in the recent list";
+  EXPECT_EQ(Form->RecentSchedules()[0], Utf8ToUtf16(file));
+  ASSERT_NE(Form->MItem_Reopen, nullptr);
+  EXPECT_TRUE(Form->MItem_Reopen->menuAction()->isVisible());
+  ASSERT_GE(Form->PopupMenu_Reopen->actions().size(), 3);
+  EXPECT_EQ(Form->PopupMenu_Reopen->actions()[2]->data().toString().toStdString(), file);
+  ASSERT_TRUE(Form->ScheduleCloseExecute());
+  Drain();
+  EXPECT_TRUE(Form->ScheduleFileName().empty());
+  Form->MItem_Reopen->actions()[0]->trigger();
+  Drain();
+  EXPECT_EQ(Form->ScheduleFileName(), file);
 }
 
 TEST_F(MainSchedule, TheFileActionsFollowTheOpenAndModifiedSchedule) {

@@ -118,6 +118,21 @@ TEST_F(FontComboTest, RowsAreTheValidFontsAndTheFirstIsSelected) {
   EXPECT_EQ(Combo->ItemHeight(), 25);
 }
 
+// A combo whose window is not made yet (the font options popup loads its
+// controls before it shows) still knows every family.
+TEST(FontComboWithoutWindow, OffersTheFamiliesBeforeItsWindowIsMade) {
+  EnsureApp();
+  ThxScreensOverride screens{{MakeScreen(1280, 1000, 96)}};
+  ThxWinControl form(nullptr);
+  auto* combo = new ThxFontCombo(&form);
+  combo->SetParent(&form);
+  ASSERT_FALSE(combo->HandleAllocated());
+  combo->SetSelectedFontName(u"DejaVu Serif");
+  EXPECT_EQ(combo->SelectedFontName(), u"DejaVu Serif");
+  EXPECT_GT(combo->ItemCount(), 1);
+  EXPECT_EQ(combo->DoDataFind(nullptr, u"dejavu se"), combo->ItemIndex());
+}
+
 TEST_F(FontComboTest, SelectedFontNameInAnotherCaseSelectsAndScrollsToIt) {
   const int row = RowOf(u"Liberation Sans");
   ASSERT_LT(row, Combo->ItemCount());

@@ -193,6 +193,44 @@ TEST_F(FormTest, ShowEventThatSetsTheResultNeverEntersTheLoop) {
   EXPECT_EQ(form.Messages, (std::vector<uint32_t>{CM_ACTIVATE, CM_DEACTIVATE}));
 }
 
+// A dialog opens where its Position says, as it shows: over the main form
+// (or its owner's form), else in the middle of the main form's monitor
+// (not of the whole desktop, half over the audience's screen), always
+// inside that monitor's work area; poDesigned stays where it was put.
+TEST_F(FormTest, ADialogOpensOverTheMainFormOrInTheMiddleOfItsMonitor) {
+  ThxScreensOverride screens({Monitor(0, 96, true), Monitor(1920, 96, false)});
+  TTestForm main;
+  main.SetBounds(2000, 100, 1200, 800);
+  main.Show();
+  ThxForm::SetMainForm(&main);
+  struct TCase {
+    TPosition Position;
+    TRect Expected;
+  } cases[] = {{poMainFormCenter, TRect(2400, 350, 2800, 650)},
+               {poOwnerFormCenter, TRect(2400, 350, 2800, 650)},
+               {poScreenCenter, TRect(2680, 390, 3080, 690)},
+               {poDesktopCenter, TRect(2680, 390, 3080, 690)},
+               {poDesigned, TRect(100, 100, 500, 400)}};
+  for (const TCase& c : cases) {
+    TTestForm dialog;
+    dialog.SetPosition(c.Position);
+    TRect shownAt;
+    dialog.OnShow = [&](ThxForm* F) {
+      shownAt = F->BoundsRect();
+      F->SetModalResult(mrOk);
+    };
+    dialog.ShowModal();
+    EXPECT_EQ(shownAt, c.Expected) << int(c.Position);
+  }
+  // Too large for the monitor: shrunk into its work area.
+  main.SetBounds(1920, 0, 1920, 1080);
+  TTestForm big;
+  big.SetBounds(0, 0, 2500, 600);
+  big.SetPosition(poMainFormCenter);
+  EXPECT_EQ(big.PositionedBounds(), TRect(1920, 240, 3840, 840));
+  ThxForm::SetMainForm(nullptr);
+}
+
 TEST_F(FormTest, ModalLoopDisablesTheOtherWindowsAndRestoresTheTopWindow) {
   ThxScreensOverride screens({Monitor(0, 96, true)});
   TTestForm main, dialog;

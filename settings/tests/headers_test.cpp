@@ -33,6 +33,7 @@
 #include "ZVctrl.ProfileSelector.VCL.h"
 #include "ZVform.ProfileEdit.VCL.h"
 #include "ZVform.ProfileMgr.VCL.h"
+#include "ZVform.RebuildSearchKeys.VCL.h"
 
 #include <gtest/gtest.h>
 

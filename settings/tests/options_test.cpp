@@ -12,6 +12,7 @@
 
 #include "HX.ContextBase.h"
 #include "HX.Screens.h"
+#include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.ColorCombo.VCL.h"
@@ -20,6 +21,7 @@
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.SpinEdit.VCL.h"
+#include "HXctrl.TrackBar.VCL.h"
 #include "ZV.MainThreadTimer.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.Presentations.h"
@@ -465,6 +467,90 @@ TEST(OptionsValues, ThePreviewBoxKeepsTheOutputsAspect) {
   EXPECT_EQ(FitPreviewBox(1920, 1080).Width(), 160);
   EXPECT_EQ(FitPreviewBox(1920, 1080).Height(), 90);
   EXPECT_EQ(FitPreviewBox(1080, 1920).Height(), 120);
+}
+
+// The caption a user reads beside a control: the nearest label left of it
+// on its row, in its own panel (empty when none).
+std::u16string CaptionBeside(ThxControl* Control) {
+  ThxWinControl* parent = Control->Parent();
+  ThxLabel* nearest = nullptr;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* label = dynamic_cast<ThxLabel*>(parent->Controls(i));
+    if (!label || label->Left() + label->Width() > Control->Left()) continue;
+    if (label->Top() >= Control->Top() + Control->Height() || label->Top() + label->Height() <= Control->Top()) continue;
+    if (!nearest || label->Left() > nearest->Left()) nearest = label;
+  }
+  return nearest ? nearest->Caption() : std::u16string();
+}
+
+// Every combo, spin edit, track bar, colour and time box of the pages the
+// operator reported has its caption beside it, read from the window's own
+// labels; a group's caption stands at its first row.
+TEST_F(OptionsTest, ThePagesControlsShowTheirCaptionsBesideThem) {
+  ASSERT_TRUE(Init());
+  const std::pair<const char16_t*, const char16_t*> rows[] = {
+      {u"ComboBox_SelectLiveMonitor", u"Output Monitor"},  {u"ComboBox_LiveAlphaChannel", u"Alpha Channel"},
+      {u"SpinEdit_LiveCustomLeft", u"Left"},               {u"SpinEdit_LiveCustomTop", u"Top"},
+      {u"SpinEdit_LiveCustomWidth", u"Width"},             {u"SpinEdit_LiveCustomHeight", u"Height"},
+      {u"SpinEdit_LiveMarginLeft", u"Left"},               {u"SpinEdit_LiveMarginBottom", u"Bottom"},
+      {u"SpinEdit_AltOutCustomLeft", u"Left"},             {u"SpinEdit_AltOutMarginRight", u"Right"},
+      {u"ColorCombo_LiveNurseryBKColor", u"Background Color"},
+      {u"ComboBox_LiveNurseryLocation", u"Screen Location"},
+      {u"TimeEdit_LiveNurseryRemoveAfter", u"After"},
+      {u"TrackBar_LiveNurseryOpacity", u"Background Opacity"},
+      {u"TrackBar_LiveMessageScrollSpeed", u"Scroll Speed"},
+      {u"ComboBox_SelectAltOutMonitor", u"Output Monitor"},
+      {u"TrackBar_AltOutMessageOpacity", u"Background Opacity"},
+      {u"ComboBox_SelectFoldbackMonitor", u"Output Monitor"},
+      {u"ComboBox_FoldbackClockLocation", u"Screen Location"},
+      {u"TrackBar_FoldBackMessageScrollSpeed", u"Scroll Speed"},
+      {u"Edit_RemoteControlName", u"Name"}};
+  for (auto [name, caption] : rows) {
+    auto* control = dynamic_cast<ThxControl*>(Form->FindComponent(name));
+    ASSERT_NE(control, nullptr) << Utf16ToUtf8(name);
+    EXPECT_EQ(CaptionBeside(control), caption) << Utf16ToUtf8(name);
+    EXPECT_EQ(Form->CaptionOf(name), caption) << Utf16ToUtf8(name);
+  }
+  // The groups' captions: left of the group's first box and its own caption.
+  for (auto [first, group] : {std::pair{Form->SpinEdit_LiveCustomLeft, u"Output Position"},
+                              std::pair{Form->SpinEdit_LiveMarginLeft, u"Screen Margins"},
+                              std::pair{Form->SpinEdit_FoldbackCustomLeft, u"Custom Position"}}) {
+    bool found = false;
+    for (int i = 0; i < first->Parent()->ControlCount(); ++i)
+      if (auto* label = dynamic_cast<ThxLabel*>(first->Parent()->Controls(i)))
+        found = found || (label->Caption() == group && label->Left() + label->Width() <= first->Left());
+    EXPECT_TRUE(found) << Utf16ToUtf8(group);
+  }
+  // The opacity's spin edit stands beside its track bar.
+  EXPECT_EQ(Form->SpinEdit_LiveNurseryOpacity->Top(), Form->TrackBar_LiveNurseryOpacity->Top());
+  EXPECT_GE(Form->SpinEdit_LiveNurseryOpacity->Left(),
+            Form->TrackBar_LiveNurseryOpacity->Left() + Form->TrackBar_LiveNurseryOpacity->Width());
+}
+
+// A caption is shown and enabled as its control is: the nursery's controls
+// and their captions go grey with the nursery alert switched off.
+TEST_F(OptionsTest, ACaptionFollowsItsControlsState) {
+  ASSERT_TRUE(Init());
+  Form->LinkClick(Form->Label_Live_Alerts);
+  ThxControl* location = Form->ComboBox_LiveNurseryLocation;
+  auto captionOf = [&](ThxControl* Control) -> ThxLabel* {
+    for (int i = 0; i < Control->Parent()->ControlCount(); ++i)
+      if (auto* label = dynamic_cast<ThxLabel*>(Control->Parent()->Controls(i)); label && label->Caption() == CaptionBeside(Control) &&
+                                                                              label->Top() < Control->Top() + Control->Height() &&
+                                                                              label->Top() >= Control->Top())
+        return label;
+    return nullptr;
+  };
+  ThxLabel* label = captionOf(location);
+  ASSERT_NE(label, nullptr);
+  location->SetEnabled(false);
+  EXPECT_FALSE(label->Enabled());
+  location->SetEnabled(true);
+  EXPECT_TRUE(label->Enabled());
+  location->SetVisible(false);
+  EXPECT_FALSE(label->Visible());
+  location->SetVisible(true);
+  EXPECT_TRUE(label->Visible());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // manager loads when it closes; and the probe's script.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFontMetrics>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +17,9 @@
 #include "HX.Files.h"
 #include "HX.MessageDlg.h"
 #include "HX.SelectorTestControl.h"
+#include "HX.Strings.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.Panel.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
@@ -259,6 +265,52 @@ TEST(ProfilesProbe, AScriptShowsWarningsRowsAndTheMenu) {
   EXPECT_NE(closed.find("load: Youth2 result 0\n"), std::string::npos) << out;
   EXPECT_NE(closed.find("menu: Youth2 *\n"), std::string::npos) << out;
   EXPECT_NE(closed.find("menu: adult\n"), std::string::npos) << out;
+}
+
+// The edit dialog's three pages are reached by their tabs; the tab of the
+// page shown is the selected one (the pages had no tabs: only the name's
+// page could be seen).
+TEST_F(Profiles, TheEditDialogsThreePagesAreReachedByTheirTabs) {
+  TForm_ProfileEdit dialog(nullptr, FMgr.get());
+  dialog.SetAdding(true);
+  dialog.Show();
+  QCoreApplication::processEvents();
+  const std::pair<TForm_ProfileEdit::TPage, ThxPanel*> pages[] = {{TForm_ProfileEdit::pgAdvanced, dialog.TabSheet_Advanced},
+                                                                  {TForm_ProfileEdit::pgSortOrder, dialog.TabSheet_SortOrder},
+                                                                  {TForm_ProfileEdit::pgGeneral, dialog.TabSheet_General}};
+  const std::u16string captions[] = {u"General", u"Advanced", u"Sort Order"};
+  for (auto [page, sheet] : pages) {
+    ThxButton* tab = dialog.Tabs[page];
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->Showing());
+    EXPECT_EQ(tab->Caption(), captions[page]);
+    tab->Click();
+    EXPECT_EQ(dialog.ActivePage(), page) << Utf16ToUtf8(captions[page]);
+    EXPECT_TRUE(sheet->Showing()) << Utf16ToUtf8(captions[page]);
+    for (ThxButton* other : dialog.Tabs) EXPECT_EQ(other->Selected(), other == tab);
+  }
+  dialog.Widget()->hide();
+}
+
+// The manager's buttons lie wholly inside the window and are wide enough
+// for their captions ("New" was cut at the window's bottom).
+TEST_F(Profiles, TheManagersButtonsShowWholeWithTheirCaptions) {
+  TForm_ProfileMgr mgr(nullptr, FMgr.get());
+  mgr.Show();
+  QCoreApplication::processEvents();
+  for (ThxButton* button : {mgr.Button_SwitchTo, mgr.Button_Edit, mgr.Button_AddProfile}) {
+    const std::string name = Utf16ToUtf8(button->Caption());
+    for (ThxControl* c = button; c->Parent(); c = c->Parent()) {
+      const TRect inside = c->Parent()->ClientRect();
+      const TRect at = c->BoundsRect();
+      EXPECT_TRUE(at.Left >= inside.Left && at.Top >= inside.Top && at.Right <= inside.Right &&
+                  at.Bottom <= inside.Bottom)
+          << name << " inside " << Utf16ToUtf8(c->Parent()->Name());
+    }
+    const int text = QFontMetrics(button->Font().ToQFont()).horizontalAdvance(QString::fromStdU16String(button->Caption()));
+    EXPECT_LE(text + 8, button->Width()) << name;
+  }
+  mgr.Widget()->hide();
 }
 
 }  // namespace

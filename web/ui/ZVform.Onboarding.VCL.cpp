@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <cmath>
 #include <utility>
 
 #include "HX.Downloader.h"
@@ -13,7 +14,10 @@
 #include "HX.SysUtils.h"
 #include "HX.ThreadServices.h"
 #include "HX.VersionInfo.h"
+#include "HX.Files.h"
 #include "HX.WebBrowser.Cloud.Shared.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.Panel.VCL.h"
 #include "HXctrl.WebBrowser.Cloud.VCL.h"
 #include "ZV.FileMgr.h"
 
@@ -38,6 +42,13 @@ TOnboardingState& State() {
 bool IsDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
 
 std::string WelcomePagePath() { return Utf16ToUtf8(CloudEndpoints().WebPath) + "welcome.html"; }
+
+// Shown while the welcome page has not been downloaded yet (the browser
+// showed its file-not-found error page).
+constexpr char16_t kNoWelcomePage[] =
+    u"<html><body style=\"font-family:sans-serif;margin:24px;background:#ffffff;color:#202020\"><h2>Getting Started with Zevarinthal</h2>"
+    u"<p>The Getting Started page is downloaded while the program is online; it is not here yet.</p>"
+    u"</body></html>";
 
 }  // namespace
 
@@ -100,10 +111,26 @@ TForm_Onboarding::TForm_Onboarding(ThxComponent* AOwner) : ThxForm(AOwner) {
   SetName(u"Form_Onboarding");
   Widget()->setWindowTitle(QStringLiteral("Getting Started"));
   SetBounds(0, 0, 640, 480);
+  // Over the main window, not at the desktop's corner.
+  SetPosition(poMainFormCenter);
   WebBrowser = new ThxWebBrowserCloud(this);
   WebBrowser->SetName(u"WebBrowser");
   WebBrowser->SetParent(this);
   WebBrowser->SetAlign(alClient);
+  Panel_Buttons = new ThxPanel(this);
+  Panel_Buttons->SetName(u"Panel_Buttons");
+  Panel_Buttons->SetParent(this);
+  Panel_Buttons->SetBevelOuter(bvNone);
+  Panel_Buttons->SetAlign(alBottom);
+  Panel_Buttons->SetHeight(40);
+  Button_Close = new ThxButton(this);
+  Button_Close->SetName(u"Button_Close");
+  Button_Close->SetParent(Panel_Buttons);
+  Button_Close->SetCaption(u"Close");
+  Button_Close->SetCancel(true);
+  Button_Close->SetBounds(640 - 98, 8, 90, 25);
+  Button_Close->SetAnchors(akRight | akTop);
+  Button_Close->OnClick = [this](ThxComponent*) { Close(); };
 }
 
 TForm_Onboarding::~TForm_Onboarding() {
@@ -201,7 +228,14 @@ ThxOnboardingFormController::ThxOnboardingFormController(ThxComponent* Owner, bo
   web->OnWantClose = [this](ThxComponent*) { FForm->Close(); };
   FForm->OnClosed = [this](TForm_Onboarding*) { FormClosed(); };
   FForm->OnDestroyed = [this](TForm_Onboarding*) { FormDestroyed(); };
-  web->SetURL(OnboardingPageURL(WelcomePagePath(), GetDontShowOnStartup(), SkipPrompt));
+  // The welcome page closes the window itself; the window's own note has
+  // the Close bar under it.
+  const bool downloaded = FileExists(WelcomePagePath());
+  FForm->Panel_Buttons->SetVisible(!downloaded);
+  if (downloaded)
+    web->SetURL(OnboardingPageURL(WelcomePagePath(), GetDontShowOnStartup(), SkipPrompt));
+  else
+    web->SetHTML(kNoWelcomePage);
 }
 
 ThxOnboardingFormController::~ThxOnboardingFormController() {
@@ -221,6 +255,12 @@ ThxOnboardingFormController::~ThxOnboardingFormController() {
 
 void ThxOnboardingFormController::ShowForm() {
   if (!FForm) return;
+  if (!FForm->Visible()) {
+    // At its size over the main window (a window shown without a dialog's
+    // loop is not placed by its position).
+    const TRect placed = FForm->PositionedBounds();
+    FForm->SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
+  }
   FForm->Show();
   FForm->Widget()->raise();
   FForm->Widget()->activateWindow();
@@ -243,7 +283,11 @@ void ThxOnboardingFormController::PreferredSize(int Width, int Height) {
   FShowOnDOMParse = false;
   try {
     const ThxScreen screen = ThxScreens::NearestToRect(FForm->BoundsRect());
-    const TzvPopupSize size = OnboardingWindowSize(Width, Height, FForm->ScaledPercent(), screen.Info.Width,
+    // The page's size and the Close bar under it, within the monitor.
+    const double scale = FForm->ScaledPercent() > 0 ? FForm->ScaledPercent() : 1.0;
+    const int bar =
+        FForm->Panel_Buttons->Visible() ? static_cast<int>(std::lround(FForm->Panel_Buttons->Height() / scale)) : 0;
+    const TzvPopupSize size = OnboardingWindowSize(Width, Height + bar, FForm->ScaledPercent(), screen.Info.Width,
                                                    screen.Info.Height, FForm->PixelsPerInch());
     FForm->SetClientSize(size.Width, size.Height);
   } catch (const std::exception&) {

@@ -48,11 +48,19 @@ TzvPopupSize OnboardingWindowSize(int PageWidth, int PageHeight, double Scale, i
 void InitializeOnboarding(const std::string& SettingsFile = "", const std::u16string& ProductBuild = u"");
 void FinalizeOnboarding();
 
+class ThxButton;
+class ThxPanel;
+
 class TForm_Onboarding : public ThxForm {
  public:
   explicit TForm_Onboarding(ThxComponent* AOwner);
   ~TForm_Onboarding() override;
   ThxWebBrowserCloud* WebBrowser = nullptr;
+  // The window's own Close, under its note while the welcome page is not
+  // downloaded (without a window manager the window has no frame to close
+  // it by, and only the page has a close of its own).
+  ThxPanel* Panel_Buttons = nullptr;
+  ThxButton* Button_Close = nullptr;
   void SetVisible(bool Value) override;
   // The window was closed (hidden by the user or the page).
   std::function<void(TForm_Onboarding*)> OnClosed;

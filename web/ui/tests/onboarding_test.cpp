@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "HX.Screens.h"
+#include "HX.Strings.h"
+#include "HXctrl.Button.VCL.h"
 #include "HX.SysUtils.h"
 #include "HX.WebBrowser.Cloud.Shared.h"
 #include "HXctrl.WebBrowser.Cloud.VCL.h"
@@ -117,6 +120,26 @@ TEST_F(Onboarding, AWindowFreedByItsOwnerTakesItsControllerAlong) {
   EXPECT_EQ(ThxOnboardingFormController::Open(), nullptr);
   ThxOnboardingFormController::ShowOnboarding(nullptr, false);
   EXPECT_NE(ThxOnboardingFormController::Open(), nullptr) << "a new one can be made";
+}
+
+// Before the welcome page was ever downloaded the window shows its own
+// note instead of the browser's file-not-found page, and its Close button
+// closes it (the page itself has none then).
+TEST_F(Onboarding, WithoutTheWelcomePageTheWindowSaysSoAndClosesByItsButton) {
+  std::filesystem::remove(Dir.file("welcome.html"));
+  ThxOnboardingFormController::ShowOnboarding(nullptr, true);
+  ThxOnboardingFormController* open = ThxOnboardingFormController::Open();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(Utf16ToUtf8(open->Form()->WebBrowser->URL()).find("welcome.html"), std::string::npos);
+  open->PreferredSize(400, 300);
+  ASSERT_TRUE(open->Form()->Visible());
+  ThxButton* close = open->Form()->Button_Close;
+  ASSERT_NE(close, nullptr);
+  EXPECT_TRUE(close->Showing());
+  EXPECT_EQ(close->Caption(), u"Close");
+  close->Click();
+  EXPECT_EQ(ThxOnboardingFormController::Open(), nullptr);
+  QCoreApplication::sendPostedEvents();
 }
 
 }  // namespace
