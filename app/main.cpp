@@ -402,6 +402,18 @@ int TFormZevarinthalMain::ProfileLoadResult(int Result) {
   if (Result == kLoadResultNoFolderRights)
     ThxMessageDlg::hxMessageDlg(u"Failed to load profile due to insufficient folder rights.", mtWarning, {mbOK}, 0,
                                 mrOk);
+  // A damaged profile file loads nothing: the user is told which file, so
+  // they can pick or make another profile in the Profiles Manager.
+  const std::string damaged = Result == 3 || Result == 4 ? FileMgr().UnreadableProfileFile() : std::string();
+  if (!damaged.empty()) {
+    LogNotice("main-profile-damaged:" + damaged, "Main window: the profile file " + damaged +
+                                                   " could not be read (it names no data folder or options); "
+                                                   "no profile was loaded");
+    ThxMessageDlg::hxMessageDlg(Utf8ToUtf16("Zevarinthal could not read the profile from\n" + damaged +
+                                            "\n\nThe file is damaged. Choose or create a profile in the "
+                                            "Profiles Manager."),
+                                mtWarning, {mbOK}, 0, mrOk);
+  }
   return Result;
 }
 

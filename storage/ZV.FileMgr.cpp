@@ -324,6 +324,7 @@ int TzvFileMgr::LoadProfileByFile(const std::string& Profile) {
   const ThxScopedHourGlass busy;
   auto profile = std::make_unique<TzvProfile>(this);
   const int loaded = profile->LoadByFile(Profile);
+  FUnreadableProfileFile = loaded == 3 || loaded == 4 ? FProfilesPath + Profile : std::string();
   if (loaded != 0) return loaded;
   return SetActiveProfile(std::move(profile));
 }

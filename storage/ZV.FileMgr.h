@@ -294,6 +294,10 @@ class TzvFileMgr : public IzvLibraryFiles {
   int LoadDefaultProfile();
   int LoadProfileByName(const std::string& ProfileName);
   int LoadProfileByFile(const std::string& Profile);
+  // The profile file the last load found damaged (it exists but names no
+  // data folder or no options: results 3 and 4); empty after a load that
+  // read its file.
+  const std::string& UnreadableProfileFile() const { return FUnreadableProfileFile; }
   int SetActiveProfile(std::unique_ptr<TzvProfile> Value);
   TzvProfile* ActiveProfile() const { return FActiveProfile.get(); }
 
@@ -440,6 +444,7 @@ class TzvFileMgr : public IzvLibraryFiles {
   std::unique_ptr<TzvProfile> FActiveProfile;
   std::string FDataAppMajorVer;
   int FVersion = 7;
+  std::string FUnreadableProfileFile;
   std::string FComputerPath, FOldComputerSettingsPath, FProfilesPath, FComputerSettingsPath,
       FComputerAddictDictPath, FCustomFontFallbacksPath, FSuperfontsPath, FBiblePluginsPath,
       FBibleDownloadDBFileName, FBibleLocksPath, FPackagesPluginsPath, FDemoPackageFileName, FExtensionsPath,

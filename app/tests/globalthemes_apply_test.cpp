@@ -11,13 +11,14 @@
 #include "ZV.FileMgr.h"
 #include "ZV.Main.Types.h"
 #include "ZV.Presentations.h"
+#include "ZV.RemoteDelegate.h"
+#include "ZV.RemoteServer.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "Zevarinthal.h"
 #include "app_env.h"
 #include "main.h"
 #include "main_doubles.h"
 #include "main_form_start.h"
-#include "main_remote_double.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -30,14 +31,18 @@ class MainApplyGlobalThemes : public ::testing::Test {
     test::EnsureShowStartup();
     FDoubles = std::make_unique<test::TMainWindowDoubles>();
     FProfiles = std::make_unique<test::TProfileServices>();
-    FRemote = std::make_shared<test::TMainRemoteDouble>();
+    // The program's own delegate, as its start-up registers it.
+    FRemote = std::make_shared<ThxRemoteDelegate>();
+    SetGlobalRemoteDelegate(FRemote);
     RegisterRemoteDelegate(FRemote);
     FForm = test::StartMainOnTestProfile(FData.path());
     ASSERT_TRUE(FForm->DataLoaded());
   }
   void TearDown() override {
     FForm.reset();
+    FreeGlobalRemoteServer();
     RegisterRemoteDelegate(nullptr);
+    SetGlobalRemoteDelegate(nullptr);
     FRemote.reset();
     FProfiles.reset();
     FDoubles.reset();
@@ -54,7 +59,7 @@ class MainApplyGlobalThemes : public ::testing::Test {
   test::TempDir FData;
   std::unique_ptr<test::TMainWindowDoubles> FDoubles;
   std::unique_ptr<test::TProfileServices> FProfiles;
-  std::shared_ptr<test::TMainRemoteDouble> FRemote;
+  std::shared_ptr<ThxRemoteDelegate> FRemote;
   std::unique_ptr<TFormZevarinthalMain> FForm;
 };
 

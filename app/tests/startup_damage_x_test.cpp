@@ -160,5 +160,29 @@ TEST_F(StartupDamageX, EachDamagedFileOfTheStartLeavesTheMainWindowComingUp) {
   }
 }
 
+// A damaged profile file loads no profile: the main window comes up
+// without one, the log names the file and a box tells the user.
+TEST_F(StartupDamageX, ADamagedProfileFileIsNamedToTheUser) {
+  {
+    auto first = Start(FHome.file("first.log"));
+    ASSERT_NE(first, nullptr) << test::ReadFile(FHome.file("first.log"));
+  }
+  const std::string file = FindFile(FHome.path(), "Default.zvp");
+  ASSERT_FALSE(file.empty()) << "Default.zvp after the first run";
+  Garbage(file);
+  const std::string log = FHome.file("damaged-profile.log");
+  test::BackgroundProgram program({Program()}, log);
+  bool named = false, box = false;
+  for (int i = 0; i < 600 && program.Running() && !(named && box); ++i) {
+    named = named || test::ReadFile(log).find("the profile file " + file + " could not be read") != std::string::npos;
+    box = box || WindowShown("Warning");
+    if (!(named && box)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const std::string output = test::ReadFile(log);
+  EXPECT_TRUE(named) << output;
+  EXPECT_TRUE(box) << "a box tells the user about " << file << "\n" << output;
+  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+}
+
 }  // namespace
 }  // namespace zv
