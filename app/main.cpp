@@ -660,6 +660,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "thumbnail_renders: " << (rows ? rows->ThumbCounts().Renders : 0) << "\n";
   out << OutputsStatusText();
   out << "focus: " << FocusedControlName() << "\n";
+  out << "window_controls: " << ActiveWindowControls() << "\n";
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
   out << ResourceStatusLines();
@@ -667,6 +668,21 @@ std::string TFormZevarinthalMain::StatusText() {
   out << SlideListStatusLines();
   out << RemoteStatusLines();
   return out.str();
+}
+
+std::string TFormZevarinthalMain::ActiveWindowControls() const {
+  // The named controls shown in the active window other than this one (a
+  // dialog the operator works in), at their centres on the screen.
+  const QWidget* window = QApplication::activeWindow();
+  if (!window || window == Widget()) return {};
+  std::string text;
+  for (const ZvControlWidget* w : window->findChildren<const ZvControlWidget*>()) {
+    if (!w->isVisible() || !w->Control() || w->Control()->Name().empty()) continue;
+    const QPoint at = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
+    text += (text.empty() ? "" : ";") + Utf16ToUtf8(w->Control()->Name()) + "=" + std::to_string(at.x()) + "," +
+            std::to_string(at.y());
+  }
+  return text;
 }
 
 std::string TFormZevarinthalMain::FocusedControlName() {

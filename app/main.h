@@ -1508,6 +1508,7 @@ class TFormZevarinthalMain : public TzvMain,
   void BuildMainMenu();
   void ShowMenuItemsByTag(int Mask);
   void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
+  std::string ActiveWindowControls() const;
   static std::string FocusedControlName();
 
   // ---- Going live

@@ -1070,6 +1070,12 @@ class ProgramXDeck : public ProgramX {
     const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (test::RunProcess(findSource).exit_code != 0 && std::chrono::steady_clock::now() < mapped)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The main window takes the activation back once the offer has gone,
+    // which may raise it over the source: the source is raised again.
+    std::vector<std::string> raise = findSource;
+    raise.push_back("windowraise");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    test::RunProcess(raise);
     test::RunProcess({"/usr/bin/xdotool", "mousemove", "80", "40", "mousedown", "1", "sleep", "0.3", "mousemove",
                       "150", "200", "sleep", "0.3", "mousemove", "280", "400", "sleep", "0.3", "mousemove", "285",
                       "405", "sleep", "1", "mouseup", "1"});

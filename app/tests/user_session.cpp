@@ -358,9 +358,16 @@ bool MakeSong(TUserSession& S, const std::string& Title, const std::vector<TSong
       S.Type(Sections[i].Lines[l]);
     }
   }
-  // The title field comes before the outline, OK a few controls before it.
-  if (!S.KeyUntilFocus("shift+Tab", "Edit_Title", 6)) {
-    ADD_FAILURE() << "Shift+Tab reaches the title\n" << Now(S);
+  // Tab and Shift+Tab set the outline's list level, so the title field is
+  // clicked, as an operator does; OK is a few controls before it.
+  const std::pair<int, int> title = NamedPoint(StatusValue(S.Status(), "window_controls"), "Edit_Title");
+  if (title.first < 0) {
+    ADD_FAILURE() << "the Song Editor shows its title field\n" << Now(S);
+    return false;
+  }
+  S.Click(title);
+  if (S.StatusWhen([](const std::string& s) { return StatusValue(s, "focus") == "Edit_Title"; }, 30).empty()) {
+    ADD_FAILURE() << "a click on the title field gives it the keyboard\n" << Now(S);
     return false;
   }
   S.Type(Title);
