@@ -671,10 +671,12 @@ std::string TFormZevarinthalMain::StatusText() {
 }
 
 std::string TFormZevarinthalMain::ActiveWindowControls() const {
-  // The named controls shown in the active window other than this one (a
-  // dialog the operator works in), at their centres on the screen.
-  const QWidget* window = QApplication::activeWindow();
-  if (!window || window == Widget()) return {};
+  // The named controls shown in the form on top of this one (the dialog the
+  // operator works in: the Song Editor, a message box), at their centres on
+  // the screen.
+  ThxForm* top = ThxForm::TopWindow();
+  const QWidget* window = top && top != this ? top->Widget() : nullptr;
+  if (!window || !window->isVisible()) return {};
   std::string text;
   for (const ZvControlWidget* w : window->findChildren<const ZvControlWidget*>()) {
     if (!w->isVisible() || !w->Control() || w->Control()->Name().empty()) continue;

@@ -419,8 +419,8 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
   const TSecondMonitor seen = WatchSecondMonitor(painted, shown, std::chrono::steady_clock::now());
   EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
   RecordProperty("ms_click_to_output", std::to_string(seen.Ms));
-  EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 2 "),
-            std::string::npos);
+  const std::string after = StatusWhen([](const std::string&) { return true; });
+  EXPECT_NE(Value(after, "live").find(" \"second-song\" 2 "), std::string::npos) << after;
 }
 
 // Over the points: the largest and the smallest of their largest channel
