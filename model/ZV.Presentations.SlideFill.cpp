@@ -91,6 +91,9 @@ void RunFillCommand(ThxSlide& Slide, ThxFillSection Section, const char16_t* Seq
     Slide.SaveThemeIfNeeded();
     ThxScopedElementLogging logging(Element);
     Fill(Element);
+    // A new fill changes no size and no text, and a change alone repaints
+    // no view: the designer kept the old fill until a zoom painted it.
+    Element.Invalidate1();
   });
 }
 

@@ -747,6 +747,12 @@ bool ThxTextResource::CanListLevelAdjust(int32_t Value) { return FInputManager->
 void ThxTextResource::SetAttribute(TaeAttributeVar Attribute, const ThxVariant& Value) {
   ThxSlideAndResourceLock lock(*this);
   FInputManager->SetAttributeHi(Scope(), Attribute, Value, false);
+  // The layout that keeps unchanged paragraphs kept those whose runs were
+  // given a new font or style here: the designer showed the old look until
+  // a new zoom laid the text out afresh. The whole text is laid out again.
+  FSharedData->TextFormatter().InvalidateFormatting();
+  if (FInputManager->CaretValid()) FInputManager->DoReformatKeepSelectionExt();
+  NotifyChanged(true);
 }
 
 void ThxTextResource::SetAttributeDefaults(const TaeTextAttributes& SourceTextAttribs,

@@ -97,5 +97,36 @@ TEST_F(XEditorProgram, TheDesignerShowsTheWordsTypedInTheOutlineAndTheirUndo) {
   EXPECT_NE(second, third) << "the undone words are still shown\n" << run.out;
 }
 
+// A font style and a colour fill picked in the inspector (its lists clicked
+// and keys pressed in them, through the X server) show in the designer's
+// slide at once: the canvas kept the old look until a zoom laid the slide
+// out again.
+TEST_F(XEditorProgram, AFontStyleAndAFillPickedInTheInspectorShowInTheDesigner) {
+  struct Case {
+    const char* Page;
+    const char* Pick;
+  };
+  for (const Case& c : {Case{"12", "pick inspector:ComboBox_TextFontStyle down down enter"},
+                        Case{"7", "pick inspector:ComboBox_Fill down enter"}}) {
+    const std::string before = FLibrary.File("before.png"), after = FLibrary.File("after.png");
+    const test::ProcessResult run =
+        Edit(std::string("quiet\nclick designer\nwait 300\nclick inspector\nwait 300\ninspector-page ") + c.Page +
+             "\nwait 300\nshot " + before + "\n" + c.Pick + "\nwait 600\nshot " + after + "\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(StepOutput(run.out, c.Pick).find("exception"), std::string::npos) << run.out;
+    // The designer's part right of the inspector's window.
+    auto canvas = [](const std::string& File) {
+      const QImage image(QString::fromStdString(File));
+      return image.isNull() ? image : image.copy(QRect(740, 180, image.width() - 760, 380));
+    };
+    const QImage first = canvas(before), second = canvas(after);
+    ASSERT_FALSE(first.isNull() || second.isNull()) << run.out;
+    int differing = 0;
+    for (int y = 0; y < first.height(); ++y)
+      for (int x = 0; x < first.width(); ++x) differing += first.pixel(x, y) != second.pixel(x, y);
+    EXPECT_GT(differing, 500) << c.Pick << ": the canvas kept its old look\n" << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace zv

@@ -24,6 +24,11 @@
 //   focus outline|designer|slides|masters|title
 //   tab words|slides|masters     the tab's button clicked
 //   click inspector|ok|cancel|apply|undo|redo|words|slides|masters|spelling
+//   click inspector:NAME         the inspector's control of that name (its page shown first
+//                                with inspector-page), e.g. inspector:ComboBox_TextFontStyle
+//   pick NAME KEY...             on X only: the control clicked (as "click"), then the keys
+//                                pressed in what it opens (a combo's list), in one xdotool
+//                                run, so that the popup's own loop sees them
 //   answer yes|no|cancel|ok      the answer to the next message boxes
 //   spell-answer ignore|ignore-all|change|change-all|add|close
 //                                the answer of the spelling dialog to the words it shows
@@ -332,7 +337,23 @@ class TEditorRun {
     if (Name == "outline") return e.OutlineEdit_Words;
     if (Name == "designer") return e.PresentationWin();
     if (Name == "title") return e.Edit_Title;
+    if (Name.rfind("inspector:", 0) == 0) return InspectorControl(Name.substr(10));
     throw Error("unknown control " + Name);
+  }
+
+  // The inspector's control of that name, in its pages and their frames.
+  ThxWinControl* InspectorControl(const std::string& Name) {
+    TForm_Inspector* inspector = FEditor->FormInspector();
+    if (!inspector) throw Error("no inspector");
+    const std::u16string name = Utf8ToUtf16(Name);
+    std::vector<const ThxComponent*> owners{inspector};
+    while (!owners.empty()) {
+      const ThxComponent* owner = owners.back();
+      owners.pop_back();
+      if (auto* found = dynamic_cast<ThxWinControl*>(owner->FindComponent(name))) return found;
+      for (int i = 0; i < owner->ComponentCount(); ++i) owners.push_back(owner->Components(i));
+    }
+    throw Error("the inspector has no control " + Name);
   }
 
   // Clicks the control: on X the pointer goes there and clicks (xdotool),
@@ -347,6 +368,19 @@ class TEditorRun {
     auto* button = dynamic_cast<ThxCustomButtonBase*>(Control);
     if (!button) throw Error("offscreen only buttons are clicked");
     button->Click();
+  }
+
+  void PickWithKeys(ThxWinControl* Control, const std::vector<std::string>& Keys) {
+    if (!Control) throw Error("no such control here");
+    if (!probe::OnXServer()) throw Error("pick needs an X server");
+    const QPoint at = Control->Widget()->mapToGlobal(Control->Widget()->rect().center());
+    std::vector<std::string> args{"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1",
+                                  "sleep",     "0.5"};
+    if (!Keys.empty()) {
+      args.insert(args.end(), {"key", "--delay", "80"});
+      args.insert(args.end(), Keys.begin(), Keys.end());
+    }
+    XDo(args);
   }
 
   void XDo(std::vector<std::string> Args) {
@@ -505,6 +539,13 @@ class TEditorRun {
       ClickControl(Named(rest));
     } else if (cmd == "click") {
       ClickControl(Named(rest));
+    } else if (cmd == "pick") {
+      std::istringstream words(rest);
+      std::string name, key;
+      words >> name;
+      std::vector<std::string> keys;
+      while (words >> key) keys.push_back(XKeyName(key));
+      PickWithKeys(Named(name), keys);
     } else if (cmd == "answer") {
       FAnswer = rest;
     } else if (cmd == "spell-answer") {
