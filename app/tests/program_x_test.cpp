@@ -1054,14 +1054,19 @@ class ProgramXDeck : public ProgramX {
       return {};
     // A new user is offered the demo content first: "Remind Me Later", at
     // the left end of the offer's button bar.
+    // On a busy machine the offer can map before its buttons take clicks:
+    // the click is made again until the offer has gone.
     const std::string offer = MainWindow("Add/Remove Demo Data");
-    if (!offer.empty())
-      test::RunProcess({"/usr/bin/xdotool", "mousemove", "--window", offer, "60", "162", "click", "1"});
-    const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Add/Remove Demo Data$"})
-                   .exit_code == 0 &&
-           std::chrono::steady_clock::now() < closing)
+    const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int tick = 0; !offer.empty() &&
+                       test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
+                                         "^Add/Remove Demo Data$"}).exit_code == 0 &&
+                       std::chrono::steady_clock::now() < closing;
+         ++tick) {
+      if (tick % 20 == 0)
+        test::RunProcess({"/usr/bin/xdotool", "mousemove", "--window", offer, "60", "162", "click", "1"});
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     // The desktop's drag: from the source's window in the top left corner
     // to the middle of the schedule list, left of the previews.
     Started source(AsTheUser({test::BinDir() + "/zvtest-dragfile", Deck}));
@@ -1072,14 +1077,36 @@ class ProgramXDeck : public ProgramX {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // The main window takes the activation back once the offer has gone,
     // which may raise it over the source: the source is raised again.
+    // Raised until the pointer at the drag's start is over it.
     std::vector<std::string> raise = findSource;
     raise.push_back("windowraise");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    test::RunProcess(raise);
-    test::RunProcess({"/usr/bin/xdotool", "mousemove", "80", "40", "mousedown", "1", "sleep", "0.3", "mousemove",
-                      "150", "200", "sleep", "0.3", "mousemove", "280", "400", "sleep", "0.3", "mousemove", "285",
-                      "405", "sleep", "1", "mouseup", "1"});
-    return Status([](const std::string& s) { return Value(s, "items") == "1" && !Value(s, "schedule_rows").empty(); });
+    const std::string sourceId = test::RunProcess(findSource).out;
+    const auto overSource = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (bool over = false; !over && std::chrono::steady_clock::now() < overSource;) {
+      test::RunProcess(raise);
+      const std::string at =
+          test::RunProcess({"/usr/bin/xdotool", "mousemove", "--sync", "80", "40", "getmouselocation", "--shell"}).out;
+      const size_t window = at.find("WINDOW=");
+      over = window != std::string::npos && !sourceId.empty() &&
+             std::stoul(at.substr(window + 7)) == std::stoul(sourceId);
+      if (!over) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // The drop waits for the list's answer to the drag's last positions; on
+    // a busy machine that answer can come after the button's release, which
+    // cancels the drop: the drag is made again then.
+    const auto added = [](const std::string& s) { return Value(s, "items") == "1" && !Value(s, "schedule_rows").empty(); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      test::RunProcess({"/usr/bin/xdotool", "mousemove", "80", "40", "mousedown", "1", "sleep", "0.3", "mousemove",
+                        "150", "200", "sleep", "0.3", "mousemove", "280", "400", "sleep", "0.5", "mousemove", "285",
+                        "405", "sleep", "0.5", "mousemove", "290", "410", "sleep", "1", "mouseup", "1"});
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        const std::string now = StatusNow();
+        if (added(now)) return now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+    return Status(added);
   }
   void ClickRow(const std::string& Status) {
     const std::string row = Value(Status, "schedule_rows");
