@@ -303,7 +303,11 @@ TEST_F(BuildersMedia, APresentationsMediaGoesIntoTheLibraryOnce) {
 
 TEST_F(BuildersMedia, TheProbePlacesAnItemCentredOnAnOutputOfTheSizeAsked) {
   const int64_t dvd = DVDRow();
-  const int64_t clip = MediaRow(mtVideo, "clip.mp4", "duration: 5\nwidth: 1920\nheight: 1080\n");
+  const int64_t clip = MediaRow(mtVideo, "clip.mp4", "");
+  // The probe reads the clip's size as the program does, from the file.
+  const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=1920x1080:duration=1:rate=5 " +
+                           FDir.file("clip.mp4");
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
   auto run = [&](int64_t Row) {
     return test::RunProbe("zvprobe-storage",
                           {"build", "media", FDir.path(), std::to_string(Row), "640", "360"});

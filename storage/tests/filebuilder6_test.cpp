@@ -27,6 +27,7 @@
 #include "ZV.PresentationsFile.h"
 #include "filebuilder_services_double.h"
 #include "filemgr_fixture.h"
+#include "storage_test_util.h"
 
 namespace zv::test {
 namespace {
@@ -559,9 +560,17 @@ TEST(FileBuilderProbe, ScanAddsAFileThenLeavesItAloneAndDeletesIt) {
   ASSERT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(ProbeValue(second.out, "scan inserted"), "0");
   EXPECT_EQ(ProbeValue(second.out, "scan updated"), "0");
+  // The item's poster frame, as the media layer names it, goes with it.
+  ProcessResult uid = RunSqlite3(dir + "/Media.db", "SELECT media_uid FROM media WHERE rowid=1;");
+  ASSERT_EQ(uid.exit_code, 0) << uid.err;
+  uid.out.erase(uid.out.find_last_not_of('\n') + 1);
+  const std::string frames = dir + "/v6.1/Datacache/Posterframes/";
+  ForceDirectories(frames);
+  WriteFile(frames + uid.out + ".d=5.w=320.h=240.v=1.a=0.tv=0.ta=0.pa=0.jpg", "jpg");
   ProcessResult deleted = RunProbe("zvprobe-storage", {"scan", dir, "--delete", "1"});
   ASSERT_EQ(deleted.exit_code, 0) << deleted.err;
   EXPECT_EQ(ProbeValue(deleted.out, "delete result"), "1");
+  EXPECT_EQ(ProbeValue(deleted.out, "poster frame deleted"), uid.out) << deleted.out;
   EXPECT_FALSE(FileExists(dir + "/Resources/Videos/clip.mp4"));
 }
 

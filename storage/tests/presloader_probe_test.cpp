@@ -2,6 +2,7 @@
 // copies with kept and new row ids, and the hash with the text it is taken of.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "HX.Digest.h"
@@ -32,6 +33,15 @@ class PresProbe : public ::testing::Test {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     return r.out;
   }
+  // A dump without what each run makes afresh: the built-in default theme
+  // and the shapes of elements stored without one.
+  static std::string Stored(const std::string& Dump) {
+    std::istringstream in(Dump);
+    std::string kept, line;
+    while (std::getline(in, line))
+      if (line.rfind("theme ", 0) != 0 && line.find(" shape: ") == std::string::npos) kept += line + "\n";
+    return kept;
+  }
   std::string Src() const { return FDir.file("src.db"); }
   std::string Dst() const { return FDir.file("dst.db"); }
   test::TempDir FDir;
@@ -47,11 +57,14 @@ TEST_F(PresProbe, DumpCopyAndHash) {
   EXPECT_EQ(Out({"pres-copy", Src(), Dst(), "--rowid", "3"}),
             "old_rowid: 3\nold_slide_rowids: 7\nhash_before: " + hash +
                 "\nnew_rowid: 3\nobject_rowid: 3\nobject_slide_rowids: 7\nhash_after: " + hash + "\n");
+  // The presentation does not follow the default theme: its theme (the
+  // built-in "BLANK") went with it and took row 4.
+  EXPECT_NE(Out({"hash", Dst(), "pres", "4"}).find("\ntext: BLANK"), std::string::npos);
   EXPECT_EQ(Out({"pres-copy", Src(), Dst(), "--rowid", "3", "--force-new"}),
             "old_rowid: 3\nold_slide_rowids: 7\nhash_before: " + hash +
-                "\nnew_rowid: 4\nobject_rowid: 3\nobject_slide_rowids: 7\nhash_after: " + hash + "\n");
-  EXPECT_EQ(Out({"hash", Dst(), "pres", "4"}), "hash: " + hash + "\ntext: {U}56{R}\n");
-  EXPECT_EQ(Out({"pres-dump", Dst(), "3"}), dump) << "the copy reads back as the original";
+                "\nnew_rowid: 5\nobject_rowid: 3\nobject_slide_rowids: 7\nhash_after: " + hash + "\n");
+  EXPECT_EQ(Out({"hash", Dst(), "pres", "5"}), "hash: " + hash + "\ntext: {U}56{R}\n");
+  EXPECT_EQ(Stored(Out({"pres-dump", Dst(), "3"})), Stored(dump)) << "the copy reads back as the original";
 
   const test::ProcessResult missing = Run({"pres-dump", Src(), "99"});
   EXPECT_EQ(missing.exit_code, 1);

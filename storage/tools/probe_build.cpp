@@ -1,43 +1,27 @@
 // Probe subcommands of the presentation builders: a song's presentation as
 // built from its words and layout, and the same presentation stored back as
-// the song. The probe stands in for the live output's token stores with the
-// in-tree store over the token table, for the song-label test with "no line
-// is a label", for the model's song default test with its presentation
-// half only (no own aspect ratio, not looping), and for the PowerPoint
-// layer's resource with the in-tree one. The build command's media kind
-// stands in for the media layer (media details from clip descriptions, DVD
-// discs in no drive) and for the output window (an off-screen renderer of
-// the size asked for) with in-tree ones.
+// the song; a PowerPoint show's, a web page's and a media item's slides. The
+// builders run in the program as its entry starts it (its song label test,
+// token stores, PowerPoint slide resource, media layer and default themes);
+// the media item is placed on a slide of an editing controller whose
+// renderer paints, through the program's renderer factory, into an
+// off-screen frame of the output size asked for.
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "../tests/media_layer_double.h"
-#include "../tests/powerpoint_resource_double.h"
-#include "../tests/token_rows_double.h"
 #include "HX.Bitmap.h"
-#include "HX.BitmapFieldImage.h"
 #include "HX.Context.h"
-#include "HX.DPIHelper.h"
 #include "HX.Files.h"
-#include "HX.LogList.h"
-#include "HX.MsgHandler.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
-#include "HX.Sync.h"
-#include "HX.WordKeysTypes.h"
-#include "ZV.AdvEditRTFSong.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
-#include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.h"
-#include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ProfileDB.h"
-#include "ZV.SlideElementAudio.h"
-#include "ZV.SlideElementColor.h"
-#include "ZV.SlideElementGradient.h"
+#include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.SlideElementWeb.h"
@@ -87,7 +71,7 @@ void PrintSong(ThxPresentation& Song) {
 int SongPresCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "song-pres DIR ROWID");
   const int64_t row_id = probe::ToInt(args[1], "ROWID");
-  probe::TLoaderServices services(ptSongTheme, true);
+  probe::TLoaderProgram program;
   PrintSong(*BuildSong(args[0], row_id));
   return 0;
 }
@@ -95,7 +79,7 @@ int SongPresCommand(const probe::Args& args) {
 int SongStoreCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "song-store DIR ROWID");
   const int64_t row_id = probe::ToInt(args[1], "ROWID");
-  probe::TLoaderServices services(ptSongTheme, true);
+  probe::TLoaderProgram program;
   std::unique_ptr<ThxPresentation> song = BuildSong(args[0], row_id);
   const int64_t stored =
       ThxPresentationsLoader::PresentationToSong(nullptr, song.get(), DataPath(args[0]), row_id);
@@ -143,16 +127,11 @@ void PrintSlides(ThxPresentation& P) {
 
 int BuildWeb(const probe::Args& args) {
   probe::NeedArgs(args, 4, "build web TITLE URL PNG");
-  probe::TLoaderServices services(ptSongTheme, true);
-  RegisterPixelCodecs();
-  RegisterWebResourceKind();
+  probe::TLoaderProgram program;
   ThxBitmap snapshot;
   if (!snapshot.LoadFromFile(args[3])) throw probe::Error("not a picture: " + args[3]);
-  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
-  mgr->SetSilentMode(true);
-  mgr->SetIgnoreDBVer(true);
   std::unique_ptr<ThxPresentation> p = ThxPresentationsLoader::CreateWebPresentation(
-      mgr.get(), Utf8ToUtf16(args[1]), Utf8ToUtf16(args[2]), true, snapshot);
+      &FileMgr(), Utf8ToUtf16(args[1]), Utf8ToUtf16(args[2]), true, snapshot);
   std::printf("title: %s\n", U8(p->Title()).c_str());
   PrintSlides(*p);
   return 0;
@@ -165,25 +144,19 @@ int BuildMedia(const probe::Args& args) {
   const int64_t row_id = probe::ToInt(args[2], "ROWID");
   const int width = probe::ToInt<int>(args[3], "OUTW"), height = probe::ToInt<int>(args[4], "OUTH");
   if (width <= 0 || height <= 0) throw probe::Error("the output needs a width and a height");
-  probe::TLoaderServices services(ptSongTheme, true);
-  test::ScopedMediaLayer media;
+  probe::TLoaderProgram program;
   ThxSQLDB db(AddPathDelimiter(DataPath(args[1])) + "Media.db", u"", true);
 
-  ThxRendererRequest request;
-  request.OutputSize = {0, 0, width, height};
-  ThxOffscreenRendererView view(request);
-  IhxContextDims* dims = view.Context()->GetDims();
-  dims->SetSimpleOutput(true);
-  dims->SetOutputSize(ThxVectorRectF(request.OutputSize));
-  ThxShowController controller;
-  controller.SetOutputSize(request.OutputSize);
-  controller.SetTargetSize(request.OutputSize);
-  controller.SetRenderer(&view);
+  // An editing controller, as the editor's; its renderer is buffered and
+  // has no window.
+  ThxPaintedShowController controller(dmEdit);
+  controller.CreateRenderer(ThxContextHandle::Create(ThxWindowHandle(0)), TRect(0, 0, width, height), true);
   struct Detach {
-    ThxShowController& controller;
+    ThxPaintedShowController& controller;
     ~Detach() {
-      controller.PresentationList().ClearAll();
+      controller.AbortThreads();
       controller.SetRenderer(nullptr);
+      controller.PresentationList().ClearAll();
     }
   } detach{controller};
 
@@ -207,7 +180,7 @@ int BuildCommand(const probe::Args& args) {
   if (kind == "ppt") {
     probe::NeedArgs(args, 3, "build ppt FOLDER COUNT");
     const int count = probe::ToInt<int>(args[2], "COUNT");
-    probe::TLoaderServices services(ptSongTheme, true);
+    probe::TLoaderProgram program;
     std::string folder = args[1];
     if (folder.empty() || folder.back() != '/') folder += '/';
     std::unique_ptr<ThxPresentation> p(ThxPresentationsLoader::PowerPointFilesToPresentationLow(

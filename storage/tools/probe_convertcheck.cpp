@@ -2,8 +2,8 @@
 // answers to its boxes; prints each round's kinds, every box shown, the
 // conversions run, the backup folders made and the result. The helper
 // program is neither closed nor started: its requests are printed. An import
-// of the older generation's data runs with the loader's probe services and
-// the picture codecs.
+// of the older generation's data runs in the program as its entry starts it,
+// on the caller's home.
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -105,8 +105,7 @@ int ConvertCheckCommand(const probe::Args& given) {
   }
   if (args.size() != 1) throw probe::Error("usage: convert-check PROFILE [--answer N]...");
 
-  probe::TLoaderServices services(ptSongTheme, true);
-  RegisterPixelCodecs();
+  probe::TLoaderProgram program(probe::TLoaderHome::Callers);
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
   TzvProfile profile(mgr.get());
   const int loaded = profile.LoadByName(args[0]);

@@ -1,16 +1,21 @@
-// Probe subcommand of the library folder scanner. The data folder DIR (made
-// by createdb) becomes the data location of a private profile: its library
-// files are put in place as the profile's databases, its "Resources/"
-// folder is the profile's resource root, the scanner makes one pass (and
-// the add or delete asked for), and the library files are copied back.
+// Probe subcommand of the library folder scanner, in the program as its
+// entry starts it (the media layer's poster frames, the PowerPoint files'
+// details). The data folder DIR (made by createdb) becomes the data location
+// of a profile of the probe's home, loaded in the program's file manager:
+// its library files are put in place as the profile's databases, its
+// "Resources/" folder is the profile's resource root, the scanner makes one
+// pass (and the add or delete asked for), and the library files are copied
+// back. The poster frames the program's store dropped in each step are
+// named by their uids.
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "../tests/filebuilder_services_double.h"
 #include "HX.Base.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
@@ -20,8 +25,8 @@
 #include "ZV.DBSchemas.h"
 #include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
-#include "probe_loader_services.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -46,6 +51,28 @@ void CopyLibraries(const std::string& from, const std::string& to) {
 void PrintCounts(const char* what, const ThxFileBuilderCounts& counts) {
   std::printf("%s inserted: %d\n%s updated: %d\n%s deleted: %d\n%s skipped: %d\n", what, counts.Inserted, what,
               counts.Updated, what, counts.Deleted, what, counts.Skipped);
+}
+
+// The uids of the poster frames kept in Folder (a file's name is the uid,
+// then its details from ".d=").
+std::set<std::string> PosterFrameUIDs(const std::string& Folder) {
+  std::set<std::string> uids;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder, error)) {
+    const std::string name = entry.path().filename().string();
+    const size_t details = name.find(".d=");
+    if (details != std::string::npos && details > 0) uids.insert(name.substr(0, details));
+  }
+  return uids;
+}
+
+// Prints the poster frames gone from the folder since Before, and takes the
+// folder's uids as the new Before.
+void PrintPosterFramesDeleted(const std::string& Folder, std::set<std::string>& Before) {
+  std::set<std::string> now = PosterFrameUIDs(Folder);
+  for (const std::string& uid : Before)
+    if (!now.count(uid)) std::printf("poster frame deleted: %s\n", uid.c_str());
+  Before = std::move(now);
 }
 
 void PrintRows(TzvFileMgr& mgr, ThxPresentationType type) {
@@ -102,55 +129,59 @@ int ScanCommand(const probe::Args& args) {
   const std::string location = AddPathDelimiter(args[0]);
   if (!DirectoryExists(location)) throw probe::Error("no folder " + location);
 
-  probe::TLoaderServices services(ptPresentationTheme, false);
-  auto posters = std::make_shared<test::RecordingPosterFrames>(
-      [](const std::u16string& uid) { std::printf("poster frame deleted: %s\n", Utf16ToUtf8(uid).c_str()); });
-  test::ScopedFileBuilderServices layers(posters);
-  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
-  mgr->SetSilentMode(true);
-  mgr->SetIgnoreDBVer(true);
+  probe::TProgram program;
+  TzvFileMgr& mgr = FileMgr();
+  mgr.SetSilentMode(true);
+  mgr.SetIgnoreDBVer(true);
+  // The caller's machine-wide folder may hold the profiles of other runs:
+  // the profile is this run's own and goes with it.
   const std::string profile = "zvprobe-scan-" + std::to_string(::getpid());
-  TzvProfilesMgr profiles(mgr.get());
-  if (!profiles.CreateNewProfile(profile, location, "Main", "en_US", true) || mgr->LoadProfileByName(profile) != 0)
+  TzvProfilesMgr profiles(&mgr);
+  if (!profiles.CreateNewProfile(profile, location, "Main", "en_US", true) || mgr.LoadProfileByName(profile) != 0)
     throw probe::Error("cannot make the probe's profile over " + location);
   struct Cleanup {
     TzvProfilesMgr& Profiles;
     std::string Name;
     ~Cleanup() { Profiles.DeleteProfileByName(Name); }
   } cleanup{profiles, profile};
-  ForceDirectories(mgr->DataPath());
-  CopyLibraries(location, mgr->DataPath());
-  std::printf("resources: %s\nlocks: %s\n", mgr->ResourceRoot().c_str(), mgr->SharedDataLocksPath().c_str());
+  ForceDirectories(mgr.DataPath());
+  CopyLibraries(location, mgr.DataPath());
+  std::printf("resources: %s\nlocks: %s\n", mgr.ResourceRoot().c_str(), mgr.SharedDataLocksPath().c_str());
+  const std::string posters = mgr.PosterFramePath();
+  std::set<std::string> frames = PosterFrameUIDs(posters);
 
   {
     ThxFileBuilder6 builder;
-    TzvFileMgr* m = mgr.get();
+    TzvFileMgr* m = &mgr;
     builder.SetOnAbsolutePathToRelativePath([m](const std::string& p) { return m->AbsolutePathToRelativePath(p); });
     builder.SetOnRelativePathToAbsolutePath([m](const std::string& p) { return m->RelativePathToAbsolutePath(p); });
     builder.SetOnDataChanged([](const std::u16string&, int32_t rec_type, int64_t) {
       std::printf("data changed: %d\n", rec_type);
     });
     const uint64_t count = builder.ScanCount();
-    builder.ResetBuilder(*mgr, {{folder, type}});
+    builder.ResetBuilder(mgr, {{folder, type}});
     if (!builder.WaitForScanCount(count + 1, 60000)) throw probe::Error("the scan did not finish in 60 s");
     builder.ResetThread();
     if (!builder.LastScanError().empty()) throw probe::Error("the scan failed: " + builder.LastScanError());
     PrintCounts("scan", builder.LastCounts());
+    PrintPosterFramesDeleted(posters, frames);
     if (!adds.empty()) {
       ThxBucketList selected(64, 8);
       builder.AddFiles(adds, type, selected, false, 0);
       PrintCounts("add", builder.LastCounts());
       for (int i = 0; i < selected.Count(); ++i) std::printf("added: %lld\n", static_cast<long long>(selected.GetItem(i)));
+      PrintPosterFramesDeleted(posters, frames);
     }
     if (deletes.Count() > 0) {
       const bool deleted = builder.DeleteFiles(deletes, type, true);
       std::printf("delete result: %d\n", int(deleted));
       PrintCounts("delete", builder.LastCounts());
+      PrintPosterFramesDeleted(posters, frames);
     }
     builder.ResetThread();
   }
-  PrintRows(*mgr, type);
-  CopyLibraries(mgr->DataPath(), location);
+  PrintRows(mgr, type);
+  CopyLibraries(mgr.DataPath(), location);
   return 0;
 }
 

@@ -59,7 +59,7 @@ int ImportCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "import DIR FILE [--flag none|replace|add|addnew|addifnotexist]");
   const bool with_flag = args.size() > 3 && args[2] == "--flag";
   ThxImportFlag flag = with_flag ? ParseFlag(args[3]) : ThxImportFlag::Add;
-  probe::TLoaderServices services(ptPresentationTheme, false);
+  probe::TLoaderProgram program(probe::TLoaderHome::Callers);
   RegisterSongHistoryRecorder(
       {[](const ThxSongData& d) { std::printf("history: update %s\n", Utf16ToUtf8(d.Title).c_str()); },
        [](const ThxSongData& d) { std::printf("history: copy %s\n", Utf16ToUtf8(d.Title).c_str()); }});

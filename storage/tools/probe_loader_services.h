@@ -1,82 +1,35 @@
-// The services the loader's probe commands need, made in start-up order and
-// freed in reverse: the model, the resource kinds, media storage, the
-// in-tree token store over the token table (standing in for the live
-// output's), and an empty "BLANK" default theme of the probe's own (standing
-// in for the main window's default themes). With SongBuild the probe also
-// stands in for the song-label test ("no line is a label"), for the model's
-// song default test with its presentation half only (no own aspect ratio,
-// not looping), and for the PowerPoint layer's resource with the in-tree one.
+// The program as the loader's probe commands need it: started as its entry
+// starts it (tools/probe's TProgram, on a home of the probe's own: the
+// start-up list's registrations, among them the live output's token stores
+// and token rows, the song label test, the PowerPoint slide resource and
+// the media layer), and its main window made but not shown, which publishes
+// the built-in default themes the loader lays presentations out with.
+// Commands over a profile of the caller's home (HOME) start the program on
+// that home; the others on a new home of the probe's own.
 #pragma once
 
-#include <memory>
-#include <optional>
+#include <cstdlib>
 
-#include "../tests/powerpoint_resource_double.h"
-#include "../tests/token_rows_double.h"
-#include "HX.DPIHelper.h"
-#include "HX.LogList.h"
-#include "HX.MsgHandler.h"
-#include "HX.SQLite3Lib.h"
-#include "HX.Sync.h"
-#include "ZV.AdvEditRTFSong.h"
-#include "ZV.Presentations.h"
-#include "ZV.PresentationsDefaults.h"
-#include "ZV.PresentationsLoader.h"
-#include "ZV.SlideElementAudio.h"
-#include "ZV.SlideElementColor.h"
-#include "ZV.SlideElementGradient.h"
-#include "ZV.SlideElementImage.h"
-#include "ZV.SlideElementText.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
-class TLoaderServices {
+enum class TLoaderHome { Own, Callers };
+
+class TLoaderProgram {
  public:
-  TLoaderServices(ThxPresentationType BlankType, bool SongBuild) : FSongBuild(SongBuild) {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-    ThxSQLite3Dependecies::CheckForErrors();
-    RegisterSingleMonitorPPI(96);
-    FModel = std::make_unique<ThxModelStartup>();
-    RegisterMediaResourceKinds();
-    RegisterColorResourceKind();
-    RegisterGradientResourceKind();
-    ThxTextResource::RegisterResourceClass();
-    RegisterMediaStorage();
-    if (FSongBuild) {
-      RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
-      FPowerPoint.emplace();
-    }
-    FBlank = std::make_unique<ThxPresentation>(BlankType);
-    FBlank->SetUID(u"BLANK");
-    FBlank->SetRevUID(u"BLANK");
-    RegisterDefaultThemeLookup([this](ThxPresentationType) { return FBlank.get(); });
-  }
-  ~TLoaderServices() {
-    RegisterDefaultThemeLookup({});
-    FBlank.reset();
-    if (FSongBuild) {
-      FPowerPoint.reset();
-      RegisterRTFSongLabelTest({});
-    }
-    UnregisterMediaStorage();
-    FTokens.reset();
-    FModel.reset();
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
-  }
-  TLoaderServices(const TLoaderServices&) = delete;
-  TLoaderServices& operator=(const TLoaderServices&) = delete;
-  test::TokenRowsDouble& Tokens() { return *FTokens; }
+  explicit TLoaderProgram(TLoaderHome Home = TLoaderHome::Own) : FProgram(Options(Home)) { FProgram.MainWindow(); }
+  TLoaderProgram(const TLoaderProgram&) = delete;
+  TLoaderProgram& operator=(const TLoaderProgram&) = delete;
+  TProgram& Program() { return FProgram; }
 
  private:
-  bool FSongBuild;
-  std::unique_ptr<ThxModelStartup> FModel;
-  std::unique_ptr<ThxPresentation> FBlank;
-  std::unique_ptr<test::TokenRowsDouble> FTokens = std::make_unique<test::TokenRowsDouble>();
-  std::optional<test::ScopedPowerPointResource> FPowerPoint;
+  static TProgramOptions Options(TLoaderHome Home) {
+    const char* home = std::getenv("HOME");
+    if (Home == TLoaderHome::Own || !home || !*home) return {};
+    return {home, ""};
+  }
+  TProgram FProgram;
 };
 
 }  // namespace zv::probe

@@ -184,7 +184,7 @@ int PackCommand(const probe::Args& args) {
 
 int PkgInfoCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "pkginfo FILE");
-  probe::TLoaderServices services(ptPresentationTheme, false);
+  probe::TLoaderProgram program(probe::TLoaderHome::Callers);
   std::unique_ptr<TzvFileMgr> mgr = PackageFileMgr();
   ThxPresentationType type = ptPresentation;
   std::u16string uid, rev, title, author, words, aspect;

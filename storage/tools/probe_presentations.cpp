@@ -1,30 +1,23 @@
 // Probe subcommands of the presentations loader: a presentation as read
 // from a database, a copy written into another one, and the item hashes.
-// The probe stands in for the live output's token stores with the in-tree
-// store over the token table, and for the main window's default themes with
-// an empty "BLANK" theme of its own.
+// The loader runs in the program as its entry starts it: the tokens are
+// those the live output's token store read with the presentation, the
+// default themes the main window's built-in ones.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "HX.DPIHelper.h"
 #include "HX.Files.h"
-#include "HX.LogList.h"
-#include "HX.MsgHandler.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
-#include "HX.Sync.h"
 #include "ZV.Presentations.h"
-#include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
-#include "ZV.SlideElementAudio.h"
-#include "ZV.SlideElementColor.h"
-#include "ZV.SlideElementGradient.h"
-#include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
-#include "../tests/token_rows_double.h"
+#include "ZV.TokenData.h"
 #include "presentation_dump.h"
 #include "probe_loader_services.h"
 #include "zvprobe.h"
@@ -44,10 +37,19 @@ std::unique_ptr<ThxPresentation> ReadPresentation(ThxSQLDB& DB, int64_t RowID) {
   return p;
 }
 
-void PrintTokens(test::TokenRowsDouble& Tokens, ThxPresentation& P) {
-  for (const test::TokenRow& t : Tokens.Of(&P))
-    std::printf("token: %s %s type %d format %s value %s\n", Utf16ToUtf8(t.UID).c_str(), Utf16ToUtf8(t.Name).c_str(),
-                t.Type, Utf16ToUtf8(t.Format).c_str(), Utf16ToUtf8(t.Value).c_str());
+// The presentation's tokens in the order of their rows.
+void PrintTokens(ThxPresentation& P) {
+  auto* store = dynamic_cast<ThxTokenData*>(TokenDataOf(&P).get());
+  if (!store) return;
+  std::vector<const ThxTokenItem*> tokens;
+  ThxTokenData::ThxTokenMap& items = store->LockData();
+  for (const auto& [uid, item] : items) tokens.push_back(item.get());
+  std::sort(tokens.begin(), tokens.end(), [](auto* A, auto* B) { return A->RowID < B->RowID; });
+  for (const ThxTokenItem* t : tokens)
+    std::printf("token: %s %s type %d format %s value %s\n", Utf16ToUtf8(t->UID).c_str(),
+                Utf16ToUtf8(t->Name).c_str(), int(t->TokenType), Utf16ToUtf8(t->Format()).c_str(),
+                Utf16ToUtf8(t->Value).c_str());
+  store->UnLockData();
 }
 
 std::string SlideIDs(ThxPresentation& P) {
@@ -59,12 +61,12 @@ std::string SlideIDs(ThxPresentation& P) {
 
 int PresDumpCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "pres-dump DB [ROWID]");
-  probe::TLoaderServices services(ptPresentationTheme, false);
+  probe::TLoaderProgram program;
   std::unique_ptr<ThxSQLDB> db = OpenExisting(args[0]);
   const int64_t row_id = args.size() > 1 ? probe::ToInt(args[1], "ROWID") : 0;
   std::unique_ptr<ThxPresentation> p = ReadPresentation(*db, row_id);
   std::fputs(dump::Presentation(*p, true).c_str(), stdout);
-  PrintTokens(services.Tokens(), *p);
+  PrintTokens(*p);
   return 0;
 }
 
@@ -82,7 +84,7 @@ int PresCopyCommand(const probe::Args& args) {
     else
       throw probe::Error("unknown option " + args[i]);
   }
-  probe::TLoaderServices services(ptPresentationTheme, false);
+  probe::TLoaderProgram program;
   std::unique_ptr<ThxSQLDB> src = OpenExisting(args[0]);
   std::unique_ptr<ThxPresentation> p = ReadPresentation(*src, row_id);
   std::unique_ptr<ThxSQLDB> dst = FileExists(args[1]) ? std::make_unique<ThxSQLDB>(args[1], u"", false)

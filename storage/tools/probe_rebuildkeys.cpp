@@ -16,7 +16,7 @@ namespace {
 
 int RebuildKeysCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "rebuild-keys DIR");
-  probe::TLoaderServices services(ptPresentationTheme, false);
+  probe::TLoaderProgram program(probe::TLoaderHome::Callers);
   // The file manager only expands the items' path tokens here: no profile.
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
   mgr->SetSilentMode(true);

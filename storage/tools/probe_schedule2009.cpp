@@ -1,10 +1,8 @@
 // Probe subcommand of the older generation's schedule files: every item as
 // the reader makes it (its kind and title, the files extracted for it with
-// their SHA-256, or why it failed), then the not-loaded flags. The probe
-// stands in for the main window's default themes with the built-in ones, for
-// the settings conversion with none, and for the legacy RTF conversion (not
-// in this tree yet) with one that leaves the text as it is, which is right
-// for RTF without code-page escapes.
+// their SHA-256, or why it failed), then the not-loaded flags. The reader
+// runs in the program as its entry starts it, on the caller's home (its
+// settings conversion, the main window's built-in default themes).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -48,26 +46,7 @@ void PrintFiles(int Index, ThxPresentation& P) {
 
 int LegacyScheduleCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "legacy-schedule FILE DEST");
-  probe::TLoaderServices services(ptSongTheme, true);
-  RegisterPixelCodecs();
-  RegisterWebResourceKind();
-  RegisterConvertSettings([](TzvFileMgr&) {});
-  TzvSongTheme song(nullptr);
-  TzvScriptureTheme scripture(nullptr);
-  TzvPresentationTheme presentation(nullptr);
-  RegisterDefaultThemeLookup([&](ThxPresentationType Type) -> ThxPresentation* {
-    if (Type == ptSong || Type == ptSongTheme) return &song;
-    if (Type == ptScripture || Type == ptScriptureTheme) return &scripture;
-    return &presentation;
-  });
-  struct Unregister {
-    ~Unregister() {
-      RegisterDefaultThemeLookup({});
-      FinalizeFileMgr();
-      RegisterConvertSettings(nullptr);
-    }
-  } unregister;
-
+  probe::TLoaderProgram program(probe::TLoaderHome::Callers);
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateFileMgrDefaultProfile();
   Tzv2009ScheduleFile file(mgr.get());
   if (!file.OpenFile(args[0], args[1])) throw probe::Error("cannot open " + args[0]);
