@@ -25,12 +25,21 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
+#include "HX.WinUtils.VCL.h"
+#include <QAction>
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
 #include "ZVframe.OutlineView.VCL.h"
+#include "HX.Bibles.h"
+#include "ZV.RemoteServerTypes.h"
+#include "ZV.SongActivity.h"
+#include "ZVctrl.ScriptureLibrary.VCL.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
+#include "ZVframe.SearchLocationBar.VCL.h"
 
 namespace zv {
 
@@ -76,11 +85,6 @@ std::u16string HashOf(ThxPresentation* Presentation) {
 ThxSlide* SlideAt(ThxPresentation* Presentation, int SlideNo) {
   if (!Presentation || SlideNo < 1 || SlideNo > Presentation->SlideCount()) return nullptr;
   return Presentation->Slides(SlideNo - 1);
-}
-
-void NotVisible(const char* What) {
-  LogOnce(std::string("golive-") + What,
-          std::string("Main window: ") + What + " is not part of this build; skipped");
 }
 
 }  // namespace
@@ -264,7 +268,10 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   QueueLiveSharedWindowUpdate();
   Repaint();
   UpdateLiveFoldBackOutputButton();
-  if (livePres->PresentationType() == ptSong) NotVisible("song activity");
+  // Projected songs count in the song activity report (a song without a
+  // global uid is never recorded: its words are not converted for it).
+  if (livePres->PresentationType() == ptSong && !livePres->GlobalUID().empty())
+    GetSongActivity().AddAction(ThxPresentationsLoader::PresentationToSongData(livePres), saProject);
   selLock.Release();
   FocusLiveList();
 }
@@ -414,10 +421,9 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
 
 void TFormZevarinthalMain::GoLiveLibrary(bool WantPrev) {
   const ThxResourceContext kind = PreviewItemResourceType();
-  if (kind == rSongOnline || kind == rMediaOnline) {
-    NotVisible("online song and media pages");
-    return;
-  }
+  // The online pages send nothing live themselves (the kinds arise only
+  // while such a page lists items).
+  if (kind == rSongOnline || kind == rMediaOnline) return;
   if (!WantPrev) {
     const ThxInterfaceMode mode = InterfaceMode();
     ThxPresentation* presentation =
@@ -481,7 +487,7 @@ void TFormZevarinthalMain::ActivateLibraryItem() {
     GoLiveLibrary(false);
   else
     AddSelectedToSchedule();
-  if (!FocusResourceLocator()) NotVisible("library locators");
+  FocusResourceLocator();
 }
 
 
@@ -509,18 +515,35 @@ void TFormZevarinthalMain::UpdateLiveFoldBackOutputButton() {
     ThxScopedModelLock<ThxShowController> lock(live);
     FGoBackEnabled = live && live->BookMarkActive();
   }
+  if (QAction* goBack = FMainActions ? FMainActions->Find(u"Action_GoBack") : nullptr)
+    goBack->setEnabled(FGoBackEnabled);
+  if (ToolBar_GoBackLeft) {
+    ToolBar_GoBackLeft->SetVisible(FGoBackEnabled);
+    if (FGoBackEnabled) ToolBar_GoBackLeft->SetLeft(0);
+  }
   if (!FFoldBackEnabled) FPreviewingFoldBack = false;
   if (!FAltEnabled) FPreviewingAlt = false;
-  NotVisible("go-back tool bar and the live panel's output chooser button");
+  const bool chooser = FFoldBackEnabled || FAltEnabled;
+  if (ToolButton_LiveFoldBackOuputSelect) ToolButton_LiveFoldBackOuputSelect->SetVisible(chooser);
+  if (Label_LiveOutput) Label_LiveOutput->SetVisible(!chooser);
   if (!Frame_LiveOutput) return;
   // The live panel's picture is the chosen output's; its transport bar and
   // its clicks drive the live output.
   if (ThxPresentationWin* display = DisplayOf(FFormLiveOutput)) Frame_LiveOutput->SetPresentationWinControls(display);
   TForm_LiveOutput* shown = FFormLiveOutput;
-  if (FPreviewingFoldBack && FFormFoldBackOutput)
+  std::u16string caption = u"Live Output";
+  if (FPreviewingFoldBack && FFormFoldBackOutput) {
     shown = FFormFoldBackOutput;
-  else if (FPreviewingAlt && FFormAltOutput)
+    caption = u"Foldback Output";
+  } else if (FPreviewingAlt && FFormAltOutput) {
     shown = FFormAltOutput;
+    caption = u"Alternate Output";
+  }
+  if (ThxButton* button = ToolButton_LiveFoldBackOuputSelect) {
+    button->SetCaption(caption);
+    button->SetWidth(button->GetDropDownArrowWidth() + ButtonTextWidth(button, caption) +
+                     int(PixelsPerInch() / 96.0 * 10));
+  }
   if (shown) {
     Frame_LiveOutput->SetOutputSize(shown->OutputSize());
     Frame_LiveOutput->SetFrameLiveOutput(shown->Frame_LiveOutput);
@@ -534,19 +557,43 @@ void TFormZevarinthalMain::LiveSlideChanged() {
   ThxPaintedShowController* live = LiveController();
   if (!live) return;
   ThxPresentation* livePres = nullptr;
+  int64_t presRowID = 0, slideRowID = 0;
+  bool powerPoint = false;
+  std::unique_ptr<ThxRSClientRowItems> rows;
+  std::u16string hash;
   {
     ThxScopedModelLock<ThxShowController> lock(live);
-    if (!live->GetCurrentSlide()) return;
+    ThxSlide* slide = live->GetCurrentSlide();
+    if (!slide) return;
     livePres = live->GetCurrentPresentation();
+    hash = HashOf(livePres);
+    presRowID = livePres ? livePres->dbid() : 0;
+    slideRowID = slide->RowID();
+    powerPoint = livePres && livePres->PresentationType() == ptPowerPoint;
+    // The clients' live table: the item with its shown slides (the black
+    // item has none to offer).
+    if (livePres && hash != FLastLiveHash) {
+      rows = std::make_unique<ThxRSClientRowItems>(rsrtLive);
+      ThxRSClientRowItem* row = rows->Add(livePres->dbid(), livePres->ThumbDesiredRev());
+      if (livePres->UID() != u"EMPTYBLACK")
+        for (int i = 0; i < livePres->SlideCount(); ++i) {
+          ThxSlide* s = livePres->Slides(i);
+          if (!s->Hidden()) row->SlideList().Add(s->RowID(), s->ThumbDesiredRev());
+        }
+    }
   }
   TLiveSelChangeLock selLock(FLockSlideSelector_LiveSelChange);
-  const std::u16string hash = HashOf(livePres);
-  // The remote clients' row list and slide images go through the remote
-  // delegate, a registration point this build leaves empty.
-  NotVisible("remote delegate");
-  if (hash != FLastLiveHash) FLastLiveHash = hash;
+  // The delegate is told outside the model's lock: it takes its own.
+  std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate();
+  if (delegate) delegate->SlideChanged(FRemoteLastGoLiveRecType, presRowID, slideRowID);
+  if (hash != FLastLiveHash) {
+    if (delegate && rows) delegate->UpdateDataRowIDs(std::move(rows), true);
+    FLastLiveHash = hash;
+  }
+  if (delegate) delegate->SetLivePreview(powerPoint);
   if (ThxPresentationsRenderer* renderer = RendererOf(FFormLiveOutput))
     renderer->SetEnableRemoteStream(RemoteStreamWanted());
+  if (delegate) RemoteGetSlideImageByRowID(FRemoteLastGoLiveRecType, 0, 0, slideRowID, presRowID);
   SyncLiveSelection();
 }
 
@@ -611,8 +658,17 @@ void TFormZevarinthalMain::SyncLiveSelection() {
 void TFormZevarinthalMain::SendLiveSlideImage() {
   ThxPaintedShowController* live = LiveController();
   if (!live) return;
+  int64_t presRowID = 0, slideRowID = 0;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    ThxSlide* slide = live->GetCurrentSlide();
+    if (!slide) return;
+    ThxPresentation* livePres = live->GetCurrentPresentation();
+    presRowID = livePres ? livePres->dbid() : 0;
+    slideRowID = slide->RowID();
+  }
   TLiveSelChangeLock selLock(FLockSlideSelector_LiveSelChange);
-  NotVisible("remote delegate");
+  RemoteGetSlideImageByRowID(FRemoteLastGoLiveRecType, 0, 0, slideRowID, presRowID);
 }
 
 bool TFormZevarinthalMain::IsLiveSameAsSelector() {
@@ -700,13 +756,35 @@ ThxPresentationType TFormZevarinthalMain::PrevPresentationType() {
   return presentation ? presentation->PresentationType() : ptNone;
 }
 
+namespace {
+
+// The translation a range is of, when it is installed; -1 otherwise.
+int InstalledTranslationOf(int64_t BibleIDRange) {
+  if (BibleIDRange == 0) return -1;
+  const ThxBibleIDRec rec = ThxBibleConnections::ParseBibleIDRange(static_cast<uint64_t>(BibleIDRange));
+  ThxBibleTranslations* list = BibleTranslations();
+  return list && list->Items(rec.Translation) ? rec.Translation : -1;
+}
+
+}  // namespace
+
 void TFormZevarinthalMain::SetLiveScriptureRange(int64_t BibleIDRange) {
   FLiveScriptureRangeID = BibleIDRange;
-  // The scripture search bar's sync button is not part of this build.
+  if (!Frame_SearchLocateBarScripture) return;
+  bool installed = false;
+  try {
+    installed = InstalledTranslationOf(BibleIDRange) >= 0;
+  } catch (const std::exception& e) {
+    LogOnce("scripture-sync", std::string("Main window: the live passage's translation not read: ") + e.what());
+  }
+  Frame_SearchLocateBarScripture->ButtonSync()->SetEnabled(installed);
 }
 
 void TFormZevarinthalMain::SyncScriptureToRange(int64_t BibleIDRange) {
-  if (BibleIDRange != 0) NotVisible("scripture list and library");
+  const int translation = InstalledTranslationOf(BibleIDRange);
+  if (translation < 0 || !ScriptureSelector) return;
+  ScriptureSelector->SetScriptureRangeID(static_cast<uint64_t>(BibleIDRange));
+  if (ScriptureLibrary) ScriptureLibrary->SetTranslation(translation);
 }
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 #include "main.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -233,6 +234,33 @@ void TFormZevarinthalMain::CreateLivePreviewColumns() {
   Panel_LiveOutput = NewFormPanel(this, u"Panel_LiveOutput", SplitterItem_LivePreview, alClient);
   ToolBar_LiveOutput = NewFormPanel(this, u"ToolBar_LiveOutput", Panel_LiveOutput, alTop);
   ToolBar_LiveOutput->SetHeight(kToolBarHeight);
+  ToolBar_GoBackLeft = NewFormPanel(this, u"ToolBar_GoBackLeft", ToolBar_LiveOutput, alLeft);
+  ToolBar_GoBackLeft->SetWidth(76);
+  ToolBar_GoBackLeft->SetVisible(false);
+  ToolButton_GoBack = new ThxButton(this);
+  ToolButton_GoBack->SetName(u"ToolButton_GoBack");
+  ToolButton_GoBack->SetParent(ToolBar_GoBackLeft);
+  ToolButton_GoBack->SetAlign(alClient);
+  ToolButton_GoBack->SetCaption(u"Go Back");
+  ToolButton_GoBack->OnClick = [this](ThxComponent*) {
+    if (QAction* action = FMainActions ? FMainActions->Find(u"Action_GoBack") : nullptr) action->trigger();
+  };
+  ToolButton_LiveFoldBackOuputSelect = new ThxButton(this);
+  ToolButton_LiveFoldBackOuputSelect->SetName(u"ToolButton_LiveFoldBackOuputSelect");
+  ToolButton_LiveFoldBackOuputSelect->SetParent(ToolBar_LiveOutput);
+  ToolButton_LiveFoldBackOuputSelect->SetBounds(76, 0, 120, kToolBarHeight);
+  ToolButton_LiveFoldBackOuputSelect->SetAlign(alLeft);
+  ToolButton_LiveFoldBackOuputSelect->SetStyle(bsDropDown);
+  ToolButton_LiveFoldBackOuputSelect->SetCaption(u"Live Output");
+  ToolButton_LiveFoldBackOuputSelect->SetVisible(false);
+  // The whole button opens the chooser, not only its arrow.
+  ToolButton_LiveFoldBackOuputSelect->OnClick = [this](ThxComponent*) {
+    if (!PopupMenu_Outputs) return;
+    QWidget* button = ToolButton_LiveFoldBackOuputSelect->Widget();
+    PopupMenu_Outputs->popup(button->mapToGlobal(QPoint(0, button->height())));
+  };
+  if (PopupMenu_Outputs) ToolButton_LiveFoldBackOuputSelect->SetDropdownMenu(PopupMenu_Outputs);
+  Label_LiveOutput = NewColumnLabel(this, u"Label_LiveOutput", u"Live Output", ToolBar_LiveOutput);
   Frame_LiveOutput = new TFrame_LivePreview(this);
   Frame_LiveOutput->SetName(u"Frame_LiveOutput");
   Frame_LiveOutput->SetParent(Panel_LiveOutput);

@@ -489,6 +489,7 @@ void TFormZevarinthalMain::BindMenuActions() {
     item->setData(tag);
     QObject::connect(item, &QAction::triggered, item, [this, tag = tag] { MenuItem_OutputClick(tag); });
   }
+  if (ToolButton_LiveFoldBackOuputSelect) ToolButton_LiveFoldBackOuputSelect->SetDropdownMenu(PopupMenu_Outputs);
   QObject::connect(PopupMenu_Outputs, &QMenu::aboutToShow, PopupMenu_Outputs, [this] {
     const TOutputChooserState state = PopupMenu_OutputsPopup();
     const QList<QAction*> items = PopupMenu_Outputs->actions();

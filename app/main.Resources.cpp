@@ -275,6 +275,9 @@ void TFormZevarinthalMain::CreateResourceArea() {
   Frame_SearchLocateBarScripture->SetSelector(ScriptureSelector);
   Frame_SearchLocateBarScripture->SetMode(slmLocate);
   ScriptureSelector->SetLocator(Frame_SearchLocateBarScripture->Locator());
+  Frame_SearchLocateBarScripture->ButtonSync()->OnClick = [this](ThxComponent*) {
+    Frame_SearchLocateBarScriptureButton_SyncClick();
+  };
   ImageButton_Songs = FTabs[0]->Button;
   ImageButton_Scriptures = FTabs[1]->Button;
   ImageButton_Media = FTabs[2]->Button;

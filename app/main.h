@@ -1148,6 +1148,13 @@ class TFormZevarinthalMain : public TzvMain,
   ThxPanel* Panel_LiveOutput = nullptr;
   ThxPanel* ToolBar_PreviewOutput = nullptr;
   ThxPanel* ToolBar_LiveOutput = nullptr;
+  // Above the live panel's picture: Go Back while the live output keeps an
+  // item to go back to; the output chooser while the alternate or fold-back
+  // output is switched on, else the plain caption.
+  ThxPanel* ToolBar_GoBackLeft = nullptr;
+  ThxButton* ToolButton_GoBack = nullptr;
+  ThxLabel* Label_LiveOutput = nullptr;
+  ThxButton* ToolButton_LiveFoldBackOuputSelect = nullptr;
   ThxLabel* Label_Preview = nullptr;
   ThxLabel* Label_Live = nullptr;
   ThxSpeedButton* ToolButton_PrevSelectorViewSizer = nullptr;

@@ -2,6 +2,13 @@
 // the in-memory window system: a profile is loaded, the outputs are made,
 // and items built on the main window's own show controller go live.
 #include "golive_fixture.h"
+#include "HX.Files.h"
+#include "HX.SQLiteDB.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.RemoteDelegate.h"
 #include "ZV.RemoteServerTypes.h"
 #include "ZVctrl.PresentationWinShared.VCL.h"
 
@@ -103,9 +110,12 @@ TEST_F(MainGoLive, ScriptureOverASongKeepsTheSongAsBookmarkAndGoBackRestoresIt) 
   ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song", 1); }));
   ThxPresentation* liveSong = CurrentOf(Live);
   EXPECT_FALSE(FForm->GoBackEnabled());
+  EXPECT_FALSE(FForm->ToolBar_GoBackLeft->Visible());
   SendLive(Item(ptScripture, u"John 3:16", 1));
   ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"John 3:16", 1); }));
   EXPECT_TRUE(FForm->GoBackEnabled());
+  EXPECT_TRUE(FForm->ToolBar_GoBackLeft->Visible()) << "Go Back is offered over the live picture";
+  EXPECT_EQ(FForm->ToolBar_GoBackLeft->Left(), 0);
   {
     ThxScopedModelLock<ThxShowController> lock(Live);
     EXPECT_EQ(Live->BookMarkPresentation(), liveSong);
@@ -115,6 +125,7 @@ TEST_F(MainGoLive, ScriptureOverASongKeepsTheSongAsBookmarkAndGoBackRestoresIt) 
   FForm->Action_GoBackExecute();
   ASSERT_TRUE(PumpUntil([&] { return CurrentOf(Live) == liveSong; }));
   EXPECT_LE(Live->PresentationCount(), count);
+  EXPECT_FALSE(FForm->ToolBar_GoBackLeft->Visible()) << "nothing is left to go back to";
 }
 
 TEST_F(MainGoLive, ASongOverASongKeepsNoBookmark) {
@@ -154,9 +165,22 @@ TEST_F(MainGoLive, ThePreviewAnnouncesTheNextItemOnTheFoldBackLine) {
 TEST_F(MainGoLive, TheAlternateOutputSwitchedOnTakesTheLiveItemAndOffShowsBlack) {
   SendLive(Item(ptSong, u"Live Song", 3, 3));
   ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Live Song", 3); }));
+  ThxButton* chooser = FForm->ToolButton_LiveFoldBackOuputSelect;
+  EXPECT_FALSE(chooser->Visible());
+  EXPECT_TRUE(FForm->Label_LiveOutput->Visible());
   FForm->SetAltEnabled(true);
   ASSERT_TRUE(PumpUntil([&] { return Shows(Alt, u"Live Song", 3); }));
   EXPECT_NE(CurrentOf(Alt), CurrentOf(Live));
+  // The live panel's chooser comes with a second output and names the one
+  // its picture shows.
+  EXPECT_TRUE(chooser->Visible());
+  EXPECT_FALSE(FForm->Label_LiveOutput->Visible());
+  EXPECT_EQ(chooser->Caption(), u"Live Output");
+  const int liveWidth = chooser->Width();
+  FForm->MenuItem_OutputClick(1);
+  EXPECT_EQ(chooser->Caption(), u"Alternate Output");
+  EXPECT_GT(chooser->Width(), liveWidth) << "the button fits its longer caption";
+  FForm->MenuItem_OutputClick(0);
   // A slide of the live item moves the alternate output to the same number.
   ThxSlide* first = nullptr;
   {
@@ -169,6 +193,8 @@ TEST_F(MainGoLive, TheAlternateOutputSwitchedOnTakesTheLiveItemAndOffShowsBlack)
   ASSERT_NE(Alt->BlackPresentation, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return CurrentOf(Alt) == Alt->BlackPresentation; }));
   EXPECT_EQ(Alt->BlackPresentation->UID(), u"EMPTYBLACK");
+  EXPECT_FALSE(chooser->Visible());
+  EXPECT_TRUE(FForm->Label_LiveOutput->Visible());
 }
 
 TEST_F(MainGoLive, AnAlternateOutputSwitchedOffFromTheStartShowsBlack) {
@@ -249,6 +275,78 @@ TEST_F(MainGoLive, RemoteGoLivesFindTheItemAndSlideOrRefuseAnUnknownSlide) {
   // An item that is not in the schedule sends nothing.
   EXPECT_TRUE(FForm->GoLiveScheduleItemAtSlideID(0, 424242));
   EXPECT_EQ(CurrentOf(Live)->Title(), u"Song 1");
+}
+
+// The remote clients follow the live output through the program's own
+// delegate: the live table holds the item with the slides it shows (a
+// hidden slide is left out, the black item offers none), and the status
+// names the live slide.
+TEST_F(MainGoLive, RemoteClientsAreToldTheLiveItemWithItsShownSlides) {
+  auto delegate = std::make_shared<ThxRemoteDelegate>();
+  SetGlobalRemoteDelegate(delegate);
+  RegisterRemoteDelegate(delegate);
+  struct TUnregister {
+    ~TUnregister() {
+      RegisterRemoteDelegate(nullptr);
+      SetGlobalRemoteDelegate(nullptr);
+    }
+  } unregister;
+  const auto liveTable = [&]() -> std::vector<std::vector<int64_t>> {
+    std::shared_ptr<IhxRSRowItemsWrapper> holder = delegate->LiveRowIDs();
+    const ThxRSClientRowItems* rows = holder ? holder->GetObject() : nullptr;
+    std::vector<std::vector<int64_t>> table;
+    for (int i = 0; rows && i < rows->Count(); ++i) {
+      std::vector<int64_t> row{rows->Items(i)->RowID()};
+      for (int j = 0; j < rows->Items(i)->SlideList().Count(); ++j)
+        row.push_back(rows->Items(i)->SlideList().Items(j)->RowID());
+      table.push_back(row);
+    }
+    return table;
+  };
+
+  ThxPresentation* song = Item(ptSong, u"Song", 3, 3);
+  song->Slides(1)->SetHidden(true);
+  SendLive(song);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song", 3); }));
+  std::vector<int64_t> want;
+  int64_t liveSlide = 0;
+  {
+    ThxScopedModelLock<ThxShowController> lock(Live);
+    ThxPresentation* live = CurrentOf(Live);
+    want = {live->dbid(), live->Slides(0)->RowID(), live->Slides(2)->RowID()};
+    liveSlide = live->Slides(2)->RowID();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return liveTable().size() == 1 && liveTable()[0] == want; }))
+      << "live table rows: " << (liveTable().empty() ? 0 : liveTable()[0].size());
+  EXPECT_EQ(delegate->SlideRowID(), liveSlide);
+  EXPECT_EQ(delegate->RecType(), kRSRecordLive);
+
+  ThxPresentation* black = Item(ptSong, u"Black", 1);
+  black->SetUID(u"EMPTYBLACK");
+  SendLive(black);
+  ASSERT_TRUE(PumpUntil([&] { return liveTable().size() == 1 && liveTable()[0].size() == 1; }))
+      << "the black item is offered without slides";
+}
+
+// A song sent live counts as projected in the profile's song history; a
+// song without a global uid and other kinds of item are not recorded.
+TEST_F(MainGoLive, ASongSentLiveIsRecordedAsProjected) {
+  const std::string history = AddPathDelimiter(FileMgr().DataPath()) + DatabaseFileName(ldbSongHistory);
+  if (!FileExists(history)) ASSERT_TRUE(TzvDatabase::CreateDB(ldbSongHistory, history, u""));
+  ThxPresentation* song = Item(ptSong, u"Amazing Grace", 2);
+  song->SetGlobalUID(u"grace-1");
+  SendLive(song);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Amazing Grace", 1); }));
+  ThxPresentation* noUid = Item(ptSong, u"No uid", 1);
+  noUid->SetGlobalUID(u"");
+  SendLive(noUid);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"No uid", 1); }));
+  SendLive(Item(ptScripture, u"John 3:16", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"John 3:16", 1); }));
+  ThxSQLDB db(history, u"", true);
+  EXPECT_EQ(db.ExecSQLResultString(u"SELECT group_concat(s.title || ':' || a.action_type, ',') FROM action a "
+                                   u"JOIN song s ON s.rowid = a.song_id"),
+            u"Amazing Grace:2");
 }
 
 }  // namespace

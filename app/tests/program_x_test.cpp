@@ -956,7 +956,8 @@ TEST_F(ProgramX, TheRemoteSwitchServesADevicePairedInTheDropDownAndStillPairedAf
     const std::string listed = StatusWhen([](const std::string& s) {
       return RemoteRowField(Value(s, "remote_rows"), "Worship Pad", 1) == "Not Paired";
     });
-    ASSERT_FALSE(listed.empty()) << "the device is listed, not paired";
+    ASSERT_FALSE(listed.empty()) << "the device is listed, not paired\n"
+                                 << StatusWhen([](const std::string&) { return true; });
     ClickAt(RemoteRowField(Value(listed, "remote_rows"), "Worship Pad", 3), 1);
     const std::string paired = StatusWhen([](const std::string& s) {
       return RemoteRowField(Value(s, "remote_rows"), "Worship Pad", 1) == "Connected";

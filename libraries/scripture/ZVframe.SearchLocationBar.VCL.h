@@ -88,6 +88,8 @@ class TFrame_SearchLocateBar : public ThxWinControl {
   ThxEdit* Search() const { return FSearch; }
   ThxSpeedButton* ButtonCancel() const { return FButtonCancel; }
   ThxLocator* Locator() const { return FLocator; }
+  // Hidden unless the owner shows Panel_Sync; its click is the owner's.
+  ThxSpeedButton* ButtonSync() const { return FButtonSync; }
   QMenu* PopupMenuSearch() const { return FMenu.get(); }
 
  private:
