@@ -27,7 +27,7 @@
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "../../storage/tests/filebuilder_services_double.h"
 #include "../../storage/tests/filemgr_fixture.h"
-#include "../../storage/tools/probe_loader_services.h"
+#include "../../storage/tests/loader_services.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HX.Collections.h"
@@ -581,7 +581,7 @@ class MediaProperties : public MediaList {
     MediaList::TearDown();
     FServices.reset();
   }
-  std::optional<probe::TLoaderServices> FServices;
+  std::optional<test::TLoaderServices> FServices;
 };
 
 TEST_F(MediaProperties, EachKindOffersItsMenusWithTheStoredValueChecked) {
@@ -771,7 +771,7 @@ class MediaSlideDrop : public MediaList {
     FSelector->SetSelectedIndex(FSelector->DataSource()->GetIndex(Rows.front()));
     for (int64_t row : Rows) FSelector->SetSelected(FSelector->DataSource()->GetIndex(row), true);
   }
-  std::optional<probe::TLoaderServices> FServices;
+  std::optional<test::TLoaderServices> FServices;
   std::unique_ptr<ThxPresentation> FSource;
   std::unique_ptr<TDropSlideList> FSlides;
   ThxPresentation* FCopy = nullptr;

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "../../controls/tests/test_app.h"
-#include "../../storage/tools/probe_loader_services.h"
+#include "../../storage/tests/loader_services.h"
 #include "HX.DataSet.h"
 #include "HX.SelectorTestControl.h"
 #include "HXctrl.Panel.VCL.h"
@@ -82,7 +82,7 @@ class Pickers : public ::testing::Test {
     Frame->MouseMoveAt((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   }
 
-  std::optional<probe::TLoaderServices> Services;
+  std::optional<test::TLoaderServices> Services;
   std::unique_ptr<ThxPresentation> Presentation;
   std::unique_ptr<TFrame_PopupThemeList> Frame;
 };

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../../controls/tests/test_app.h"
-#include "../../storage/tools/probe_loader_services.h"
+#include "../../storage/tests/loader_services.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
@@ -118,7 +118,7 @@ class PopupSelectors : public ::testing::Test {
   std::string Data() const { return FDir.file("data"); }
 
   test::TempDir FDir;
-  std::optional<probe::TLoaderServices> Services;
+  std::optional<test::TLoaderServices> Services;
 };
 
 TEST_F(PopupSelectors, TheBackgroundMediaPopupOffersOnlyVideosImagesAndFeeds) {

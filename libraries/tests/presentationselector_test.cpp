@@ -16,7 +16,7 @@
 
 #include "../../controls/tests/test_app.h"
 #include "../../foundation/tests/scripted_dialogs.h"
-#include "../../storage/tools/probe_loader_services.h"
+#include "../../storage/tests/loader_services.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HX.Collections.h"
@@ -129,7 +129,7 @@ class PresentationSelector : public ::testing::Test {
   }
 
   test::TempDir FDir;
-  std::optional<probe::TLoaderServices> FServices;
+  std::optional<test::TLoaderServices> FServices;
   std::vector<int64_t> FRows;
   test::TRemoveDlgAnswers FRemove;
   std::unique_ptr<ThxPresentationSelector> FSelector;
@@ -431,7 +431,7 @@ TEST_F(PresentationSelector, TheThumbnailAndErrorIconFieldsWithoutABuilder) {
 // without a render device to reset is given up (no second render).
 TEST(RenderThumbnailWithReset, AGoodPictureEndsItAndABadOneWithoutADeviceIsGivenUp) {
   test::EnsureApp();
-  probe::TLoaderServices services(ptPresentation, false);
+  test::TLoaderServices services(ptPresentation, false);
   ThxShowController controller;
   struct Case {
     bool Paints, Good, Result;

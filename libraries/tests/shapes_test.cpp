@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "../../controls/tests/test_app.h"
-#include "../../storage/tools/probe_loader_services.h"
+#include "../../storage/tests/loader_services.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HX.DataSet.h"
@@ -47,7 +47,7 @@ class ShapeGrid : public ::testing::Test {
     Services.reset();
   }
   test::TempDir FDir;
-  std::optional<probe::TLoaderServices> Services;
+  std::optional<test::TLoaderServices> Services;
   std::unique_ptr<ThxShapeList> List;
 };
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "../../controls/tests/test_app.h"
-#include "../../storage/tools/probe_loader_services.h"
+#include "../../storage/tests/loader_services.h"
 #include "HX.SelectorTestControl.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationTestItems.h"
@@ -62,7 +62,7 @@ class SlideListDrops : public ::testing::Test {
   std::string Data() const { return FDir.file("data"); }
 
   test::TempDir FDir;
-  std::optional<probe::TLoaderServices> FServices;
+  std::optional<test::TLoaderServices> FServices;
   std::unique_ptr<ThxPresentationSelector> FLibrary;
   std::unique_ptr<ThxPresentation> FSource;
   std::unique_ptr<TDropSlideList> FList;

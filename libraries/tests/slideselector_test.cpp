@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../controls/tests/test_app.h"
-#include "../../storage/tools/probe_loader_services.h"
+#include "../../storage/tests/loader_services.h"
 #include "HX.DataSet.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Canvas.h"
@@ -280,7 +280,7 @@ class PresentationSlideList : public ::testing::Test {
     for (int i : Items) List->SetSelected(i, true);
   }
 
-  std::optional<probe::TLoaderServices> Services;
+  std::optional<test::TLoaderServices> Services;
   std::unique_ptr<ThxPresentation> Source;
   std::unique_ptr<ThxSlideSelector> List;
   ThxPresentation* Copy = nullptr;

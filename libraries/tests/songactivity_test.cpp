@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../../storage/tools/probe_loader_services.h"
+#include "../../storage/tests/loader_services.h"
 #include "HX.DataSet.h"
 #include "HX.DateTime.h"
 #include "HX.Files.h"
@@ -193,7 +193,7 @@ TEST_F(SongActivityTest, AHistoryLockedByAnotherProcessIsGivenUpWithinTwoSeconds
 
 // A package of one empty song, written by the package writer.
 std::string MakeSongPackage(const std::string& path, const std::u16string& uid, const std::u16string& title) {
-  probe::TLoaderServices services(ptSongTheme, false);
+  test::TLoaderServices services(ptSongTheme, false);
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
   mgr->SetSilentMode(true);
   mgr->SetIgnoreDBVer(true);

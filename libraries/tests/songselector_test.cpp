@@ -7,7 +7,7 @@
 
 #include "../../controls/tests/test_app.h"
 #include "../../foundation/tests/scripted_dialogs.h"
-#include "../../storage/tools/probe_loader_services.h"
+#include "../../storage/tests/loader_services.h"
 #include "HX.Collections.h"
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
@@ -298,7 +298,7 @@ TEST_F(SongSelector, OnlyTheFirstDataPathInitialisesUntilDeInit) {
 // Songs of the list inserted into another presentation: in display order,
 // one after the other from the index on, the index advanced past them.
 TEST_F(SongSelector, ThreeSongsAddedAtIndexFiveKeepTheirDisplayOrder) {
-  probe::TLoaderServices services(ptSongTheme, true);
+  test::TLoaderServices services(ptSongTheme, true);
   RegisterLoaderModelServices();
   struct Unregister {
     ~Unregister() { UnregisterLoaderModelServices(); }
