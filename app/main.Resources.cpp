@@ -285,6 +285,7 @@ void TFormZevarinthalMain::CreateResourceArea() {
   ImageButton_Themes = FTabs[4]->Button;
   ImageButton_Songs->SelectedNoChange(true);
   SongSelector->SetThumbnailBuilder(FSlideThumbnailBuilder.get());
+  MediaSelector->SetThumbnailBuilder(FSlideThumbnailBuilder.get());
   CreateResourceMenus();
   BindResourceActions();
   for (int tab = 0; tab < kResourceTabs; ++tab) BindResourceList(tab);

@@ -1,6 +1,6 @@
-// A 1080p software render device drawing into a render-target texture, and
-// full-screen pictures to draw with, for the benchmarks that time frames on
-// the software device.
+// A 1080p software render device drawing into a render-target texture, for
+// the benchmarks that time frames on the software device (the pictures to
+// draw with are bench_render.h's).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,28 +8,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "HX.ContextFilter.h"
 #include "HX.ContextSoft.h"
-#include "HX.LogList.h"
-#include "HX.MsgHandler.h"
-#include "HX.Sync.h"
+#include "bench_render.h"
 
 namespace zv::bench {
 
 constexpr uint32_t kSoftW = 1920, kSoftH = 1080;
-
-// A w x h picture of colour ramps that differ by seed.
-inline IhxTexturePtr FilledTexture(ThxContextSoft& c, uint32_t w, uint32_t h, uint32_t seed) {
-  IhxTexturePtr t = c.CreateTexture2(w, h, TPixelFormat::BGRA, {rtTexture}, nullptr);
-  auto lock = t->LockRect(nullptr, {});
-  for (uint32_t y = 0; y < h; ++y) {
-    auto* row =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock->GetData()) + ptrdiff_t(y) * lock->GetPitch());
-    for (uint32_t x = 0; x < w; ++x)
-      row[x] = 0xFF000000u | ((x * seed) & 0xFF) << 16 | ((y * seed) & 0xFF) << 8 | seed;
-  }
-  return t;
-}
 
 // The device and the 1080p render target it draws into.
 struct TSoftDevice {
@@ -43,14 +27,7 @@ struct TSoftDevice {
 // The device with its render target set and its matrices reset; null (and
 // the benchmark skipped) when no software device can be made.
 inline std::unique_ptr<TSoftDevice> MakeSoftDevice(benchmark::State& state) {
-  static const bool services = [] {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-    RegisterBuiltInContextFilters();
-    return true;
-  }();
-  (void)services;
+  RenderServices();
   auto device = std::make_unique<TSoftDevice>();
   device->Context = ThxContextSoft::Create();
   auto params = std::make_shared<ThxContextInitParams>();

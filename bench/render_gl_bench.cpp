@@ -14,12 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "HX.ContextFilter.h"
 #include "HX.ContextGL.h"
 #include "HX.ContextSoft.h"
-#include "HX.LogList.h"
-#include "HX.MsgHandler.h"
-#include "HX.Sync.h"
+#include "bench_render.h"
 
 namespace {
 
@@ -33,34 +30,13 @@ double ProcessCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void Services() {
-  static const bool once = [] {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-    RegisterBuiltInContextFilters();
-    return true;
-  }();
-  (void)once;
-}
-
 IhxContextPtr MakeDevice(bool GL) {
-  Services();
+  bench::RenderServices();
   IhxContextPtr c = GL ? IhxContextPtr(ThxContextGL::Create()) : IhxContextPtr(ThxContextSoft::Create());
   auto params = std::make_shared<ThxContextInitParams>();
   params->SetOutputHandle(ThxDirectXHandle::CreateFromHandle(0));
   c->SetInitParams(params);
   return c->InitContext(nullptr) ? c : nullptr;
-}
-
-IhxTexturePtr Picture(IhxContext& c, uint32_t w, uint32_t h, uint32_t seed) {
-  std::vector<uint32_t> pixels(size_t(w) * h);
-  for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x)
-      pixels[size_t(y) * w + x] = 0xFF000000u | ((x * seed) & 0xFF) << 16 | ((y * seed) & 0xFF) << 8 | seed;
-  IhxTexturePtr t = c.CreateTexture2(w, h, TPixelFormat::BGRA, {rtTexture}, nullptr);
-  t->UpdateTexture(pixels.data(), int32_t(w * 4));
-  return t;
 }
 
 // Words: a text-sized picture of letters' coverage (premultiplied white).
@@ -83,8 +59,8 @@ struct TFrame {
     if (!Context) return false;
     IhxContext& c = *Context;
     Target = c.CreateTexture2(kW, kH, TPixelFormat::BGRA, {rtTexture, rtRenderTarget}, nullptr);
-    Outgoing = Picture(c, kW, kH, 3);
-    Incoming = Picture(c, kW, kH, 5);
+    Outgoing = bench::FilledTexture(c, kW, kH, 3);
+    Incoming = bench::FilledTexture(c, kW, kH, 5);
     Text = Words(c);
     c.SetRenderTarget(Target);
     c.GetDims()->SetScreenSize(float(kW), float(kH), 96);
@@ -103,13 +79,7 @@ struct TFrame {
     c.Clear(0xFF000000);
     c.RenderTexture(Outgoing, Quad(0, 0, kW, kH), tsampv_Linear);
     c.RenderTexture(Text, Quad(260, 800, 1400, 160), tsampv_Linear);
-    c.SetTFactorColor(TAlphaColor(Alpha << 24 | Alpha << 16 | Alpha << 8 | Alpha));
-    c.SetTextureStageState(tssColorOp, 2);
-    c.SetTextureStageState(tssColorArg1, 16);
-    c.SetTextureStageState(tssColorArg2, 8);
-    c.SetTextureStageState(tssAlphaOp, 2);
-    c.SetTextureStageState(tssAlphaArg1, 16);
-    c.SetTextureStageState(tssAlphaArg2, 8);
+    bench::SetCrossFadeStages(c, TAlphaColor(Alpha << 24 | Alpha << 16 | Alpha << 8 | Alpha));
     c.RenderTexture(Incoming, Quad(0, 0, kW, kH), tsampv_Linear);
     c.ResetStates();
     c.RenderTexture(Text, Quad(260, 100, 1400, 160), tsampv_Linear);

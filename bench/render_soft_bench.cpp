@@ -31,13 +31,7 @@ void BM_SoftFrame1080p(benchmark::State& state) {
     c.RenderTexture(text, line, tsampv_Linear);
     // The crossfade: the outgoing picture, then the incoming one at half.
     c.RenderTexture(background, full, tsampv_Linear);
-    c.SetTFactorColor(0x80808080);
-    c.SetTextureStageState(tssColorOp, 2);
-    c.SetTextureStageState(tssColorArg1, 16);
-    c.SetTextureStageState(tssColorArg2, 8);
-    c.SetTextureStageState(tssAlphaOp, 2);
-    c.SetTextureStageState(tssAlphaArg1, 16);
-    c.SetTextureStageState(tssAlphaArg2, 8);
+    bench::SetCrossFadeStages(c, 0x80808080);
     c.RenderTexture(other, full, tsampv_Linear);
     benchmark::DoNotOptimize(device->Target.get());
   }

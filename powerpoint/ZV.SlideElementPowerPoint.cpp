@@ -30,6 +30,12 @@ bool UseFullPowerPoint() {
   }
 }
 
+// The slide number takes the show's lock, which comes before the data lock.
+int SlideNoOf(ThxSlideElement* Element) {
+  ThxSlide* slide = Element ? Element->Slide() : nullptr;
+  return slide ? std::max(slide->SlideNo(), 1) : 1;
+}
+
 }  // namespace
 
 ThxShowResourceData* ThxPowerPointResource::CreateResourceData(uint32_t DataHash) {
@@ -84,10 +90,7 @@ void ThxPowerPointResourceData::SetOrgFileName(const std::u16string& Value) {
   FOrgFileName = Value;
 }
 
-int ThxPowerPointResourceData::ElementSlideNo() {
-  ThxSlide* slide = FElement ? FElement->Slide() : nullptr;
-  return slide ? std::max(slide->SlideNo(), 1) : 1;
-}
+int ThxPowerPointResourceData::ElementSlideNo() { return SlideNoOf(FElement); }
 
 bool ThxPowerPointResourceData::Live() {
   ThxShowController* controller = ShowController();
@@ -96,13 +99,12 @@ bool ThxPowerPointResourceData::Live() {
 
 bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, ThxShowResource*) {
   std::u16string file;
-  int slideNo = 1;
+  const int slideNo = SlideNoOf(Element);
   std::shared_ptr<IhxContext> context;
   {
     ThxDataLock lock(this);
     FElement = Element;
     file = FFileName;
-    slideNo = ElementSlideNo();
     context = Element ? Element->Context() : nullptr;
   }
   if (Prepared() && (Player() || FShownAsPictures) && !Force) return true;

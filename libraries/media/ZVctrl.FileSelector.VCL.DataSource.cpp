@@ -227,14 +227,17 @@ bool ThxDataSourceFiles::DoPrepareRowData(int Index, const std::vector<std::u16s
       u"rowid",   u"media_type",       u"ready",        u"error_no",      u"modified_date",
       u"revision", u"start_pos",       u"poster_frame_pos", u"media_uid", u"source_filename",
       u"source_userid", u"thumbnail_url", u"alpha_channel_mode", u"aspect_type", u"usage_type"};
+  // Field names are matched as the data set matches them, whatever their
+  // case: the list's picture cell is called "Thumbnail".
   for (const std::u16string& name : FieldNames) {
-    if (name == u"error_icon") want_error_icon = true;
-    else if (name == u"filepath") want_path = true;
-    else if (name == u"thumbnail") want_thumbnail = true;
+    if (SameFieldName(name, u"error_icon")) want_error_icon = true;
+    else if (SameFieldName(name, u"filepath")) want_path = true;
+    else if (SameFieldName(name, u"thumbnail")) want_thumbnail = true;
     else if (!name.empty() && IsPlainSQLName(name) &&
-             std::none_of(std::begin(kSelected), std::end(kSelected), [&](const char16_t* c) { return name == c; })) {
-      has_filename = has_filename || name == u"filename";
-      has_path = has_path || name == u"path";
+             std::none_of(std::begin(kSelected), std::end(kSelected),
+                          [&](const char16_t* c) { return SameFieldName(name, c); })) {
+      has_filename = has_filename || SameFieldName(name, u"filename");
+      has_path = has_path || SameFieldName(name, u"path");
       columns += u"," + QuoteSQLName(name);
     }
   }

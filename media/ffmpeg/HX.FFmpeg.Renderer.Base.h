@@ -365,10 +365,11 @@ class ThxFFmpegPlayerBaseRenderer {
   int64_t FLastRenderTime = 0;
   // Under FLock.
   std::string FMediaName;
-  // Under FLock: the input has ended and a drain emptied the decoder, so
-  // this stream is over once its last frame has had its time (a file cut
-  // short ends there, not at the duration its header states).
-  bool FInputDrained = false;
+  // The input has ended and a drain emptied the decoder, so this stream is
+  // over once its last frame has had its time (a file cut short ends there,
+  // not at the duration its header states). Set under FLock; atomic because
+  // the sound device's thread asks IsPastEnd without it.
+  std::atomic<bool> FInputDrained{false};
 
  private:
   void DropHeldPacket();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -32,17 +34,38 @@ std::string WithSlash(std::string Folder) {
   return Folder;
 }
 
-// The files in Folder named UID + "." ... + "." + Ext.
-std::vector<std::string> PosterFiles(const std::string& Folder, const std::string& UID, const std::string& Ext) {
-  std::vector<std::string> names;
+// The extension of a poster-frame name, or empty.
+std::string ExtensionOf(const std::string& Name) {
+  const size_t dot = Name.rfind('.');
+  return dot == std::string::npos ? std::string() : Name.substr(dot + 1);
+}
+
+// The files in Folder named UID + "." ... + "." + one of Exts, in the order
+// of Exts and by name within each, from one pass over the folder (which
+// holds the entries of every uid: a pass per extension read it again).
+std::vector<std::string> PosterFiles(const std::string& Folder, const std::string& UID,
+                                     std::initializer_list<const char*> Exts) {
+  std::vector<std::pair<size_t, std::string>> found;
+  const std::string prefix = UID + ".";
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(Folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > UID.size() + Ext.size() + 2 && name.compare(0, UID.size() + 1, UID + ".") == 0 &&
-        name.compare(name.size() - Ext.size() - 1, Ext.size() + 1, "." + Ext) == 0)
-      names.push_back(name);
+    std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    size_t rank = 0;
+    for (const char* ext : Exts) {
+      const size_t length = std::strlen(ext);
+      if (name.size() > prefix.size() + length + 1 && name[name.size() - length - 1] == '.' &&
+          name.compare(name.size() - length, length, ext) == 0) {
+        found.emplace_back(rank, std::move(name));
+        break;
+      }
+      ++rank;
+    }
   }
-  std::sort(names.begin(), names.end());
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  names.reserve(found.size());
+  for (auto& [rank, name] : found) names.push_back(std::move(name));
   return names;
 }
 
@@ -248,8 +271,8 @@ void ThxPosterFrames::DeletePosterFrame(const std::string& Folder, const std::st
   ThxLockFileInfo lock;
   LockUID(Folder, UID, lock);
   std::error_code error;
-  for (const char* ext : {"jpg", "png", kDetailsOnly})
-    for (const std::string& name : PosterFiles(Folder, UID, ext)) fs::remove(WithSlash(Folder) + name, error);
+  for (const std::string& name : PosterFiles(Folder, UID, {"jpg", "png", kDetailsOnly}))
+    fs::remove(WithSlash(Folder) + name, error);
   UnLockUID(lock);
 }
 
@@ -258,9 +281,8 @@ ThxMediaDetailInfo ThxPosterFrames::GetMediaDetailInfo(const std::string& Folder
                                                        ThxVideoAlphaChannelMode AlphaChannelMode) {
   ThxMediaDetailInfo info;
   if (!Folder.empty() && ValidPosterFrameUID(Utf8ToUtf16(UID)))
-    for (const char* ext : {"png", "jpg", kDetailsOnly})
-      for (const std::string& name : PosterFiles(Folder, UID, ext))
-        if (ParsePosterFrameName(name.substr(UID.size()), info)) return info;
+    for (const std::string& name : PosterFiles(Folder, UID, {"png", "jpg", kDetailsOnly}))
+      if (ParsePosterFrameName(name.substr(UID.size()), info)) return info;
   GrabMediaFrame(FileName, nullptr, AlphaChannelMode, &info, -1);
   return info;
 }
@@ -275,37 +297,30 @@ bool ThxPosterFrames::GetPosterFrame(const std::string& Folder, const std::strin
   // Without the lock in time the work goes on without the cache.
   const bool locked = cache && LockUID(Folder, UID, lock);
   if (locked) {
-    for (const char* ext : {"png", "jpg"}) {
-      bool found = false;
-      for (const std::string& name : PosterFiles(Folder, UID, ext)) {
-        ThxMediaDetailInfo info;
-        if (!ParsePosterFrameName(name.substr(UID.size()), info)) continue;
-        bool read = false;
-        try {
-          read = Bitmap.LoadFromFile(WithSlash(Folder) + name) && !Bitmap.IsEmpty();
-        } catch (...) {
-        }
-        if (!read) {
-          std::error_code error;
-          fs::remove(WithSlash(Folder) + name, error);
-          Bitmap.SetSize(0, 0);
-          continue;
-        }
+    // The pictures (PNG before JPEG), then an entry of the details alone.
+    for (const std::string& name : PosterFiles(Folder, UID, {"png", "jpg", kDetailsOnly})) {
+      ThxMediaDetailInfo info;
+      if (!ParsePosterFrameName(name.substr(UID.size()), info)) continue;
+      if (ExtensionOf(name) == kDetailsOnly) {
+        // A file without a picture: its details alone, without opening it.
         if (Info) *Info = info;
-        found = true;
-        break;
-      }
-      if (found) {
         UnLockUID(lock);
-        return true;
+        return false;
       }
-    }
-    // A file without a picture: its details alone, without opening it.
-    ThxMediaDetailInfo details;
-    if (CachedDetails(Folder, UID, details)) {
-      if (Info) *Info = details;
+      bool read = false;
+      try {
+        read = Bitmap.LoadFromFile(WithSlash(Folder) + name) && !Bitmap.IsEmpty();
+      } catch (...) {
+      }
+      if (!read) {
+        std::error_code error;
+        fs::remove(WithSlash(Folder) + name, error);
+        Bitmap.SetSize(0, 0);
+        continue;
+      }
+      if (Info) *Info = info;
       UnLockUID(lock);
-      return false;
+      return true;
     }
   }
   bool made = false;
@@ -371,17 +386,11 @@ bool ThxPosterFrames::ReplaceEntries(const std::string& Folder, const std::strin
   const std::string temp = folder + Utf16ToUtf8(GetGlobalGUID().GetSeqUID()) + "." + Ext;
   if (!Write(temp)) return false;
   std::error_code error;
-  for (const char* old : {"jpg", "png", kDetailsOnly})
-    for (const std::string& name : PosterFiles(Folder, UID, old)) fs::remove(folder + name, error);
+  for (const std::string& name : PosterFiles(Folder, UID, {"jpg", "png", kDetailsOnly}))
+    fs::remove(folder + name, error);
   fs::rename(temp, folder + PosterFrameFileName(UID, Info, Ext), error);
   if (error) fs::remove(temp, error);
   return !error;
-}
-
-bool ThxPosterFrames::CachedDetails(const std::string& Folder, const std::string& UID, ThxMediaDetailInfo& Info) {
-  for (const std::string& name : PosterFiles(Folder, UID, kDetailsOnly))
-    if (ParsePosterFrameName(name.substr(UID.size()), Info)) return true;
-  return false;
 }
 
 bool ThxPosterFrames::GetPosterFrame(const std::u16string& FileName, const std::u16string& UID,

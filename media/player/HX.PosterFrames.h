@@ -83,8 +83,6 @@ class ThxPosterFrames : public IhxPosterFrames, public IhxPosterFrameCache {
   // The entry of the details alone, in place of the uid's older entries;
   // takes no lock itself.
   static bool SaveDetailsOnly(const std::string& Folder, const std::string& UID, const ThxMediaDetailInfo& Info);
-  // The details of the uid's entry without a picture; false when it has none.
-  static bool CachedDetails(const std::string& Folder, const std::string& UID, ThxMediaDetailInfo& Info);
 
   // IhxPosterFrames
   bool GetPosterFrame(const std::u16string& FileName, const std::u16string& UID, ThxMediaDetailInfo& Details,

@@ -29,7 +29,7 @@ TPrivatePulse::TPrivatePulse(std::vector<std::string> Sinks) {
     options.push_back("--load=module-null-sink sink_name=" + sink + " rate=48000 channels=2");
   // Daemonised, the start returns once the server accepts clients.
   const ProcessResult started = RunProcess(Server(options));
-  FStarted = started.exit_code == 0;
+  FRunning = FStarted = started.exit_code == 0;
   FError = started.err;
   if (!FStarted) return;
   const char* server = std::getenv("PULSE_SERVER");
@@ -40,11 +40,15 @@ TPrivatePulse::TPrivatePulse(std::vector<std::string> Sinks) {
   FOldCookie = cookie ? cookie : "";
   setenv("PULSE_SERVER", ("unix:" + Socket()).c_str(), 1);
   setenv("PULSE_COOKIE", FDir.file("config/pulse/cookie").c_str(), 1);
-  if (!Sinks.empty()) FStarted = Run("pactl set-default-sink " + Sinks.front());
+  if (!Sinks.empty() && !Run("pactl set-default-sink " + Sinks.front())) {
+    FStarted = false;
+    FError = "pactl set-default-sink " + Sinks.front() + " failed";
+  }
 }
 
 TPrivatePulse::~TPrivatePulse() {
-  if (!FStarted) return;
+  // A server that runs but could not be set up is ended all the same.
+  if (!FRunning) return;
   Restore("PULSE_SERVER", FHadServer, FOldServer);
   Restore("PULSE_COOKIE", FHadCookie, FOldCookie);
   RunProcess(Server({"--kill"}));

@@ -39,6 +39,8 @@ class TPrivatePulse {
 
   TempDir FDir;
   bool FInstalled = false, FStarted = false;
+  // The server process runs (also when its setup then failed).
+  bool FRunning = false;
   std::string FError;
   bool FHadServer = false, FHadCookie = false;
   std::string FOldServer, FOldCookie;
