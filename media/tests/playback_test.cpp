@@ -164,7 +164,11 @@ TEST(FFmpegPlayback, TrimmedClipsEndAndRepeatWithAndWithoutSound) {
       if (repeat) {
         EXPECT_GE(clip.Player.LoopCount(), 2);
         EXPECT_FALSE(clip.Player.GraphComplete());
+#if !defined(__SANITIZE_THREAD__)
+        // Under ThreadSanitizer the decoding is slow enough to drop pictures
+        // that were due; the count says nothing there.
         EXPECT_LT(video.DroppedCount(), 10);
+#endif
       } else {
         ASSERT_TRUE(clip.Player.GraphCompleteEvent()->WaitForSet(30000));
         EXPECT_EQ(clip.Player.Position(), 500000);
