@@ -146,13 +146,20 @@ void ThxDVDNavigatorFilter::StartThread() {
 void ThxDVDNavigatorFilter::StopThread() {
   FQuit = true;
   ThxEventObj::SetEvent(FWake);
+  // Downstream flushes first: a paused renderer holds the sample it was
+  // given until its time comes, and the queue delivering it would wait for
+  // it for ever (the graph stops its sources before its renderers).
   for (TPinStream* s : {&FVideo, &FAudio})
-    if (s->Queue) s->Queue->Flush();
+    if (s->Queue) {
+      DeliverBeginFlush(s->Pin);
+      s->Queue->Flush();
+    }
   if (FThread.joinable()) FThread.join();
   for (TPinStream* s : {&FVideo, &FAudio})
     if (s->Queue) {
       s->Queue->Stop();
       s->Queue->Resume();
+      DeliverEndFlush(s->Pin);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -283,7 +284,10 @@ void RegisterOpticalDriveList(std::shared_ptr<IhxOpticalDriveList> list) {
 std::shared_ptr<IhxOpticalDriveList> GetOpticalDriveList() {
   std::lock_guard<std::mutex> guard(Global().lock);
   if (Global().registered) return Global().registered;
-  if (!Global().system) Global().system = CreateUdevOpticalDriveList();
+  if (!Global().system) {
+    const char* file = std::getenv("ZV_TEST_OPTICAL_DRIVES");
+    Global().system = file && *file ? CreateOpticalDriveListFromFile(file) : CreateUdevOpticalDriveList();
+  }
   return Global().system;
 }
 

@@ -3,7 +3,9 @@
 // as CD or DVD drives, with the model, the disc's presence and its volume
 // label as udev's probes found them, and the mount point from the kernel's
 // mount table); an in-tree list with drives and discs set by hand stands in
-// for it in tests and probes (Platform.OpticalDrivesFake.h).
+// for it in tests and probes (Platform.OpticalDrivesFake.h), and a file of
+// drives (ZV_TEST_OPTICAL_DRIVES) for the whole program on a computer
+// without one.
 //
 // Changes are pushed, not polled: every consumer holds its own subscription
 // (Subscribe), whose descriptor becomes readable when a drive comes or goes,
@@ -101,9 +103,17 @@ std::string DecodeUdevText(const std::string& text);
 // Registers (or, with null, removes) the process's list: tests and probes
 // put the in-tree list in place.
 void RegisterOpticalDriveList(std::shared_ptr<IhxOpticalDriveList> list);
+// The drives a file describes, for a computer without a drive (the
+// program run by its tests and probes on a copied disc): the JSON
+// {"drives": [{"node": "/dev/sr0", "name": "DVD", "label": "SUNDAY",
+// "mount": "/folder/holding/VIDEO_TS"}]}, where a drive with a "label" or a
+// "mount" holds a disc. Read once; it never changes. Raises
+// std::runtime_error naming the file and the fault when it cannot be read.
+std::shared_ptr<IhxOpticalDriveList> CreateOpticalDriveListFromFile(const std::string& file_name);
+
 // The registered list; without one the system's list, made on first use and
-// kept (it raises as CreateUdevOpticalDriveList does, and tries again on the
-// next call).
+// kept: the drives of the file ZV_TEST_OPTICAL_DRIVES names when it is set,
+// else udev's. It raises as those do, and tries again on the next call.
 std::shared_ptr<IhxOpticalDriveList> GetOpticalDriveList();
 
 }  // namespace zv::platform

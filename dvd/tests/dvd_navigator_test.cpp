@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-
+#include <future>
 #include <string>
+#include <thread>
 
 #include "HX.DVD.VMG.h"
 #include "HX.DVDNavigator.h"
@@ -107,6 +111,32 @@ TEST(DVDNavigator, TheSecondPlayerOpensADiscByItsDrivesDeviceName) {
   UnregisterDVDNavigator();
   UnregisterGraphPlayer();
   platform::RegisterOpticalDriveList(nullptr);
+}
+
+// A disc stopped while paused: the renderer holds a frame until its time
+// comes and the navigator's queues are full behind it; the stop must not
+// wait for that frame (it did for ever, as an editor saved its clip).
+TEST(DVDNavigator, APausedDiscStops) {
+  RegisterGraphPlayer();
+  RegisterDVDNavigator();
+  {
+    ThxVideoPlayer player;
+    player.SetContext(test::SoftDevice());
+    ASSERT_TRUE(player.OpenDVD(Utf8ToUtf16(test::DVDTestDisc()))) << std::hex << player.LastResult();
+    player.Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    player.Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    auto stopped = std::async(std::launch::async, [&] { player.Stop(); });
+    if (stopped.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "the stop of a paused disc did not return";
+      std::fflush(stdout);
+      std::_Exit(1);  // the stopping thread cannot be ended
+    }
+  }
+  StopMediaTasks();
+  UnregisterDVDNavigator();
+  UnregisterGraphPlayer();
 }
 
 int64_t Value(const std::string& Out, const std::string& Key, size_t From = 0) {

@@ -331,6 +331,7 @@ void TForm_DVDEditor::ForgetPreview() {
     player->OnDomainChanged = nullptr;
   }
   FPlayerHolder.reset();
+  FSegmentPending = false;
   FPresentation = nullptr;
   FDVDElement = nullptr;
   FDVDResource = nullptr;
@@ -787,11 +788,16 @@ int32_t TForm_DVDEditor::RestoreBookmark(const std::vector<uint8_t>& Stream, boo
 void TForm_DVDEditor::PositionChanged() {
   IhxDVDEditorPlayer* player = Player();
   if (!player || !player->ValidPlayer() || player->InSeek()) return;
+  if (FSegmentPending) {
+    DomainChanged();
+    return;
+  }
   FLastBookMark[size_t(FLastBookMarkIndex)] = player->GetDVDBookMark();
   FLastBookMarkIndex = (FLastBookMarkIndex + 1) % kDVDBookMarkRing;
 }
 
 void TForm_DVDEditor::DomainChanged() {
+  FSegmentPending = false;
   IhxDVDEditorPlayer* player = Player();
   if (!player || !player->ValidPlayer() || FEditing) return;
   ThxDVDPlaybackLocation2 location;
@@ -799,7 +805,12 @@ void TForm_DVDEditor::DomainChanged() {
   player->SeekEnd();
   ClearBookmarks();
   std::shared_ptr<std::vector<uint8_t>> bookmark = player->GetDVDBookMark();
-  if (!bookmark) return;
+  if (!bookmark) {
+    // The navigator reports the new title before its reading has entered
+    // it: the state comes with a later report.
+    FSegmentPending = true;
+    return;
+  }
   FLastBookMark[0] = bookmark;
   FLastBookMarkIndex = 1;
   ResetTimeEdits();

@@ -216,6 +216,9 @@ class TForm_DVDEditor : public TForm_BaseTitleButtons {
   std::array<std::shared_ptr<std::vector<uint8_t>>, kDVDBookMarkRing> FLastBookMark;
   int FLastBookMarkIndex = 0;
   int64_t FLastDuration = -1;
+  // A domain change met before the player could give its state: the
+  // segment is taken at the next position report.
+  bool FSegmentPending = false;
   ThxDVDUOPS FLastUOPS;
   ThxPresentation* FPresentation = nullptr;
   ThxSlideElement* FDVDElement = nullptr;

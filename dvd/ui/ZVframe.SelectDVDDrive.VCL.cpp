@@ -18,6 +18,10 @@ TFrame_SelectDVDDrive::TFrame_SelectDVDDrive(ThxComponent* AOwner) : TFrame_Base
   ThxPanel* comboRow = MakeDialogRow(this, this, u"Panel_DriveCombo");
   comboRow->SetTop(26);
   DriveCombo_DVD = MakePaneChild<ThxDriveCombo>(this, comboRow, alClient, 300, u"DriveCombo_DVD");
+  // The frame is hidden when its form shows, so the combo would make its
+  // window (and list the drives) only when asked: the editor picks its
+  // drive as it loads, before the frame is ever shown.
+  DriveCombo_DVD->HandleNeeded();
   Panel_DiskName = MakeDialogRow(this, this, u"Panel_DiskName");
   Panel_DiskName->SetTop(52);
   Label_DiscName = MakeDialogCaption(this, Panel_DiskName, u"Label_DiscName", u"Disc Name");

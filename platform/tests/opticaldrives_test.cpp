@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <fstream>
+
 #include "Platform.OpticalDrives.h"
 #include "Platform.OpticalDrivesFake.h"
+#include "zv_test_support.h"
 
 namespace zv::platform {
 namespace {
@@ -89,6 +92,45 @@ TEST(OpticalDriveRegistry, TheRegisteredListIsTheOneAskedAndTheSystemsComesBackW
   EXPECT_EQ(GetOpticalDriveList(), fake);
   RegisterOpticalDriveList(nullptr);
   EXPECT_NE(GetOpticalDriveList(), fake);
+}
+
+// A drive list file: its drives in node order, a disc where a label or a
+// mount is given, and no change waiting at the start.
+TEST(OpticalDriveFile, TheFilesDrivesWithTheirDiscs) {
+  test::TempDir dir;
+  const std::string file = dir.file("drives.json");
+  std::ofstream(file) << R"({"drives": [{"node": "/dev/sr1", "name": "B", "label": "SUNDAY", "mount": "/m/s"},
+                                        {"node": "/dev/sr0", "name": "A"}, {"node": "/dev/sr2", "label": ""}]})";
+  std::shared_ptr<IhxOpticalDriveList> list = CreateOpticalDriveListFromFile(file);
+  const std::vector<ThxOpticalDrive> drives = list->Drives();
+  ASSERT_EQ(drives.size(), 3u);
+  EXPECT_EQ(drives[0], (ThxOpticalDrive{"/dev/sr0", "A", false, "", ""}));
+  EXPECT_EQ(drives[1], (ThxOpticalDrive{"/dev/sr1", "B", true, "SUNDAY", "/m/s"}));
+  EXPECT_EQ(drives[2], (ThxOpticalDrive{"/dev/sr2", "", true, "", ""}));
+  EXPECT_FALSE(list->TakeChanges());
+}
+
+// A file that cannot be read raises, naming the file and what is wrong.
+TEST(OpticalDriveFile, AFaultyFileRaisesWithItsReason) {
+  test::TempDir dir;
+  struct Case {
+    const char* Text;
+    const char* Reason;
+  };
+  for (const Case& c : {Case{"{", "parse"}, Case{"[]", "no \"drives\" list"}, Case{R"({"drives": {}})", "no \"drives\""},
+                        Case{R"({"drives": [1]})", "not an object"}, Case{R"({"drives": [{"name": "A"}]})", "no \"node\""},
+                        Case{R"({"drives": [{"node": 7}]})", "not a text"}}) {
+    const std::string file = dir.file("drives.json");
+    std::ofstream(file, std::ios::trunc) << c.Text;
+    try {
+      CreateOpticalDriveListFromFile(file);
+      ADD_FAILURE() << c.Text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.Reason), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(CreateOpticalDriveListFromFile(dir.file("none.json")), std::runtime_error);
 }
 
 TEST(OpticalDriveTexts, MountPointsAndLabelsComeWithTheirEscapesDecoded) {

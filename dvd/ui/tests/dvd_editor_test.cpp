@@ -157,6 +157,17 @@ TEST_F(DVDEditor, ANewClipPlaysTheDiscOfTheChosenDrive) {
   EXPECT_FALSE(d.SpeedButton_Reset->Enabled());
 }
 
+// The drive frame is hidden as the editor shows; its combo still lists the
+// drives, the first chosen, for the editor's first load.
+TEST_F(DVDEditor, TheDrivesAreListedWhileTheDriveFrameIsHidden) {
+  List = Library_.List(4, 0);
+  Dialog = std::make_unique<TForm_DVDEditor>(nullptr, nullptr, false, List.get(), TRect(0, 0, 640, 360));
+  ThxDriveCombo* combo = Dialog->Frame_SelectDVDDrive->DriveCombo_DVD;
+  EXPECT_FALSE(Dialog->Frame_SelectDVDDrive->Visible());
+  EXPECT_EQ(combo->Count(), 2);
+  EXPECT_EQ(combo->Drive(), u"sr0");
+}
+
 TEST_F(DVDEditor, AnEmptyDriveAsksForADiscAndOffersNoMarks) {
   TForm_DVDEditor& d = Open(false, 0, u"sr1");
   EXPECT_FALSE(d.Playing());
@@ -188,6 +199,23 @@ TEST_F(DVDEditor, ADomainChangeCapturesTheSegment) {
   EXPECT_TRUE(d.SpeedButton_MarkSegment->Enabled());
   EXPECT_FALSE(d.SpeedButton_MarkOut->Enabled());
   EXPECT_EQ(d.HMSFEdit_End->MaxMediaTime(), 60 * kSecond);
+}
+
+// The navigator may report the new title before it can give its state: the
+// segment is taken at the next position report, not lost.
+TEST_F(DVDEditor, ADomainChangeWithoutAStateYetCapturesTheSegmentAtTheNextReport) {
+  Script->StatesRefusedAfterDomainChange = 1;
+  TForm_DVDEditor& d = Open();
+  PlayTitle2(0);
+  EXPECT_FALSE(d.SpeedButton_MarkIn->Enabled());
+  Player().ReportPositions(1);
+  ThxDVDClipProps& clip = d.ResourceData()->DVDClipProps();
+  EXPECT_EQ(clip.DVDClipSegBookMark(), ThxScriptedDVDPlayer::StateBytes(2, 1000000));
+  EXPECT_EQ(clip.DVDClipSegDuration(), 60 * kSecond);
+  EXPECT_EQ(d.LastDuration(), 60 * kSecond);
+  EXPECT_EQ(d.BookMarkIndex(), 1);
+  EXPECT_EQ(d.HMSFEdit_End->MaxMediaTime(), 60 * kSecond);
+  EXPECT_TRUE(d.SpeedButton_MarkIn->Enabled());
 }
 
 TEST_F(DVDEditor, ASegmentUnderOneSecondOffersNoMarks) {

@@ -1,88 +1,56 @@
-// zvprobe-dvdui: the DVD clip editor offscreen over a profile's data folder
-// (made by zvprobe-storage createdb), its drives from a fake optical drive
-// list and its disc played by a scripted DVD player behind the preview's
-// player wrapper.
+// zvprobe-dvdui: the DVD clip editor over a profile's data folder (made by
+// zvprobe-storage createdb), in the program as its entry starts it: shown
+// modally as the main window shows it (offscreen, or on the X server of
+// $DISPLAY), its drives the program's optical drive list, its disc played
+// by the program's own DVD player, its message boxes the program's own,
+// answered with their default button as a user clicks it.
 //
-//   clip-edit DATADIR [ROW] --fake DRIVES.json --dvd PLAYER.json --script STEPS
+//   clip-edit DATADIR [ROW] [--drives DRIVES.json] --script STEPS
 //
-// DRIVES.json: {"drives": [{"node": "/dev/sr1", "name": "...", "label":
-// "...", "mount": "FOLDER holding VIDEO_TS"}]}. PLAYER.json: {"drives":
-// ["sr1"], "titles": {"2": {"seconds": 60, "chapter": 3}}, "fps_flag": 1,
-// "audio": 0, "subpicture": 0, "angle": 1, "fail_result": -2147220869}.
-// ROW edits that stored DVD item. STEPS, separated by ";": "drive NAME",
-// "domain T" (the menu enters title T; ten position reports follow),
-// "markin", "markout", "segment", "reset", "seek S" (seconds), "name TEXT",
-// "disc TEXT", "ok". Each step is echoed ("> step") with "editing: 0|1";
-// a message box prints "message: TEXT"; "ok" prints "saved: yes|no"; the
-// end prints the DVD rows stored.
+// DRIVES.json: the drive list the program reads in place of the system's
+// on a computer without a drive (ZV_TEST_OPTICAL_DRIVES): {"drives":
+// [{"node": "/dev/sr1", "name": "...", "label": "...", "mount": "FOLDER
+// holding VIDEO_TS"}]}. Without it the program's own list (the system's
+// drives, or the file the caller's ZV_TEST_OPTICAL_DRIVES names).
+// ROW edits that stored DVD item. STEPS, separated by ";" (or a file of one
+// a line): "drive NAME" (chosen in the drive combo), "key up|down|left|
+// right|enter" (pressed on the preview: the disc's menu buttons), "wait S"
+// (the disc plays on for S seconds), "markin", "markout", "segment",
+// "reset", "seek S" (seconds into the title), "name TEXT", "disc TEXT",
+// "ok". Each step is echoed ("> step"), then "editing: 0|1" and "title: T
+// chapter: C duration: D position: P" (100-ns units) of what plays; "drive"
+// also prints "playing: 0|1 status: TEXT"; a message box prints "message:
+// TEXT"; "ok" prints "saved: yes|no"; the end prints the DVD rows stored.
+#include <QKeyEvent>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <map>
 
-#include "HX.DVDClipServices.h"
-#include "HX.DVDList.h"
-#include "HX.MessageDlg.h"
-#include "HX.SQLite3Lib.h"
+#include "HX.DVDEditorPlayer.h"
 #include "HX.SQLiteDB.h"
-#include "HX.ScriptedDVDPlayer.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.DriveCombo.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
-#include "Platform.MainThread.h"
-#include "Platform.OpticalDrivesFake.h"
-#include "ZV.ConvertSettingsBase.h"
-#include "ZV.FileMgr.h"
-#include "ZV.MediaListStartup.h"
-#include "ZV.MediaStartup.h"
-#include "ZV.Options.h"
+#include "Platform.OpticalDrives.h"
 #include "ZV.ProfileDB.h"
-#include "ZV.ShowStandIns.h"
-#include "ZV.ShowStartup.h"
 #include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVform.DVDEditor.VCL.h"
 #include "ZVframe.SelectDVDDrive.VCL.h"
-#include "media_ui_support.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_dialogs.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
 namespace {
 
-using nlohmann::json;
-
-json ReadJson(const std::string& FileName) {
-  std::ifstream file(FileName);
-  if (!file) throw Error("cannot read " + FileName);
-  try {
-    return json::parse(file);
-  } catch (const json::exception& E) {
-    throw Error(FileName + ": " + E.what());
-  }
-}
-
-std::vector<std::string> Steps(const std::string& Text) {
-  std::vector<std::string> steps;
-  std::stringstream all(Text);
-  for (std::string step; std::getline(all, step, ';');) {
-    const size_t first = step.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) continue;
-    steps.push_back(step.substr(first, step.find_last_not_of(" \t\r\n") - first + 1));
-  }
-  return steps;
-}
-
-void Pump(TForm_DVDEditor& Dialog) {
-  for (int i = 0; i < 100; ++i) {
-    platform::CheckSynchronize();
-    QCoreApplication::processEvents();
-    if (Dialog.PrepareNotifyFlag() == 0) break;
-  }
-}
+constexpr char kUsage[] = "clip-edit DATADIR [ROW] [--drives DRIVES.json] --script STEPS";
 
 void PrintRows(const std::string& Data) {
   std::u16string table, uid;
@@ -102,155 +70,163 @@ void PrintRows(const std::string& Data) {
     std::printf("%s\n", line.c_str());
   }
   std::unique_ptr<ThxDataSet> states = db->ExecSQLResultTable(
-      u"SELECT media_id, bookmark_os_ver, CAST(segment_bookmark AS TEXT) AS seg, CAST(clip_bookmark AS TEXT) AS clip "
+      u"SELECT media_id, bookmark_os_ver, length(segment_bookmark) AS seg, length(clip_bookmark) AS clip "
       u"FROM dvd_pc");
   for (states->First(); !states->Eof(); states->Next())
-    std::printf("dvd_pc: media=%s os_ver=%s segment=%s clip=%s\n",
+    std::printf("dvd_pc: media=%s os_ver=%s segment_bytes=%s clip_bytes=%s\n",
                 Utf16ToUtf8(states->FieldByName(u"media_id")->AsString()).c_str(),
                 Utf16ToUtf8(states->FieldByName(u"bookmark_os_ver")->AsString()).c_str(),
                 Utf16ToUtf8(states->FieldByName(u"seg")->AsString()).c_str(),
                 Utf16ToUtf8(states->FieldByName(u"clip")->AsString()).c_str());
 }
 
-int ClipEditCommand(const Args& args) {
-  std::string data, fake, dvd, script;
-  int64_t row = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool more = i + 1 < args.size();
-    if (a == "--fake" && more)
-      fake = args[++i];
-    else if (a == "--dvd" && more)
-      dvd = args[++i];
-    else if (a == "--script" && more)
-      script = args[++i];
-    else if (data.empty())
-      data = a;
+void PrintDriveState(TForm_DVDEditor& Dialog) {
+  std::printf("playing: %d status: %s\n", Dialog.Playing() ? 1 : 0,
+              Utf16ToUtf8(Dialog.Frame_SelectDVDDrive->Label_DiskStatus->Caption()).c_str());
+}
+
+void PrintPlayState(TForm_DVDEditor& Dialog) {
+  std::printf("editing: %d\n", Dialog.Editing() ? 1 : 0);
+  IhxDVDEditorPlayer* player = Dialog.Player();
+  if (!player) {
+    std::printf("title: none\n");
+    return;
+  }
+  std::printf("title: %u chapter: %u duration: %lld position: %lld\n", player->DVDTitle(), player->DVDChapter(),
+              (long long)player->Duration(), (long long)player->Position());
+}
+
+// The key pressed on the preview, as the keyboard delivers it to the
+// focused control.
+void PressKey(TForm_DVDEditor& Dialog, const std::string& Name) {
+  static const std::map<std::string, Qt::Key> keys = {
+      {"up", Qt::Key_Up}, {"down", Qt::Key_Down}, {"left", Qt::Key_Left}, {"right", Qt::Key_Right},
+      {"enter", Qt::Key_Return}};
+  const auto key = keys.find(Name);
+  if (key == keys.end()) throw Error("unknown key: " + Name + " (up, down, left, right or enter)");
+  ThxPresentationWin* preview = Dialog.PresentationWin();
+  if (!preview) throw Error("the editor shows no preview");
+  QKeyEvent press(QEvent::KeyPress, key->second, Qt::NoModifier);
+  QCoreApplication::sendEvent(preview->Widget(), &press);
+  QKeyEvent release(QEvent::KeyRelease, key->second, Qt::NoModifier);
+  QCoreApplication::sendEvent(preview->Widget(), &release);
+}
+
+// The preparation the editor awaits has reported.
+void AwaitPrepared(TForm_DVDEditor& Dialog) {
+  Pump([&] { return Dialog.PrepareNotifyFlag() == 0; }, "the disc's preparation");
+}
+
+void Step(TForm_DVDEditor& Dialog, const std::string& Text) {
+  const auto [verb, rest] = SplitStep(Text);
+  if (verb == "drive") {
+    // "Select Drive" opens the drive's drop-down, then the drive is
+    // picked in its combo.
+    if (!Dialog.Frame_SelectDVDDrive->Visible()) {
+      Dialog.Button_SelectDrive->Click();
+      PumpFor(50);
+    }
+    ThxDriveCombo* combo = Dialog.Frame_SelectDVDDrive->DriveCombo_DVD;
+    const int before = combo->ItemIndex();
+    combo->SetDrive(Utf8ToUtf16(rest));
+    if (FoldCase(combo->Drive()) != FoldCase(Utf8ToUtf16(rest))) throw Error("no drive " + rest + " in the list");
+    if (combo->ItemIndex() != before || !Dialog.Playing()) {
+      if (combo->OnChange) combo->OnChange(combo);
+    }
+    AwaitPrepared(Dialog);
+    PrintDriveState(Dialog);
+  } else if (verb == "key") {
+    PressKey(Dialog, rest);
+    PumpFor(200);
+  } else if (verb == "wait") {
+    PumpFor(int(ToTicks(rest, "seconds") / 10000));
+  } else if (verb == "seek") {
+    IhxDVDEditorPlayer* player = Dialog.Player();
+    if (!player) throw Error("no disc plays");
+    std::printf("seek: %d\n", player->TrySetPosition(ToTicks(rest, "seconds")));
+    PumpFor(300);
+  } else if (verb == "markin") {
+    Dialog.SpeedButton_MarkInClick();
+  } else if (verb == "markout") {
+    Dialog.SpeedButton_MarkOutClick();
+  } else if (verb == "segment") {
+    Dialog.SpeedButton_MarkSegmentClick();
+  } else if (verb == "reset") {
+    Dialog.SpeedButton_ResetClick();
+  } else if (verb == "name") {
+    Dialog.Edit_ClipName->SetText(Utf8ToUtf16(rest));
+  } else if (verb == "disc") {
+    Dialog.Frame_SelectDVDDrive->Edit_DiscName->SetText(Utf8ToUtf16(rest));
+  } else if (verb == "ok") {
+    const bool saved = Dialog.Button_OKClick();
+    std::printf("saved: %s\n", saved ? "yes" : "no");
+    if (saved) Dialog.SetModalResult(mrOk);
+  } else {
+    throw Error("unknown step: " + Text);
+  }
+  PrintPlayState(Dialog);
+}
+
+int ClipEditCommand(const Args& In) {
+  Args args;
+  std::string drives, script;
+  for (size_t i = 0; i < In.size(); ++i) {
+    const bool more = i + 1 < In.size();
+    if (In[i] == "--drives" && more)
+      drives = In[++i];
+    else if (In[i] == "--script" && more)
+      script = In[++i];
     else
-      row = ToInt(a, "row");
+      args.push_back(In[i]);
   }
-  if (data.empty() || fake.empty() || dvd.empty())
-    throw Error("usage: clip-edit DATADIR [ROW] --fake DRIVES.json --dvd PLAYER.json --script STEPS");
+  if (args.empty() || args.size() > 2 || script.empty()) throw Error(std::string("usage: ") + kUsage);
+  const std::string data = std::filesystem::absolute(args[0]).string();
+  const int64_t row = args.size() == 2 ? ToInt<int64_t>(args[1], "row") : 0;
   if (!std::filesystem::exists(data + "/Media.db")) throw Error("no media library in " + data);
+  if (!drives.empty()) {
+    if (!std::filesystem::is_regular_file(drives)) throw Error("no drive list " + drives);
+    const std::string file = std::filesystem::absolute(drives).string();
+    // Read once here too: the program only logs a list it cannot read.
+    try {
+      platform::CreateOpticalDriveListFromFile(file);
+    } catch (const std::exception& E) {
+      throw Error(E.what());
+    }
+    setenv("ZV_TEST_OPTICAL_DRIVES", file.c_str(), 1);
+  }
 
-  ThxSQLite3Dependecies::CheckForErrors();
+  TProgram program;
   ScratchFolder scratch("zvprobe-dvdui");
-  test::TSelectorProbeApp app;
-  ThxShowStartup show(ThxShowStartupOptions{scratch.Make("transitions"), std::string(ZV_DEFAULT_PRESET_FILE)});
-  test::ThxShowStandIns standIns;
-  RegisterSettingsConversion();
-  auto media = std::make_unique<ThxMediaStartup>();
-  RegisterMediaListServices();
-  auto windows = test::TAnyWindowSystem::Install();
-  auto messages = std::make_shared<test::TPrintedMessages>();
-  std::weak_ptr<test::TPrintedMessages> weak = messages;
-  ThxMessageDlg::RegisterDefaultCreateMethod([weak] { return std::shared_ptr<IhxMessageDlg>(weak.lock()); });
-
-  auto drives = std::make_shared<platform::ThxFakeOpticalDriveList>();
-  for (const json& d : ReadJson(fake).value("drives", json::array())) {
-    drives->AddDrive(d.value("node", ""), d.value("name", ""));
-    if (d.contains("label") || d.contains("mount"))
-      drives->InsertDisc(d.value("node", ""), d.value("label", ""), d.value("mount", ""));
-  }
-  platform::RegisterOpticalDriveList(drives);
-  FreeGlobalDVDList();
-  RegisterDVDClipServices();
-
-  const json player = ReadJson(dvd);
-  auto scripted = std::make_shared<test::TScriptedDVD>();
-  for (const json& d : player.value("drives", json::array())) scripted->Drives.push_back(Utf8ToUtf16(d.get<std::string>()));
-  const json titles = player.value("titles", json::object());
-  for (const auto& [title, t] : titles.items())
-    scripted->Titles[uint32_t(std::stoul(title))] = {int64_t(t.value("seconds", 0.0) * 10000000.0),
-                                                     t.value("chapter", 1u)};
-  scripted->FPSFlag = player.value("fps_flag", kDVDFPSFlag25);
-  scripted->Audio = player.value("audio", 0u);
-  scripted->SubPicture = player.value("subpicture", 0u);
-  scripted->Angle = player.value("angle", 1u);
-  scripted->FailResult = player.value("fail_result", scripted->FailResult);
-  test::RegisterScriptedDVDPlayer(scripted);
-
-  int result = 0;
+  TMessageBoxes boxes;
+  boxes.OnShown = [](const TShownBox& Box) { std::printf("message: %s\n", OneLine(Box.Msg).c_str()); };
   {
-    auto list = std::make_unique<ThxFileSelector>(nullptr);
-    list->SetBounds(0, 0, 400, 300);
-    list->HandleNeeded();
-    list->Init(scratch.Make("resources"), data, {1, 2, 3, 4, 5}, scratch.Make("cache"));
-    test::DrainSelector(*list);
-    list->SetLibraryID(4);
-    list->RefreshData();
-    test::DrainSelector(*list);
-    if (row) {
-      const int index = list->DataSource()->GetIndex(row);
-      if (index <= 0) throw Error("row " + std::to_string(row) + " is not in the library");
-      list->SetSelectedIndex(index);
-    }
-    auto dialog = std::make_unique<TForm_DVDEditor>(nullptr, nullptr, row != 0, list.get(), TRect(0, 0, 1280, 720));
-    dialog->HandleNeeded();
-    ThxDriveCombo* combo = dialog->Frame_SelectDVDDrive->DriveCombo_DVD;
-    QCoreApplication::processEvents();
-    combo->HandleNeeded();
-    dialog->ShownLoad();
-    Pump(*dialog);
-    std::printf("playing: %d status: %s\n", dialog->Playing() ? 1 : 0,
-                Utf16ToUtf8(dialog->Frame_SelectDVDDrive->Label_DiskStatus->Caption()).c_str());
-    for (const std::string& step : Steps(script)) {
-      std::printf("> %s\n", step.c_str());
-      const size_t space = step.find(' ');
-      const std::string verb = step.substr(0, space);
-      const std::string rest = space == std::string::npos ? "" : step.substr(space + 1);
-      test::ThxScriptedDVDPlayer* p = test::ThxScriptedDVDPlayer::Current();
-      if (verb == "drive") {
-        combo->SetDrive(Utf8ToUtf16(rest));
-        dialog->DriveComboChange();
-        Pump(*dialog);
-        std::printf("playing: %d status: %s\n", dialog->Playing() ? 1 : 0,
-                    Utf16ToUtf8(dialog->Frame_SelectDVDDrive->Label_DiskStatus->Caption()).c_str());
-      } else if (verb == "domain" && p) {
-        p->EnterTitle(ToInt<uint32_t>(rest, "title"));
-        p->ReportPositions(10);
-      } else if (verb == "seek" && p) {
-        std::printf("seek: %d\n", p->TrySetPosition(ToTicks(rest, "seconds")));
-      } else if (verb == "markin") {
-        dialog->SpeedButton_MarkInClick();
-      } else if (verb == "markout") {
-        dialog->SpeedButton_MarkOutClick();
-      } else if (verb == "segment") {
-        dialog->SpeedButton_MarkSegmentClick();
-      } else if (verb == "reset") {
-        dialog->SpeedButton_ResetClick();
-      } else if (verb == "name") {
-        dialog->Edit_ClipName->SetText(Utf8ToUtf16(rest));
-      } else if (verb == "disc") {
-        dialog->Frame_SelectDVDDrive->Edit_DiscName->SetText(Utf8ToUtf16(rest));
-      } else if (verb == "ok") {
-        std::printf("saved: %s\n", dialog->Button_OKClick() ? "yes" : "no");
-      } else if (verb != "domain" && verb != "seek") {
-        throw Error("unknown step: " + step);
-      }
-      std::printf("editing: %d\n", dialog->Editing() ? 1 : 0);
-    }
-    dialog.reset();
-    list.reset();
+    std::unique_ptr<ThxFileSelector> list = OpenMediaList(data, 4, row, scratch);
+    TForm_DVDEditor dialog(nullptr, nullptr, row != 0, list.get(), TRect(0, 0, 1280, 720));
+    bool first = true;
+    TDialogSteps steps(
+        dialog,
+        [&] {
+          // Loaded after the show (message 36885), its disc prepared.
+          if (!dialog.PresentationWin() || dialog.PrepareNotifyFlag() != 0) return false;
+          if (first) {
+            first = false;
+            PrintDriveState(dialog);
+          }
+          return true;
+        },
+        ReadSteps(script), [&](const std::string& Text) { Step(dialog, Text); });
+    dialog.ShowModal();
+    steps.Finish();
   }
-  PrintRows(data);
-  test::RegisterScriptedDVDPlayer(nullptr);
-  ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
   while (ThxThread::CheckSynchronize()) {
   }
-  UnregisterDVDClipServices();
-  UnregisterMediaListServices();
-  windows->Uninstall();
-  media.reset();
-  FinalizeGlobalOptions();
-  FinalizeFileMgr();
-  RegisterConvertSettings(nullptr);
-  return result;
+  PrintRows(data);
+  return 0;
 }
 
 }  // namespace
 
-ZV_PROBE_COMMAND("clip-edit", "DATADIR [ROW] --fake DRIVES.json --dvd PLAYER.json --script STEPS: the DVD clip editor",
+ZV_PROBE_COMMAND("clip-edit", "DATADIR [ROW] [--drives DRIVES.json] --script STEPS: the DVD clip editor",
                  ClipEditCommand);
 
 }  // namespace zv::probe

@@ -3,7 +3,7 @@
 // test's own (the dialog's window mapped, its preview presenting into a
 // real X window). The media properties dialog marks a clip on the playing
 // file and OK writes it with the poster frame; "Reset" stores no clip; the
-// feed editor says when the device goes and keeps the edited feed's uid.
+// feed editor, with no camera here, says so and keeps the edited feed's uid.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,20 +74,26 @@ TEST_F(MediaUiProbe, OnAnXServerTheShownDialogsLoadAndSave) {
   EXPECT_NE(props.out.find("row: " + Row + " title=Sunrise "), std::string::npos) << props.out;
   EXPECT_EQ(test::ProbeValue(props.out, "poster_frame"), "yes");
 
-  const test::ProcessResult added =
-      test::RunProbe("zvprobe-media-ui", {"feed", Data(), "device 1; unplug; name Pulpit; ok", "--camera"});
+  // No camera here: the feed editor offers none and says so; the feed is
+  // stored without a device and keeps its uid when edited. (The editor
+  // over capture devices that come and go is the feed editor tests' part.)
+  const test::ProcessResult added = test::RunProbe("zvprobe-media-ui", {"feed", Data(), "name Pulpit; ok"});
   ASSERT_EQ(added.exit_code, 0) << added.err;
-  EXPECT_NE(added.out.find("> unplug\n"), std::string::npos);
-  EXPECT_NE(added.out.find("status: Device not connected!\n"), std::string::npos) << added.out;
+  EXPECT_NE(added.out.find("devices: <unassigned>=\n"), std::string::npos) << added.out;
+  EXPECT_NE(added.out.find("status: There are no video devices connected to your computer!\n"), std::string::npos)
+      << added.out;
   const std::string feedRow = test::ProbeValue(added.out, "row");
   ASSERT_NE(feedRow.find("title=Pulpit"), std::string::npos) << added.out;
   const std::string id = feedRow.substr(0, feedRow.find(' '));
   const std::string uid = feedRow.substr(feedRow.find("uid="), feedRow.find(" title=") - feedRow.find("uid="));
 
-  const test::ProcessResult edited =
-      test::RunProbe("zvprobe-media-ui", {"feed", Data(), id, "name Altar Cam; ok", "--camera"});
+  const test::ProcessResult edited = test::RunProbe("zvprobe-media-ui", {"feed", Data(), id, "name Altar Cam; ok"});
   ASSERT_EQ(edited.exit_code, 0) << edited.err;
   EXPECT_NE(edited.out.find("row: " + id + " " + uid + " title=Altar Cam "), std::string::npos) << edited.out;
+
+  const test::ProcessResult camera = test::RunProbe("zvprobe-media-ui", {"feed", Data(), "ok", "--camera"});
+  EXPECT_NE(camera.exit_code, 0);
+  EXPECT_NE(camera.err.find("no capture device is present"), std::string::npos) << camera.err;
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ uint32_t ThxScriptedDVDPlayer::DVDChapter() {
 void ThxScriptedDVDPlayer::EnterTitle(uint32_t Title) {
   FTitle = Title;
   FPosition = 0;
+  FStatesRefused = FScript->StatesRefusedAfterDomainChange;
   if (OnDomainChanged) OnDomainChanged(this);
 }
 
@@ -72,6 +73,10 @@ void ThxScriptedDVDPlayer::SetUOPS(uint32_t Value) {
 
 std::shared_ptr<std::vector<uint8_t>> ThxScriptedDVDPlayer::GetDVDBookMark() {
   if (!FOpen) return nullptr;
+  if (FStatesRefused > 0) {
+    --FStatesRefused;
+    return nullptr;
+  }
   return std::make_shared<std::vector<uint8_t>>(StateBytes(FTitle, FPosition));
 }
 

@@ -30,6 +30,9 @@ struct TScriptedDVD {
   uint32_t Angle = 1, Audio = 0, SubPicture = 0;
   int32_t FailResult = int32_t(0x80004005);
   uint32_t Width = 720, Height = 576;
+  // The state requests that fail after a domain change (a navigator whose
+  // reading has not entered the new title yet).
+  int StatesRefusedAfterDomainChange = 0;
 };
 
 class ThxScriptedDVDPlayer : public IhxVideoPlayer, public IhxDVDEditorPlayer {
@@ -107,6 +110,7 @@ class ThxScriptedDVDPlayer : public IhxVideoPlayer, public IhxDVDEditorPlayer {
   bool FOpen = false;
   int FState = 0;
   int FOpenCount = 0;
+  int FStatesRefused = 0;
   int32_t FLastResult = 0;
   uint32_t FTitle = 0;
   int64_t FPosition = 0;
