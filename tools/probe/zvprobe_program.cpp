@@ -115,8 +115,14 @@ TFormZevarinthalMain& TProgram::StartMainWindow() {
   }
   TFormZevarinthalMain& form = MainWindow();
   if (!form.InitialShown()) {
-    // The first show posts the deferred start, which loads the profile.
-    form.Show();
+    // Shown where the options place it, as the entry shows it (maximised
+    // on a new home); the first show posts the deferred start, which loads
+    // the profile.
+    TWindowState state;
+    TRect rect;
+    LoadStoredPlacement(state, rect);
+    SetStoredMainWindowRect(rect);
+    ApplyStoredPlacement(form, rect, state);
     Pump([&] { return form.InitialShown(); }, "the main window's start");
   }
   if (!form.DataLoaded())

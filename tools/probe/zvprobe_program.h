@@ -14,7 +14,8 @@
 //   the cloud controller;
 // - on request the main window, as the entry makes it: made (it registers
 //   what the start-up list leaves to it, the built-in default themes among
-//   them), or also shown and started, which loads the profile.
+//   them), or also shown where the options place it and started, which
+//   loads the profile.
 // The single-instance check is left out (a probe may run beside the
 // program), and so is the helper program (ZV_NO_HELPER, unless the caller
 // set that already: the helper would outlive the probe). Qt's own notices go to the program's log rather than to
