@@ -182,6 +182,7 @@ int DemoData(const Args& args) {
   probe::TProgramOptions options;
   options.Home = home;
   options.Profile = kProfile;
+  options.Placed = true;
   probe::TProgram program(options);
   MakeProfile(program);
   program.StartMainWindow();

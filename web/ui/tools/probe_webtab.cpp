@@ -153,7 +153,11 @@ class TWebTabRun {
       Replace(attribs, "{songs}", FSongs.URL("/songs/"));
       std::ofstream(FHome + "web/attribs.xml", std::ios::binary) << attribs;
     }
-    FProgram = std::make_unique<TProgram>();
+    // Placed as the program places it: the tab has its size and its page
+    // draws (a snapshot waits for the page's frames).
+    TProgramOptions options;
+    options.Placed = true;
+    FProgram = std::make_unique<TProgram>(options);
     // The machine-wide web settings: the song service's CA (the lyrics
     // download verifies it) and a resource host that is not there.
     ThxRegistry machine(HKEY_LOCAL_MACHINE);
