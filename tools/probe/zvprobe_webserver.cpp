@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -25,7 +26,11 @@ constexpr int kRequestWaitSeconds = 5;
 constexpr size_t kMaxHead = 64 * 1024;
 constexpr size_t kMaxBody = 1024 * 1024;
 
+// A file's bytes; a folder is not found.
 std::string ReadWhole(const std::string& File, bool& Found) {
+  std::error_code ec;
+  Found = std::filesystem::is_regular_file(File, ec);
+  if (!Found) return {};
   std::ifstream in(File, std::ios::binary);
   Found = static_cast<bool>(in);
   std::stringstream s;
@@ -183,8 +188,10 @@ TProbeWebServer::TAnswer TProbeWebServer::AnswerFor(const std::string& Path) con
       if (Path.compare(0, prefix.size(), prefix) != 0 || Path.size() <= prefix.size() + 1 ||
           Path[prefix.size()] != '/')
         continue;
-      answer.Body = ReadWhole(it->second + Path.substr(prefix.size()), found);
-      answer.Type = TypeOf(Path);
+      // A folder's address answers its "index.html".
+      const std::string name = Path.back() == '/' ? Path + "index.html" : Path;
+      answer.Body = ReadWhole(it->second + name.substr(prefix.size()), found);
+      answer.Type = TypeOf(name);
     }
   }
   if (found) answer.Status = 200;

@@ -1,7 +1,8 @@
 // A small web server on 127.0.0.1 for the pages a probe's browser opens in
 // place of the internet's: the files below a folder under a path prefix
 // (as a page when the name ends with ".html" or ".htm" or has no
-// extension, else as plain text) and single files at fixed paths, over
+// extension, else as plain text; a folder's address ending in "/" as its
+// "index.html") and single files at fixed paths, over
 // HTTP or, with TLS, HTTPS with a certificate for 127.0.0.1 and localhost
 // made at start (its PEM file is the one CA a client needs to trust it).
 // Every method gets the same answer (HEAD without the body); a path with a
