@@ -28,6 +28,8 @@ void RaiseTimerResolution() {
   LogOnce("timer-resolution", "Timer resolution: not needed on this platform");
 }
 
+}  // namespace
+
 void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
   State = wsMaximized;
   Rect = TRect(0, 0, 1024, 768);
@@ -37,8 +39,6 @@ void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
     LogOnce("main-placement", std::string("Main window placement not read: ") + e.what());
   }
 }
-
-}  // namespace
 
 bool CheckLibraryDependencies() {
   try {

@@ -134,6 +134,10 @@ bool CheckLibraryDependencies();
 // the top. A program never starts minimised.
 void ApplyStoredPlacement(IzvPlacedWindow& Window, const TRect& StoredRect, TWindowState StoredState);
 
+// The main window's placement as the options hold it: maximised over
+// 0,0 1024x768 when they hold none (or cannot be read, which is logged).
+void LoadStoredPlacement(TWindowState& State, TRect& Rect);
+
 // The main window's stored rectangle as the entry read it (empty before);
 // the splash opens on its monitor.
 const TRect& StoredMainWindowRect();

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include "HX.AppUpdateHelper.h"
 #include "HX.Strings.h"
@@ -142,6 +143,14 @@ void TFormZevarinthalMain::FreeWebPanel() {
 }
 
 void TFormZevarinthalMain::StartupDownloadsReady() {
+  // Offline the downloads end at once, and their end can be served while
+  // the window is still being made (a wait in its making serves the main
+  // thread's queue): the rest waits for the web panel, or the web tab would
+  // be made without a parent and never show in it.
+  if (!Panel_WebBrowser) {
+    QTimer::singleShot(0, Widget(), [this] { StartupDownloadsReady(); });
+    return;
+  }
   StartUpdateCheck(ThxDownloadHelper::ResourceHostKnown());
   ThxOnboardingFormController::Init([this] { CheckOnboarding(); });
   WebFrame()->Init();

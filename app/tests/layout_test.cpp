@@ -7,14 +7,19 @@
 #include "golive_fixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <utility>
 
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.SplitterPanel.VCL.h"
+#include "ZV.DownloadHelper.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.SizerCheckButton.VCL.h"
 #include "ZVframe.SlideViewSizer.VCL.h"
+#include "ZVframe.WebBrowser.VCL.h"
 
 namespace zv {
 namespace {
@@ -185,6 +190,25 @@ TEST_F(MainLayout, TheWebPanelHidesTheLivePreviewWhileItShowsAndGivesItBack) {
     EXPECT_FALSE(FForm->Panel_WebBrowser->Visible());
     EXPECT_EQ(FForm->Frame_LiveOutput->PreviewVisible(), before);
   }
+}
+
+// Offline the start's downloads end at once, and their end can be served
+// while the window is still being made, before its web panel exists: the
+// web tab waits for the panel and is made inside it (it was made without a
+// parent and never showed).
+TEST_F(MainLayout, TheStartsDownloadsEndingBeforeTheWebPanelExistsLeaveTheTabInIt) {
+  // The start's own end comes no more; a tab it made already steps aside
+  // (the form still owns it).
+  ThxDownloadHelper::Abort();
+  FForm->Frame_WebBrowser = nullptr;
+  ThxPanel* panel = std::exchange(FForm->Panel_WebBrowser, nullptr);
+  FForm->StartupDownloadsReady();
+  FForm->Panel_WebBrowser = panel;
+  EXPECT_EQ(FForm->Frame_WebBrowser, nullptr) << "nothing is made before the panel";
+  // The rest comes from the loop, once the window is made.
+  for (int i = 0; i < 100 && !FForm->Frame_WebBrowser; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_NE(FForm->Frame_WebBrowser, nullptr);
+  EXPECT_EQ(FForm->Frame_WebBrowser->Parent(), panel);
 }
 
 TEST_F(MainLayout, TheStripReplacesTheSingleLiveListOnlyInStackedContiguous) {

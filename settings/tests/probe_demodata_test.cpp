@@ -1,12 +1,14 @@
-// The demo data probe as a user runs it, over the in-tree demo helper and a
-// Packages.db made by the storage probe: when the dialog is offered, the
-// repair of an unfinished install and the main thread's rest while a job
-// runs.
+// The demo data probe as a user runs it, in the program with the helper it
+// registers, over a demo package made here: when the dialog is offered,
+// the repair of an unfinished install, an install and a failed download,
+// and the main thread's rest while a job runs.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ZV.DemoDownloadHelper.h"
+#include "zv_demo_package.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -58,7 +60,7 @@ TEST(ProbeDemoData, ClosingLeavesTheStatusTheRulesSay) {
 }
 
 TEST(ProbeDemoData, UnfinishedInstallWarnsAndRunsOneRemoveJob) {
-  const test::ProcessResult r = DemoData({"in-progress", "--job-ms", "200"});
+  const test::ProcessResult r = DemoData({"in-progress"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "warning"), "Add/Remove demo data was incomplete and will need to repair.");
   EXPECT_EQ(test::ProbeValue(r.out, "repair"), "Uninstallation Complete.");
@@ -66,46 +68,66 @@ TEST(ProbeDemoData, UnfinishedInstallWarnsAndRunsOneRemoveJob) {
   EXPECT_EQ(test::ProbeValue(r.out, "status"), "not-installed");
 }
 
+// A package of the resource service's layout with Songs songs and Images
+// pictures, made in Dir.
+std::string Package(const test::TempDir& Dir, int Songs, int Images) {
+  test::TDemoPackageContents contents;
+  contents.Songs = Songs;
+  contents.Media = test::DemoImages(Images);
+  return test::MakeDemoPackage(Dir.file("made"), contents);
+}
+
 TEST(ProbeDemoData, InstallShowsProgressAndResult) {
-  const test::ProcessResult ok = DemoData({"first-check", "--press", "install", "--job-ms", "200"});
-  EXPECT_EQ(Count(ok.out, "progress: "), 3u) << ok.out;
-  EXPECT_NE(ok.out.find("progress: marquee Downloading demo data..."), std::string::npos);
+  test::TempDir dir;
+  const test::ProcessResult ok =
+      DemoData({"first-check", "--press", "install", "--package", Package(dir, 3, 2), "--home", dir.file("home")});
+  ASSERT_EQ(ok.exit_code, 0) << ok.err;
+  EXPECT_GE(Count(ok.out, "progress: "), 3u) << ok.out;
+  EXPECT_NE(ok.out.find("progress: 0 Checking for newer demo data. Please wait..."), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find(" Installing demo data. Please wait..."), std::string::npos) << ok.out;
   EXPECT_EQ(test::ProbeValue(ok.out, "result"), "Installation Complete.");
+  EXPECT_EQ(test::ProbeValue(ok.out, "jobs"), "install 1 remove 0");
   EXPECT_EQ(test::ProbeValue(ok.out, "returned"), "true");
   EXPECT_EQ(test::ProbeValue(ok.out, "status"), "installed");
-  const test::ProcessResult failed =
-      DemoData({"first-check", "--press", "install", "--result", "error", "--job-ms", "200"});
+  // Offline, with no package: the download fails and the offer stays.
+  const test::ProcessResult failed = DemoData({"first-check", "--press", "install"});
   EXPECT_EQ(test::ProbeValue(failed.out, "result"), "Error installing demo data package.");
-  EXPECT_EQ(test::ProbeValue(failed.out, "cause"), "Could not locate demo data file.");
+  EXPECT_EQ(test::ProbeValue(failed.out, "cause").rfind("Could not locate demo data file.", 0), 0u) << failed.out;
   EXPECT_EQ(test::ProbeValue(failed.out, "returned"), "false");
-  EXPECT_EQ(test::ProbeValue(failed.out, "status"), "in-progress");
+  EXPECT_EQ(test::ProbeValue(failed.out, "status"), "first-check");
 }
 
-// The wait is a sleeping event loop: a 2 s job costs the main thread
-// almost nothing.
-TEST(ProbeDemoData, WaitingForATwoSecondJobRestsTheMainThread) {
-  const test::ProcessResult r = DemoData({"first-check", "--press", "install", "--job-ms", "2000"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::string cpu = test::ProbeValue(r.out, "wait_cpu_ms");
-  ASSERT_NE(cpu, "<missing wait_cpu_ms>");
-  EXPECT_LT(std::stod(cpu), 100.0);
-}
-
-TEST(ProbeDemoData, UsesAPackagesDBOfTheStorageProbe) {
+// The wait is a sleeping event loop: the main thread spends a small part
+// of the job's time (an install of a package with many songs and
+// pictures) on it.
+TEST(ProbeDemoData, WaitingForAJobRestsTheMainThread) {
   test::TempDir dir;
-  const test::ProcessResult made = test::RunProbe("zvprobe-storage", {"createdb", dir.path(), "en"});
-  ASSERT_EQ(made.exit_code, 0) << made.err;
-  const std::string db = dir.file("Packages.db");
-  const test::ProcessResult r = DemoData({"first-check", "--press", "remind", "--db", db});
+  const test::ProcessResult r =
+      DemoData({"first-check", "--press", "install", "--package", Package(dir, 2000, 200), "--home", dir.file("home")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "result"), "Installation Complete.") << r.out;
+  const std::string cpu = test::ProbeValue(r.out, "wait_cpu_ms"), wall = test::ProbeValue(r.out, "wait_ms");
+  ASSERT_NE(cpu, "<missing wait_cpu_ms>");
+  EXPECT_LT(std::stod(cpu), 100.0 + std::stod(wall) / 4) << "waited " << wall << " ms";
+}
+
+// The status lives in the profile's Packages.db: a reminder set in one run
+// is what the next run of the same home finds.
+TEST(ProbeDemoData, TheReminderIsKeptInTheProfile) {
+  test::TempDir dir;
+  const test::ProcessResult r = DemoData({"first-check", "--press", "remind", "--home", dir.file("home")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "status"), "remind-me");
-  const test::ProcessResult again = DemoData({"remind-me", "--db", db});
+  TDateTime when = 0;
+  EXPECT_EQ(ReadDemoPackageStatus(test::ProbeValue(r.out, "packages_db"), kDemoPackageRowID, when), ddhsRemindMe);
+  const test::ProcessResult again = DemoData({"remind-me", "--home", dir.file("home")});
   EXPECT_EQ(test::ProbeValue(again.out, "shown"), "false");
 }
 
 TEST(ProbeDemoData, BadArgumentsAreErrors) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"bogus"}, {"installed", "--press", "nothing"}, {"installed", "--result", "maybe"}}) {
+       {std::vector<std::string>{"bogus"}, {"installed", "--press", "nothing"}, {"installed", "--package", "/nonexistent"},
+        {"installed", "--remind-days", "nan"}}) {
     const test::ProcessResult r = DemoData(args);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;

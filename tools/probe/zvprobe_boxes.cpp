@@ -14,11 +14,14 @@ namespace zv::probe {
 
 namespace {
 
-// The button of the result, else the default one, else the first.
+// The button of the result, else the default one, else the first; none
+// for a Cancel the box has no button for (the box is closed instead, as a
+// user closes it from its title bar).
 ThxButton* ButtonFor(TForm_MessageDlg& Box, TModalResult Result) {
   const std::vector<ThxButton*> buttons = Box.Buttons();
   for (ThxButton* b : buttons)
     if (b->ModalResult() == Result) return b;
+  if (Result == mrCancel) return nullptr;
   if (ThxButton* def = Box.DefaultButton()) return def;
   return buttons.empty() ? nullptr : buttons.front();
 }
@@ -40,6 +43,8 @@ TMessageBoxes::TMessageBoxes() {
       QTimer::singleShot(0, Box.Widget(), [&Box, answer] {
         if (ThxButton* button = ButtonFor(Box, answer))
           button->Click();
+        else if (answer == mrCancel)
+          Box.Close();
         else
           Box.SetModalResult(answer);
       });

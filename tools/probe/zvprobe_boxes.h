@@ -3,7 +3,8 @@
 // - TMessageBoxes: each message box that shows (the program's own window)
 //   is written down and answered by a click on one of its buttons, the
 //   next queued answer's, else its default button, once the box is on
-//   screen;
+//   screen (a Cancel queued for a box without a Cancel button closes it,
+//   as its title bar's close button does);
 // - TInPlaceEdits: each in-place name edit the lists open (a new folder's
 //   or collection's name) takes the name it proposes, with Enter once it
 //   shows, and the name is written down.

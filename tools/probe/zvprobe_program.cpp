@@ -79,6 +79,7 @@ TProgram::TProgram(const TProgramOptions& Options) {
   }
   ChoosePlatform();
   FProfile = Options.Profile;
+  FPlaced = Options.Placed;
   if (!Options.Profile.empty()) SetParamStrings({u"ProfileName=" + Utf8ToUtf16(Options.Profile)});
 
   FFoundation = std::make_unique<TzvFoundationServices>();
@@ -116,7 +117,15 @@ TFormZevarinthalMain& TProgram::StartMainWindow() {
   TFormZevarinthalMain& form = MainWindow();
   if (!form.InitialShown()) {
     // The first show posts the deferred start, which loads the profile.
-    form.Show();
+    if (FPlaced) {
+      TWindowState state;
+      TRect rect;
+      LoadStoredPlacement(state, rect);
+      SetStoredMainWindowRect(rect);
+      ApplyStoredPlacement(form, rect, state);
+    } else {
+      form.Show();
+    }
     Pump([&] { return form.InitialShown(); }, "the main window's start");
   }
   if (!form.DataLoaded())

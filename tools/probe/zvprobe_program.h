@@ -14,7 +14,8 @@
 //   the cloud controller;
 // - on request the main window, as the entry makes it: made (it registers
 //   what the start-up list leaves to it, the built-in default themes among
-//   them), or also shown and started, which loads the profile.
+//   them), or also shown (where the options place it, when asked) and
+//   started, which loads the profile.
 // The single-instance check is left out (a probe may run beside the
 // program), and so is the helper program (ZV_NO_HELPER, unless the caller
 // set that already: the helper would outlive the probe). Qt's own notices go to the program's log rather than to
@@ -45,6 +46,11 @@ namespace zv::probe {
 struct TProgramOptions {
   std::string Home;     // empty: a new folder of the probe's own
   std::string Profile;  // empty: the home's last or default profile
+  // The main window shown where the options place it (maximised on a new
+  // home), as the entry shows it, so that it is mapped at its size and
+  // takes the focus; else it is only shown (on X it then stays unmapped
+  // at no size).
+  bool Placed = false;
 };
 
 class TProgram {
@@ -78,6 +84,7 @@ class TProgram {
   std::unique_ptr<TzvProgramCloud> FCloud;
   std::unique_ptr<TFormZevarinthalMain> FMainWindow;
   bool FDemoHook = false;
+  bool FPlaced = false;
 };
 
 // Serves the event loop and the main thread's queue until Done holds;

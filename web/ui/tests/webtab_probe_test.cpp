@@ -62,6 +62,13 @@ class WebTabProbe : public ::testing::Test {
           "For use solely with the SongSelect Terms of Use.\n");
   }
   test::ProcessResult Run(const std::string& Script) {
+    // The live output on a monitor of its own, beside the main window (on
+    // one monitor it covers the window and the page draws no frame).
+    test::ScopedEnv monitors("ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0");
+    // The machine-wide folders of each run its own (the probe makes them in
+    // its home), not the test program's: the library starts empty.
+    test::ScopedEnv appdata = test::ScopedEnv::Unset("ZV_COMMON_APPDATA");
+    test::ScopedEnv documents = test::ScopedEnv::Unset("ZV_COMMON_DOCUMENTS");
     Write(Dir.file("script.txt"), Script);
     return Probe({"webtab", Dir.path(), Dir.file("script.txt")});
   }
@@ -110,7 +117,7 @@ TEST_F(WebTabProbe, ScheduleOnAParsedSongPageAddsTheSong) {
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_TRUE(Has(After(r.out, "url songs/1/viewlyrics"), "context: wcSongSelect"));
   EXPECT_NE(After(r.out, "url songs/1/viewlyrics").find(", Import, Schedule,"), std::string::npos)
-      << "Import enabled once the page was parsed";
+      << "Import enabled once the page was parsed\n" << After(r.out, "url songs/1/viewlyrics");
   // The song itself, not a snapshot of the page; nothing stored.
   const std::string scheduled = After(r.out, "wait 15000", 1);
   EXPECT_TRUE(Has(scheduled, "presentation: schedule Amazing Grace")) << scheduled;

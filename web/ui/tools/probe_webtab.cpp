@@ -1,19 +1,27 @@
-// zvprobe-web-ui webtab HOME SCRIPT: the web tab on real pages.
+// zvprobe-web-ui webtab HOME SCRIPT: the main window's web tab on real
+// pages, in the program as its entry starts it (on the X server of
+// $DISPLAY, where its live output shows what goes live; else offscreen,
+// with no live output). The pages come from the probe's own servers:
 // HOME/store/... is served as the store at http://localhost (its base
-// ".../store/"), HOME/foreign/... at http://127.0.0.1 as the open web and
-// HOME/songs/... over https at 127.0.0.1 as the song service (its lyrics
-// download "/Songs/DownloadLyrics" answers HOME/lyrics.txt); HOME/web is
-// the local web folder, into which HOME/attribs.xml is copied with
-// "{store}", "{web}" and "{songs}" replaced by the three bases (the set-up
-// refreshes it from HOME/store/resources/extensions/7/ when that has one).
-// HOME/extensions holds the parser library when the song pages are to be
-// parsed. The schedule is a real schedule list over HOME/data.
+// ".../store/", the web resources at ".../store/resources/"),
+// HOME/foreign/... at http://127.0.0.1 as the open web and HOME/songs/...
+// over https at 127.0.0.1 as the song service (its lyrics download
+// "/Songs/DownloadLyrics" answers HOME/lyrics.txt, and its certificate is
+// the CA the program's machine-wide web settings name). The program's
+// resource host is a closed local port (nothing is fetched from outside).
+// HOME/web is the local web folder, into which HOME/attribs.xml is copied
+// with "{store}", "{web}" and "{songs}" replaced by the three bases (the
+// tab's set-up refreshes it from HOME/store/resources/extensions/7/ when
+// that has one). The files of HOME/extensions (the parser library, when
+// the song pages are to be parsed) go into the program's extensions
+// folder. Songs and the schedule are the program's, in its profile.
 //
-// Script lines: "init", "url U" (store/..., foreign/..., songs/... or a
-// full address), "click ID", "menu ID", "golive", "schedule", "show",
-// "hide", "answer yes|no|cancel" (the next question's answer), "wait MS"
-// (at most MS, less once no snapshot or lyrics download is pending; "golive"
-// and "schedule" do not wait themselves).
+// Script lines: "init" (the Web button, once the tab's set-up has ended),
+// "url U" (store/..., foreign/..., songs/... or a full address), "click
+// ID", "menu ID", "golive", "schedule", "show", "hide" (the Web button
+// again), "answer yes|no|cancel" (the next question's answer; cancel
+// closes it), "wait MS" (at most MS, less once no snapshot or lyrics
+// download is pending; "golive" and "schedule" do not wait themselves).
 // After each line: context, visible buttons, last pages, presentations
 // made (live or schedule, with their address), song rows and the tab's
 // log lines.
@@ -26,14 +34,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 
-#include "../../render/tests/support/ZV.ShowStandIns.h"
 #include "HX.Files.h"
 #include "HX.InternetUtils.h"
 #include "HX.LogList.h"
@@ -42,32 +51,31 @@
 #include "HX.SQLiteDB.h"
 #include "HX.Screens.h"
 #include "HX.SysUtils.h"
+#include "HX.Thread.h"
 #include "HX.WebBrowser.Cloud.Shared.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "HXctrl.WebBrowser.Cloud.VCL.h"
-#include "HXform.Base.VCL.h"
-#include "ZV.AdvEditRTFSong.h"
-#include "ZV.ConvertSettingsBase.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
-#include "ZV.ProfileDB.h"
-#include "ZV.SlideElementAudio.h"
-#include "ZV.SlideElementColor.h"
-#include "ZV.SlideElementGradient.h"
-#include "ZV.SlideElementText.h"
+#include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementWeb.h"
 #include "ZV.SongSelectParser2.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
-#include "ZVctrl.SongSelector.VCL.h"
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Onboarding.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "ZVframe.WebBrowser.VCL.h"
+#include "main.h"
 #include "mainIntf.h"
-#include "zv_loopback_server.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_program.h"
 #include "zvprobe_web_ui.h"
+#include "zvprobe_webserver.h"
 #include "zvprobe_x.h"
 
 namespace zv::probe {
@@ -97,46 +105,33 @@ std::string PresentationURL(ThxPresentation* P) {
   return web ? U8(web->URL) : "";
 }
 
-// The main window as the tab sees it: the song and schedule lists, and the
-// presentations sent live.
-class TWebTabMain : public IhxMain {
- public:
-  std::u16string GetDefaultFontFamilyName() override { return u"Sans"; }
-  ThxInterfaceMode GetInterfaceMode() override { return imSideBySide; }
-  ThxInterfaceColorType GetInterfaceColorType() override { return ThxInterfaceColorType(0); }
-  ThxPresentation* GetLiveGlobalTheme() override { return nullptr; }
-  ThxPresentation* GetSongTheme() override { return nullptr; }
-  ThxPresentation* GetLiveMessageGlobalTheme() override { return nullptr; }
-  ThxSongSelector* GetSongSelectorCtrl() override { return Songs; }
-  ThxScheduleSelector* GetScheduleSelectorCtrl() override { return Schedule; }
-  ThxResourceContext GetLibraryResourceType() override { return rSong; }
-  void GoLivePresentation(ThxPresentation* P, bool, bool FromRemote, bool) override {
-    Say("presentation: live " + U8(P->Title()) + " " + PresentationURL(P) + (FromRemote ? "" : " (local)"));
-  }
-  void WebReady() override { Say("webready:"); }
-  void ViewInSongLibrary(bool, int64_t) override {}
-  void ViewInMediaLibrary(bool, int64_t) override {}
-  ThxSongSelector* Songs = nullptr;
-  ThxScheduleSelector* Schedule = nullptr;
-};
-
-// The next question's answer, printed with the question.
-class TScriptedDlg : public IhxMessageDlg {
- public:
-  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
-                              const ThxDlgButtons&, int32_t, TModalResult Default) override {
-    Say("question: " + U8(Msg) + " -> " + Answer);
-    const TModalResult r = Answer == "yes" ? mrYes : Answer == "no" ? mrNo : Answer == "cancel" ? mrCancel : Default;
-    Answer = "default";
-    return r;
-  }
-  std::string Answer = "default";
-};
+// What the live output shows: its presentation's title and address, ""
+// without an output or a presentation.
+std::string LiveText(TFormZevarinthalMain& Form) {
+  TForm_LiveOutput* output = Form.FormLiveOutput();
+  ThxPresentationWin* display =
+      output && output->Frame_LiveOutput ? output->Frame_LiveOutput->PresentationWin() : nullptr;
+  ThxPaintedShowController* live = display ? display->ShowController() : nullptr;
+  if (!live) return "";
+  ThxScopedModelLock<ThxShowController> lock(live);
+  ThxPresentation* p = live->GetCurrentPresentation();
+  if (!p) return "";
+  const std::string url = PresentationURL(p);
+  return U8(p->UID()) + "\n" + U8(p->Title()) + (url.empty() ? "" : " " + url);
+}
 
 const char* ContextName(ThxWebContext C) {
   static const char* const kNames[] = {"wcNone", "wcHome", "wcMedia", "wcSongSelect", "wcWeb", "wcSupport"};
   return kNames[C];
 }
+
+const char* AnswerName(TModalResult Result) {
+  return Result == mrYes ? "yes" : Result == mrNo ? "no" : Result == mrCancel ? "cancel" : "default";
+}
+
+// Where nothing listens: the program's resource host, so that its start
+// asks nothing outside.
+constexpr char16_t kNoResourceHost[] = u"https://127.0.0.1:9/current";
 
 class TWebTabRun {
  public:
@@ -145,12 +140,10 @@ class TWebTabRun {
     if (!in) throw Error("cannot read " + Script);
     for (std::string line; std::getline(in, line);)
       if (!line.empty() && line[0] != '#') FLines.push_back(line);
-    ServeFolder(FStore, FHome + "store", "/store");
-    ServeFolder(FForeign, FHome + "foreign", "");
-    ServeFolder(FSongs, FHome + "songs", "/songs");
-    if (FileExists(FHome + "lyrics.txt"))
-      FSongs.Route("/Songs/DownloadLyrics",
-                   test::TzvRoute{200, "OK", {{"Content-Type", "text/plain"}}, ReadFile(FHome + "lyrics.txt")});
+    FStore.ServeFolder(FHome + "store", "/store");
+    FForeign.ServeFolder(FHome + "foreign", "");
+    FSongs.ServeFolder(FHome + "songs", "/songs");
+    if (FileExists(FHome + "lyrics.txt")) FSongs.ServeFile("/Songs/DownloadLyrics", FHome + "lyrics.txt", "text/plain");
     ForceDirectories(FHome + "web");
     FStoreBase = Local(FStore.URL("/store/"));
     if (FileExists(FHome + "attribs.xml")) {
@@ -160,50 +153,31 @@ class TWebTabRun {
       Replace(attribs, "{songs}", FSongs.URL("/songs/"));
       std::ofstream(FHome + "web/attribs.xml", std::ios::binary) << attribs;
     }
-    SetCloudEndpoints({U16(FStoreBase), u"", U16(FHome + "web/")});
-    FSavedResourceBase = GetWebResourceBaseURL();
-    SetWebResourceBaseURL(Local(FStore.URL("/store/resources/")));
-    // The lyrics download verifies the song service against its own CA.
+    // Placed as the program places it: the tab has its size and its page
+    // draws (a snapshot waits for the page's frames).
+    TProgramOptions options;
+    options.Placed = true;
+    FProgram = std::make_unique<TProgram>(options);
+    // The machine-wide web settings: the song service's CA (the lyrics
+    // download verifies it) and a resource host that is not there.
     ThxRegistry machine(HKEY_LOCAL_MACHINE);
-    if (machine.OpenKey(kWebEndpointsKey, true)) machine.WriteString(u"CAFile", U16(FSongs.CAFile()));
-    if (DirectoryExists(FHome + "extensions")) ThxSongSelectParserLib::SetExtensionsFolder(FHome + "extensions");
-    OpenLibraries();
-    ThxMessageDlg::RegisterDefaultCreateMethod([this]() -> std::shared_ptr<IhxMessageDlg> { return FDlg; });
-    FForm = std::make_unique<ThxForm>(nullptr);
-    FForm->SetBounds(0, 0, 1100, 600);
-    FSongList = new ThxSongSelector(FForm.get());
-    FSongList->SetParent(FForm.get());
-    FSongList->SetDataPath(FHome + "data/");
-    FSongList->SetVisible(false);
-    FSchedule = new ThxScheduleSelector(FForm.get());
-    FSchedule->SetParent(FForm.get());
-    FSchedule->SetBounds(0, 0, 10, 10);
-    FSchedule->HandleNeeded();
-    FSchedule->SetVisible(false);
-    FMain.Songs = FSongList;
-    FMain.Schedule = FSchedule;
-    SetMainWindowIntf(&FMain);
-    FFrame = new TFrame_WebBrowser(FForm.get());
-    FFrame->SetParent(FForm.get());
-    FFrame->SetAlign(alClient);
-    if (!FFrame->hxWebBrowser_Web()->Browser())
-      throw Error("no web engine: " + U8(FFrame->hxWebBrowser_Web()->BrowserLibError()));
-    FFrame->OnClose = [](ThxComponent*) { Say("close:"); };
-    FForm->Show();
+    if (!machine.OpenKey(kWebEndpointsKey, true)) throw Error("cannot write the machine's web settings");
+    machine.WriteString(u"CAFile", U16(FSongs.CAFile()));
+    machine.WriteString(u"ResourceHostURL", kNoResourceHost);
+    SetCloudEndpoints({U16(FStoreBase), u"", U16(FHome + "web/")});
+    SetWebResourceBaseURL(Local(FStore.URL("/store/resources/")));
+    CopyExtensions();
+    FBoxes.OnShown = [this](const TShownBox& Box) {
+      Say("question: " + OneLine(Box.Msg) + " -> " + (FAnswered.empty() ? "default" : FAnswered.front()));
+      if (!FAnswered.empty()) FAnswered.pop_front();
+    };
+    FForm = &FProgram->StartMainWindow();
+    FLive = LiveText(*FForm);
     FLogLength = LogText().size();
   }
   ~TWebTabRun() {
-    SetMainWindowIntf(nullptr);
-    FForm.reset();
-    ThxMessageDlg::RegisterDefaultCreateMethod({});
-    RegisterPresentationTokenRows({});
-    UnregisterMediaStorage();
-    FStandIns.reset();
-    RegisterConvertSettings(nullptr);
-    FinalizeSongSelectParserLib();
-    FinalizeFileMgr();
     SetCloudEndpoints({});
-    SetWebResourceBaseURL(FSavedResourceBase);
+    FProgram.reset();
   }
 
   int Run() {
@@ -218,26 +192,17 @@ class TWebTabRun {
  private:
   static std::string Local(std::string URL) { return URL.replace(URL.find("127.0.0.1"), 9, "localhost"); }
 
-  void OpenLibraries() {
-    // The resource kinds a web presentation is made of, as the program's
-    // start-up registers them.
-    RegisterColorResourceKind();
-    RegisterGradientResourceKind();
-    RegisterMediaResourceKinds();
-    ThxTextResource::RegisterResourceClass();
-    RegisterWebResourceKind();
-    RegisterMediaStorage();
-    RegisterConvertSettings([](TzvFileMgr&) {});
-    // The main window's default themes and the libraries' label test.
-    FStandIns = std::make_unique<test::ThxShowStandIns>();
-    // Items of the probe hold no tokens.
-    RegisterPresentationTokenRows({[](ThxSQLDB&, int64_t, ThxPresentation&) {},
-                                   [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
-    const std::string data = FHome + "data/";
-    ForceDirectories(data);
-    for (int i = 0; i < kLibraryDBCount; ++i)
-      if (i != ldbPackages && !FileExists(data + DatabaseFileName(i)))
-        TzvDatabase::CreateDB(i, data + DatabaseFileName(i), u"en");
+  // The parser library and the other files of HOME/extensions, where the
+  // program looks for its extensions.
+  void CopyExtensions() {
+    if (!DirectoryExists(FHome + "extensions")) return;
+    const std::string to = AddPathDelimiter(FileMgr().ExtensionsPath());
+    ForceDirectories(to);
+    QDirIterator files(QString::fromStdString(FHome + "extensions"), QDir::Files);
+    while (files.hasNext()) {
+      const std::string from = files.next().toStdString();
+      if (!CopyFileProgress(from, to + ExtractFileName(from))) throw Error("cannot copy " + from);
+    }
   }
 
   std::string LogText() { return GlobalLogList() ? U8(GlobalLogList()->GetText()) : ""; }
@@ -253,6 +218,7 @@ class TWebTabRun {
     const auto start = std::chrono::steady_clock::now();
     while (!Done()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+      ThxThread::CheckSynchronize(0);
       if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(LimitMs)) return Done();
     }
     return true;
@@ -279,18 +245,26 @@ class TWebTabRun {
     }
   }
 
+  // The main window's Web button (its menu item and tool button).
+  void WebButton() { FForm->Actions()[u"Action_Web"]->trigger(); }
+
   void Step(const std::string& Line) {
     std::istringstream in(Line);
     std::string cmd, rest;
     in >> cmd;
     std::getline(in, rest);
     if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    if (cmd != "init" && !FFrame) throw Error("\"init\" comes first: " + Line);
     if (cmd == "init") {
-      bool ready = false;
-      FFrame->Init();
-      RunUntil([&] { return FFrame->SetUpEnded(); }, 15000);
-      ready = FFrame->WebBar->Visible();
-      Say(std::string("webbar: ") + (ready ? "shown" : "hidden"));
+      // The program made the tab and started its set-up once the start's
+      // downloads were ready.
+      if (!RunUntil([this] { return (FFrame = FForm->Frame_WebBrowser) != nullptr; }, 15000))
+        throw Error("the main window made no web tab");
+      RunUntil([this] { return FFrame->SetUpEnded(); }, 15000);
+      if (!FForm->Actions()[u"Action_Web"]->isChecked()) WebButton();
+      WaitSettled();
+      Say(std::string("webbar: ") + (FFrame->WebBar->Visible() ? "shown" : "hidden"));
+      probe::PrintXWindow("x_web_tab", FFrame->Widget());
     } else if (cmd == "url") {
       const std::string address = Address(rest);
       FFrame->WebNavigate(U16(address));
@@ -307,22 +281,31 @@ class TWebTabRun {
       // Not waited for: "wait" lets the snapshot or the lyrics come.
       if (cmd == "golive") FFrame->GoLive();
       else FFrame->ButtonClick(u"Schedule");
-    } else if (cmd == "show") {
-      FFrame->Show();
-      WaitSettled();
-    } else if (cmd == "hide") {
-      FFrame->Hide();
+    } else if (cmd == "show" || cmd == "hide") {
+      if (FForm->Actions()[u"Action_Web"]->isChecked() != (cmd == "show")) WebButton();
       WaitSettled();
     } else if (cmd == "answer") {
-      FDlg->Answer = rest;
+      const TModalResult answer = rest == "yes" ? mrYes : rest == "no" ? mrNo : rest == "cancel" ? mrCancel : mrNone;
+      if (answer == mrNone) throw Error("answer yes, no or cancel: " + rest);
+      FBoxes.Answer(answer);
+      FAnswered.push_back(AnswerName(answer));
     } else if (cmd == "wait") {
       // At most MS, less once no snapshot or lyrics download is pending.
       const int ms = ToInt<int>(rest, "wait");
       RunUntil([this] { return FFrame->SnapshotContext() == pcUndefined && FFrame->DownloadContext() == iaNone; },
                ms);
+      // What went live reaches the output through its queue.
+      RunUntil([] { return false; }, 100);
     } else {
       throw Error("unknown script line: " + Line);
     }
+  }
+
+  void ReportLive() {
+    const std::string live = LiveText(*FForm);
+    if (live == FLive) return;
+    FLive = live;
+    if (!live.empty()) Say("presentation: live " + live.substr(live.find('\n') + 1));
   }
 
   void Report() {
@@ -339,15 +322,17 @@ class TWebTabRun {
     Say(std::string("buttons: ") + (FFrame->WebBar->Visible() ? buttons : "(bar hidden)"));
     Say("last_web_page: " + U8(FFrame->LastWebPage()));
     Say("last_store_page: " + U8(FFrame->LastStorePage()));
-    for (int i = 1; i <= FSchedule->PresentationCount(); ++i)
-      if (i > FScheduleShown) Say("presentation: schedule " + ScheduleItem(i));
-    FScheduleShown = std::max(FScheduleShown, FSchedule->PresentationCount());
+    ReportLive();
+    ThxScheduleSelector* schedule = MainWindowIntf()->GetScheduleSelectorCtrl();
+    for (int i = 1; i <= schedule->PresentationCount(); ++i)
+      if (i > FScheduleShown) Say("presentation: schedule " + ScheduleItem(*schedule, i));
+    FScheduleShown = std::max(FScheduleShown, schedule->PresentationCount());
     {
-      ThxSQLDB songs(FHome + "data/" + DatabaseFileName(ldbSongs), u"", true);
+      ThxSQLDB songs(FileMgr().DataPath() + DatabaseFileName(ldbSongs), u"", true);
       Say("songs: " + std::to_string(songs.ExecSQLResultInt(u"SELECT COUNT(*) FROM song")));
     }
     const std::string log = LogText();
-    if (log.size() > FLogLength || log.size() < FLogLength) {
+    if (log.size() != FLogLength) {
       std::istringstream lines(log);
       for (std::string l; std::getline(lines, l);) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -360,8 +345,8 @@ class TWebTabRun {
     }
   }
 
-  std::string ScheduleItem(int Index) {
-    std::unique_ptr<ThxPresentation> p = FSchedule->LoadFromScheduleDB(FSchedule->GetPresentationRowID(Index));
+  static std::string ScheduleItem(ThxScheduleSelector& Schedule, int Index) {
+    std::unique_ptr<ThxPresentation> p = Schedule.LoadFromScheduleDB(Schedule.GetPresentationRowID(Index));
     if (!p) return "(unreadable)";
     const std::string url = PresentationURL(p.get());
     return U8(p->Title()) + (url.empty() ? "" : " " + url);
@@ -369,15 +354,14 @@ class TWebTabRun {
 
   std::string FHome;
   std::vector<std::string> FLines;
-  test::TzvLoopbackServer FStore, FForeign, FSongs{true};
-  std::string FStoreBase, FSavedResourceBase;
-  std::shared_ptr<TScriptedDlg> FDlg = std::make_shared<TScriptedDlg>();
-  std::unique_ptr<ThxForm> FForm;
-  ThxSongSelector* FSongList = nullptr;
-  ThxScheduleSelector* FSchedule = nullptr;
-  TWebTabMain FMain;
-  std::unique_ptr<test::ThxShowStandIns> FStandIns;
+  TProbeWebServer FStore, FForeign, FSongs{true};
+  std::string FStoreBase;
+  std::unique_ptr<TProgram> FProgram;
+  TMessageBoxes FBoxes;
+  std::deque<std::string> FAnswered;
+  TFormZevarinthalMain* FForm = nullptr;
   TFrame_WebBrowser* FFrame = nullptr;
+  std::string FLive;
   size_t FLogLength = 0;
   std::set<std::string> FSeenLog;
   int FScheduleShown = 0;
@@ -391,16 +375,8 @@ int WebTab(const Args& args) {
   const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
   setenv("QTWEBENGINE_CHROMIUM_FLAGS",
          (std::string(flags ? flags : "") + " --ignore-certificate-errors").c_str(), 1);
-  TWebProbeApp app;
-  SetNetworkStateSource([] { return 70; });
-  int rc = 1;
-  {
-    ThxModelStartup model;
-    TWebTabRun run(args[0], args[1]);
-    rc = run.Run();
-  }
-  SetNetworkStateSource(nullptr);
-  return rc;
+  TWebTabRun run(args[0], args[1]);
+  return run.Run();
 }
 
 // onboarding HOME [--message JSON] [--size W H] [--build B] [--monitor WxH]

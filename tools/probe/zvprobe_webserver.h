@@ -1,0 +1,71 @@
+// A small web server on 127.0.0.1 for the pages a probe's browser opens in
+// place of the internet's: the files below a folder under a path prefix
+// (as a page when the name ends with ".html" or ".htm" or has no
+// extension, else as plain text; a folder's address ending in "/" as its
+// "index.html") and single files at fixed paths, over
+// HTTP or, with TLS, HTTPS with a certificate for 127.0.0.1 and localhost
+// made at start (its PEM file is the one CA a client needs to trust it).
+// Every method gets the same answer (HEAD without the body); a path with a
+// ".." step, or naming nothing, is 404. The query is not part of the path.
+//
+// One thread accepts; each connection is served on a thread of its own,
+// one request each, and waits at most 5 s for its request. The destructor
+// ends every connection and joins every thread. The routes are set before
+// the first request.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zvprobe.h"
+
+namespace zv::probe {
+
+class TProbeWebServer {
+ public:
+  explicit TProbeWebServer(bool Tls = false);
+  ~TProbeWebServer();
+  TProbeWebServer(const TProbeWebServer&) = delete;
+  TProbeWebServer& operator=(const TProbeWebServer&) = delete;
+
+  // Prefix is "" or starts with "/" ("/store": "/store/a.html" is
+  // Folder/a.html).
+  void ServeFolder(const std::string& Folder, const std::string& Prefix);
+  // Path answers the file File with the content type Type.
+  void ServeFile(const std::string& Path, const std::string& File, const std::string& Type);
+  // "http://127.0.0.1:port" (or https) followed by Path.
+  std::string URL(const std::string& Path) const;
+  // The certificate's PEM file (TLS only, else "").
+  const std::string& CAFile() const { return FCAFile; }
+
+ private:
+  struct TAnswer {
+    int Status = 404;
+    std::string Type, Body;
+  };
+  struct TTls;
+  void AcceptLoop();
+  void Serve(int Fd);
+  TAnswer AnswerFor(const std::string& Path) const;
+
+  std::unique_ptr<ScratchFolder> FFolder;
+  std::unique_ptr<TTls> FTls;
+  std::string FCAFile;
+  int FListen = -1;
+  int FPort = 0;
+  std::map<std::string, std::string> FFolders;                         // prefix -> folder
+  std::map<std::string, std::pair<std::string, std::string>> FFiles;  // path -> file, type
+  std::atomic<bool> FStopping{false};
+  std::mutex FLock;
+  std::set<int> FOpen;
+  std::vector<std::thread> FWorkers;
+  std::thread FAccept;
+};
+
+}  // namespace zv::probe
