@@ -1,9 +1,10 @@
 // The search and locate bars of the resource tabs in the program itself, on
 // an X server of the test's own, on a fixture profile with three songs and
 // two pictures, in each interface mode: a title typed into the song bar's
-// locator picks that song in the song list, and a word typed into the
-// media bar's search edit narrows the media list to the matching picture
-// until Escape empties the search again.
+// locator picks that song in the song list, Enter on a song in the list
+// hands the focus to that locator, and a word typed into the media bar's
+// search edit narrows the media list to the matching picture until Escape
+// empties the search again.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -116,6 +117,23 @@ TEST_P(SearchBarsX, TheSongBarLocatesASongAndTheMediaBarNarrowsTheMediaList) {
   EXPECT_EQ(Value(located, "songs"), "3") << "locating keeps every song in the list";
   EXPECT_EQ(Value(located, "search_bar_song").rfind("locate \"third-song\"", 0), 0u)
       << Value(located, "search_bar_song");
+
+  // Enter on a song in the list puts it into the schedule (the output is
+  // hidden) and hands the focus to the song bar's locator for the next one.
+  const std::vector<std::string> second = Centre(Value(located, "song_rows"), 2);
+  ASSERT_EQ(second.size(), 2u) << Value(located, "song_rows");
+  Xdotool({"mousemove", second[0], second[1], "click", "1"});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "focus") == "SongSelector" && Value(s, "song_focused") == "second-song";
+               }).empty())
+      << AnyStatus();
+  Xdotool({"key", "Return"});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "items") == "1" &&
+                        Value(s, "search_bar_song").find(" focused") != std::string::npos;
+               }).empty())
+      << "Enter adds the song and the song locator takes the focus:\n"
+      << AnyStatus();
 
   const std::vector<std::string> media = Centre(Value(ready, "tab_buttons"), 3);
   ASSERT_EQ(media.size(), 2u) << Value(ready, "tab_buttons");
