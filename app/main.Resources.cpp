@@ -99,7 +99,7 @@ const char16_t* const kTabNames[TFormZevarinthalMain::kResourceTabs] = {u"Songs"
                                                                         u"Presentation", u"Theme"};
 // The search bars' names end in the singular.
 const char16_t* const kSearchBarNames[TFormZevarinthalMain::kResourceTabs] = {u"Song", u"Scripture", u"Media",
-                                                                             u"Presentation", u"Theme"};
+                                                                              u"Presentation", u"Theme"};
 constexpr ThxResourceContext kTabKinds[TFormZevarinthalMain::kResourceTabs] = {rSong, rScripture, rMedia,
                                                                                rPresentation, rTheme};
 
@@ -283,7 +283,8 @@ void TFormZevarinthalMain::CreateResourceArea() {
   Frame_SearchLocateBarScripture->SetSelector(ScriptureSelector);
   Frame_SearchLocateBarScripture->SetMode(slmLocate);
   Frame_SearchLocateBarMedia->SetSelector(MediaSelector, MediaSelector->GetWordKeyFlagsArray());
-  Frame_SearchLocateBarPresentation->SetSelector(PresentationSelector, PresentationSelector->GetWordKeyFlagsArray());
+  Frame_SearchLocateBarPresentation->SetSelector(PresentationSelector,
+                                                 PresentationSelector->GetWordKeyFlagsArray());
   Frame_SearchLocateBarTheme->SetSelector(ThemeSelector, ThemeSelector->GetWordKeyFlagsArray());
   ImageButton_Songs = FTabs[0]->Button;
   ImageButton_Scriptures = FTabs[1]->Button;
@@ -894,14 +895,16 @@ namespace {
 std::string FocusedTitle(ThxBaseSelector* List) {
   const int index = List ? List->ItemIndex() : 0;
   ThxDataSet row;
-  if (index <= 0 || !List->DataSource() || !List->DataSource()->PrepareRowData(index, {u"title"}, row)) return {};
+  if (index <= 0 || !List->DataSource() || !List->DataSource()->PrepareRowData(index, {u"title"}, row))
+    return {};
   ThxField* title = row.FieldByName(u"title");
   return title ? Utf16ToUtf8(title->AsString()) : std::string();
 }
 
 // A search bar as its user sees it: its mode, the text of its shown field
 // (the search edit or the locator), where that field is and whether it
-// has the focus.
+// has the focus; then whether a search waits for its timer and the search
+// its list has.
 std::string SearchBarStatus(TFrame_SearchLocateBar* Bar) {
   if (!Bar) return {};
   const bool locate = Bar->Mode() == slmLocate;
@@ -909,10 +912,10 @@ std::string SearchBarStatus(TFrame_SearchLocateBar* Bar) {
   const std::u16string text = locate ? Bar->Locator()->IncEdit()->Text() : Bar->SearchText();
   QWidget* w = field->Widget();
   const QPoint at = w->mapToGlobal(QPoint(0, 0));
-  return std::string(locate ? "locate" : "search") + " \"" + Utf16ToUtf8(text) + "\" " + std::to_string(w->width()) +
-         "x" + std::to_string(w->height()) + "+" + std::to_string(at.x()) + "+" + std::to_string(at.y()) +
-         (w->isVisible() ? " shown" : " hidden") + (field->Focused() ? " focused" : "") +
-         (Bar->SearchTimerActive() ? " pending" : "") +
+  return std::string(locate ? "locate" : "search") + " \"" + Utf16ToUtf8(text) + "\" " +
+         std::to_string(w->width()) + "x" + std::to_string(w->height()) + "+" + std::to_string(at.x()) + "+" +
+         std::to_string(at.y()) + (w->isVisible() ? " shown" : " hidden") +
+         (field->Focused() ? " focused" : "") + (Bar->SearchTimerActive() ? " pending" : "") +
          (Bar->Selector() ? " list=\"" + Utf16ToUtf8(Bar->Selector()->SearchText()) + "\"" : std::string());
 }
 
@@ -931,8 +934,8 @@ std::string TFormZevarinthalMain::ResourceStatusLines() const {
   out << "themes: " << (ThemeSelector ? ThemeSelector->Count() : 0) << "\n";
   // Each tab's search bar, by the bar's name.
   for (int tab = 0; tab < int(FTabs.size()); ++tab)
-    out << "search_bar_" << Utf16ToUtf8(AsciiLower(kSearchBarNames[tab])) << ": " << SearchBarStatus(FTabs[tab]->SearchBar)
-        << "\n";
+    out << "search_bar_" << Utf16ToUtf8(AsciiLower(kSearchBarNames[tab])) << ": "
+        << SearchBarStatus(FTabs[tab]->SearchBar) << "\n";
   out << "songs_data_ms: " << FSongsDataMs << "\n";
   out << "ready_ms: " << FReadyMs << "\n";
   // Where a user finds the song rows and the add button on the screen

@@ -77,9 +77,9 @@ class SearchBarsX : public ::testing::TestWithParam<int> {
     const std::string home = FHome.file("fixture");
     const test::ProcessResult made = test::RunProbe(
         "zvprobe-app",
-        {"fixture", home, "Test", songs + "first-song.rtf", songs + "second-song.rtf", songs + "third-song.rtf",
-         "--schedule", FHome.file("unused.zvsx"), "--output-monitor", "2", "--mode", std::to_string(GetParam()),
-         "--media", FHome.file("dawn.png"), FHome.file("harvest.png")});
+        {"fixture", home, "Test", songs + "first-song.rtf", songs + "second-song.rtf",
+         songs + "third-song.rtf", "--schedule", FHome.file("unused.zvsx"), "--output-monitor", "2", "--mode",
+         std::to_string(GetParam()), "--media", FHome.file("dawn.png"), FHome.file("harvest.png")});
     ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
     FFixtureEnv.push_back(std::make_unique<test::ScopedEnv>("HOME", home));
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
@@ -112,7 +112,8 @@ TEST_P(SearchBarsX, TheSongBarLocatesASongAndTheMediaBarNarrowsTheMediaList) {
                }).empty())
       << AnyStatus();
   Xdotool({"type", "--delay", "100", "thi"});
-  const std::string located = StatusWhen([](const std::string& s) { return Value(s, "song_focused") == "third-song"; });
+  const std::string located =
+      StatusWhen([](const std::string& s) { return Value(s, "song_focused") == "third-song"; });
   ASSERT_FALSE(located.empty()) << "\"thi\" in the song bar picks \"third-song\":\n" << AnyStatus();
   EXPECT_EQ(Value(located, "songs"), "3") << "locating keeps every song in the list";
   EXPECT_EQ(Value(located, "search_bar_song").rfind("locate \"third-song\"", 0), 0u)
@@ -174,7 +175,9 @@ TEST_P(SearchBarsX, TheSongBarLocatesASongAndTheMediaBarNarrowsTheMediaList) {
 const char* const kModeNames[] = {"SideBySide", "ResourcePreview", "Stacked"};
 
 INSTANTIATE_TEST_SUITE_P(Modes, SearchBarsX, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& Info) { return std::string(kModeNames[Info.param]); });
+                         [](const ::testing::TestParamInfo<int>& Info) {
+                           return std::string(kModeNames[Info.param]);
+                         });
 
 }  // namespace
 }  // namespace zv

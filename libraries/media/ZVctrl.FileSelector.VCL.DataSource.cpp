@@ -35,9 +35,9 @@ const ThxWordKeyFlagsArray& MediaSearchFields() {
       const char16_t* Field;
       const char16_t* Caption;
     };
-    const TField kFields[] = {{2, u"title", u"Title"},           {4, u"author", u"Author"},
-                              {8, u"copyright", u"Copyright"},   {16, u"description", u"Description"},
-                              {32, u"tags", u"Tags"},            {64, u"filename", u"File Name"},
+    const TField kFields[] = {{2, u"title", u"Title"},         {4, u"author", u"Author"},
+                              {8, u"copyright", u"Copyright"}, {16, u"description", u"Description"},
+                              {32, u"tags", u"Tags"},          {64, u"filename", u"File Name"},
                               {128, u"folder", u"Folder"}};
     for (const TField& field : kFields) {
       ThxWordKeyFlags f;

@@ -1,6 +1,7 @@
 // The search and locate bar, offscreen: the search-field menu, one search
-// per burst of typing (the timer is fired by hand), where each key goes,
-// the clear button, and the store page without a selector.
+// per burst of typing (the timer is fired by hand, and once left to run),
+// where each key goes, the clear button, and the store page without a
+// selector.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,12 +10,12 @@
 
 #include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
+#include "HX.WebBrowserCloudStandIn.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.Locator.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZVframe.SearchLocationBar.VCL.h"
-#include "HX.WebBrowserCloudStandIn.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
@@ -110,7 +111,8 @@ TEST(SearchBarTimer, TextTypedIntoABarThatNeverMadeItsHandleIsSearchedOnItsOwn) 
   TFrame_SearchLocateBar bar(nullptr);
   std::vector<std::string> searches;
   bar.OnSearch = [&](const std::u16string& Text, int32_t) { searches.push_back(Utf16ToUtf8(Text)); };
-  auto selector = std::make_unique<test::TTestSelector>(nullptr, nlohmann::json{{"collections", {{"1", Rows(2)}}}});
+  auto selector =
+      std::make_unique<test::TTestSelector>(nullptr, nlohmann::json{{"collections", {{"1", Rows(2)}}}});
   bar.SetSelector(selector.get());
   ASSERT_FALSE(bar.HandleAllocated());
   bar.Search()->SetText(u"grace");
