@@ -97,6 +97,9 @@ const char16_t* const kTabCaptions[TFormZevarinthalMain::kResourceTabs] = {u"Son
                                                                            u"Presentations", u"Themes"};
 const char16_t* const kTabNames[TFormZevarinthalMain::kResourceTabs] = {u"Songs", u"Scripture", u"Media",
                                                                         u"Presentation", u"Theme"};
+// The search bars' names end in the singular.
+const char16_t* const kSearchBarNames[TFormZevarinthalMain::kResourceTabs] = {u"Song", u"Scripture", u"Media",
+                                                                              u"Presentation", u"Theme"};
 constexpr ThxResourceContext kTabKinds[TFormZevarinthalMain::kResourceTabs] = {rSong, rScripture, rMedia,
                                                                                rPresentation, rTheme};
 
@@ -248,13 +251,11 @@ void TFormZevarinthalMain::CreateResourceArea() {
     entry->Status->SetName(u"Frame_LoadingStatus" + name);
     entry->Status->SetParent(bar);
     entry->Status->SetAlign(alClient);
-    if (tab == 1) {
-      Frame_SearchLocateBarScripture = new TFrame_SearchLocateBar(this);
-      Frame_SearchLocateBarScripture->SetName(u"Frame_SearchLocateBarScripture");
-      Frame_SearchLocateBarScripture->SetParent(bar);
-      Frame_SearchLocateBarScripture->SetAlign(alLeft);
-      Frame_SearchLocateBarScripture->SetWidth(240);
-    }
+    entry->SearchBar = new TFrame_SearchLocateBar(this);
+    entry->SearchBar->SetName(u"Frame_SearchLocateBar" + std::u16string(kSearchBarNames[tab]));
+    entry->SearchBar->SetParent(bar);
+    entry->SearchBar->SetAlign(alLeft);
+    entry->SearchBar->SetWidth(240);
     entry->ViewSizer = NewResourceButton(this, u"SpeedButton_" + name + u"ViewSizer", {}, bar, alRight, 28);
     if (tab != 0) entry->ViewSizer->OnClick = [this, tab](ThxComponent*) { ResourceViewSizerClick(tab); };
     entry->List->SetName(tab == 2 ? u"MediaSelector" : name == u"Songs" ? u"SongSelector" : name + u"Selector");
@@ -269,12 +270,22 @@ void TFormZevarinthalMain::CreateResourceArea() {
   ScriptureSelector->SetName(u"ScriptureSelector");
   PresentationSelector->SetName(u"PresentationSelector");
   ThemeSelector->SetName(u"ThemeSelector");
-  // The scripture bar locates: references typed into the verse list (or
-  // its locator) go to the book, chapter and verse cells.
-  Frame_SearchLocateBarScripture->SetRounded(false);
+  Frame_SearchLocateBarSong = FTabs[0]->SearchBar;
+  Frame_SearchLocateBarScripture = FTabs[1]->SearchBar;
+  Frame_SearchLocateBarMedia = FTabs[2]->SearchBar;
+  Frame_SearchLocateBarPresentation = FTabs[3]->SearchBar;
+  Frame_SearchLocateBarTheme = FTabs[4]->SearchBar;
+  // The song and scripture bars locate: what is typed into the list (or
+  // its locator) goes to the title, or to the book, chapter and verse
+  // cells. The others search their lists by the field chosen in the bar.
+  Frame_SearchLocateBarSong->SetSelector(SongSelector, SongSelector->GetWordKeyFlagsArray());
+  Frame_SearchLocateBarSong->SetMode(slmLocate);
   Frame_SearchLocateBarScripture->SetSelector(ScriptureSelector);
   Frame_SearchLocateBarScripture->SetMode(slmLocate);
-  ScriptureSelector->SetLocator(Frame_SearchLocateBarScripture->Locator());
+  Frame_SearchLocateBarMedia->SetSelector(MediaSelector, MediaSelector->GetWordKeyFlagsArray());
+  Frame_SearchLocateBarPresentation->SetSelector(PresentationSelector,
+                                                 PresentationSelector->GetWordKeyFlagsArray());
+  Frame_SearchLocateBarTheme->SetSelector(ThemeSelector, ThemeSelector->GetWordKeyFlagsArray());
   Frame_SearchLocateBarScripture->ButtonSync()->OnClick = [this](ThxComponent*) {
     Frame_SearchLocateBarScriptureButton_SyncClick();
   };
@@ -288,7 +299,10 @@ void TFormZevarinthalMain::CreateResourceArea() {
   MediaSelector->SetThumbnailBuilder(FSlideThumbnailBuilder.get());
   CreateResourceMenus();
   BindResourceActions();
-  for (int tab = 0; tab < kResourceTabs; ++tab) BindResourceList(tab);
+  for (int tab = 0; tab < kResourceTabs; ++tab) {
+    BindResourceList(tab);
+    BindSearchBar(tab);
+  }
 
   Timer_OleSelectionChange = new QTimer(Widget());
   Timer_OleSelectionChange->setSingleShot(true);
@@ -360,6 +374,17 @@ void TFormZevarinthalMain::BindResourceList(int Tab) {
     };
 }
 
+void TFormZevarinthalMain::BindSearchBar(int Tab) {
+  TResourceTab& t = *FTabs[Tab];
+  TFrame_SearchLocateBar* bar = t.SearchBar;
+  bar->SetRounded(false);
+  t.List->SetLocator(bar->Locator());
+  // A click in the bar ends a held preview as one in the list does.
+  auto mouseUp = [this, Tab](ThxControl*, TMouseButton, TShiftState, int, int) { ResourceListMouseUp(Tab); };
+  bar->Search()->OnMouseUp = mouseUp;
+  bar->Locator()->IncEdit()->OnMouseUp = mouseUp;
+}
+
 void TFormZevarinthalMain::FreeResourceArea() {
   if (Timer_OleSelectionChange) Timer_OleSelectionChange->stop();
   // The controls outlive the form's own fields: nothing they report may
@@ -385,10 +410,12 @@ void TFormZevarinthalMain::FreeResourceArea() {
     }
     t->Button->OnSelect = nullptr;
     t->ViewSizer->OnClick = nullptr;
+    t->List->SetLocator(nullptr);
+    t->SearchBar->Search()->OnMouseUp = nullptr;
+    t->SearchBar->Locator()->IncEdit()->OnMouseUp = nullptr;
   }
   if (MediaSelector) MediaSelector->OnZoomChange = nullptr;
   if (ScriptureSelector) ScriptureSelector->OnWordWrapChange = nullptr;
-  if (ScriptureSelector) ScriptureSelector->SetLocator(nullptr);
   if (PresentationSelector) PresentationSelector->OnZoomChange = nullptr;
   if (ThemeSelector) ThemeSelector->OnZoomChange = nullptr;
   FCollectionContext = nullptr;
@@ -550,8 +577,9 @@ void TFormZevarinthalMain::UpdateResourceView() {
   } else {
     ResourcePreviewChanged(tab);
   }
-  if (tab == 1 && Frame_SearchLocateBarScripture && Frame_SearchLocateBarScripture->Locator()->Visible())
-    Frame_SearchLocateBarScripture->Locator()->IncEdit()->SetCurrentCell(1);
+  if (TFrame_SearchLocateBar* bar = tab >= 0 && tab < int(FTabs.size()) ? FTabs[tab]->SearchBar : nullptr;
+      bar && bar->Locator()->Visible() && bar->Locator()->IncEdit()->Visible())
+    bar->Locator()->IncEdit()->SetCurrentCell(1);
   FocusResourceList();
 }
 
@@ -561,8 +589,9 @@ void TFormZevarinthalMain::FocusResourceList() {
 }
 
 bool TFormZevarinthalMain::FocusResourceLocator() {
-  if (ResourceTab() != 1 || !Frame_SearchLocateBarScripture) return false;
-  ThxCustomIncEdit* edit = Frame_SearchLocateBarScripture->Locator()->IncEdit();
+  const int tab = ResourceTab();
+  if (tab < 0 || tab >= int(FTabs.size())) return false;
+  ThxCustomIncEdit* edit = FTabs[tab]->SearchBar->Locator()->IncEdit();
   if (edit->Visible() && edit->CanFocus()) edit->SetFocus();
   return true;
 }
@@ -864,10 +893,53 @@ void TFormZevarinthalMain::NoteSongListReady() {
   });
 }
 
+namespace {
+
+// The title of the row the list stands on; empty without one.
+std::string FocusedTitle(ThxBaseSelector* List) {
+  const int index = List ? List->ItemIndex() : 0;
+  ThxDataSet row;
+  if (index <= 0 || !List->DataSource() || !List->DataSource()->PrepareRowData(index, {u"title"}, row))
+    return {};
+  ThxField* title = row.FieldByName(u"title");
+  return title ? Utf16ToUtf8(title->AsString()) : std::string();
+}
+
+// A search bar as its user sees it: its mode, the text of its shown field
+// (the search edit or the locator), where that field is and whether it
+// has the focus; then whether a search waits for its timer and the search
+// its list has.
+std::string SearchBarStatus(TFrame_SearchLocateBar* Bar) {
+  if (!Bar) return {};
+  const bool locate = Bar->Mode() == slmLocate;
+  ThxWinControl* field = locate ? static_cast<ThxWinControl*>(Bar->Locator()->IncEdit()) : Bar->Search();
+  const std::u16string text = locate ? Bar->Locator()->IncEdit()->Text() : Bar->SearchText();
+  QWidget* w = field->Widget();
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  return std::string(locate ? "locate" : "search") + " \"" + Utf16ToUtf8(text) + "\" " +
+         std::to_string(w->width()) + "x" + std::to_string(w->height()) + "+" + std::to_string(at.x()) + "+" +
+         std::to_string(at.y()) + (w->isVisible() ? " shown" : " hidden") +
+         (field->Focused() ? " focused" : "") + (Bar->SearchTimerActive() ? " pending" : "") +
+         (Bar->Selector() ? " list=\"" + Utf16ToUtf8(Bar->Selector()->SearchText()) + "\"" : std::string());
+}
+
+}  // namespace
+
 std::string TFormZevarinthalMain::ResourceStatusLines() const {
   std::ostringstream out;
   out << "tab: " << FResourceTab << "\n";
   out << "songs: " << (SongSelector ? SongSelector->Count() : 0) << "\n";
+  out << "song_focused: " << FocusedTitle(SongSelector) << "\n";
+  out << "media: " << (MediaSelector ? MediaSelector->Count() : 0) << "\n";
+  out << "media_focused: " << FocusedTitle(MediaSelector) << "\n";
+  // The media tree's rows (the kinds: videos, pictures, ...) for clicks.
+  out << "media_library_rows: " << SelectorRowCentres(MediaLibrary, 8) << "\n";
+  out << "presentations: " << (PresentationSelector ? PresentationSelector->Count() : 0) << "\n";
+  out << "themes: " << (ThemeSelector ? ThemeSelector->Count() : 0) << "\n";
+  // Each tab's search bar, by the bar's name.
+  for (int tab = 0; tab < int(FTabs.size()); ++tab)
+    out << "search_bar_" << Utf16ToUtf8(AsciiLower(kSearchBarNames[tab])) << ": "
+        << SearchBarStatus(FTabs[tab]->SearchBar) << "\n";
   out << "songs_data_ms: " << FSongsDataMs << "\n";
   out << "ready_ms: " << FReadyMs << "\n";
   // Where a user finds the song rows and the add button on the screen

@@ -940,6 +940,12 @@ class TFormZevarinthalMain : public TzvMain,
   // The Scriptures tab's search and locate bar, in locate mode: the verse
   // list's locator, which typed references go to.
   TFrame_SearchLocateBar* Frame_SearchLocateBarScripture = nullptr;
+  // The other tabs' bars: the song bar locates in the song list, the
+  // media, presentation and theme bars search their lists.
+  TFrame_SearchLocateBar* Frame_SearchLocateBarSong = nullptr;
+  TFrame_SearchLocateBar* Frame_SearchLocateBarMedia = nullptr;
+  TFrame_SearchLocateBar* Frame_SearchLocateBarPresentation = nullptr;
+  TFrame_SearchLocateBar* Frame_SearchLocateBarTheme = nullptr;
   ThxFileSelector* MediaSelector = nullptr;
   ThxPresentationSelector* PresentationSelector = nullptr;
   ThxPresentationSelector* ThemeSelector = nullptr;
@@ -1694,9 +1700,11 @@ class TFormZevarinthalMain : public TzvMain,
   void UnloadResourceData();
   void FreeResourceArea();
   void BindResourceList(int Tab);
+  // The tab's search bar: the list's locator, clicks in its edits.
+  void BindSearchBar(int Tab);
   void LibrarySelChange(int Tab);
-  // The active tab's locator takes the focus, for the next reference; false
-  // on a tab without one.
+  // The active tab's locator takes the focus when it is shown, for the next
+  // item; false while the tabs are not made.
   bool FocusResourceLocator();
   void FocusResourceList();
   // One tab's controls (owned by the form) and the views the rules read.
@@ -1706,6 +1714,7 @@ class TFormZevarinthalMain : public TzvMain,
     ThxLibrarySelector* Tree = nullptr;
     ThxBaseSelector* List = nullptr;
     TFrame_LoadingStatus* Status = nullptr;
+    TFrame_SearchLocateBar* SearchBar = nullptr;
     ThxSpeedButton* ViewSizer = nullptr;
     QMenu* ViewsMenu = nullptr;
     std::u16string ViewSizerIcon;

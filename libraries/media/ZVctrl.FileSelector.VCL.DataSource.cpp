@@ -29,15 +29,23 @@ namespace zv {
 const ThxWordKeyFlagsArray& MediaSearchFields() {
   static const ThxWordKeyFlagsArray fields = [] {
     ThxWordKeyFlagsArray list;
-    const std::pair<int32_t, const char16_t*> kFields[] = {{2, u"title"},        {4, u"author"}, {8, u"copyright"},
-                                                           {16, u"description"}, {32, u"tags"},  {64, u"filename"},
-                                                           {128, u"folder"}};
-    for (const auto& [flag, field] : kFields) {
+    // The captions are what the search bar's field menu shows.
+    struct TField {
+      int32_t Flag;
+      const char16_t* Field;
+      const char16_t* Caption;
+    };
+    const TField kFields[] = {{2, u"title", u"Title"},         {4, u"author", u"Author"},
+                              {8, u"copyright", u"Copyright"}, {16, u"description", u"Description"},
+                              {32, u"tags", u"Tags"},          {64, u"filename", u"File Name"},
+                              {128, u"folder", u"Folder"}};
+    for (const TField& field : kFields) {
       ThxWordKeyFlags f;
-      f.Flag = flag;
-      f.Field = field;
+      f.Flag = field.Flag;
+      f.Field = field.Field;
       f.RTF = false;
       f.Menu = true;
+      f.Caption = field.Caption;
       list.push_back(f);
     }
     return list;

@@ -238,7 +238,9 @@ void TFrame_SearchLocateBar::SearchChange() {
 void TFrame_SearchLocateBar::StartTimer() {
   StopTimer();
   FTimerActive = true;
-  if (HandleAllocated()) SetTimer(Handle(), kSearchTimer, kSearchInterval);
+  // The bar may have had no reason to make its handle yet; the timer
+  // needs one, or the typed search would never run.
+  SetTimer(Handle(), kSearchTimer, kSearchInterval);
 }
 
 void TFrame_SearchLocateBar::StopTimer() {

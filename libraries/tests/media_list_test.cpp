@@ -443,8 +443,15 @@ TEST_F(MediaList, TheSelectionGivesItsMediaAndUsageType) {
 
 TEST_F(MediaList, TheSearchFieldsAreTheSevenMediaFields) {
   std::vector<int32_t> flags;
-  for (const ThxWordKeyFlags& f : FSelector->GetWordKeyFlagsArray()) flags.push_back(f.Flag);
+  std::vector<std::u16string> captions;
+  for (const ThxWordKeyFlags& f : FSelector->GetWordKeyFlagsArray()) {
+    flags.push_back(f.Flag);
+    captions.push_back(f.Caption);
+  }
   EXPECT_EQ(flags, (std::vector<int32_t>{2, 4, 8, 16, 32, 64, 128}));
+  // The search bar's field menu names them.
+  EXPECT_EQ(captions, (std::vector<std::u16string>{u"Title", u"Author", u"Copyright", u"Description", u"Tags",
+                                                   u"File Name", u"Folder"}));
 }
 
 TEST_F(MediaList, AMenuOfAnOlderPopupOrAGoneRowWritesNothing) {

@@ -1,18 +1,21 @@
 // The search and locate bar, offscreen: the search-field menu, one search
-// per burst of typing (the timer is fired by hand), where each key goes,
-// the clear button, and the store page without a selector.
+// per burst of typing (the timer is fired by hand, and once left to run),
+// where each key goes, the clear button, and the store page without a
+// selector.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
+#include "HX.WebBrowserCloudStandIn.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.Locator.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZVframe.SearchLocationBar.VCL.h"
-#include "HX.WebBrowserCloudStandIn.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
@@ -101,6 +104,24 @@ TEST_F(SearchBar, ABurstOfTypingStartsOneSearch) {
   EXPECT_FALSE(Bar->SearchTimerActive());
   EXPECT_EQ(Searches, std::vector<std::string>{"grac|255"});
   EXPECT_FALSE(Selector->Events.empty());  // the selector reloads for the search
+}
+
+TEST(SearchBarTimer, TextTypedIntoABarThatNeverMadeItsHandleIsSearchedOnItsOwn) {
+  test::EnsureApp();
+  TFrame_SearchLocateBar bar(nullptr);
+  std::vector<std::string> searches;
+  bar.OnSearch = [&](const std::u16string& Text, int32_t) { searches.push_back(Utf16ToUtf8(Text)); };
+  auto selector =
+      std::make_unique<test::TTestSelector>(nullptr, nlohmann::json{{"collections", {{"1", Rows(2)}}}});
+  bar.SetSelector(selector.get());
+  ASSERT_FALSE(bar.HandleAllocated());
+  bar.Search()->SetText(u"grace");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (searches.empty() && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(searches, std::vector<std::string>{"grace"});
+  EXPECT_EQ(selector->SearchText(), u"grace");
+  EXPECT_FALSE(bar.SearchTimerActive());
 }
 
 TEST_F(SearchBar, KeysGoToTheSelectorExceptTheEditingKeys) {
