@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dbus/dbus.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,19 @@
 #include "zv_test_support.h"
 
 extern char** environ;
+
+// Every read of the system bus's address variable in this test program is
+// counted: the check must take it as the program loaded, never while it
+// runs (another thread may be setting variables then).
+namespace {
+std::atomic<int> gBusAddressReads{0};
+}
+extern "C" char* getenv(const char* Name) noexcept {
+  using TGetenv = char* (*)(const char*);
+  static const auto real = reinterpret_cast<TGetenv>(dlsym(RTLD_NEXT, "getenv"));
+  if (std::strcmp(Name, "DBUS_SYSTEM_BUS_ADDRESS") == 0) ++gBusAddressReads;
+  return real(Name);
+}
 
 namespace zv {
 namespace {
@@ -134,11 +149,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConnectedState,
                          ::testing::Values(StateCase{-1, true}, StateCase{10, false}, StateCase{20, false},
                                            StateCase{30, true}, StateCase{60, true}, StateCase{70, true}));
 
-// The real check (no state source) runs its helper program on a worker
-// thread with the environment the program started with, so a variable set
-// meanwhile on another thread (the web engine sets some when it starts)
-// meets no read of the environment; the thread sanitizer shows the race.
+// The real check (no state source) follows the system bus at the address
+// the program started with, so a variable set meanwhile on another thread
+// (the web engine sets some when it starts) meets no read of the
+// environment.
 TEST(InternetCheck, ReadsNoEnvironmentWhileAnotherThreadSetsIt) {
+  SetNetworkManagerBus({});
+  gBusAddressReads = 0;
   std::atomic<bool> done{false};
   std::thread setter([&] {
     for (int i = 0; !done.load(); ++i) ::setenv("ZV_INTERNET_CHECK_TEST", std::to_string(i % 7).c_str(), 1);
@@ -147,7 +164,7 @@ TEST(InternetCheck, ReadsNoEnvironmentWhileAnotherThreadSetsIt) {
   done = true;
   setter.join();
   ::unsetenv("ZV_INTERNET_CHECK_TEST");
-  SUCCEED();
+  EXPECT_EQ(gBusAddressReads, 0) << "the bus address was read while the check ran";
 }
 
 // A bus of the test's own: dbus-daemon on a socket in a temporary folder,
