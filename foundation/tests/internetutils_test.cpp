@@ -2,10 +2,6 @@
 
 #include <dbus/dbus.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,8 +18,7 @@
 #include "HX.InternetUtils.h"
 #include "HX.SysUtils.h"
 #include "zv_test_support.h"
-
-extern char** environ;
+#include "zv_xvfb.h"
 
 // Every read of the system bus's address variable in this test program is
 // counted: the check must take it as the program loaded, never while it
@@ -178,34 +174,18 @@ class PrivateBus {
         << "<busconfig><type>session</type><listen>unix:path=" << socket << "</listen>"
         << "<auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
         << "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>";
-    std::vector<std::string> args = {"setpriv", "--pdeathsig", "TERM", "dbus-daemon", "--nofork",
-                                     "--config-file=" + FDir.file("bus.conf")};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&FPid, "setpriv", &actions, nullptr, argv.data(), environ) != 0) FPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 1000 && FPid > 0 && !std::filesystem::exists(socket); ++i)
+    FDaemon = std::make_unique<test::BackgroundProgram>(std::vector<std::string>{
+        "setpriv", "--pdeathsig", "TERM", "dbus-daemon", "--nofork", "--config-file=" + FDir.file("bus.conf")});
+    for (int i = 0; i < 1000 && FDaemon->Running() && !std::filesystem::exists(socket); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (std::filesystem::exists(socket)) Address = "unix:path=" + socket;
   }
-  ~PrivateBus() {
-    if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
-    int status;
-    waitpid(FPid, &status, 0);
-  }
-  PrivateBus(const PrivateBus&) = delete;
-  PrivateBus& operator=(const PrivateBus&) = delete;
   std::string Address;
 
  private:
   test::TempDir FDir;
-  pid_t FPid = -1;
+  // Ends before its folder goes.
+  std::unique_ptr<test::BackgroundProgram> FDaemon;
 };
 
 // NetworkManager as the bus sees it: the name, the "State" property and the
