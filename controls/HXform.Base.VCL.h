@@ -133,6 +133,9 @@ class ThxForm : public ThxWinControl, public IhxDPIState, public IhxPaintLock {
   std::function<void(ThxForm*)> OnShow;
   // Closes the form: a modal form ends its loop with mrCancel, another is hidden.
   void Close();
+  // A form is a window of its own: made visible without a parent, its
+  // window shows, as Show does.
+  void SetVisible(bool Value) override;
 
   static ThxForm* TopWindow();
   static void SetTopWindow(ThxForm* Value);
