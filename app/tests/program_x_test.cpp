@@ -92,21 +92,10 @@ class ProgramX : public ::testing::Test {
   std::vector<std::unique_ptr<test::ScopedEnv>> FFixtureEnv;
 };
 
-// The largest difference of one colour channel between two pictures of one
-// size; 256 when they differ in size or one cannot be read.
+// The largest difference of one colour channel between two picture files
+// of one size; 256 when they differ in size or one cannot be read.
 int LargestChannelDifference(const std::string& A, const std::string& B) {
-  const QImage a = QImage(QString::fromStdString(A)).convertToFormat(QImage::Format_RGB32);
-  const QImage b = QImage(QString::fromStdString(B)).convertToFormat(QImage::Format_RGB32);
-  if (a.isNull() || b.isNull() || a.size() != b.size()) return 256;
-  int largest = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x)
-      largest = std::max({largest, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-  }
-  return largest;
+  return test::LargestChannelDifference(QImage(QString::fromStdString(A)), QImage(QString::fromStdString(B)));
 }
 
 // Whether any pixel of the picture is not black.
