@@ -109,6 +109,25 @@ bool ShowsSomething(const std::string& File) {
   return false;
 }
 
+// The status once the schedule opened from the command line shows Items
+// items, the schedule list has the keyboard and the live output shows on
+// the second monitor; empty when that does not come.
+std::string ScheduleReady(const std::string& Items) {
+  return StatusWhen([Items](const std::string& s) {
+    return Value(s, "items") == Items && Value(s, "focus") == "ScheduleSelector" &&
+           Value(s, "output_live") == "1920x1080+1920+0 shown";
+  });
+}
+
+// Return in the main window sends the schedule's first item ("second-song")
+// live at its first slide; false when it does not go live.
+bool FirstItemLiveByReturn() {
+  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+  return !StatusWhen([](const std::string& s) {
+            return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+          }).empty();
+}
+
 // What the second monitor showed while it was watched.
 struct TSecondMonitor {
   int Difference = 256;  // of the last picture from the expected one
@@ -274,10 +293,7 @@ TEST_F(ProgramX, DownAndReturnInTheScheduleListSendTheSecondSongLive) {
   Started first({Program(), "ProfileName=Test", FSchedule});
   // The schedule opened from the command line has the keyboard once the
   // window is active.
-  const std::string ready = StatusWhen([](const std::string& s) {
-    return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
-           Value(s, "output_live") == "1920x1080+1920+0 shown";
-  });
+  const std::string ready = ScheduleReady("2");
   ASSERT_FALSE(ready.empty());
   const std::string window = MainWindow("Zevarinthal - Test");
   ASSERT_FALSE(window.empty());
@@ -396,14 +412,8 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
   ASSERT_GT(LargestChannelDifference(before, painted), 2) << "the click repaints the output with the next slide";
 
   Started first({Program(), "ProfileName=Test", FSchedule});
-  ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                 return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
-                        Value(s, "output_live") == "1920x1080+1920+0 shown";
-               }).empty());
-  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
-  ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                 return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
-               }).empty());
+  ASSERT_FALSE(ScheduleReady("2").empty());
+  ASSERT_TRUE(FirstItemLiveByReturn());
   test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
   const TSecondMonitor seen = WatchSecondMonitor(painted, shown, std::chrono::steady_clock::now());
   EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
@@ -482,14 +492,8 @@ TEST_F(ProgramX, AnEffectFileTransitionRunsBetweenTheLiveSlidesOnBothDevices) {
     SCOPED_TRACE(device);
     test::ScopedEnv chosen("ZV_RENDER_DEVICE", device);
     Started program({Program(), "ProfileName=Test", FSchedule});
-    ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                   return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
-                          Value(s, "output_live") == "1920x1080+1920+0 shown";
-                 }).empty());
-    test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
-    ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                   return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
-                 }).empty());
+    ASSERT_FALSE(ScheduleReady("2").empty());
+    ASSERT_TRUE(FirstItemLiveByReturn());
     ASSERT_LE(WatchSecondMonitor(before, shown, std::chrono::steady_clock::now()).Difference, 2);
     const test::ProcessResult found =
         test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Live Output$"});
@@ -532,10 +536,7 @@ TEST_F(ProgramX, ASongWithAnUnreadableVideoBackgroundStillGoesLive) {
   ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
 
   Started first({Program(), "ProfileName=Test", FSchedule});
-  const std::string ready = StatusWhen([](const std::string& s) {
-    return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
-           Value(s, "output_live") == "1920x1080+1920+0 shown";
-  });
+  const std::string ready = ScheduleReady("2");
   ASSERT_FALSE(ready.empty());
   ASSERT_EQ(Value(ready, "live").find("\"second-song\""), std::string::npos) << ready;
   test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
@@ -571,10 +572,7 @@ TEST_F(ProgramX, AWebItemSentLiveShowsItsPageOnTheLiveOutput) {
                                           "<body style='margin:0;background:#c03090'></body></html>"});
   MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live", "--web", server.URL("/notices")});
   Started first({Program(), "ProfileName=Test", FSchedule});
-  ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                 return Value(s, "items") == "3" && Value(s, "focus") == "ScheduleSelector" &&
-                        Value(s, "output_live") == "1920x1080+1920+0 shown";
-               }).empty());
+  ASSERT_FALSE(ScheduleReady("3").empty());
   EXPECT_TRUE(server.Log().empty()) << "nothing asks for the page before it goes live";
   test::RunProcess(
       {"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Down", "Down", "Return"});
@@ -898,10 +896,7 @@ void TakeSecondMonitor(const std::string& File) {
 // The schedule's first item goes live at its first slide from the
 // keyboard, and its words reach the second monitor (into Shown).
 void FirstItemLiveAndShown(const std::string& Shown) {
-  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
-  ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                 return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
-               }).empty());
+  ASSERT_TRUE(FirstItemLiveByReturn());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   do TakeSecondMonitor(Shown);
   while (!ShowsSomething(Shown) && std::chrono::steady_clock::now() < deadline);
