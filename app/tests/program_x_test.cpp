@@ -120,12 +120,16 @@ std::string ScheduleReady(const std::string& Items) {
 }
 
 // Return in the main window sends the schedule's first item ("second-song")
-// live at its first slide; false when it does not go live.
+// live at its first slide; false when it does not go live (the status then
+// goes to the test's failure: where the keyboard was, what was live).
 bool FirstItemLiveByReturn() {
   test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
-  return !StatusWhen([](const std::string& s) {
-            return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
-          }).empty();
+  if (!StatusWhen([](const std::string& s) {
+         return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+       }).empty())
+    return true;
+  ADD_FAILURE() << "Return sent nothing live; the status:\n" << StatusWhen([](const std::string&) { return true; });
+  return false;
 }
 
 // What the second monitor showed while it was watched.
