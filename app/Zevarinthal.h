@@ -39,11 +39,8 @@
 
 namespace zv {
 
-class ThxScreensOverride;
-
 namespace platform {
 class NamedMutex;
-class ThxX11WindowSystem;
 }
 
 inline constexpr char kAppMutexName[] = "ZevarinthalAppMutex";
@@ -150,6 +147,7 @@ struct ThxTestMonitor {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 std::vector<ThxTestMonitor> ParseTestMonitors(const std::string& Text);
+
 // The program's data folder (pictures, icons, glyphs): ZV_DATA_DIR when set,
 // else the one the program was built with.
 std::string ProgramDataFolder();

@@ -32,15 +32,8 @@
 #include "ZVform.LayeredWindow.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
-#include "ZVframe.PreviewOutput.VCL.h"
-#include "HX.ContextBase.h"
-#include "ZVctrl.FileSelector.VCL.h"
-#include "ZVctrl.OutlineEdit.VCL.h"
-#include "ZVctrl.PresentationSelector.VCL.h"
-#include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
-#include "ZVframe.OutlineView.VCL.h"
-#include "ZVframe.PresentationPreview.VCL.h"
+#include "ZVframe.PreviewOutput.VCL.h"
 #include "ZVframe.VideoControls.VCL.h"
 
 namespace zv {

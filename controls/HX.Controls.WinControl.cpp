@@ -14,7 +14,6 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.WinUtils.VCL.h"
-#include "HXform.Base.VCL.h"
 
 namespace zv {
 
@@ -661,14 +660,10 @@ namespace zv {
 
 void ThxWinControl::SetVisible(bool Value) {
   ThxControl::SetVisible(Value);
-  if (FParent)
-    FWidget->setVisible(Value);
-  else if (!Value)
-    FWidget->hide();
-  else if (dynamic_cast<ThxForm*>(this))
-    // A form is a window of its own: Visible shows it, as Show does. A
-    // control not placed yet stays hidden until it has a parent.
-    FWidget->setVisible(true);
+  // A control not placed yet stays hidden until it has a parent (a form
+  // shows its own window: ThxForm::SetVisible).
+  if (FParent) FWidget->setVisible(Value);
+  else if (!Value) FWidget->hide();
 }
 
 void ThxWinControl::Show() {

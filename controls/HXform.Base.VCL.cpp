@@ -205,6 +205,11 @@ TRect ThxForm::PositionedBounds() const {
   return TRect(left, top, left + w, top + h);
 }
 
+void ThxForm::SetVisible(bool Value) {
+  ThxWinControl::SetVisible(Value);
+  if (Value && !Parent()) Widget()->setVisible(true);
+}
+
 void ThxForm::PlaceByPosition() {
   const TRect placed = PositionedBounds();
   if (!(placed == BoundsRect())) SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());

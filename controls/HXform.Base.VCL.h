@@ -133,6 +133,9 @@ class ThxForm : public ThxWinControl, public IhxDPIState, public IhxPaintLock {
   std::function<void(ThxForm*)> OnShow;
   // Closes the form: a modal form ends its loop with mrCancel, another is hidden.
   void Close();
+  // A form is a window of its own: made visible without a parent, its
+  // window shows, as Show does.
+  void SetVisible(bool Value) override;
 
   static ThxForm* TopWindow();
   static void SetTopWindow(ThxForm* Value);
@@ -146,6 +149,9 @@ class ThxForm : public ThxWinControl, public IhxDPIState, public IhxPaintLock {
   // form when the owner has none shown), else centred on the main form's
   // monitor; always within that monitor's work area.
   TRect PositionedBounds() const;
+  // Moves the form there: a modal run and a popup do so as they show; a
+  // form shown without either calls it itself.
+  void PlaceByPosition();
   // Brings the activation back to the window the user was in: Window's
   // top-level window becomes the active one (on X without a window
   // manager nobody else gives it the input focus, and the next click on
@@ -194,7 +200,6 @@ class ThxForm : public ThxWinControl, public IhxDPIState, public IhxPaintLock {
 
   void DoScale(int M, int D, const TRect* ScaledRect);
   void CheckMonitorDPI();
-  void PlaceByPosition();
   void EnterModalState(TModalState& State);
   void LeaveModalState(TModalState& State);
   TModalResult RunModal(bool UsehxShow);

@@ -38,6 +38,17 @@ void Log(const std::u16string& Text) {
   if (ThxLogList* log = GlobalLogList()) log->AddList({u"InternetUtils: " + Text});
 }
 
+// The address the system bus has for this program: DBUS_SYSTEM_BUS_ADDRESS
+// as the program started, else the standard socket. Read while the program
+// loads, before any thread runs: the first check runs on a worker thread,
+// and the web engine sets variables on the main thread when it starts (the
+// process environment must not be read while another thread changes it).
+std::string SystemBusAddress() {
+  const char* given = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+  return std::string(given && *given ? given : "unix:path=/var/run/dbus/system_bus_socket");
+}
+const std::string gSystemBusAddress = SystemBusAddress();
+
 // NetworkManager's state, asked once and then followed. A worker thread
 // holds a private connection to the system bus: it asks "State" when it
 // connects and whenever NetworkManager appears on the bus, and takes every
@@ -69,7 +80,7 @@ class TzvNetworkStateWatch {
     FHasAnswer = false;
     FState = -1;
     FStopFd = ::eventfd(0, EFD_CLOEXEC);
-    const std::string address = FAddress.empty() ? SystemBusAddress() : FAddress;
+    const std::string address = FAddress.empty() ? gSystemBusAddress : FAddress;
     FThread = std::thread([this, address, stopFd = FStopFd] { Run(address, stopFd); });
   }
 
@@ -87,17 +98,6 @@ class TzvNetworkStateWatch {
     }
     if (thread.joinable()) thread.join();
     if (stopFd >= 0) ::close(stopFd);
-  }
-
-  // The address the system bus has for this program: DBUS_SYSTEM_BUS_ADDRESS
-  // as the program started (read once, before other threads run), else the
-  // standard socket.
-  static std::string SystemBusAddress() {
-    static const std::string address = [] {
-      const char* given = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-      return std::string(given && *given ? given : "unix:path=/var/run/dbus/system_bus_socket");
-    }();
-    return address;
   }
 
   void Publish(int State) {

@@ -93,12 +93,7 @@ inline std::string StatusWhen(const std::function<bool(const std::string&)>& Rea
   return {};
 }
 
-inline std::string Value(const std::string& Status, const std::string& Key) {
-  std::istringstream in(Status);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(Key + ": ", 0) == 0) return line.substr(Key.size() + 2);
-  return "<missing>";
-}
+inline std::string Value(const std::string& Status, const std::string& Key) { return StatusValue(Status, Key); }
 
 // The environment of a program run on a test's own X server: the home
 // folder Home with its XDG folders, a private runtime folder and the

@@ -92,21 +92,10 @@ class ProgramX : public ::testing::Test {
   std::vector<std::unique_ptr<test::ScopedEnv>> FFixtureEnv;
 };
 
-// The largest difference of one colour channel between two pictures of one
-// size; 256 when they differ in size or one cannot be read.
+// The largest difference of one colour channel between two picture files
+// of one size; 256 when they differ in size or one cannot be read.
 int LargestChannelDifference(const std::string& A, const std::string& B) {
-  const QImage a = QImage(QString::fromStdString(A)).convertToFormat(QImage::Format_RGB32);
-  const QImage b = QImage(QString::fromStdString(B)).convertToFormat(QImage::Format_RGB32);
-  if (a.isNull() || b.isNull() || a.size() != b.size()) return 256;
-  int largest = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x)
-      largest = std::max({largest, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-  }
-  return largest;
+  return test::LargestChannelDifference(QImage(QString::fromStdString(A)), QImage(QString::fromStdString(B)));
 }
 
 // Whether any pixel of the picture is not black.
@@ -117,6 +106,29 @@ bool ShowsSomething(const std::string& File) {
     for (int x = 0; x < image.width(); ++x)
       if ((p[x] & 0xFFFFFF) != 0) return true;
   }
+  return false;
+}
+
+// The status once the schedule opened from the command line shows Items
+// items, the schedule list has the keyboard and the live output shows on
+// the second monitor; empty when that does not come.
+std::string ScheduleReady(const std::string& Items) {
+  return StatusWhen([Items](const std::string& s) {
+    return Value(s, "items") == Items && Value(s, "focus") == "ScheduleSelector" &&
+           Value(s, "output_live") == "1920x1080+1920+0 shown";
+  });
+}
+
+// Return in the main window sends the schedule's first item ("second-song")
+// live at its first slide; false when it does not go live (the status then
+// goes to the test's failure: where the keyboard was, what was live).
+bool FirstItemLiveByReturn() {
+  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+  if (!StatusWhen([](const std::string& s) {
+         return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+       }).empty())
+    return true;
+  ADD_FAILURE() << "Return sent nothing live; the status:\n" << StatusWhen([](const std::string&) { return true; });
   return false;
 }
 
@@ -285,10 +297,7 @@ TEST_F(ProgramX, DownAndReturnInTheScheduleListSendTheSecondSongLive) {
   Started first({Program(), "ProfileName=Test", FSchedule});
   // The schedule opened from the command line has the keyboard once the
   // window is active.
-  const std::string ready = StatusWhen([](const std::string& s) {
-    return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
-           Value(s, "output_live") == "1920x1080+1920+0 shown";
-  });
+  const std::string ready = ScheduleReady("2");
   ASSERT_FALSE(ready.empty());
   const std::string window = MainWindow("Zevarinthal - Test");
   ASSERT_FALSE(window.empty());
@@ -407,14 +416,8 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
   ASSERT_GT(LargestChannelDifference(before, painted), 2) << "the click repaints the output with the next slide";
 
   Started first({Program(), "ProfileName=Test", FSchedule});
-  ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                 return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
-                        Value(s, "output_live") == "1920x1080+1920+0 shown";
-               }).empty());
-  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
-  ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                 return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
-               }).empty());
+  ASSERT_FALSE(ScheduleReady("2").empty());
+  ASSERT_TRUE(FirstItemLiveByReturn());
   test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
   const TSecondMonitor seen = WatchSecondMonitor(painted, shown, std::chrono::steady_clock::now());
   EXPECT_LE(seen.Difference, 2) << "the second monitor shows what the probe paints";
@@ -493,14 +496,8 @@ TEST_F(ProgramX, AnEffectFileTransitionRunsBetweenTheLiveSlidesOnBothDevices) {
     SCOPED_TRACE(device);
     test::ScopedEnv chosen("ZV_RENDER_DEVICE", device);
     Started program({Program(), "ProfileName=Test", FSchedule});
-    ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                   return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
-                          Value(s, "output_live") == "1920x1080+1920+0 shown";
-                 }).empty());
-    test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
-    ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                   return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
-                 }).empty());
+    ASSERT_FALSE(ScheduleReady("2").empty());
+    ASSERT_TRUE(FirstItemLiveByReturn());
     ASSERT_LE(WatchSecondMonitor(before, shown, std::chrono::steady_clock::now()).Difference, 2);
     const test::ProcessResult found =
         test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Live Output$"});
@@ -543,10 +540,7 @@ TEST_F(ProgramX, ASongWithAnUnreadableVideoBackgroundStillGoesLive) {
   ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
 
   Started first({Program(), "ProfileName=Test", FSchedule});
-  const std::string ready = StatusWhen([](const std::string& s) {
-    return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
-           Value(s, "output_live") == "1920x1080+1920+0 shown";
-  });
+  const std::string ready = ScheduleReady("2");
   ASSERT_FALSE(ready.empty());
   ASSERT_EQ(Value(ready, "live").find("\"second-song\""), std::string::npos) << ready;
   test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
@@ -582,10 +576,7 @@ TEST_F(ProgramX, AWebItemSentLiveShowsItsPageOnTheLiveOutput) {
                                           "<body style='margin:0;background:#c03090'></body></html>"});
   MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live", "--web", server.URL("/notices")});
   Started first({Program(), "ProfileName=Test", FSchedule});
-  ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                 return Value(s, "items") == "3" && Value(s, "focus") == "ScheduleSelector" &&
-                        Value(s, "output_live") == "1920x1080+1920+0 shown";
-               }).empty());
+  ASSERT_FALSE(ScheduleReady("3").empty());
   EXPECT_TRUE(server.Log().empty()) << "nothing asks for the page before it goes live";
   test::RunProcess(
       {"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Down", "Down", "Return"});
@@ -909,10 +900,7 @@ void TakeSecondMonitor(const std::string& File) {
 // The schedule's first item goes live at its first slide from the
 // keyboard, and its words reach the second monitor (into Shown).
 void FirstItemLiveAndShown(const std::string& Shown) {
-  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
-  ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                 return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
-               }).empty());
+  ASSERT_TRUE(FirstItemLiveByReturn());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   do TakeSecondMonitor(Shown);
   while (!ShowsSomething(Shown) && std::chrono::steady_clock::now() < deadline);

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <dbus/dbus.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,8 +18,20 @@
 #include "HX.InternetUtils.h"
 #include "HX.SysUtils.h"
 #include "zv_test_support.h"
+#include "zv_xvfb.h"
 
-extern char** environ;
+// Every read of the system bus's address variable in this test program is
+// counted: the check must take it as the program loaded, never while it
+// runs (another thread may be setting variables then).
+namespace {
+std::atomic<int> gBusAddressReads{0};
+}
+extern "C" char* getenv(const char* Name) noexcept {
+  using TGetenv = char* (*)(const char*);
+  static const auto real = reinterpret_cast<TGetenv>(dlsym(RTLD_NEXT, "getenv"));
+  if (std::strcmp(Name, "DBUS_SYSTEM_BUS_ADDRESS") == 0) ++gBusAddressReads;
+  return real(Name);
+}
 
 namespace zv {
 namespace {
@@ -134,11 +145,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConnectedState,
                          ::testing::Values(StateCase{-1, true}, StateCase{10, false}, StateCase{20, false},
                                            StateCase{30, true}, StateCase{60, true}, StateCase{70, true}));
 
-// The real check (no state source) runs its helper program on a worker
-// thread with the environment the program started with, so a variable set
-// meanwhile on another thread (the web engine sets some when it starts)
-// meets no read of the environment; the thread sanitizer shows the race.
+// The real check (no state source) follows the system bus at the address
+// the program started with, so a variable set meanwhile on another thread
+// (the web engine sets some when it starts) meets no read of the
+// environment.
 TEST(InternetCheck, ReadsNoEnvironmentWhileAnotherThreadSetsIt) {
+  SetNetworkManagerBus({});
+  gBusAddressReads = 0;
   std::atomic<bool> done{false};
   std::thread setter([&] {
     for (int i = 0; !done.load(); ++i) ::setenv("ZV_INTERNET_CHECK_TEST", std::to_string(i % 7).c_str(), 1);
@@ -147,7 +160,7 @@ TEST(InternetCheck, ReadsNoEnvironmentWhileAnotherThreadSetsIt) {
   done = true;
   setter.join();
   ::unsetenv("ZV_INTERNET_CHECK_TEST");
-  SUCCEED();
+  EXPECT_EQ(gBusAddressReads, 0) << "the bus address was read while the check ran";
 }
 
 // A bus of the test's own: dbus-daemon on a socket in a temporary folder,
@@ -161,34 +174,18 @@ class PrivateBus {
         << "<busconfig><type>session</type><listen>unix:path=" << socket << "</listen>"
         << "<auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
         << "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>";
-    std::vector<std::string> args = {"setpriv", "--pdeathsig", "TERM", "dbus-daemon", "--nofork",
-                                     "--config-file=" + FDir.file("bus.conf")};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&FPid, "setpriv", &actions, nullptr, argv.data(), environ) != 0) FPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 1000 && FPid > 0 && !std::filesystem::exists(socket); ++i)
+    FDaemon = std::make_unique<test::BackgroundProgram>(std::vector<std::string>{
+        "setpriv", "--pdeathsig", "TERM", "dbus-daemon", "--nofork", "--config-file=" + FDir.file("bus.conf")});
+    for (int i = 0; i < 1000 && FDaemon->Running() && !std::filesystem::exists(socket); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (std::filesystem::exists(socket)) Address = "unix:path=" + socket;
   }
-  ~PrivateBus() {
-    if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
-    int status;
-    waitpid(FPid, &status, 0);
-  }
-  PrivateBus(const PrivateBus&) = delete;
-  PrivateBus& operator=(const PrivateBus&) = delete;
   std::string Address;
 
  private:
   test::TempDir FDir;
-  pid_t FPid = -1;
+  // Ends before its folder goes.
+  std::unique_ptr<test::BackgroundProgram> FDaemon;
 };
 
 // NetworkManager as the bus sees it: the name, the "State" property and the

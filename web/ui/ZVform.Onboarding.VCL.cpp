@@ -255,12 +255,9 @@ ThxOnboardingFormController::~ThxOnboardingFormController() {
 
 void ThxOnboardingFormController::ShowForm() {
   if (!FForm) return;
-  if (!FForm->Visible()) {
-    // At its size over the main window (a window shown without a dialog's
-    // loop is not placed by its position).
-    const TRect placed = FForm->PositionedBounds();
-    FForm->SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
-  }
+  // At its size over the main window (a window shown without a dialog's
+  // loop is not placed by its position).
+  if (!FForm->Visible()) FForm->PlaceByPosition();
   FForm->Show();
   FForm->Widget()->raise();
   FForm->Widget()->activateWindow();
