@@ -56,7 +56,7 @@ void TypeInto300SlideSong(benchmark::State& state, bool OnlySynchronisation, boo
     edit.InputManager().LoadSelectionPos(caret);
     // Words as a user types them: one letter or space a keystroke (one
     // letter typed over and over grows a word wider than the line, which
-    // no typing does and which the layout then redoes whole).
+    // is the case below).
     const std::u16string words = u"the lord is my shepherd I shall not want ";
     size_t next = 0;
     for (auto _ : state) {
@@ -78,8 +78,8 @@ void BM_OutlineTypedCharacterKeystroke(benchmark::State& state) { TypeInto300Sli
 BENCHMARK(BM_OutlineTypedCharacterKeystroke)->Unit(benchmark::kMillisecond);
 
 // The same letter typed over and over into one word, which soon is wider
-// than the line: the layout cannot keep the other paragraphs then and
-// formats the whole text at every keystroke.
+// than the line and overflows the lines after it: the layout keeps the
+// other paragraphs all the same (goal: near the keystroke above).
 void BM_OutlineTypedCharacterIntoOneLongWord(benchmark::State& state) { TypeInto300SlideSong(state, false, true); }
 BENCHMARK(BM_OutlineTypedCharacterIntoOneLongWord)->Unit(benchmark::kMillisecond);
 

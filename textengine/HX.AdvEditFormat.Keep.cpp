@@ -109,8 +109,8 @@ void TaeTextFormatterWin::RebuildBulletParagraphIndex() {
 }
 
 bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float Width) {
-  if (!FFormatted || !FParagraphRecordsValid || !FLineStartsValid || FFormatPolygonWrap || FOverflowed ||
-      FWrapOverflowed || !MeasuresReusable() || FMeasuredItems.empty())
+  if (!FFormatted || !FParagraphRecordsValid || !FLineStartsValid || FFormatPolygonWrap || !MeasuresReusable() ||
+      FMeasuredItems.empty())
     return false;
   if (CurrentLayoutSettings(Width) != FLineStartsSettings || Width != FFormatWidth) return false;
   const int32_t N = TextData.ParagraphCount();
@@ -209,8 +209,10 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     int32_t line = first.LineIndex - 1;
     if (balanced)
       while (line > start.Line && FLogicalLines[size_t(line)].BalancedStart) --line;
+    // Inside the paragraph the overflow is the one at its start only when
+    // no line of it overflowed.
     if (line > start.Line && line < tailStart.Line && !FLogicalLines[size_t(line)].SoftLineBreak &&
-        FLogicalLines[size_t(line)].LogicalColumn == 0)
+        FLogicalLines[size_t(line)].LogicalColumn == 0 && start.SameOverflow(tailStart))
       resumeLine = line;
   }
   // The line before the resumed one takes part in the balancing again.
@@ -377,14 +379,20 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     flow.FirstRow = false;
   }
   FFormattedLogicalLines.resize(size_t(resumeLine));
+  // The overflow as the lines before the resumed one left it; the lines
+  // after a resync overflow as they did.
+  const bool lastWrapOverflowed = FWrapOverflowed, lastOverflowed = FOverflowed;
+  const int32_t lastOverflowedAmount = FOverflowedAmount;
+  FWrapOverflowed = start.WrapOverflowed;
+  FOverflowed = start.Overflowed;
+  FOverflowedAmount = start.OverflowedAmount + (start.Overflowed ? resumeItem - itemBegin : 0);
   const TaeLineStart* resync = nullptr;
   const int32_t end = FlowLines(resumeItem, flow, i1, [&](const TaeLineStart& Now) {
     auto o = std::lower_bound(tail, old.end(), Now.Item - dItems, byItem);
-    if (o == old.end() || o->Item != Now.Item - dItems || !o->SameFlow(Now) || FOverflowed) return false;
+    if (o == old.end() || o->Item != Now.Item - dItems || !o->SameFlow(Now)) return false;
     resync = &*o;
     return true;
   });
-  if (FOverflowed) return false;
   const int32_t lineEnd = static_cast<int32_t>(FLogicalLines.size());
   for (int32_t l = resumeLine; l < lineEnd; ++l) {
     TaeFormattedLineInfo& line = FLogicalLines[size_t(l)];
@@ -416,6 +424,10 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     // The rest is the last layout's, moved.
     const TaeLineStart now = FLineStarts.back();
     FLineStarts.pop_back();
+    const int32_t dAmount = now.OverflowedAmount - resync->OverflowedAmount;
+    FWrapOverflowed = lastWrapOverflowed;
+    FOverflowed = lastOverflowed;
+    FOverflowedAmount = lastOverflowedAmount + dAmount;
     const float dy = now.Bottom - resync->Bottom;
     const int32_t dl = now.Line - resync->Line, dr = now.Row - resync->Row;
     const size_t firstRow = size_t(resync->Row - tailStart.Row);
@@ -452,6 +464,7 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       moved.Line += dl;
       moved.Row += dr;
       moved.Bottom += dy;
+      moved.OverflowedAmount += dAmount;
       FLineStarts.push_back(moved);
     }
     auto move = [&](TaeFormatterItemData& d) {

@@ -228,6 +228,9 @@ const TaeTextFormatterWin::TaeLineStart& TaeTextFormatterWin::NoteLineStart(int3
   start.AnyLine = F.AnyLine;
   start.FirstRow = F.FirstRow;
   start.AfterSeparator = F.AfterSeparator;
+  start.WrapOverflowed = FWrapOverflowed;
+  start.Overflowed = FOverflowed;
+  start.OverflowedAmount = FOverflowedAmount;
   FLineStarts.push_back(start);
   return FLineStarts.back();
 }

@@ -218,9 +218,17 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
     bool AnyLine = false;
     bool FirstRow = true;
     bool AfterSeparator = false;
+    // A line wider than the width overflows the layout, and every line
+    // after it: the items laid out since then are counted.
+    bool WrapOverflowed = false;
+    bool Overflowed = false;
+    int32_t OverflowedAmount = 0;
     bool SameFlow(const TaeLineStart& O) const {
       return PendingBottom == O.PendingBottom && AnyLine == O.AnyLine && FirstRow == O.FirstRow &&
-             AfterSeparator == O.AfterSeparator;
+             AfterSeparator == O.AfterSeparator && SameOverflow(O);
+    }
+    bool SameOverflow(const TaeLineStart& O) const {
+      return WrapOverflowed == O.WrapOverflowed && Overflowed == O.Overflowed;
     }
   };
   // The options the line layout depends on besides the items.

@@ -524,7 +524,6 @@ struct TDeviceChoice {
   }
   std::mutex Lock;
   std::thread Worker;
-  std::shared_future<ThxRenderDeviceKind> Kind;
 };
 
 TDeviceChoice& DeviceChoice() {
@@ -564,7 +563,6 @@ void RegisterRenderContexts() {
   {
     TDeviceChoice& choice = DeviceChoice();
     std::lock_guard<std::mutex> guard(choice.Lock);
-    choice.Kind = kind;
     choice.Worker = std::thread(std::move(task));
   }
   // Both devices take their window handles the same way (RegisterSoftContext).
@@ -575,11 +573,6 @@ void RegisterRenderContexts() {
 
 void FinalizeRenderContexts() {
   JoinDeviceChoice();
-  {
-    TDeviceChoice& choice = DeviceChoice();
-    std::lock_guard<std::mutex> guard(choice.Lock);
-    choice.Kind = {};
-  }
   FinalizeSoftGLEffects();
   FinalizeEffectCompiler();
   TerminateGLDisplay();

@@ -39,8 +39,9 @@ std::string Layout(TaeTextFormatterWin& f) {
   for (const TaeFormattedLineInfo& line : f.Lines())
     out << "line " << line.FirstItem << "-" << line.LastItem << " par " << line.ParagraphIndex << " ["
         << line.Bounds.Left << "," << line.Bounds.Top << "," << line.Bounds.Right << "," << line.Bounds.Bottom
-        << "] used " << line.HorizontalPixelsUsed << "\n";
-  out << "height " << f.GetFormatHeight() << " width " << f.GetMaxLineWidth() << "\n";
+        << "] used " << line.HorizontalPixelsUsed << " overflow " << line.Overflow << "\n";
+  out << "height " << f.GetFormatHeight() << " width " << f.GetMaxLineWidth() << " overflowed " << f.GetOverflowed()
+      << " " << f.WrapOverflowed() << " " << f.GetOverflowedAmount() << "\n";
   return out.str();
 }
 
@@ -94,6 +95,16 @@ TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
   EXPECT_GT(f->ParagraphsReused(), 300) << "unchanged paragraphs were not measured again";
 }
 
+// A word wider than the line: the lines from it on overflow, and edits
+// before, in and after it grow, end and move the overflow.
+TEST(IncrementalRelayout, EditsAroundAWordWiderThanTheLineEqualAFullFormat) {
+  auto text = PlainText(u"Amazing grace how sweet\r\nthe soundofawretchlikemethatsavedawretchlikeme\r\n"
+                        u"I once was lost\r\nbut now am found");
+  auto f = NewFormatter();
+  RandomEditsEqualAFullFormat(*text, *f, [] { return NewFormatter(); }, 7, 300);
+  EXPECT_GT(f->ParagraphsKept(), 300) << "the overflowed layout was formatted in full";
+}
+
 // A long centred paragraph between short ones: its lines are balanced, and
 // an edit inside it resumes its layout at a line the balancing did not move.
 TEST(IncrementalRelayout, EditsInALongCentredParagraphEqualAFullFormat) {
@@ -141,7 +152,7 @@ struct TEditRow {
   std::u16string Text;
   float Width;
   std::u16string Script;
-  // Something was kept (a word wider than the line makes every format a full one).
+  // Something was kept.
   bool Keeps = true;
 };
 
@@ -167,7 +178,11 @@ TEST(IncrementalRelayout, EditsAtParagraphEdgesInLongTextsEqualAFullFormat) {
       {"joins and splits of short paragraphs", shortParagraphs, 300, u"@24>@48>@30/@70//<<"},
       {"a paragraph that wraps after an edit", shortParagraphs, 120, u"@10 and more words here"},
       {"undo of typing and splits", shortParagraphs, 300, u"@5ab/cd~~~@-1 end~"},
-      {"a word wider than the line", shortParagraphs, 80, u"@30zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz@5a", false},
+      {"a word wider than the line", shortParagraphs, 80, u"@30zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz@5a@-1 b<<"},
+      {"a word wider than the line and gone", shortParagraphs, 80, u"@30zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz@80 x~~~~"},
+      {"a word wider than the first line", shortParagraphs, 80, u"@1zzzzzzzzzzzzzzzzzzzzzzzz@40 y"},
+      {"a word wider than the line in a long paragraph", longParagraph, 300,
+       u"^6qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq^20 and ^3 x"},
   };
   for (const TEditRow& row : rows)
     for (const auto alignment : {TaeParagraphAlignment::aepaLeft, TaeParagraphAlignment::aepaCenter}) {
@@ -466,6 +481,29 @@ TEST(IncrementalRelayout, TypingKeepsParagraphsAtEveryKeystroke) {
   auto fresh = NewFormatter();
   fresh->Format(*text, 300.0f);
   EXPECT_EQ(Layout(*f), Layout(*fresh));
+  m.Detach();
+}
+
+// One letter typed over and over grows a word wider than the line: the
+// lines after it overflow, and the layout still keeps the other paragraphs.
+TEST(IncrementalRelayout, TypingAWordWiderThanTheLineKeepsParagraphs) {
+  auto text = PlainText(u"one\r\ntwo\r\nthree");
+  auto f = NewFormatter();
+  f->Format(*text, 200.0f);
+  TaeInputManager m;
+  m.Attach(*text, *f, false);
+  edittest::TaeUndoHost host(m);
+  ASSERT_FALSE(f->GetOverflowed());
+  m.SetSelection(8, 0);
+  for (int typed = 1; typed <= 20; ++typed) {
+    const int64_t kept = f->ParagraphsKept();
+    m.InsertText(true, u"w", false);
+    ASSERT_GT(f->ParagraphsKept(), kept) << "keystroke " << typed << " formatted every paragraph";
+    auto fresh = NewFormatter();
+    fresh->Format(*text, 200.0f);
+    ASSERT_EQ(Layout(*f), Layout(*fresh)) << "keystroke " << typed;
+  }
+  EXPECT_TRUE(f->GetOverflowed()) << "the word never grew wider than the line";
   m.Detach();
 }
 
