@@ -51,6 +51,7 @@
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.Options.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.FileSelector.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVform.DemoData.VCL.h"
 #include "ZVform.Splash7.VCL.h"
@@ -470,6 +471,10 @@ void TFormZevarinthalMain::RecordProfileUser() {
   }
   GetGlobalGUID().SetUserID(sequence);
   GetGlobalGUID().SetRunCount(runs);
+  // The media list stamps the files it imports with this user's row, and
+  // the helper program copies a file in only for the user on whose
+  // computer it lies: without it an import waits for good.
+  if (MediaSelector) MediaSelector->SetUserID(FUserID);
 }
 
 void TFormZevarinthalMain::UnloadProfileData(bool Save) {
