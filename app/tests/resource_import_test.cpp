@@ -1,7 +1,7 @@
-// A video imported through the media list on a new profile carries the
-// profile's user: the helper program copies a file in, and then reads its
-// details, only for the user on whose computer the file lies. Without that
-// user an imported video stayed not ready for good.
+// A video or presentation imported through its list on a new profile
+// carries the profile's user: the helper program copies a file in (and then
+// reads a video's details) only for the user on whose computer the file
+// lies. Without that user an imported file stayed not ready for good.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,7 +25,7 @@
 namespace zv {
 namespace {
 
-TEST(ResourceImport, AnImportedVideoIsTheProfileUsersToCopyIn) {
+TEST(ResourceImport, AnImportedFileIsTheProfileUsersToCopyIn) {
   test::EnsureAppTestQt();
   test::EnsureShowStartup();
   test::TMainWindowDoubles doubles;
@@ -37,25 +37,38 @@ TEST(ResourceImport, AnImportedVideoIsTheProfileUsersToCopyIn) {
             0);
   std::unique_ptr<TFormZevarinthalMain> form = test::StartMainOnTestProfile(data.path());
   ASSERT_TRUE(form->DataLoaded());
-  const std::string clip = data.file("clip.mp4");
-  std::ofstream(clip) << "not read here";
-  auto dialogs = std::make_shared<ThxScriptedFileDialogs>();
-  std::shared_ptr<IhxFileDialogs> previous = RegisterFileDialogs(dialogs);
-  dialogs->Push({clip, 1, {}});
-  // The library writer asks the program's reader whether a file is a deck.
-  RegisterPowerPointInfoReader(std::make_shared<ThxPowerPointInfoReader>());
-  form->Actions().Execute(u"Action_ResourceVideoAdd");
-  RegisterPowerPointInfoReader(nullptr);
-  RegisterFileDialogs(previous);
-
   const std::string folder = AddPathDelimiter(FileMgr().DataPath());
   ThxSQLDB users(folder + DatabaseFileName(ldbUsers), u"", true);
   const int64_t user = users.ExecSQLResultInt(
       FormatSQL(u"SELECT rowid FROM user WHERE user_uid=%s", SingleQuoted(Utf8ToUtf16(FileMgr().UserID()))));
   ASSERT_NE(user, 0);
-  ThxSQLDB media(folder + DatabaseFileName(ldbMedia), u"", true);
-  EXPECT_EQ(media.ExecSQLResultInt(u"SELECT count(*) FROM media WHERE source_filename IS NOT NULL AND ready=0"), 1);
-  EXPECT_EQ(media.ExecSQLResultInt(u"SELECT source_userid FROM media WHERE source_filename IS NOT NULL"), user);
+
+  const struct {
+    const char16_t* Action;
+    const char* File;
+    int Database;
+    const char16_t* Table;
+  } cases[] = {
+      {u"Action_ResourceVideoAdd", "clip.mp4", ldbMedia, u"media"},
+      {u"Action_ResourcePresentationImport", "talk.zvpx", ldbPresentations, u"file_item"},
+  };
+  auto dialogs = std::make_shared<ThxScriptedFileDialogs>();
+  std::shared_ptr<IhxFileDialogs> previous = RegisterFileDialogs(dialogs);
+  // The library writer asks the program's reader whether a file is a deck.
+  RegisterPowerPointInfoReader(std::make_shared<ThxPowerPointInfoReader>());
+  for (const auto& c : cases) {
+    const std::string file = data.file(c.File);
+    std::ofstream(file) << "not read here";
+    dialogs->Push({file, 1, {}});
+    form->Actions().Execute(c.Action);
+    ThxSQLDB library(folder + DatabaseFileName(c.Database), u"", true);
+    const std::u16string imported = FormatSQL(u"FROM %s WHERE source_filename=%s AND ready=0", c.Table,
+                                              SingleQuoted(Utf8ToUtf16(file)));
+    EXPECT_EQ(library.ExecSQLResultInt(u"SELECT count(*) " + imported), 1) << c.File;
+    EXPECT_EQ(library.ExecSQLResultInt(u"SELECT source_userid " + imported), user) << c.File;
+  }
+  RegisterPowerPointInfoReader(nullptr);
+  RegisterFileDialogs(previous);
 }
 
 }  // namespace
