@@ -8,6 +8,7 @@
 
 #include "HX.FileDialogs.h"
 #include "HX.Files.h"
+#include "HX.HelperConnection.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "ZV.DBSchemas.h"
@@ -69,6 +70,10 @@ TEST(ResourceImport, AnImportedFileIsTheProfileUsersToCopyIn) {
   }
   RegisterPowerPointInfoReader(nullptr);
   RegisterFileDialogs(previous);
+  // The library writer told the helper link of the new rows, which made
+  // the link serve the program's pipe in this process: later probes
+  // serve it themselves.
+  FreeHelperConnection();
 }
 
 }  // namespace
