@@ -51,6 +51,8 @@
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.Options.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVform.DemoData.VCL.h"
 #include "ZVform.Splash7.VCL.h"
@@ -470,6 +472,13 @@ void TFormZevarinthalMain::RecordProfileUser() {
   }
   GetGlobalGUID().SetUserID(sequence);
   GetGlobalGUID().SetRunCount(runs);
+  // The lists stamp the files they import with this user's row, and the
+  // helper program copies a file in only for the user on whose computer
+  // it lies: without it an import waits for good.
+  for (ThxBaseSelector* list : {static_cast<ThxBaseSelector*>(MediaSelector),
+                                static_cast<ThxBaseSelector*>(PresentationSelector),
+                                static_cast<ThxBaseSelector*>(ThemeSelector)})
+    if (list) list->SetUserID(FUserID);
 }
 
 void TFormZevarinthalMain::UnloadProfileData(bool Save) {

@@ -421,7 +421,7 @@ void ThxPresentationSelector::AddFilesFromList(const std::vector<std::string>& F
   if (Files.empty()) return;
   if (!FFileBuilder) throw Exception(u"The library files cannot be added: the library scanner is not running");
   ThxBucketList added(256, 16);
-  FFileBuilder->AddFiles(Files, FFolderType, added, (KeyState & 0x20) != 0, 0);
+  FFileBuilder->AddFiles(Files, FFolderType, added, (KeyState & 0x20) != 0, UserID());
   RefreshData();
 }
 
