@@ -327,6 +327,24 @@ TEST_F(MixedMediaProbe, TwoMediaLeaveEditDisabledOneOpensItsPropertiesAnExclusio
   EXPECT_NE(excluded.find("menu: \"&Edit Audio Properties...\" enabled=1"), std::string::npos) << excluded;
 }
 
+// The item menu opened again puts fresh property sub-menus in place of the
+// last ones; the old ones must go whole. A sub-menu left behind without its
+// entry killed the program once a modal form disabled the main window.
+TEST_F(MixedMediaProbe, TheItemMenuOpenedTwiceThenEditPropertiesOpensTheFormAndTheProgramLives) {
+  const test::ProcessResult r = Run("resources", "tab 2\nnode media 3\nselect media 1\nmenu media\nmenu media\n"
+                                                 "action Action_ResourceImageEdit\nmenu media\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const std::string edit = ReportAfter(r.out, "action Action_ResourceImageEdit");
+  EXPECT_NE(edit.find("editor: Image Properties\nexecuted: true\n"), std::string::npos) << edit;
+  // Each sub-menu once, after two openings and the form.
+  const std::string again = ReportAfter(r.out, "menu media", 3);
+  for (const char* sub : {"Media Usage", "Aspect Ratio"}) {
+    const size_t at = again.find(sub);
+    EXPECT_NE(at, std::string::npos) << sub << "\n" << again;
+    EXPECT_EQ(again.find(sub, at + 1), std::string::npos) << sub << "\n" << again;
+  }
+}
+
 TEST_F(ResourcesProbe, ReportsPrintThroughThePreviewTheSongListStraightToThePrinter) {
   const test::ProcessResult r =
       Run("print details\nschedule " + Dir.file("unused.zvsx") + "\nprint details\nprint summary\nprint songs\n");

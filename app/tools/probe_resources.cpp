@@ -367,6 +367,9 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     need(2);
     QMenu* menu = W[1] == "schedule" ? Form.PrepareSchedulePopup() : Form.PrepareItemPopup(&ListOf(Form, W[1]));
     if (!menu) throw Error("no menu for " + W[1]);
+    // What the program's event loop frees between two openings is freed
+    // here too: the script runs outside any loop, where it would wait.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PrintMenu(*menu, "");
   } else if (c == "online") {
     need(2);

@@ -594,7 +594,13 @@ void ThxFileSelector::AppendPopupMenuItems(QMenu* Menu) {
   for (QAction* action : Menu->actions())
     if (action->data().isValid() && action->data().toInt() == kTagPropertyItems) {
       Menu->removeAction(action);
-      action->deleteLater();
+      // A header is its sub-menu's own entry: the sub-menu goes with it,
+      // else it stays behind without one and a form that disables the
+      // window then reaches the freed entry.
+      if (QMenu* sub = action->menu(); sub && sub->menuAction() == action)
+        sub->deleteLater();
+      else
+        action->deleteLater();
     }
   const std::vector<int64_t> rows = SelectedRowIDs();
   if (FDataSourceFiles && IsFileMediaType(FSelectedMediaType) && rows.size() == 1 && rows.front() != 0) {
