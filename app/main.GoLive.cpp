@@ -593,7 +593,10 @@ void TFormZevarinthalMain::LiveSlideChanged() {
   if (delegate) delegate->SetLivePreview(powerPoint);
   if (ThxPresentationsRenderer* renderer = RendererOf(FFormLiveOutput))
     renderer->SetEnableRemoteStream(RemoteStreamWanted());
-  if (delegate) RemoteGetSlideImageByRowID(FRemoteLastGoLiveRecType, 0, 0, slideRowID, presRowID);
+  // The picture is made and compressed here, on the main thread: only
+  // while remote control is on (switching it on sends the current one).
+  if (delegate && delegate->Active())
+    RemoteGetSlideImageByRowID(FRemoteLastGoLiveRecType, 0, 0, slideRowID, presRowID);
   SyncLiveSelection();
 }
 
