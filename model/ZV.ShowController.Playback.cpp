@@ -101,12 +101,20 @@ void ThxShowController::PauseLow(uint8_t Reason) {
   if (ThxSlide* slide = GetCurrentSlide()) SlidePlayBack().Pause(*slide, Reason);
 }
 
+// The operator's play and pause take the controller's lock before the
+// players' own, in the order the paint thread takes them: a player that
+// pauses its sound waits for the sound thread and serves the main thread's
+// queue meanwhile, and a queued transport update then took this lock while
+// the paint thread held it and waited for the player's (the DVD editor's OK
+// hung so while its disc played).
 void ThxShowController::Play() {
+  ThxScopedModelLock<ThxShowController> lock(this);
   PlayLow(kReasonOperator);
   FChildren.DoProcForObject(&ThxShowController::Play);
 }
 
 void ThxShowController::Pause() {
+  ThxScopedModelLock<ThxShowController> lock(this);
   PauseLow(kReasonOperator);
   FChildren.DoProcForObject(&ThxShowController::Pause);
 }

@@ -160,7 +160,12 @@ void Step(TForm_DVDEditor& Dialog, const std::string& Text) {
   } else if (verb == "ok") {
     const bool saved = Dialog.Button_OKClick();
     std::printf("saved: %s\n", saved ? "yes" : "no");
-    if (saved) Dialog.SetModalResult(mrOk);
+    if (saved) {
+      // The saved editor has given its player back and closes: nothing
+      // plays any more to print.
+      Dialog.SetModalResult(mrOk);
+      return;
+    }
   } else {
     throw Error("unknown step: " + Text);
   }
