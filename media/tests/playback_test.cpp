@@ -128,9 +128,16 @@ struct TClipRun {
   IhxEventObjPtr Completed = ThxEventObj::Create(false);
   std::atomic<int> Completions{0};
   int StopAfter = 1;
+  // The last picture's and sound's times as each end was told, the latest
+  // kept: a repeating clip's next pass may already have shown its first
+  // pictures when the test looks.
+  std::atomic<int64_t> VideoAtEnd{0}, AudioAtEnd{0};
   TClipRun(const std::string& File, bool Repeat) {
     Player.SetContext(test::SoftDevice());
     Player.SetOnGraphComplete([this](void*, int64_t, bool&) {
+      if (ThxFFmpegPlayerVideoRenderer* video = Player.VideoRenderer())
+        VideoAtEnd = std::max<int64_t>(VideoAtEnd, video->LastFrameTime());
+      if (auto* audio = Player.AudioRenderer()) AudioAtEnd = std::max<int64_t>(AudioAtEnd, audio->LastFrameTime());
       if (++Completions >= StopAfter) Completed->SetEvent();
     });
     EXPECT_TRUE(Player.OpenFile(File));
@@ -159,8 +166,9 @@ TEST(FFmpegPlayback, TrimmedClipsEndAndRepeatWithAndWithoutSound) {
       // A bound for a broken player only: three loops take 1.5 s.
       ASSERT_TRUE(clip.Completed->WaitForSet(30000));
       ThxFFmpegPlayerVideoRenderer& video = *clip.Player.VideoRenderer();
-      EXPECT_GE(video.LastFrameTime(), 3000000 - 2 * kFrame);
-      if (sound) EXPECT_GE(clip.Player.AudioRenderer()->LastFrameTime(), 3000000 - 50000);
+      EXPECT_GE(std::max<int64_t>(clip.VideoAtEnd, video.LastFrameTime()), 3000000 - 2 * kFrame);
+      if (sound)
+        EXPECT_GE(std::max<int64_t>(clip.AudioAtEnd, clip.Player.AudioRenderer()->LastFrameTime()), 3000000 - 50000);
       if (repeat) {
         EXPECT_GE(clip.Player.LoopCount(), 2);
         EXPECT_FALSE(clip.Player.GraphComplete());
