@@ -56,16 +56,23 @@ TEST(GoLiveProbe, TheScriptSendsTheScheduleLiveAndReportsEveryOutput) {
             std::string::npos)
       << r.out;
   EXPECT_NE(ReportAfter(r.out, "black off").find("black: 0\n"), std::string::npos) << r.out;
+
+  std::ofstream(script) << "dance\n";
+  const test::ProcessResult unknown = test::RunProbe("zvprobe-app", {"golive", home, "Test", script});
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_NE(unknown.err.find("unknown script command: dance"), std::string::npos) << unknown.err;
 }
 
-TEST(GoLiveProbe, AnUnknownScriptCommandIsAnError) {
+TEST(GoLiveProbe, AProfileThatDoesNotExistIsAnErrorNotAWaitForTheOperator) {
+  // The program opens the Profiles Manager for a profile it cannot find;
+  // the probe, with nobody to answer it, says so and ends.
   test::TempDir dir;
-  std::ofstream(dir.file("script.txt")) << "dance\n";
+  std::ofstream(dir.file("script.txt")) << "select 1\n";
   const test::ProcessResult r =
       test::RunProbe("zvprobe-app", {"golive", dir.path(), "Nobody", dir.file("script.txt")});
   EXPECT_EQ(r.exit_code, 1);
   // A line of its own (the web engine may have written its start first).
-  EXPECT_NE(("\n" + r.err).find("\nerror: "), std::string::npos) << r.err;
+  EXPECT_NE(("\n" + r.err).find("\nerror: the profile did not load: Nobody"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "HX.LogList.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
+#include "ZV.FileMgr.h"
 #include "ZV.ProgramStartup.h"
 #include "ZV.ProgramWindowing.h"
 #include "ZVform.DemoData.VCL.h"
@@ -114,6 +115,10 @@ TFormZevarinthalMain& TProgram::StartMainWindow() {
     ThxForm_DemoData::SetShownHook([](ThxForm_DemoData& Dialog) { Dialog.SetModalResult(mrCancel); });
     FDemoHook = true;
   }
+  // Without the named profile the program opens the Profiles Manager for
+  // the operator to choose one; a probe has nobody to answer it.
+  if (!FMainWindow && !FProfile.empty() && !TzvProfilesMgr(&FileMgr()).ProfileExistsByName(FProfile))
+    throw Error("the profile did not load: " + FProfile + " (no such profile)");
   TFormZevarinthalMain& form = MainWindow();
   if (!form.InitialShown()) {
     // The first show posts the deferred start, which loads the profile.
