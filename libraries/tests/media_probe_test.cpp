@@ -15,6 +15,7 @@
 #include "HX.Bitmap.h"
 #include "HX.BitmapTypes.h"
 #include "HX.Files.h"
+#include "golden_pictures.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -127,21 +128,6 @@ TEST_F(MediaListProbe, AFailedEditLeavesBothFilesAsTheyWere) {
   EXPECT_EQ(test::ReadFile(FDir.file("data/MediaKeys.db")), keys);
 }
 
-bool SamePixels(const std::string& A, const std::string& B) {
-  ThxBitmap a, b;
-  if (!a.LoadFromFile(A) || !b.LoadFromFile(B) || a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  TBitmapData da, db;
-  a.Map(TMapAccess::Read, da);
-  b.Map(TMapAccess::Read, db);
-  bool same = true;
-  for (int y = 0; y < a.Height() && same; ++y)
-    same = std::memcmp(static_cast<const uint8_t*>(da.Data) + y * da.Pitch,
-                       static_cast<const uint8_t*>(db.Data) + y * db.Pitch, size_t(a.Width()) * 4) == 0;
-  a.Unmap(da);
-  b.Unmap(db);
-  return same;
-}
-
 TEST_F(MediaListProbe, ThumbnailsEqualTheGoldensAndAMissingFileIsBlack) {
   test::EnsureApp();
   // A picture our own stack writes: a two-colour gradient, 120 by 60.
@@ -158,8 +144,10 @@ TEST_F(MediaListProbe, ThumbnailsEqualTheGoldensAndAMissingFileIsBlack) {
   const std::string out = Run("show 2\nthumbs " + FDir.file("thumbs") + "\n");
   EXPECT_TRUE(Has(out, "thumb: 1 made 48x24\n")) << out;
   EXPECT_TRUE(Has(out, "thumb: 7 made 48x48\n")) << out;
-  EXPECT_TRUE(SamePixels(FDir.file("thumbs/1.png"), test::TestData("media/picture_thumb.png")));
-  EXPECT_TRUE(SamePixels(FDir.file("thumbs/7.png"), test::TestData("media/black_thumb.png")));
+  EXPECT_TRUE(
+      test::MatchesGolden(FDir.file("thumbs/1.png"), test::TestData("media/picture_thumb.png")));
+  EXPECT_TRUE(
+      test::MatchesGolden(FDir.file("thumbs/7.png"), test::TestData("media/black_thumb.png")));
 }
 
 std::string Sizer(test::TempDir& Dir, const std::string& Script) {

@@ -99,7 +99,8 @@ void WriteThumbnails(ThxFileSelector& Selector, const std::string& Dir) {
     bool all = true;
     for (int i = 1; i <= Selector.Count(); ++i) {
       ThxDataSet data;
-      if (Selector.DataSource()->PrepareRowData(i, {u"thumbnail"}, data) &&
+      // A row the source could not prepare yet is not done either.
+      if (!Selector.DataSource()->PrepareRowData(i, {u"thumbnail"}, data) ||
           data.FieldByName(u"$cache_rev_thumbnail")->AsInt64() == 0)
         all = false;
     }

@@ -90,7 +90,11 @@ void WriteThumbnails(ThxPresentationSelector& Selector, const std::string& Dir) 
     bool all = true;
     for (int i = 1; i <= Selector.Count(); ++i) {
       ThxDataSet data;
-      if (!Selector.DataSource()->PrepareRowData(i, {u"title", u"thumbnail", u"error_icon"}, data)) continue;
+      // A row the source could not prepare yet is not done either.
+      if (!Selector.DataSource()->PrepareRowData(i, {u"title", u"thumbnail", u"error_icon"}, data)) {
+        all = false;
+        continue;
+      }
       if (data.FieldByName(u"presentation_id")->AsInt64() != 0 &&
           data.FieldByName(u"$cache_rev_thumbnail")->AsInt64() == 0)
         all = false;
