@@ -2,7 +2,9 @@
 // time at an hour, a chaptered press and hold with a stop before the
 // release, the compact bar too narrow for its position bar, the live
 // preview of an output without size and with the bar beside it, and the
-// resource preview pane composing one background at a time.
+// resource preview pane composing one background at a time over a
+// schedule's items (written by the probe's package writer, read back by the
+// program's loader).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,8 +48,13 @@ TEST(PanesProbe, LivePreview) {
 }
 
 TEST(PanesProbe, Preview) {
+  test::TempDir dir;
+  const std::string schedule = dir.file("main.db");
+  EXPECT_TRUE(Has(Probe({"schedule", schedule, "song:Hymn:3", "video:Clouds:1", "audio:Organ:1", "image:Sunset:1",
+                         "video:Alone:1"}),
+                  "items: 5"));
   const std::string out =
-      Probe({"preview",
+      Probe({"preview", schedule,
              "song Hymn 2; compose on; video Clouds; audio Organ; image Sunset; song Hymn 3; "
              "compose off; video Alone; compose on; empty; enter"});
   EXPECT_NE(out.find("step: image Sunset\ncomposed: main,image,audio\npreview_type: song\n"),
@@ -61,6 +68,14 @@ TEST(PanesProbe, Preview) {
   EXPECT_NE(out.find("step: enter\ncomposed: none\npreview_type: none\nslide: 0\nbar: hidden\n"),
             std::string::npos)
       << out;
+  // An item of another kind, and a slide the item does not have, are the
+  // script's errors.
+  const test::ProcessResult kind = test::RunProbe("zvprobe-output-panes", {"preview", schedule, "video Hymn"});
+  EXPECT_NE(kind.exit_code, 0);
+  EXPECT_NE(kind.err.find("Hymn is a song, not a video"), std::string::npos) << kind.err;
+  const test::ProcessResult slide = test::RunProbe("zvprobe-output-panes", {"preview", schedule, "song Hymn 4"});
+  EXPECT_NE(slide.exit_code, 0);
+  EXPECT_NE(slide.err.find("(not in 1 to 3)"), std::string::npos) << slide.err;
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
-// zvprobe-output-panes: the transport bars and the live preview laid out
-// offscreen, with a preview display control whose controller plays a clip
-// through a logging play-back service (the display control presents into
-// memory).
+// zvprobe-output-panes: the transport bars, the live preview and the
+// resource preview pane in the program as its entry starts it (offscreen,
+// or on the X server of $DISPLAY), with a preview display control whose
+// controller plays a clip through a logging play-back service.
 //
 //   transport ATTRS WIDTH [--mini] [--duration S] [--progress S]
 //             [--script "press fwd 300; hold fwd 900; stop; release"]
 //   livepreview OUTW OUTH W H [--side] [--attrs ATTRS]
-//   hover [--timeout MS]
-//   preview SCRIPT
+//   hover SCHEDULE TITLE [--timeout MS]
+//   preview SCHEDULE SCRIPT
+//   schedule FILE [KIND:TITLE:SLIDES]...
 //
 // ATTRS is "none" or a comma list of seeking, nextprev, progress,
 // progressenabled, playpause, chapters, menu, repeating, audio: what the
@@ -21,21 +22,27 @@
 // service). livepreview prints output: and bar: (WxH+X+Y), title:,
 // side_by_side:, snap_height: and min_size:; --side lowers the frame to
 // just below the height under which the bar goes beside the picture.
-// hover (on an X server: $DISPLAY) shows the resource preview pane with a
-// clip at 100,100, prints "ready: X Y W H" (its client area on the screen)
+// hover (on an X server: $DISPLAY) shows the resource preview pane with the
+// video TITLE of the schedule database SCHEDULE (its slides advancing by
+// themselves) at 100,100, prints "ready: X Y W H" (its client area on the screen)
 // and then, as the cursor moves (a driver such as xdotool moves it),
 // "bar: shown" and "ready: shown" when the compact bar slides in (the
 // driver's cue to move the cursor off) and "bar: hidden ticks_outside: N"
 // when it goes, N being the 10 ms checks that had seen the cursor outside
 // the pane by then; it ends once the bar went again, or at the time-out
 // (5000 ms).
-// preview runs SCRIPT's steps on the resource preview pane (offscreen):
-// "song|video|image|feed|audio|theme TITLE [SLIDES]" loads an item of that
-// kind made in memory (a title used before is the same item again, with
-// SLIDES slides and that many as its current slide), "empty" loads
-// nothing, "compose on|off", "remove-bk", "remove-audio", "enter" and
-// "leave" (the cursor over the pane's middle or beside it). After each step
-// it prints the step, composed:, preview_type:, slide: and bar:.
+// preview runs SCRIPT's steps on the resource preview pane over the items
+// of the schedule database SCHEDULE, each read by the program's loader:
+// "song|video|image|feed|audio|theme TITLE [SLIDE]" loads the item TITLE,
+// which must be of that kind (a title used before is the same item again),
+// with SLIDE (1 unless given) as its current slide; "empty" loads nothing,
+// "compose on|off", "remove-bk", "remove-audio", "enter" and "leave" (the
+// cursor over the pane's middle or beside it). After each step it prints
+// the step, composed:, preview_type:, slide: and bar:.
+// schedule, a test tool, writes a new schedule database FILE with the
+// package writer: one item per KIND:TITLE:SLIDES (KIND as above), in order,
+// whose slides advance by themselves for video, feed and audio; it prints
+// "items: N".
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -49,7 +56,7 @@
 #include <string>
 #include <vector>
 
-#include "HX.ControlsStartup.h"
+#include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
@@ -58,11 +65,10 @@
 #include "HXctrl.ImageTrackBar.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.MainThread.h"
-#include "Platform.X11Present.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
 #include "ZV.ShowControllerPainting.h"
-#include "ZV.ShowStandIns.h"
-#include "ZV.ShowStartup.h"
 #include "ZV.TestMedia.h"
 #include "ZV.TestResources.h"
 #include "ZV.TransportBinding.h"
@@ -71,8 +77,8 @@
 #include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.VideoControls.VCL.h"
 #include "ZVframe.VideoControlsMini.VCL.h"
-#include "support/memory_window_system.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
@@ -136,51 +142,34 @@ bool Flag(const Args& args, size_t From, const std::string& Name) {
   return false;
 }
 
-// The offscreen application, the show's start-up, memory windows and the
-// logging play-back, for one command.
+// The program as its entry starts it (offscreen, or on the X server of
+// $DISPLAY, as the program's start chooses), its main window made and not
+// shown (it registers the built-in default themes), for one command; the
+// transport's clip plays through a logging play-back in place of the
+// program's.
 class TPanesProbe {
  public:
-  // Offscreen with windows in memory, or on the X server.
-  explicit TPanesProbe(bool OnX = false) {
-    setenv("QT_QPA_PLATFORM", OnX ? "xcb" : "offscreen", OnX ? 1 : 0);
-    ThxControlsStartup::PrepareQtApplication();
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-    FControls = std::make_unique<ThxControlsStartup>();
-    std::filesystem::create_directories(FScratch.Make("transitions"));
-    FShow = std::make_unique<ThxShowStartup>(
-        ThxShowStartupOptions{FScratch.Make("transitions"), std::string(ZV_DEFAULT_PRESET_FILE)});
-    FStandIns = std::make_unique<test::ThxShowStandIns>();
-    if (OnX) {
-      try {
-        FX11 = platform::ThxX11WindowSystem::Connect();
-      } catch (const platform::EX11Unavailable& e) {
-        throw Error(e.what());
-      }
-      platform::RegisterWindowSystem(FX11);
-    } else {
-      FWindows = test::TMemoryWindowSystem::Install();
-    }
-    PlayBack = std::make_shared<ThxTestClipPlayBack>();
-    RegisterSlidePlayBack(PlayBack);
-  }
+  TPanesProbe() { FProgram.MainWindow(); }
   ~TPanesProbe() {
     Win.reset();
-    RegisterSlidePlayBack(nullptr);
-    if (FWindows) FWindows->Uninstall();
-    if (FX11) platform::RegisterWindowSystem(nullptr);
-    FStandIns.reset();
-    FShow.reset();
+    if (PlayBack) RegisterSlidePlayBack(CreateSlidePlayBack());
+  }
+  // The outputs' window system, which the hover needs to find the pane on
+  // the screen.
+  void NeedX() const {
+    if (!FProgram.WindowSystem()) throw Error("run with $DISPLAY (the pane is looked for on the X server)");
   }
   // A preview display control showing one slide whose element offers
   // Attributes, current and with the clip's duration reported.
   ThxPaintedShowController& ShowClip(ThxPlayBackAttributes Attributes, int64_t Duration, int64_t Progress) {
+    PlayBack = std::make_shared<ThxTestClipPlayBack>();
+    RegisterSlidePlayBack(PlayBack);
     Win = std::make_unique<ThxPresentationWin>(nullptr);
     Win->SetBounds(0, 0, 320, 180);
     Win->SetDisplayMode(dmPreview);
     Win->SetOutputSize(TRect(0, 0, 320, 180));
     Win->SetTargetSize(TRect(0, 0, 320, 180));
     Win->HandleNeeded();
-    FWindows->Track(Win->PresentPanel());
     Win->Show();
     Win->Init(dtMain);
     ThxPaintedShowController& c = *Win->ShowController();
@@ -211,16 +200,7 @@ class TPanesProbe {
   std::unique_ptr<ThxPresentationWin> Win;
 
  private:
-  int FArgc = 1;
-  char FName[21] = "zvprobe-output-panes";
-  char* FArgv[2] = {FName, nullptr};
-  ScratchFolder FScratch{"zvprobe-panes"};
-  std::unique_ptr<QApplication> FApp;
-  std::unique_ptr<ThxControlsStartup> FControls;
-  std::unique_ptr<ThxShowStartup> FShow;
-  std::unique_ptr<test::ThxShowStandIns> FStandIns;
-  std::shared_ptr<test::TMemoryWindowSystem> FWindows;
-  std::shared_ptr<platform::ThxX11WindowSystem> FX11;
+  TProgram FProgram;
 };
 
 // Visible with every parent up to the bar.
@@ -358,9 +338,112 @@ int LivePreview(const Args& args) {
   return 0;
 }
 
+const char* TypeName(ThxPresentationType Type) {
+  switch (Type) {
+    case ptNone:
+      return "none";
+    case ptVideo:
+      return "video";
+    case ptImage:
+      return "image";
+    case ptFeed:
+      return "feed";
+    case ptAudio:
+      return "audio";
+    case ptSong:
+      return "song";
+    case ptTheme:
+      return "theme";
+    default:
+      return "other";
+  }
+}
+
+const std::map<std::string, ThxPresentationType>& Kinds() {
+  static const std::map<std::string, ThxPresentationType> kinds = {{"song", ptSong},   {"video", ptVideo},
+                                                                  {"image", ptImage}, {"feed", ptFeed},
+                                                                  {"audio", ptAudio}, {"theme", ptTheme}};
+  return kinds;
+}
+
+ThxPresentationType KindOf(const std::string& Word) {
+  const auto it = Kinds().find(Word);
+  if (it == Kinds().end()) throw Error("unknown kind: " + Word + " (song, video, image, feed, audio or theme)");
+  return it->second;
+}
+
+// A schedule item written by the program's package writer: its slides
+// advance by themselves for the kinds that play.
+void WriteItem(ThxSQLDB& DB, ThxPresentationType Type, const std::string& Title, int Slides, int Index) {
+  ThxPresentation item(Type);
+  item.SetUID(CreateUID());
+  item.SetRevUID(CreateUID());
+  item.SetTitle(Utf8ToUtf16(Title));
+  const bool timed = Type == ptVideo || Type == ptFeed || Type == ptAudio;
+  for (int i = 0; i < Slides; ++i) {
+    ThxSlide* slide = item.SlideList().Add(std::make_unique<ThxSlide>(&item.SlideList()));
+    slide->SetUID(CreateUID());
+    slide->SetRowID(NextTempRowID());
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(timed ? saAuto : saClick));
+  }
+  ThxPresentationsLoader::PresentationToDB(nullptr, DB, &item, 0, Index, true, true);
+}
+
+// schedule FILE KIND:TITLE:SLIDES...: a new schedule database of those
+// items, in order, for the preview to read.
+int Schedule(const Args& args) {
+  NeedArgs(args, 1, "schedule FILE [KIND:TITLE:SLIDES]...");
+  if (std::filesystem::exists(args[0])) throw Error("the schedule exists already: " + args[0]);
+  TProgram program;
+  std::unique_ptr<ThxSQLDB> db = ThxPresentationFile::CreateDBLow(args[0], true);
+  db->BeginTransaction();
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::vector<std::string> parts = Split(args[i], ':');
+    if (parts.size() != 3) throw Error("KIND:TITLE:SLIDES: " + args[i]);
+    WriteItem(*db, KindOf(parts[0]), parts[1], static_cast<int>(ToIntIn(parts[2], "slides", 1, 1000)), int(i - 1));
+  }
+  db->ExecSQL(u"UPDATE presentation SET ready=1 WHERE group_level=0");
+  db->Commit();
+  std::printf("items: %zu\n", args.size() - 1);
+  return 0;
+}
+
+// The schedule's items by title, each read by the program's loader once,
+// on its first step.
+class TScheduleItems {
+ public:
+  explicit TScheduleItems(const std::string& File) {
+    if (!std::filesystem::exists(File)) throw Error("no schedule " + File);
+    FDB = std::make_unique<ThxSQLDB>(File, u"", false);
+  }
+  ThxPresentation& Item(const std::string& Title, ThxPresentationType Type) {
+    std::unique_ptr<ThxPresentation>& item = FItems[Title];
+    if (!item) {
+      const int64_t row = FDB->ExecSQLResultInt(
+          FormatSQL(u"SELECT rowid FROM presentation WHERE group_level=0 AND title=%s ORDER BY rowid LIMIT 1",
+                    SingleQuoted(Utf8ToUtf16(Title))));
+      if (row <= 0) throw Error("no item " + Title + " in the schedule");
+      item.reset(ThxPresentationsLoader::DBToPresentation(nullptr, nullptr, FDB.get(), "", nullptr, nullptr, u"",
+                                                          u"", row, false, true));
+      if (!item) throw Error("the item did not load: " + Title);
+    }
+    if (item->PresentationType() != Type)
+      throw Error(Title + " is a " + TypeName(item->PresentationType()) + ", not a " + TypeName(Type));
+    return *item;
+  }
+
+ private:
+  std::unique_ptr<ThxSQLDB> FDB;
+  std::map<std::string, std::unique_ptr<ThxPresentation>> FItems;
+};
+
 int Hover(const Args& args) {
-  const int timeout = ToInt<int>(Option(args, 0, "--timeout", "5000"), "time-out");
-  TPanesProbe probe(true);
+  NeedArgs(args, 2, "hover SCHEDULE TITLE [--timeout MS]");
+  const int timeout = ToInt<int>(Option(args, 2, "--timeout", "5000"), "time-out");
+  TPanesProbe probe;
+  probe.NeedX();
+  TScheduleItems items(args[0]);
+  ThxPresentation& clip = items.Item(args[1], ptVideo);
   TFrame_PresentationPreview pane(nullptr);
   pane.SetBounds(100, 100, 400, 300);
   pane.SetReady(true);
@@ -375,10 +458,7 @@ int Hover(const Args& args) {
   if (!pane.PresentationWin())
     throw Error("the pane made no display control (window " + std::to_string(pane.HandleAllocated()) +
                 ", main " + std::to_string(platform::IsMainThread()) + ")");
-  ThxShowController source;
-  ThxPresentation* clip = source.CreatePresentation(ptVideo);
-  clip->CreateSlide()->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(saAuto));
-  pane.LoadPresentation(clip);
+  pane.LoadPresentation(&clip);
   pane.Frame_VideoControlsMini->Arrange();
   // The checks that saw the cursor outside, counted beside the pane's own.
   int outside = 0;
@@ -411,66 +491,31 @@ int Hover(const Args& args) {
   return done ? 0 : 1;
 }
 
-const char* TypeName(ThxPresentationType Type) {
-  switch (Type) {
-    case ptNone:
-      return "none";
-    case ptVideo:
-      return "video";
-    case ptImage:
-      return "image";
-    case ptFeed:
-      return "feed";
-    case ptAudio:
-      return "audio";
-    case ptSong:
-      return "song";
-    case ptTheme:
-      return "theme";
-    default:
-      return "other";
-  }
-}
-
 int Preview(const Args& args) {
-  NeedArgs(args, 1, "preview SCRIPT");
+  NeedArgs(args, 2, "preview SCHEDULE SCRIPT");
   TPanesProbe probe;
+  TScheduleItems items(args[0]);
   TFrame_PresentationPreview pane(nullptr);
   pane.SetBounds(0, 0, 400, 300);
   TPoint cursor(-100, -100);
   pane.CursorPos = [&] { return cursor; };
   pane.SetReady(true);
   pane.WantPresentationWin();
-  ThxShowController source;
-  std::map<std::string, ThxPresentation*> items;
-  static const std::map<std::string, ThxPresentationType> kKinds = {{"song", ptSong},   {"video", ptVideo},
-                                                                    {"image", ptImage}, {"feed", ptFeed},
-                                                                    {"audio", ptAudio}, {"theme", ptTheme}};
-  for (const std::string& step : Split(args[0], ';')) {
+  for (const std::string& step : Split(args[1], ';')) {
     const std::vector<std::string> words = Split(step, ' ');
     if (words.empty()) continue;
     const std::string& verb = words[0];
-    if (kKinds.count(verb)) {
-      if (words.size() < 2) throw Error(verb + " TITLE [SLIDES]: " + step);
-      const int slides = words.size() > 2 ? ToInt<int>(words[2], "slides") : 1;
-      ThxPresentation*& item = items[words[1]];
-      if (!item) {
-        item = source.CreatePresentation(kKinds.at(verb));
-        item->SetTitle(Utf8ToUtf16(words[1]));
-      }
-      while (item->SlideCount() < slides) {
-        ThxSlide* slide = item->CreateSlide();
-        const bool timed = verb != "song" && verb != "image" && verb != "theme";
-        slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
-                                     ThxVariant::Byte(timed ? saAuto : saClick));
-      }
-      item->SetCurrentSlideNumLow(slides);
+    if (Kinds().count(verb)) {
+      if (words.size() < 2 || words.size() > 3) throw Error(verb + " TITLE [SLIDE]: " + step);
+      ThxPresentation& item = items.Item(words[1], KindOf(verb));
+      const int slide = words.size() > 2 ? static_cast<int>(ToIntIn(words[2], "slide", 1, item.SlideCount())) : 1;
+      item.SetCurrentSlideNumLow(slide);
       if (verb == "theme")
-        pane.LoadTheme(item);
+        pane.LoadTheme(&item);
       else if (pane.Composing())
-        pane.TakePreview(pane.PresentationWin()->ShowController()->AddPresentation(item), true);
+        pane.TakePreview(pane.PresentationWin()->ShowController()->AddPresentation(&item), true);
       else
-        pane.LoadPresentation(item);
+        pane.LoadPresentation(&item);
     } else if (verb == "empty") {
       pane.TakePreview(nullptr, true);
     } else if (verb == "compose" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
@@ -504,8 +549,13 @@ int Preview(const Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("preview", "preview SCRIPT: steps on the resource preview pane", Preview);
-ZV_PROBE_COMMAND("hover", "hover [--timeout MS]: the preview pane's compact bar under the X server's cursor",
+ZV_PROBE_COMMAND("preview", "preview SCHEDULE SCRIPT: steps on the resource preview pane over a schedule's items",
+                 Preview);
+ZV_PROBE_COMMAND("schedule", "schedule FILE [KIND:TITLE:SLIDES]...: a test tool, a schedule of those items",
+                 Schedule);
+ZV_PROBE_COMMAND("hover",
+                 "hover SCHEDULE TITLE [--timeout MS]: the preview pane's compact bar over the schedule's video "
+                 "TITLE, under the X server's cursor",
                  Hover);
 ZV_PROBE_COMMAND(
     "transport",
