@@ -1,27 +1,28 @@
 // zvprobe-output-panes: the transport bars, the live preview and the
 // resource preview pane in the program as its entry starts it (offscreen,
-// or on the X server of $DISPLAY), with a preview display control whose
-// controller plays a clip through a logging play-back service.
+// or on the X server of $DISPLAY), over the items of a schedule database
+// read by the program's loader; a clip plays through the program's own
+// play-back.
 //
-//   transport ATTRS WIDTH [--mini] [--duration S] [--progress S]
+//   transport SCHEDULE TITLE WIDTH [--mini] [--duration S] [--progress S]
 //             [--script "press fwd 300; hold fwd 900; stop; release"]
-//   livepreview OUTW OUTH W H [--side] [--attrs ATTRS]
+//   livepreview SCHEDULE TITLE OUTW OUTH W H [--side]
 //   hover SCHEDULE TITLE [--timeout MS]
 //   preview SCHEDULE SCRIPT
 //   schedule FILE [KIND:TITLE:SLIDES]...
 //
-// ATTRS is "none" or a comma list of seeking, nextprev, progress,
-// progressenabled, playpause, chapters, menu, repeating, audio: what the
-// clip's slide offers (progressenabled makes the slide advance by itself,
-// which offers seeking, progress, play/pause and repeat as well). The
-// script's steps: "press fwd|rew MS" (press, MS of
-// the clock, release), "hold fwd|rew MS" (press, MS of the clock, no
-// release), "release", "stop", "play". The 800 ms hold is counted on the
-// probe's own clock. transport prints height:, visible:, enabled:, time:,
-// position: and calls: (what the controller passed to the play-back
-// service). livepreview prints output: and bar: (WxH+X+Y), title:,
-// side_by_side:, snap_height: and min_size:; --side lowers the frame to
-// just below the height under which the bar goes beside the picture.
+// transport and livepreview show the first slide of the item TITLE on a
+// preview display control, playing with the clip's duration reported when
+// the slide advances by itself (which offers seeking, progress, play/pause
+// and repeat; a song or presentation offers previous and next as well).
+// transport's script steps: "press fwd|rew MS" (press, MS of the clock,
+// release), "hold fwd|rew MS" (press, MS of the clock, no release),
+// "release", "stop", "play". The 800 ms hold is counted on the probe's own
+// clock. transport prints height:, visible:, enabled:, time:, position:
+// and, after each step, step:, play_state: and in_seek:. livepreview
+// prints output: and bar: (WxH+X+Y), title:, side_by_side:, snap_height:
+// and min_size:; --side lowers the frame to just below the height under
+// which the bar goes beside the picture.
 // hover (on an X server: $DISPLAY) shows the resource preview pane with the
 // video TITLE of the schedule database SCHEDULE (its slides advancing by
 // themselves) at 100,100, prints "ready: X Y W H" (its client area on the screen)
@@ -33,7 +34,7 @@
 // (5000 ms).
 // preview runs SCRIPT's steps on the resource preview pane over the items
 // of the schedule database SCHEDULE, each read by the program's loader:
-// "song|video|image|feed|audio|theme TITLE [SLIDE]" loads the item TITLE,
+// "song|video|image|feed|audio|theme|presentation TITLE [SLIDE]" loads the item TITLE,
 // which must be of that kind (a title used before is the same item again),
 // with SLIDE (1 unless given) as its current slide; "empty" loads nothing,
 // "compose on|off", "remove-bk", "remove-audio", "enter" and "leave" (the
@@ -69,8 +70,6 @@
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ShowControllerPainting.h"
-#include "ZV.TestMedia.h"
-#include "ZV.TestResources.h"
 #include "ZV.TransportBinding.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
@@ -97,33 +96,8 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
   return parts;
 }
 
-// A timed element offering exactly the attributes asked for.
-class TProbeResource : public ThxTestTimedResource {
- public:
-  TProbeResource(const std::u16string& UID, ThxPlayBackAttributes Attributes)
-      : ThxTestTimedResource(UID), FAttributes(Attributes) {}
-  ThxPlayBackAttributes GetPlayBackAttributes() override { return FAttributes; }
-
- private:
-  ThxPlayBackAttributes FAttributes;
-};
-
-ThxPlayBackAttributes ParseAttributes(const std::string& Text) {
-  static const std::map<std::string, ThxPlayBackAttributes> kNames = {
-      {"seeking", pbaSeeking},     {"nextprev", pbaNextPrev},
-      {"progress", pbaProgress},   {"progressenabled", pbaProgressEnabled},
-      {"playpause", pbaPlayPause}, {"chapters", pbaChapters},
-      {"menu", pbaMenu},           {"repeating", pbaRepeating},
-      {"audio", pbaAudio}};
-  ThxPlayBackAttributes a = 0;
-  if (Text == "none") return a;
-  for (const std::string& name : Split(Text, ',')) {
-    const auto it = kNames.find(name);
-    if (it == kNames.end()) throw Error("unknown attribute: " + name);
-    a |= it->second;
-  }
-  return a;
-}
+// A size in pixels, as far as a screen goes.
+int Size(const std::string& Text, const char* What) { return static_cast<int>(ToIntIn(Text, What, 0, 16384)); }
 
 std::string Rect(const TRect& R) {
   return std::to_string(R.Width()) + "x" + std::to_string(R.Height()) + "+" + std::to_string(R.Left) + "+" +
@@ -150,20 +124,16 @@ bool Flag(const Args& args, size_t From, const std::string& Name) {
 class TPanesProbe {
  public:
   TPanesProbe() { FProgram.MainWindow(); }
-  ~TPanesProbe() {
-    Win.reset();
-    if (PlayBack) RegisterSlidePlayBack(CreateSlidePlayBack());
-  }
+  ~TPanesProbe() { Win.reset(); }
   // The outputs' window system, which the hover needs to find the pane on
   // the screen.
   void NeedX() const {
     if (!FProgram.WindowSystem()) throw Error("run with $DISPLAY (the pane is looked for on the X server)");
   }
-  // A preview display control showing one slide whose element offers
-  // Attributes, current and with the clip's duration reported.
-  ThxPaintedShowController& ShowClip(ThxPlayBackAttributes Attributes, int64_t Duration, int64_t Progress) {
-    PlayBack = std::make_shared<ThxTestClipPlayBack>();
-    RegisterSlidePlayBack(PlayBack);
+  // A preview display control showing the first slide of its copy of Item,
+  // current and, when the slide advances by itself, playing with the clip's
+  // duration reported.
+  ThxPaintedShowController& ShowClip(ThxPresentation& Item, int64_t Duration, int64_t Progress) {
     Win = std::make_unique<ThxPresentationWin>(nullptr);
     Win->SetBounds(0, 0, 320, 180);
     Win->SetDisplayMode(dmPreview);
@@ -173,170 +143,23 @@ class TPanesProbe {
     Win->Show();
     Win->Init(dtMain);
     ThxPaintedShowController& c = *Win->ShowController();
-    ThxPresentation* p = c.CreatePresentation((Attributes & pbaNextPrev) ? ptPresentation : ptVideo);
-    ThxSlide* slide = p->CreateSlide();
-    // Only a slide that advances by itself lets the position bar be used.
-    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
-                                 ThxVariant::Byte((Attributes & pbaProgressEnabled) ? saAuto : saClick));
-    if (Attributes) {
-      ThxSlideElement* element = slide->CreateElement(etVideo, -1);
-      auto* resource = new TProbeResource(CreateUID(), Attributes & ~ThxPlayBackAttributes(pbaNextPrev));
-      resource->SetFileName(u"clip.vob");
-      element->ForegroundPainter()->SetResource(resource);
-      element->ForegroundPainter()->SetInteractive(true);
-    }
-    c.SetRenderStateSlide(rskCurrent, slide);
+    ThxPresentation* p = c.AddPresentation(&Item);
+    if (!p || p->SlideCount() == 0) throw Error("the item has no slide to show");
+    c.SetRenderStateSlide(rskCurrent, p->SlideList().Items(0));
     p->SetCurrentSlideNumLow(1);
     c.UpdatePlayBackAttributes();
-    if (Attributes) {
+    if (c.PresentationPlayBackAttributes() & pbaProgressEnabled) {
       c.SetPlayState(pbsPlaying);
       c.ReportProgress(Progress, Duration, true);
     }
-    PlayBack->Log.clear();
     return c;
   }
 
-  std::shared_ptr<ThxTestClipPlayBack> PlayBack;
   std::unique_ptr<ThxPresentationWin> Win;
 
  private:
   TProgram FProgram;
 };
-
-// Visible with every parent up to the bar.
-bool ShownIn(ThxControl* Control, ThxControl* Bar) {
-  for (ThxControl* c = Control; c; c = c == Bar ? nullptr : c->Parent())
-    if (!c->Visible()) return false;
-  return true;
-}
-
-void PrintControls(const char* Label, ThxControl* Bar,
-                   const std::vector<std::pair<const char*, ThxControl*>>& Controls, bool Enabled) {
-  std::string line;
-  for (const auto& [name, control] : Controls)
-    if (ShownIn(control, Bar) && (!Enabled || control->Enabled()))
-      line += (line.empty() ? "" : " ") + std::string(name);
-  std::printf("%s: %s\n", Label, line.c_str());
-}
-
-// The bar's script: press and hold on the probe's clock.
-template <class Bar>
-void RunScript(Bar& bar, ThxShowController& Controller, const std::string& Script) {
-  for (const std::string& step : Split(Script, ';')) {
-    const std::vector<std::string> words = Split(step, ' ');
-    if (words.empty()) continue;
-    const std::string& verb = words[0];
-    if (verb == "press" || verb == "hold") {
-      if (words.size() != 3 || (words[1] != "fwd" && words[1] != "rew"))
-        throw Error("press|hold fwd|rew MS: " + step);
-      bar.SeekButtonDown(words[1] == "fwd");
-      if (ToInt(words[2], "milliseconds") >= kSeekDelayInterval && bar.SeekDelayPending())
-        bar.SeekDelayTimerTimer();
-      if (verb == "press") bar.SeekButtonUp();
-    } else if (verb == "release") {
-      bar.SeekButtonUp();
-    } else if (verb == "stop") {
-      Controller.Stop();
-    } else if (verb == "play") {
-      Controller.Play();
-    } else {
-      throw Error("unknown step: " + step);
-    }
-  }
-}
-
-std::string Calls(const std::vector<std::string>& Log) {
-  std::string text;
-  for (const std::string& call : Log) text += (text.empty() ? "" : ", ") + call;
-  return text;
-}
-
-int Transport(const Args& args) {
-  NeedArgs(args, 2, "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]");
-  const ThxPlayBackAttributes attributes = ParseAttributes(args[0]);
-  const int width = ToInt<int>(args[1], "width");
-  const int64_t duration = ToTicks(Option(args, 2, "--duration", "60"), "duration");
-  const int64_t progress = ToTicks(Option(args, 2, "--progress", "0"), "progress");
-  const std::string script = Option(args, 2, "--script", "");
-  TPanesProbe probe;
-  ThxPaintedShowController& controller = probe.ShowClip(attributes, duration, progress);
-  if (Flag(args, 2, "--mini")) {
-    TFrame_VideoControlsMini bar(nullptr);
-    bar.SetBounds(0, 0, width, 23);
-    bar.SetPresentationWin(probe.Win.get());
-    bar.Arrange();
-    std::printf("height: %d\n", bar.Height());
-    const std::vector<std::pair<const char*, ThxControl*>> controls = {
-        {"playpause", bar.Button_PlayPause}, {"rewind", bar.Button_Rewind},
-        {"forward", bar.Button_Forward},     {"position", bar.Progress},
-        {"volume", bar.Button_Volume},       {"previous", bar.Button_Prev},
-        {"next", bar.Button_Next},           {"slideinfo", bar.Panel_SlideInfo}};
-    PrintControls("visible", &bar, controls, false);
-    PrintControls("enabled", &bar, controls, true);
-    std::printf("position: %d\n", bar.Progress->Position());
-    RunScript(bar, controller, script);
-    bar.SetPresentationWin(nullptr);
-  } else {
-    TFrame_VideoControls bar(nullptr);
-    bar.SetBounds(0, 0, width, 80);
-    bar.SetPresentationWin(probe.Win.get());
-    bar.Arrange();
-    std::printf("height: %d\n", bar.Height());
-    const std::vector<std::pair<const char*, ThxControl*>> controls = {
-        {"playpause", bar.ImageButtonPlayPause},
-        {"rewind", bar.ImageButtonRewind},
-        {"forward", bar.ImageButtonForward},
-        {"menu", bar.ImageButtonMenu},
-        {"repeat", bar.ImageButtonRepeating},
-        {"volume", bar.Button_Volume},
-        {"volumebar", bar.VolumeBar},
-        {"previous", bar.ImageButtonPrev},
-        {"next", bar.ImageButtonNext},
-        {"position", bar.Progress},
-        {"slideinfo", bar.Panel_SlideInfo}};
-    PrintControls("visible", &bar, controls, false);
-    PrintControls("enabled", &bar, controls, true);
-    std::printf("time: %s\n", Utf16ToUtf8(bar.Panel_Time->Caption()).c_str());
-    std::printf("position: %d\n", bar.Progress->Position());
-    std::printf("min_width: %d\n", bar.MinWidth());
-    RunScript(bar, controller, script);
-    bar.SetPresentationWin(nullptr);
-  }
-  std::printf("calls: %s\n", Calls(probe.PlayBack->Log).c_str());
-  return 0;
-}
-
-int LivePreview(const Args& args) {
-  NeedArgs(args, 4, "livepreview OUTW OUTH W H [--side] [--attrs ATTRS]");
-  const int outW = ToInt<int>(args[0], "output width"), outH = ToInt<int>(args[1], "output height");
-  const int width = ToInt<int>(args[2], "width");
-  int height = ToInt<int>(args[3], "height");
-  const ThxPlayBackAttributes attributes = ParseAttributes(Option(args, 4, "--attrs", "none"));
-  TPanesProbe probe;
-  probe.ShowClip(attributes, 60 * kSecond, 0);
-  TFrame_LivePreview preview(nullptr);
-  preview.SetOutputSize(TRect(0, 0, outW, outH));
-  preview.SetPresentationWinControls(probe.Win.get());
-  if (Flag(args, 4, "--side"))
-    height =
-        std::min(height, 2 * preview.Frame_VideoControls->SnapHeight() + preview.Panel_Title->Height() - 1);
-  preview.SetBounds(0, 0, width, height);
-  preview.Refresh();
-  const TRect out = preview.Panel_Output->BoundsRect();
-  const int ring = preview.Panel_Output->BorderWidth();
-  std::printf("output: %s\n",
-              Rect(TRect(out.Left + ring, out.Top + ring, out.Right - ring, out.Bottom - ring)).c_str());
-  std::printf("bar: %s\n", Rect(preview.Frame_VideoControls->BoundsRect()).c_str());
-  std::printf("title: %s\n",
-              preview.Panel_Title->Visible() ? Rect(preview.Panel_Title->BoundsRect()).c_str() : "hidden");
-  std::printf("side_by_side: %d\n", preview.SideBySide() ? 1 : 0);
-  std::printf("snap_height: %d\n", preview.SnapHeight());
-  int minW = 0, minH = 0, maxW = 0, maxH = 0;
-  preview.FrameConstrainedResize(minW, minH, maxW, maxH);
-  std::printf("min_size: %dx%d\n", minW, minH);
-  preview.SetPresentationWinControls(nullptr);
-  return 0;
-}
 
 const char* TypeName(ThxPresentationType Type) {
   switch (Type) {
@@ -354,6 +177,8 @@ const char* TypeName(ThxPresentationType Type) {
       return "song";
     case ptTheme:
       return "theme";
+    case ptPresentation:
+      return "presentation";
     default:
       return "other";
   }
@@ -362,13 +187,14 @@ const char* TypeName(ThxPresentationType Type) {
 const std::map<std::string, ThxPresentationType>& Kinds() {
   static const std::map<std::string, ThxPresentationType> kinds = {{"song", ptSong},   {"video", ptVideo},
                                                                   {"image", ptImage}, {"feed", ptFeed},
-                                                                  {"audio", ptAudio}, {"theme", ptTheme}};
+                                                                  {"audio", ptAudio}, {"theme", ptTheme},
+                                                                  {"presentation", ptPresentation}};
   return kinds;
 }
 
 ThxPresentationType KindOf(const std::string& Word) {
   const auto it = Kinds().find(Word);
-  if (it == Kinds().end()) throw Error("unknown kind: " + Word + " (song, video, image, feed, audio or theme)");
+  if (it == Kinds().end()) throw Error("unknown kind: " + Word + " (song, video, image, feed, audio, theme or presentation)");
   return it->second;
 }
 
@@ -416,7 +242,8 @@ class TScheduleItems {
     if (!std::filesystem::exists(File)) throw Error("no schedule " + File);
     FDB = std::make_unique<ThxSQLDB>(File, u"", false);
   }
-  ThxPresentation& Item(const std::string& Title, ThxPresentationType Type) {
+  // The item TITLE, of any kind.
+  ThxPresentation& Item(const std::string& Title) {
     std::unique_ptr<ThxPresentation>& item = FItems[Title];
     if (!item) {
       const int64_t row = FDB->ExecSQLResultInt(
@@ -427,6 +254,11 @@ class TScheduleItems {
                                                           u"", row, false, true));
       if (!item) throw Error("the item did not load: " + Title);
     }
+    return *item;
+  }
+  // The item TITLE, which must be of that kind.
+  ThxPresentation& Item(const std::string& Title, ThxPresentationType Type) {
+    ThxPresentation* item = &Item(Title);
     if (item->PresentationType() != Type)
       throw Error(Title + " is a " + TypeName(item->PresentationType()) + ", not a " + TypeName(Type));
     return *item;
@@ -436,6 +268,137 @@ class TScheduleItems {
   std::unique_ptr<ThxSQLDB> FDB;
   std::map<std::string, std::unique_ptr<ThxPresentation>> FItems;
 };
+
+// Visible with every parent up to the bar.
+bool ShownIn(ThxControl* Control, ThxControl* Bar) {
+  for (ThxControl* c = Control; c; c = c == Bar ? nullptr : c->Parent())
+    if (!c->Visible()) return false;
+  return true;
+}
+
+void PrintControls(const char* Label, ThxControl* Bar,
+                   const std::vector<std::pair<const char*, ThxControl*>>& Controls, bool Enabled) {
+  std::string line;
+  for (const auto& [name, control] : Controls)
+    if (ShownIn(control, Bar) && (!Enabled || control->Enabled()))
+      line += (line.empty() ? "" : " ") + std::string(name);
+  std::printf("%s: %s\n", Label, line.c_str());
+}
+
+// The bar's script: press and hold on the probe's clock.
+template <class Bar>
+void RunScript(Bar& bar, ThxShowController& Controller, const std::string& Script) {
+  for (const std::string& step : Split(Script, ';')) {
+    const std::vector<std::string> words = Split(step, ' ');
+    if (words.empty()) continue;
+    const std::string& verb = words[0];
+    if (verb == "press" || verb == "hold") {
+      if (words.size() != 3 || (words[1] != "fwd" && words[1] != "rew"))
+        throw Error("press|hold fwd|rew MS: " + step);
+      bar.SeekButtonDown(words[1] == "fwd");
+      if (ToInt(words[2], "milliseconds") >= kSeekDelayInterval && bar.SeekDelayPending())
+        bar.SeekDelayTimerTimer();
+      if (verb == "press") bar.SeekButtonUp();
+    } else if (verb == "release") {
+      bar.SeekButtonUp();
+    } else if (verb == "stop") {
+      Controller.Stop();
+    } else if (verb == "play") {
+      Controller.Play();
+    } else {
+      throw Error("unknown step: " + step);
+    }
+    static const char* const kStates[] = {"stopped", "paused", "playing"};
+    std::printf("step: %s\nplay_state: %s\nin_seek: %d\n", step.c_str(), kStates[Controller.PlayState()],
+                Controller.InSeek() ? 1 : 0);
+  }
+}
+
+int Transport(const Args& args) {
+  NeedArgs(args, 3, "transport SCHEDULE TITLE WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]");
+  const int width = Size(args[2], "width");
+  const int64_t duration = ToTicks(Option(args, 3, "--duration", "60"), "duration");
+  const int64_t progress = ToTicks(Option(args, 3, "--progress", "0"), "progress");
+  const std::string script = Option(args, 3, "--script", "");
+  TPanesProbe probe;
+  TScheduleItems items(args[0]);
+  ThxPaintedShowController& controller = probe.ShowClip(items.Item(args[1]), duration, progress);
+  if (Flag(args, 3, "--mini")) {
+    TFrame_VideoControlsMini bar(nullptr);
+    bar.SetBounds(0, 0, width, 23);
+    bar.SetPresentationWin(probe.Win.get());
+    bar.Arrange();
+    std::printf("height: %d\n", bar.Height());
+    const std::vector<std::pair<const char*, ThxControl*>> controls = {
+        {"playpause", bar.Button_PlayPause}, {"rewind", bar.Button_Rewind},
+        {"forward", bar.Button_Forward},     {"position", bar.Progress},
+        {"volume", bar.Button_Volume},       {"previous", bar.Button_Prev},
+        {"next", bar.Button_Next},           {"slideinfo", bar.Panel_SlideInfo}};
+    PrintControls("visible", &bar, controls, false);
+    PrintControls("enabled", &bar, controls, true);
+    std::printf("position: %d\n", bar.Progress->Position());
+    RunScript(bar, controller, script);
+    bar.SetPresentationWin(nullptr);
+  } else {
+    TFrame_VideoControls bar(nullptr);
+    bar.SetBounds(0, 0, width, 80);
+    bar.SetPresentationWin(probe.Win.get());
+    bar.Arrange();
+    std::printf("height: %d\n", bar.Height());
+    const std::vector<std::pair<const char*, ThxControl*>> controls = {
+        {"playpause", bar.ImageButtonPlayPause},
+        {"rewind", bar.ImageButtonRewind},
+        {"forward", bar.ImageButtonForward},
+        {"menu", bar.ImageButtonMenu},
+        {"repeat", bar.ImageButtonRepeating},
+        {"volume", bar.Button_Volume},
+        {"volumebar", bar.VolumeBar},
+        {"previous", bar.ImageButtonPrev},
+        {"next", bar.ImageButtonNext},
+        {"position", bar.Progress},
+        {"slideinfo", bar.Panel_SlideInfo}};
+    PrintControls("visible", &bar, controls, false);
+    PrintControls("enabled", &bar, controls, true);
+    std::printf("time: %s\n", Utf16ToUtf8(bar.Panel_Time->Caption()).c_str());
+    std::printf("position: %d\n", bar.Progress->Position());
+    std::printf("min_width: %d\n", bar.MinWidth());
+    RunScript(bar, controller, script);
+    bar.SetPresentationWin(nullptr);
+  }
+  return 0;
+}
+
+int LivePreview(const Args& args) {
+  NeedArgs(args, 6, "livepreview SCHEDULE TITLE OUTW OUTH W H [--side]");
+  const int outW = Size(args[2], "output width"), outH = Size(args[3], "output height");
+  const int width = Size(args[4], "width");
+  int height = Size(args[5], "height");
+  TPanesProbe probe;
+  TScheduleItems items(args[0]);
+  probe.ShowClip(items.Item(args[1]), 60 * kSecond, 0);
+  TFrame_LivePreview preview(nullptr);
+  preview.SetOutputSize(TRect(0, 0, outW, outH));
+  preview.SetPresentationWinControls(probe.Win.get());
+  if (Flag(args, 6, "--side"))
+    height =
+        std::min(height, 2 * preview.Frame_VideoControls->SnapHeight() + preview.Panel_Title->Height() - 1);
+  preview.SetBounds(0, 0, width, height);
+  preview.Refresh();
+  const TRect out = preview.Panel_Output->BoundsRect();
+  const int ring = preview.Panel_Output->BorderWidth();
+  std::printf("output: %s\n",
+              Rect(TRect(out.Left + ring, out.Top + ring, out.Right - ring, out.Bottom - ring)).c_str());
+  std::printf("bar: %s\n", Rect(preview.Frame_VideoControls->BoundsRect()).c_str());
+  std::printf("title: %s\n",
+              preview.Panel_Title->Visible() ? Rect(preview.Panel_Title->BoundsRect()).c_str() : "hidden");
+  std::printf("side_by_side: %d\n", preview.SideBySide() ? 1 : 0);
+  std::printf("snap_height: %d\n", preview.SnapHeight());
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;
+  preview.FrameConstrainedResize(minW, minH, maxW, maxH);
+  std::printf("min_size: %dx%d\n", minW, minH);
+  preview.SetPresentationWinControls(nullptr);
+  return 0;
+}
 
 int Hover(const Args& args) {
   NeedArgs(args, 2, "hover SCHEDULE TITLE [--timeout MS]");
