@@ -72,14 +72,15 @@ TEST(PanesProbe, LivePreview) {
       Probe({"livepreview", schedule.File(), "Clip", "1920", "1080", "400", "300", "--side"});
   EXPECT_TRUE(Has(side, "side_by_side: 1")) << side;
   // Sizes are read as the user's numbers.
-  const test::ProcessResult wide =
-      test::RunProbe("zvprobe-output-panes", {"livepreview", schedule.File(), "Still", "-1", "0", "400", "300"});
+  const test::ProcessResult wide = test::RunProbe(
+      "zvprobe-output-panes", {"livepreview", schedule.File(), "Still", "-1", "0", "400", "300"});
   EXPECT_NE(wide.exit_code, 0);
   EXPECT_NE(wide.err.find("not in 0 to 16384"), std::string::npos) << wide.err;
 }
 
 TEST(PanesProbe, Preview) {
-  const PanesSchedule items({"song:Hymn:3", "video:Clouds:1", "audio:Organ:1", "image:Sunset:1", "video:Alone:1"});
+  const PanesSchedule items(
+      {"song:Hymn:3", "video:Clouds:1", "audio:Organ:1", "image:Sunset:1", "video:Alone:1"});
   const std::string schedule = items.File();
   const std::string out =
       Probe({"preview", schedule,
@@ -98,10 +99,12 @@ TEST(PanesProbe, Preview) {
       << out;
   // An item of another kind, and a slide the item does not have, are the
   // script's errors.
-  const test::ProcessResult kind = test::RunProbe("zvprobe-output-panes", {"preview", schedule, "video Hymn"});
+  const test::ProcessResult kind =
+      test::RunProbe("zvprobe-output-panes", {"preview", schedule, "video Hymn"});
   EXPECT_NE(kind.exit_code, 0);
   EXPECT_NE(kind.err.find("Hymn is a song, not a video"), std::string::npos) << kind.err;
-  const test::ProcessResult slide = test::RunProbe("zvprobe-output-panes", {"preview", schedule, "song Hymn 4"});
+  const test::ProcessResult slide =
+      test::RunProbe("zvprobe-output-panes", {"preview", schedule, "song Hymn 4"});
   EXPECT_NE(slide.exit_code, 0);
   EXPECT_NE(slide.err.find("(not in 1 to 3)"), std::string::npos) << slide.err;
 }

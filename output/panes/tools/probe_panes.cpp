@@ -97,7 +97,9 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
 }
 
 // A size in pixels, as far as a screen goes.
-int Size(const std::string& Text, const char* What) { return static_cast<int>(ToIntIn(Text, What, 0, 16384)); }
+int Size(const std::string& Text, const char* What) {
+  return static_cast<int>(ToIntIn(Text, What, 0, 16384));
+}
 
 std::string Rect(const TRect& R) {
   return std::to_string(R.Width()) + "x" + std::to_string(R.Height()) + "+" + std::to_string(R.Left) + "+" +
@@ -118,9 +120,7 @@ bool Flag(const Args& args, size_t From, const std::string& Name) {
 
 // The program as its entry starts it (offscreen, or on the X server of
 // $DISPLAY, as the program's start chooses), its main window made and not
-// shown (it registers the built-in default themes), for one command; the
-// transport's clip plays through a logging play-back in place of the
-// program's.
+// shown (it registers the built-in default themes), for one command.
 class TPanesProbe {
  public:
   TPanesProbe() { FProgram.MainWindow(); }
@@ -185,16 +185,20 @@ const char* TypeName(ThxPresentationType Type) {
 }
 
 const std::map<std::string, ThxPresentationType>& Kinds() {
-  static const std::map<std::string, ThxPresentationType> kinds = {{"song", ptSong},   {"video", ptVideo},
-                                                                  {"image", ptImage}, {"feed", ptFeed},
-                                                                  {"audio", ptAudio}, {"theme", ptTheme},
-                                                                  {"presentation", ptPresentation}};
+  static const std::map<std::string, ThxPresentationType> kinds = {{"song", ptSong},
+                                                                   {"video", ptVideo},
+                                                                   {"image", ptImage},
+                                                                   {"feed", ptFeed},
+                                                                   {"audio", ptAudio},
+                                                                   {"theme", ptTheme},
+                                                                   {"presentation", ptPresentation}};
   return kinds;
 }
 
 ThxPresentationType KindOf(const std::string& Word) {
   const auto it = Kinds().find(Word);
-  if (it == Kinds().end()) throw Error("unknown kind: " + Word + " (song, video, image, feed, audio, theme or presentation)");
+  if (it == Kinds().end())
+    throw Error("unknown kind: " + Word + " (song, video, image, feed, audio, theme or presentation)");
   return it->second;
 }
 
@@ -210,7 +214,8 @@ void WriteItem(ThxSQLDB& DB, ThxPresentationType Type, const std::string& Title,
     ThxSlide* slide = item.SlideList().Add(std::make_unique<ThxSlide>(&item.SlideList()));
     slide->SetUID(CreateUID());
     slide->SetRowID(NextTempRowID());
-    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(timed ? saAuto : saClick));
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
+                                 ThxVariant::Byte(timed ? saAuto : saClick));
   }
   ThxPresentationsLoader::PresentationToDB(nullptr, DB, &item, 0, Index, true, true);
 }
@@ -226,7 +231,8 @@ int Schedule(const Args& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::vector<std::string> parts = Split(args[i], ':');
     if (parts.size() != 3) throw Error("KIND:TITLE:SLIDES: " + args[i]);
-    WriteItem(*db, KindOf(parts[0]), parts[1], static_cast<int>(ToIntIn(parts[2], "slides", 1, 1000)), int(i - 1));
+    WriteItem(*db, KindOf(parts[0]), parts[1], static_cast<int>(ToIntIn(parts[2], "slides", 1, 1000)),
+              int(i - 1));
   }
   db->ExecSQL(u"UPDATE presentation SET ready=1 WHERE group_level=0");
   db->Commit();
@@ -250,8 +256,8 @@ class TScheduleItems {
           FormatSQL(u"SELECT rowid FROM presentation WHERE group_level=0 AND title=%s ORDER BY rowid LIMIT 1",
                     SingleQuoted(Utf8ToUtf16(Title))));
       if (row <= 0) throw Error("no item " + Title + " in the schedule");
-      item.reset(ThxPresentationsLoader::DBToPresentation(nullptr, nullptr, FDB.get(), "", nullptr, nullptr, u"",
-                                                          u"", row, false, true));
+      item.reset(ThxPresentationsLoader::DBToPresentation(nullptr, nullptr, FDB.get(), "", nullptr, nullptr,
+                                                          u"", u"", row, false, true));
       if (!item) throw Error("the item did not load: " + Title);
     }
     return *item;
@@ -471,7 +477,8 @@ int Preview(const Args& args) {
     if (Kinds().count(verb)) {
       if (words.size() < 2 || words.size() > 3) throw Error(verb + " TITLE [SLIDE]: " + step);
       ThxPresentation& item = items.Item(words[1], KindOf(verb));
-      const int slide = words.size() > 2 ? static_cast<int>(ToIntIn(words[2], "slide", 1, item.SlideCount())) : 1;
+      const int slide =
+          words.size() > 2 ? static_cast<int>(ToIntIn(words[2], "slide", 1, item.SlideCount())) : 1;
       item.SetCurrentSlideNumLow(slide);
       if (verb == "theme")
         pane.LoadTheme(&item);
@@ -512,14 +519,16 @@ int Preview(const Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("preview", "preview SCHEDULE SCRIPT: steps on the resource preview pane over a schedule's items",
+ZV_PROBE_COMMAND("preview",
+                 "preview SCHEDULE SCRIPT: steps on the resource preview pane over a schedule's items",
                  Preview);
 ZV_PROBE_COMMAND("schedule", "schedule FILE [KIND:TITLE:SLIDES]...: a test tool, a schedule of those items",
                  Schedule);
-ZV_PROBE_COMMAND("hover",
-                 "hover SCHEDULE TITLE [--timeout MS]: the preview pane's compact bar over the schedule's video "
-                 "TITLE, under the X server's cursor",
-                 Hover);
+ZV_PROBE_COMMAND(
+    "hover",
+    "hover SCHEDULE TITLE [--timeout MS]: the preview pane's compact bar over the schedule's video "
+    "TITLE, under the X server's cursor",
+    Hover);
 ZV_PROBE_COMMAND(
     "transport",
     "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]: the transport bar "
