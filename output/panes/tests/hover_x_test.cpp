@@ -22,9 +22,12 @@ TEST(XPreviewHover, LeavingThePaneHidesTheCompactBarWithinOneCheck) {
   // the bar is shown: each move waits for the probe's word, not for a time,
   // so a slow build (the sanitizers) sees the same steps. The time-out only
   // ends a probe that never gets there.
+  test::TempDir dir;
+  const std::string schedule = dir.file("main.db");
+  ASSERT_EQ(test::RunProbe("zvprobe-output-panes", {"schedule", schedule, "video:Clouds:1"}).exit_code, 0);
   int left = 0, top = 0, width = 0, height = 0;
   const std::string text = richtest::RunDriven(
-      test::BinDir() + "/zvprobe-output-panes hover --timeout 60000",
+      test::BinDir() + "/zvprobe-output-panes hover " + schedule + " Clouds --timeout 60000",
       [&](const std::string& Ready, std::string& Text) {
         std::string moves;
         if (Ready.rfind("shown", 0) == 0) {

@@ -1,41 +1,49 @@
-// zvprobe-output-panes: the transport bars and the live preview laid out
-// offscreen, with a preview display control whose controller plays a clip
-// through a logging play-back service (the display control presents into
-// memory).
+// zvprobe-output-panes: the transport bars, the live preview and the
+// resource preview pane in the program as its entry starts it (offscreen,
+// or on the X server of $DISPLAY), over the items of a schedule database
+// read by the program's loader; a clip plays through the program's own
+// play-back.
 //
-//   transport ATTRS WIDTH [--mini] [--duration S] [--progress S]
+//   transport SCHEDULE TITLE WIDTH [--mini] [--duration S] [--progress S]
 //             [--script "press fwd 300; hold fwd 900; stop; release"]
-//   livepreview OUTW OUTH W H [--side] [--attrs ATTRS]
-//   hover [--timeout MS]
-//   preview SCRIPT
+//   livepreview SCHEDULE TITLE OUTW OUTH W H [--side]
+//   hover SCHEDULE TITLE [--timeout MS]
+//   preview SCHEDULE SCRIPT
+//   schedule FILE [KIND:TITLE:SLIDES]...
 //
-// ATTRS is "none" or a comma list of seeking, nextprev, progress,
-// progressenabled, playpause, chapters, menu, repeating, audio: what the
-// clip's slide offers (progressenabled makes the slide advance by itself,
-// which offers seeking, progress, play/pause and repeat as well). The
-// script's steps: "press fwd|rew MS" (press, MS of
-// the clock, release), "hold fwd|rew MS" (press, MS of the clock, no
-// release), "release", "stop", "play". The 800 ms hold is counted on the
-// probe's own clock. transport prints height:, visible:, enabled:, time:,
-// position: and calls: (what the controller passed to the play-back
-// service). livepreview prints output: and bar: (WxH+X+Y), title:,
-// side_by_side:, snap_height: and min_size:; --side lowers the frame to
-// just below the height under which the bar goes beside the picture.
-// hover (on an X server: $DISPLAY) shows the resource preview pane with a
-// clip at 100,100, prints "ready: X Y W H" (its client area on the screen)
+// transport and livepreview show the first slide of the item TITLE on a
+// preview display control, playing with the clip's duration reported when
+// the slide advances by itself (which offers seeking, progress, play/pause
+// and repeat; a song or presentation offers previous and next as well).
+// transport's script steps: "press fwd|rew MS" (press, MS of the clock,
+// release), "hold fwd|rew MS" (press, MS of the clock, no release),
+// "release", "stop", "play". The 800 ms hold is counted on the probe's own
+// clock. transport prints height:, visible:, enabled:, time:, position:
+// and, after each step, step:, play_state: and in_seek:. livepreview
+// prints output: and bar: (WxH+X+Y), title:, side_by_side:, snap_height:
+// and min_size:; --side lowers the frame to just below the height under
+// which the bar goes beside the picture.
+// hover (on an X server: $DISPLAY) shows the resource preview pane with the
+// video TITLE of the schedule database SCHEDULE (its slides advancing by
+// themselves) at 100,100, prints "ready: X Y W H" (its client area on the screen)
 // and then, as the cursor moves (a driver such as xdotool moves it),
 // "bar: shown" and "ready: shown" when the compact bar slides in (the
 // driver's cue to move the cursor off) and "bar: hidden ticks_outside: N"
 // when it goes, N being the 10 ms checks that had seen the cursor outside
 // the pane by then; it ends once the bar went again, or at the time-out
 // (5000 ms).
-// preview runs SCRIPT's steps on the resource preview pane (offscreen):
-// "song|video|image|feed|audio|theme TITLE [SLIDES]" loads an item of that
-// kind made in memory (a title used before is the same item again, with
-// SLIDES slides and that many as its current slide), "empty" loads
-// nothing, "compose on|off", "remove-bk", "remove-audio", "enter" and
-// "leave" (the cursor over the pane's middle or beside it). After each step
-// it prints the step, composed:, preview_type:, slide: and bar:.
+// preview runs SCRIPT's steps on the resource preview pane over the items
+// of the schedule database SCHEDULE, each read by the program's loader:
+// "song|video|image|feed|audio|theme|presentation TITLE [SLIDE]" loads the item TITLE,
+// which must be of that kind (a title used before is the same item again),
+// with SLIDE (1 unless given) as its current slide; "empty" loads nothing,
+// "compose on|off", "remove-bk", "remove-audio", "enter" and "leave" (the
+// cursor over the pane's middle or beside it). After each step it prints
+// the step, composed:, preview_type:, slide: and bar:.
+// schedule, a test tool, writes a new schedule database FILE with the
+// package writer: one item per KIND:TITLE:SLIDES (KIND as above), in order,
+// whose slides advance by themselves for video, feed and audio; it prints
+// "items: N".
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -49,7 +57,7 @@
 #include <string>
 #include <vector>
 
-#include "HX.ControlsStartup.h"
+#include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
@@ -58,21 +66,18 @@
 #include "HXctrl.ImageTrackBar.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.MainThread.h"
-#include "Platform.X11Present.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
 #include "ZV.ShowControllerPainting.h"
-#include "ZV.ShowStandIns.h"
-#include "ZV.ShowStartup.h"
-#include "ZV.TestMedia.h"
-#include "ZV.TestResources.h"
 #include "ZV.TransportBinding.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.VideoControls.VCL.h"
 #include "ZVframe.VideoControlsMini.VCL.h"
-#include "support/memory_window_system.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv::probe {
 
@@ -91,32 +96,9 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
   return parts;
 }
 
-// A timed element offering exactly the attributes asked for.
-class TProbeResource : public ThxTestTimedResource {
- public:
-  TProbeResource(const std::u16string& UID, ThxPlayBackAttributes Attributes)
-      : ThxTestTimedResource(UID), FAttributes(Attributes) {}
-  ThxPlayBackAttributes GetPlayBackAttributes() override { return FAttributes; }
-
- private:
-  ThxPlayBackAttributes FAttributes;
-};
-
-ThxPlayBackAttributes ParseAttributes(const std::string& Text) {
-  static const std::map<std::string, ThxPlayBackAttributes> kNames = {
-      {"seeking", pbaSeeking},     {"nextprev", pbaNextPrev},
-      {"progress", pbaProgress},   {"progressenabled", pbaProgressEnabled},
-      {"playpause", pbaPlayPause}, {"chapters", pbaChapters},
-      {"menu", pbaMenu},           {"repeating", pbaRepeating},
-      {"audio", pbaAudio}};
-  ThxPlayBackAttributes a = 0;
-  if (Text == "none") return a;
-  for (const std::string& name : Split(Text, ',')) {
-    const auto it = kNames.find(name);
-    if (it == kNames.end()) throw Error("unknown attribute: " + name);
-    a |= it->second;
-  }
-  return a;
+// A size in pixels, as far as a screen goes.
+int Size(const std::string& Text, const char* What) {
+  return static_cast<int>(ToIntIn(Text, What, 0, 16384));
 }
 
 std::string Rect(const TRect& R) {
@@ -136,91 +118,161 @@ bool Flag(const Args& args, size_t From, const std::string& Name) {
   return false;
 }
 
-// The offscreen application, the show's start-up, memory windows and the
-// logging play-back, for one command.
+// The program as its entry starts it (offscreen, or on the X server of
+// $DISPLAY, as the program's start chooses), its main window made and not
+// shown (it registers the built-in default themes), for one command.
 class TPanesProbe {
  public:
-  // Offscreen with windows in memory, or on the X server.
-  explicit TPanesProbe(bool OnX = false) {
-    setenv("QT_QPA_PLATFORM", OnX ? "xcb" : "offscreen", OnX ? 1 : 0);
-    ThxControlsStartup::PrepareQtApplication();
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-    FControls = std::make_unique<ThxControlsStartup>();
-    std::filesystem::create_directories(FScratch.Make("transitions"));
-    FShow = std::make_unique<ThxShowStartup>(
-        ThxShowStartupOptions{FScratch.Make("transitions"), std::string(ZV_DEFAULT_PRESET_FILE)});
-    FStandIns = std::make_unique<test::ThxShowStandIns>();
-    if (OnX) {
-      try {
-        FX11 = platform::ThxX11WindowSystem::Connect();
-      } catch (const platform::EX11Unavailable& e) {
-        throw Error(e.what());
-      }
-      platform::RegisterWindowSystem(FX11);
-    } else {
-      FWindows = test::TMemoryWindowSystem::Install();
-    }
-    PlayBack = std::make_shared<ThxTestClipPlayBack>();
-    RegisterSlidePlayBack(PlayBack);
+  TPanesProbe() { FProgram.MainWindow(); }
+  ~TPanesProbe() { Win.reset(); }
+  // The outputs' window system, which the hover needs to find the pane on
+  // the screen.
+  void NeedX() const {
+    if (!FProgram.WindowSystem()) throw Error("run with $DISPLAY (the pane is looked for on the X server)");
   }
-  ~TPanesProbe() {
-    Win.reset();
-    RegisterSlidePlayBack(nullptr);
-    if (FWindows) FWindows->Uninstall();
-    if (FX11) platform::RegisterWindowSystem(nullptr);
-    FStandIns.reset();
-    FShow.reset();
-  }
-  // A preview display control showing one slide whose element offers
-  // Attributes, current and with the clip's duration reported.
-  ThxPaintedShowController& ShowClip(ThxPlayBackAttributes Attributes, int64_t Duration, int64_t Progress) {
+  // A preview display control showing the first slide of its copy of Item,
+  // current and, when the slide advances by itself, playing with the clip's
+  // duration reported.
+  ThxPaintedShowController& ShowClip(ThxPresentation& Item, int64_t Duration, int64_t Progress) {
     Win = std::make_unique<ThxPresentationWin>(nullptr);
     Win->SetBounds(0, 0, 320, 180);
     Win->SetDisplayMode(dmPreview);
     Win->SetOutputSize(TRect(0, 0, 320, 180));
     Win->SetTargetSize(TRect(0, 0, 320, 180));
     Win->HandleNeeded();
-    FWindows->Track(Win->PresentPanel());
     Win->Show();
     Win->Init(dtMain);
     ThxPaintedShowController& c = *Win->ShowController();
-    ThxPresentation* p = c.CreatePresentation((Attributes & pbaNextPrev) ? ptPresentation : ptVideo);
-    ThxSlide* slide = p->CreateSlide();
-    // Only a slide that advances by itself lets the position bar be used.
-    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
-                                 ThxVariant::Byte((Attributes & pbaProgressEnabled) ? saAuto : saClick));
-    if (Attributes) {
-      ThxSlideElement* element = slide->CreateElement(etVideo, -1);
-      auto* resource = new TProbeResource(CreateUID(), Attributes & ~ThxPlayBackAttributes(pbaNextPrev));
-      resource->SetFileName(u"clip.vob");
-      element->ForegroundPainter()->SetResource(resource);
-      element->ForegroundPainter()->SetInteractive(true);
-    }
-    c.SetRenderStateSlide(rskCurrent, slide);
+    ThxPresentation* p = c.AddPresentation(&Item);
+    if (!p || p->SlideCount() == 0) throw Error("the item has no slide to show");
+    c.SetRenderStateSlide(rskCurrent, p->SlideList().Items(0));
     p->SetCurrentSlideNumLow(1);
     c.UpdatePlayBackAttributes();
-    if (Attributes) {
+    if (c.PresentationPlayBackAttributes() & pbaProgressEnabled) {
       c.SetPlayState(pbsPlaying);
       c.ReportProgress(Progress, Duration, true);
     }
-    PlayBack->Log.clear();
     return c;
   }
 
-  std::shared_ptr<ThxTestClipPlayBack> PlayBack;
   std::unique_ptr<ThxPresentationWin> Win;
 
  private:
-  int FArgc = 1;
-  char FName[21] = "zvprobe-output-panes";
-  char* FArgv[2] = {FName, nullptr};
-  ScratchFolder FScratch{"zvprobe-panes"};
-  std::unique_ptr<QApplication> FApp;
-  std::unique_ptr<ThxControlsStartup> FControls;
-  std::unique_ptr<ThxShowStartup> FShow;
-  std::unique_ptr<test::ThxShowStandIns> FStandIns;
-  std::shared_ptr<test::TMemoryWindowSystem> FWindows;
-  std::shared_ptr<platform::ThxX11WindowSystem> FX11;
+  TProgram FProgram;
+};
+
+const char* TypeName(ThxPresentationType Type) {
+  switch (Type) {
+    case ptNone:
+      return "none";
+    case ptVideo:
+      return "video";
+    case ptImage:
+      return "image";
+    case ptFeed:
+      return "feed";
+    case ptAudio:
+      return "audio";
+    case ptSong:
+      return "song";
+    case ptTheme:
+      return "theme";
+    case ptPresentation:
+      return "presentation";
+    default:
+      return "other";
+  }
+}
+
+const std::map<std::string, ThxPresentationType>& Kinds() {
+  static const std::map<std::string, ThxPresentationType> kinds = {{"song", ptSong},
+                                                                   {"video", ptVideo},
+                                                                   {"image", ptImage},
+                                                                   {"feed", ptFeed},
+                                                                   {"audio", ptAudio},
+                                                                   {"theme", ptTheme},
+                                                                   {"presentation", ptPresentation}};
+  return kinds;
+}
+
+ThxPresentationType KindOf(const std::string& Word) {
+  const auto it = Kinds().find(Word);
+  if (it == Kinds().end())
+    throw Error("unknown kind: " + Word + " (song, video, image, feed, audio, theme or presentation)");
+  return it->second;
+}
+
+// A schedule item written by the program's package writer: its slides
+// advance by themselves for the kinds that play.
+void WriteItem(ThxSQLDB& DB, ThxPresentationType Type, const std::string& Title, int Slides, int Index) {
+  ThxPresentation item(Type);
+  item.SetUID(CreateUID());
+  item.SetRevUID(CreateUID());
+  item.SetTitle(Utf8ToUtf16(Title));
+  const bool timed = Type == ptVideo || Type == ptFeed || Type == ptAudio;
+  for (int i = 0; i < Slides; ++i) {
+    ThxSlide* slide = item.SlideList().Add(std::make_unique<ThxSlide>(&item.SlideList()));
+    slide->SetUID(CreateUID());
+    slide->SetRowID(NextTempRowID());
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
+                                 ThxVariant::Byte(timed ? saAuto : saClick));
+  }
+  ThxPresentationsLoader::PresentationToDB(nullptr, DB, &item, 0, Index, true, true);
+}
+
+// schedule FILE KIND:TITLE:SLIDES...: a new schedule database of those
+// items, in order, for the preview to read.
+int Schedule(const Args& args) {
+  NeedArgs(args, 1, "schedule FILE [KIND:TITLE:SLIDES]...");
+  if (std::filesystem::exists(args[0])) throw Error("the schedule exists already: " + args[0]);
+  TProgram program;
+  std::unique_ptr<ThxSQLDB> db = ThxPresentationFile::CreateDBLow(args[0], true);
+  db->BeginTransaction();
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::vector<std::string> parts = Split(args[i], ':');
+    if (parts.size() != 3) throw Error("KIND:TITLE:SLIDES: " + args[i]);
+    WriteItem(*db, KindOf(parts[0]), parts[1], static_cast<int>(ToIntIn(parts[2], "slides", 1, 1000)),
+              int(i - 1));
+  }
+  db->ExecSQL(u"UPDATE presentation SET ready=1 WHERE group_level=0");
+  db->Commit();
+  std::printf("items: %zu\n", args.size() - 1);
+  return 0;
+}
+
+// The schedule's items by title, each read by the program's loader once,
+// on its first step.
+class TScheduleItems {
+ public:
+  explicit TScheduleItems(const std::string& File) {
+    if (!std::filesystem::exists(File)) throw Error("no schedule " + File);
+    FDB = std::make_unique<ThxSQLDB>(File, u"", false);
+  }
+  // The item TITLE, of any kind.
+  ThxPresentation& Item(const std::string& Title) {
+    std::unique_ptr<ThxPresentation>& item = FItems[Title];
+    if (!item) {
+      const int64_t row = FDB->ExecSQLResultInt(
+          FormatSQL(u"SELECT rowid FROM presentation WHERE group_level=0 AND title=%s ORDER BY rowid LIMIT 1",
+                    SingleQuoted(Utf8ToUtf16(Title))));
+      if (row <= 0) throw Error("no item " + Title + " in the schedule");
+      item.reset(ThxPresentationsLoader::DBToPresentation(nullptr, nullptr, FDB.get(), "", nullptr, nullptr,
+                                                          u"", u"", row, false, true));
+      if (!item) throw Error("the item did not load: " + Title);
+    }
+    return *item;
+  }
+  // The item TITLE, which must be of that kind.
+  ThxPresentation& Item(const std::string& Title, ThxPresentationType Type) {
+    ThxPresentation* item = &Item(Title);
+    if (item->PresentationType() != Type)
+      throw Error(Title + " is a " + TypeName(item->PresentationType()) + ", not a " + TypeName(Type));
+    return *item;
+  }
+
+ private:
+  std::unique_ptr<ThxSQLDB> FDB;
+  std::map<std::string, std::unique_ptr<ThxPresentation>> FItems;
 };
 
 // Visible with every parent up to the bar.
@@ -262,25 +314,22 @@ void RunScript(Bar& bar, ThxShowController& Controller, const std::string& Scrip
     } else {
       throw Error("unknown step: " + step);
     }
+    static const char* const kStates[] = {"stopped", "paused", "playing"};
+    std::printf("step: %s\nplay_state: %s\nin_seek: %d\n", step.c_str(), kStates[Controller.PlayState()],
+                Controller.InSeek() ? 1 : 0);
   }
 }
 
-std::string Calls(const std::vector<std::string>& Log) {
-  std::string text;
-  for (const std::string& call : Log) text += (text.empty() ? "" : ", ") + call;
-  return text;
-}
-
 int Transport(const Args& args) {
-  NeedArgs(args, 2, "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]");
-  const ThxPlayBackAttributes attributes = ParseAttributes(args[0]);
-  const int width = ToInt<int>(args[1], "width");
-  const int64_t duration = ToTicks(Option(args, 2, "--duration", "60"), "duration");
-  const int64_t progress = ToTicks(Option(args, 2, "--progress", "0"), "progress");
-  const std::string script = Option(args, 2, "--script", "");
+  NeedArgs(args, 3, "transport SCHEDULE TITLE WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]");
+  const int width = Size(args[2], "width");
+  const int64_t duration = ToTicks(Option(args, 3, "--duration", "60"), "duration");
+  const int64_t progress = ToTicks(Option(args, 3, "--progress", "0"), "progress");
+  const std::string script = Option(args, 3, "--script", "");
   TPanesProbe probe;
-  ThxPaintedShowController& controller = probe.ShowClip(attributes, duration, progress);
-  if (Flag(args, 2, "--mini")) {
+  TScheduleItems items(args[0]);
+  ThxPaintedShowController& controller = probe.ShowClip(items.Item(args[1]), duration, progress);
+  if (Flag(args, 3, "--mini")) {
     TFrame_VideoControlsMini bar(nullptr);
     bar.SetBounds(0, 0, width, 23);
     bar.SetPresentationWin(probe.Win.get());
@@ -322,22 +371,21 @@ int Transport(const Args& args) {
     RunScript(bar, controller, script);
     bar.SetPresentationWin(nullptr);
   }
-  std::printf("calls: %s\n", Calls(probe.PlayBack->Log).c_str());
   return 0;
 }
 
 int LivePreview(const Args& args) {
-  NeedArgs(args, 4, "livepreview OUTW OUTH W H [--side] [--attrs ATTRS]");
-  const int outW = ToInt<int>(args[0], "output width"), outH = ToInt<int>(args[1], "output height");
-  const int width = ToInt<int>(args[2], "width");
-  int height = ToInt<int>(args[3], "height");
-  const ThxPlayBackAttributes attributes = ParseAttributes(Option(args, 4, "--attrs", "none"));
+  NeedArgs(args, 6, "livepreview SCHEDULE TITLE OUTW OUTH W H [--side]");
+  const int outW = Size(args[2], "output width"), outH = Size(args[3], "output height");
+  const int width = Size(args[4], "width");
+  int height = Size(args[5], "height");
   TPanesProbe probe;
-  probe.ShowClip(attributes, 60 * kSecond, 0);
+  TScheduleItems items(args[0]);
+  probe.ShowClip(items.Item(args[1]), 60 * kSecond, 0);
   TFrame_LivePreview preview(nullptr);
   preview.SetOutputSize(TRect(0, 0, outW, outH));
   preview.SetPresentationWinControls(probe.Win.get());
-  if (Flag(args, 4, "--side"))
+  if (Flag(args, 6, "--side"))
     height =
         std::min(height, 2 * preview.Frame_VideoControls->SnapHeight() + preview.Panel_Title->Height() - 1);
   preview.SetBounds(0, 0, width, height);
@@ -359,8 +407,12 @@ int LivePreview(const Args& args) {
 }
 
 int Hover(const Args& args) {
-  const int timeout = ToInt<int>(Option(args, 0, "--timeout", "5000"), "time-out");
-  TPanesProbe probe(true);
+  NeedArgs(args, 2, "hover SCHEDULE TITLE [--timeout MS]");
+  const int timeout = ToInt<int>(Option(args, 2, "--timeout", "5000"), "time-out");
+  TPanesProbe probe;
+  probe.NeedX();
+  TScheduleItems items(args[0]);
+  ThxPresentation& clip = items.Item(args[1], ptVideo);
   TFrame_PresentationPreview pane(nullptr);
   pane.SetBounds(100, 100, 400, 300);
   pane.SetReady(true);
@@ -375,10 +427,7 @@ int Hover(const Args& args) {
   if (!pane.PresentationWin())
     throw Error("the pane made no display control (window " + std::to_string(pane.HandleAllocated()) +
                 ", main " + std::to_string(platform::IsMainThread()) + ")");
-  ThxShowController source;
-  ThxPresentation* clip = source.CreatePresentation(ptVideo);
-  clip->CreateSlide()->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(saAuto));
-  pane.LoadPresentation(clip);
+  pane.LoadPresentation(&clip);
   pane.Frame_VideoControlsMini->Arrange();
   // The checks that saw the cursor outside, counted beside the pane's own.
   int outside = 0;
@@ -411,66 +460,32 @@ int Hover(const Args& args) {
   return done ? 0 : 1;
 }
 
-const char* TypeName(ThxPresentationType Type) {
-  switch (Type) {
-    case ptNone:
-      return "none";
-    case ptVideo:
-      return "video";
-    case ptImage:
-      return "image";
-    case ptFeed:
-      return "feed";
-    case ptAudio:
-      return "audio";
-    case ptSong:
-      return "song";
-    case ptTheme:
-      return "theme";
-    default:
-      return "other";
-  }
-}
-
 int Preview(const Args& args) {
-  NeedArgs(args, 1, "preview SCRIPT");
+  NeedArgs(args, 2, "preview SCHEDULE SCRIPT");
   TPanesProbe probe;
+  TScheduleItems items(args[0]);
   TFrame_PresentationPreview pane(nullptr);
   pane.SetBounds(0, 0, 400, 300);
   TPoint cursor(-100, -100);
   pane.CursorPos = [&] { return cursor; };
   pane.SetReady(true);
   pane.WantPresentationWin();
-  ThxShowController source;
-  std::map<std::string, ThxPresentation*> items;
-  static const std::map<std::string, ThxPresentationType> kKinds = {{"song", ptSong},   {"video", ptVideo},
-                                                                    {"image", ptImage}, {"feed", ptFeed},
-                                                                    {"audio", ptAudio}, {"theme", ptTheme}};
-  for (const std::string& step : Split(args[0], ';')) {
+  for (const std::string& step : Split(args[1], ';')) {
     const std::vector<std::string> words = Split(step, ' ');
     if (words.empty()) continue;
     const std::string& verb = words[0];
-    if (kKinds.count(verb)) {
-      if (words.size() < 2) throw Error(verb + " TITLE [SLIDES]: " + step);
-      const int slides = words.size() > 2 ? ToInt<int>(words[2], "slides") : 1;
-      ThxPresentation*& item = items[words[1]];
-      if (!item) {
-        item = source.CreatePresentation(kKinds.at(verb));
-        item->SetTitle(Utf8ToUtf16(words[1]));
-      }
-      while (item->SlideCount() < slides) {
-        ThxSlide* slide = item->CreateSlide();
-        const bool timed = verb != "song" && verb != "image" && verb != "theme";
-        slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
-                                     ThxVariant::Byte(timed ? saAuto : saClick));
-      }
-      item->SetCurrentSlideNumLow(slides);
+    if (Kinds().count(verb)) {
+      if (words.size() < 2 || words.size() > 3) throw Error(verb + " TITLE [SLIDE]: " + step);
+      ThxPresentation& item = items.Item(words[1], KindOf(verb));
+      const int slide =
+          words.size() > 2 ? static_cast<int>(ToIntIn(words[2], "slide", 1, item.SlideCount())) : 1;
+      item.SetCurrentSlideNumLow(slide);
       if (verb == "theme")
-        pane.LoadTheme(item);
+        pane.LoadTheme(&item);
       else if (pane.Composing())
-        pane.TakePreview(pane.PresentationWin()->ShowController()->AddPresentation(item), true);
+        pane.TakePreview(pane.PresentationWin()->ShowController()->AddPresentation(&item), true);
       else
-        pane.LoadPresentation(item);
+        pane.LoadPresentation(&item);
     } else if (verb == "empty") {
       pane.TakePreview(nullptr, true);
     } else if (verb == "compose" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
@@ -504,9 +519,16 @@ int Preview(const Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("preview", "preview SCRIPT: steps on the resource preview pane", Preview);
-ZV_PROBE_COMMAND("hover", "hover [--timeout MS]: the preview pane's compact bar under the X server's cursor",
-                 Hover);
+ZV_PROBE_COMMAND("preview",
+                 "preview SCHEDULE SCRIPT: steps on the resource preview pane over a schedule's items",
+                 Preview);
+ZV_PROBE_COMMAND("schedule", "schedule FILE [KIND:TITLE:SLIDES]...: a test tool, a schedule of those items",
+                 Schedule);
+ZV_PROBE_COMMAND(
+    "hover",
+    "hover SCHEDULE TITLE [--timeout MS]: the preview pane's compact bar over the schedule's video "
+    "TITLE, under the X server's cursor",
+    Hover);
 ZV_PROBE_COMMAND(
     "transport",
     "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]: the transport bar "

@@ -95,12 +95,14 @@ class TThemeSource : public ThxComponent, public IhxSchedulePresentationSource {
   std::vector<std::string>& FCalls;
 };
 
-// The program the strip runs in, its main window made and not shown; Qt on
-// the X server for strip-x.
+// The program the strip runs in, its main window made and not shown; on
+// the X server of $DISPLAY, which strip-x needs (the program's start has
+// chosen Qt's platform by the time this runs: offscreen it would print
+// places on no screen).
 class TStripProbe {
  public:
   explicit TStripProbe(bool OnX) {
-    if (OnX) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (OnX && !FProgram.WindowSystem()) throw Error("run with $DISPLAY (the strip is shown on the X server)");
     FProgram.MainWindow();
   }
 
