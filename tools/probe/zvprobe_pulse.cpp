@@ -8,9 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 
 namespace zv::probe {
 namespace {
@@ -22,23 +23,34 @@ void Restore(const char* Name, bool Had, const std::string& Old) {
     unsetenv(Name);
 }
 
+std::string MakeFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zvpulse-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("no folder for the sound server: " + pattern);
+  return pattern;
+}
+
 }  // namespace
 
-PrivateSoundServer::PrivateSoundServer() {
-  const std::string run = FScratch.Make("run");
+PrivateSoundServer::PrivateSoundServer(std::vector<std::string> Sinks) : FDir(MakeFolder()) {
+  std::filesystem::create_directories(FDir + "/run");
+  std::vector<std::string> argv = {"pulseaudio", "-n", "--daemonize=yes", "--use-pid-file=yes",
+                                   "--exit-idle-time=30", "--disable-shm=yes", "--log-target=stderr",
+                                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket()};
+  for (const std::string& sink : Sinks)
+    argv.push_back("--load=module-null-sink sink_name=" + sink + " rate=48000 channels=2");
   std::string err;
   // Daemonised, the start returns once the server accepts clients.
-  const int started = Run({"pulseaudio", "-n", "--daemonize=yes", "--use-pid-file=yes", "--exit-idle-time=30",
-                           "--disable-shm=yes", "--log-target=stderr",
-                           "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket(),
-                           std::string("--load=module-null-sink sink_name=") + kSink + " rate=48000 channels=2"},
-                          &err);
-  if (started == 127) throw Error("pulseaudio is not installed (scripts/deps.sh installs it)");
-  if (started != 0) throw Error("the probe's sound server does not start: " + err);
-  FRunning = true;
-  if (Run({"pactl", "set-default-sink", kSink}, &err) != 0) {
-    Run({"pulseaudio", "--kill"});
-    throw Error("the probe's sound server takes no default sink: " + err);
+  const int started = Run(argv, &err);
+  try {
+    if (started == 127) throw std::runtime_error("pulseaudio is not installed (scripts/deps.sh installs it)");
+    if (started != 0) throw std::runtime_error("the private sound server does not start: " + err);
+    FRunning = true;
+    if (!Sinks.empty() && Run({"pactl", "set-default-sink", Sinks.front()}, &err) != 0)
+      throw std::runtime_error("the private sound server takes no default sink: " + err);
+  } catch (...) {
+    // A server that runs but could not be set up is ended all the same.
+    Stop();
+    throw;
   }
   const char* server = std::getenv("PULSE_SERVER");
   const char* cookie = std::getenv("PULSE_COOKIE");
@@ -47,33 +59,42 @@ PrivateSoundServer::PrivateSoundServer() {
   FHadCookie = cookie != nullptr;
   FOldCookie = cookie ? cookie : "";
   setenv("PULSE_SERVER", ("unix:" + Socket()).c_str(), 1);
-  setenv("PULSE_COOKIE", (FScratch.Path() + "/config/pulse/cookie").c_str(), 1);
+  setenv("PULSE_COOKIE", (FDir + "/config/pulse/cookie").c_str(), 1);
 }
 
 PrivateSoundServer::~PrivateSoundServer() {
-  if (!FRunning) return;
   Restore("PULSE_SERVER", FHadServer, FOldServer);
   Restore("PULSE_COOKIE", FHadCookie, FOldCookie);
-  Run({"pulseaudio", "--kill"});
-  // The server leaves its folder (the pid file last) before the scratch
-  // folder is removed under it.
-  const std::string pid = FScratch.Path() + "/run/pulse/pid";
-  for (int i = 0; i < 200 && std::filesystem::exists(pid); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  Stop();
+}
+
+void PrivateSoundServer::Stop() {
+  if (FRunning) {
+    Run({"pulseaudio", "--kill"});
+    // The server leaves its folder (the pid file last) before the folder
+    // is removed under it.
+    const std::string pid = FDir + "/run/pulse/pid";
+    for (int i = 0; i < 200 && std::filesystem::exists(pid); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    FRunning = false;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(FDir, ignored);
+}
+
+std::vector<std::string> PrivateSoundServer::ClientEnv() const {
+  return {"HOME=" + FDir, "PULSE_SERVER=unix:" + Socket(), "PULSE_COOKIE=" + FDir + "/config/pulse/cookie"};
 }
 
 int PrivateSoundServer::Run(std::vector<std::string> Argv, std::string* Err) const {
-  const std::string home = FScratch.Path();
-  std::vector<std::string> env = {"HOME=" + home,
-                                  "XDG_RUNTIME_DIR=" + home + "/run",
-                                  "XDG_CONFIG_HOME=" + home + "/config",
-                                  "PULSE_RUNTIME_PATH=" + home + "/run/pulse",
-                                  "PULSE_STATE_PATH=" + home + "/state",
-                                  "PULSE_SERVER=unix:" + Socket(),
-                                  "PULSE_COOKIE=" + home + "/config/pulse/cookie"};
+  std::vector<std::string> env = {"/usr/bin/env",
+                                  "XDG_RUNTIME_DIR=" + FDir + "/run",
+                                  "XDG_CONFIG_HOME=" + FDir + "/config",
+                                  "PULSE_RUNTIME_PATH=" + FDir + "/run/pulse",
+                                  "PULSE_STATE_PATH=" + FDir + "/state"};
+  for (const std::string& word : ClientEnv()) env.push_back(word);
   Argv.insert(Argv.begin(), env.begin(), env.end());
-  Argv.insert(Argv.begin(), "/usr/bin/env");
-  const std::string errFile = home + "/stderr";
+  const std::string errFile = FDir + "/stderr";
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
