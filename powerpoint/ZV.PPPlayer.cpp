@@ -163,6 +163,12 @@ bool ThxPPPlayer::PostControllerMsg(TppMessageType Msg) {
     if (TppController::InPipeRequest() || LoadController() != PP_OK) return false;
     controller = Controller();
     if (!controller) return false;
+    // The show starts again on the new controller (after a show PowerPoint
+    // closed by itself): its show window's report is taken as at any start,
+    // or the new show would never open.
+    Lock();
+    if (FPlayerType == ptShow && FPlayerState == psOpening) FPlayerState = psStarting;
+    UnLock();
     controller->PostMsg(tmStartShow);
   }
   controller->PostMsg(Msg);

@@ -212,8 +212,9 @@ TSync MeasureSync(const std::vector<std::string>& Extra) {
 }
 
 // The sound used to be heard a whole ring of chunks (about 170 ms) after
-// its picture: the output's latency was not taken into account.
-TEST(FFmpegPlayback, PictureAndSoundMeetOnTheSilentOutput) {
+// its picture: the output's latency was not taken into account. The probe
+// hears it on a null sink of a PulseAudio server of its own.
+TEST(FFmpegPlayback, PictureAndSoundMeetOnTheProbesOwnSink) {
   const TSync sync = MeasureSync({});
   EXPECT_GE(sync.Pairs, 3);
   EXPECT_LE(sync.WorstMs, 45.0);

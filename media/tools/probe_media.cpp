@@ -37,11 +37,11 @@
 #include "HX.Strings.h"
 #include "HX.Thread.h"
 #include "HX.SysUtils.h"
-#include "HX.WavAudioOutput.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
 #include "probe_media_args.h"
 #include "zvprobe.h"
+#include "zvprobe_pulse.h"
 
 namespace zv {
 namespace {
@@ -275,30 +275,171 @@ int Log(const probe::Args& args) {
   return 0;
 }
 
+// ---- Hearing the sound --------------------------------------------------------------
+
+// The sink's monitor recorded with the time of each block (when its last
+// sample was heard: the read's time less the recording's latency), so that
+// a sample's time is known on the steady clock.
+class ThxMonitorRecorder {
+ public:
+  static constexpr uint32_t kRate = 48000;
+  explicit ThxMonitorRecorder(uint8_t Channels = 1) : FChannels(Channels) {}
+  ~ThxMonitorRecorder() { Stop(); }
+  bool Start() {
+    pa_sample_spec format{PA_SAMPLE_S16LE, kRate, FChannels};
+    pa_buffer_attr buffer{};
+    buffer.maxlength = buffer.tlength = buffer.prebuf = buffer.minreq = uint32_t(-1);
+    buffer.fragsize = uint32_t(kBlock * 2 * FChannels);
+    int error = 0;
+    FStream = pa_simple_new(nullptr, "zvprobe-media", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "sync", &format,
+                            nullptr, &buffer, &error);
+    if (!FStream) return false;
+    FThread = std::thread([this] { Run(); });
+    return true;
+  }
+  void Stop() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    if (FStream) pa_simple_free(FStream);
+    FStream = nullptr;
+  }
+  // The samples, channels interleaved.
+  const std::vector<int16_t>& Samples() const { return FSamples; }
+  // What was heard as a 16-bit PCM WAV file; false when it cannot be written.
+  bool SaveWav(const std::string& Path) const {
+    std::FILE* file = std::fopen(Path.c_str(), "wb");
+    if (!file) return false;
+    const uint32_t data = uint32_t(FSamples.size() * 2);
+    const auto u32 = [file](uint32_t v) {
+      const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+      std::fwrite(b, 1, 4, file);
+    };
+    const auto u16 = [file](uint16_t v) {
+      const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+      std::fwrite(b, 1, 2, file);
+    };
+    std::fwrite("RIFF", 1, 4, file);
+    u32(36 + data);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    u32(16);
+    u16(1);
+    u16(FChannels);
+    u32(kRate);
+    u32(kRate * 2 * FChannels);
+    u16(uint16_t(2 * FChannels));
+    u16(16);
+    std::fwrite("data", 1, 4, file);
+    u32(data);
+    for (int16_t sample : FSamples) u16(uint16_t(sample));
+    return std::fclose(file) == 0;
+  }
+  // When sample 0 was heard: the median over the blocks.
+  int64_t FirstHeardAt() const {
+    std::vector<int64_t> starts = FStarts;
+    if (starts.empty()) return 0;
+    std::nth_element(starts.begin(), starts.begin() + std::ptrdiff_t(starts.size() / 2), starts.end());
+    return starts[starts.size() / 2];
+  }
+
+ private:
+  static constexpr size_t kBlock = 240;
+  void Run() {
+    std::vector<int16_t> block(kBlock * FChannels);
+    while (!FStop) {
+      int error = 0;
+      if (pa_simple_read(FStream, block.data(), block.size() * 2, &error) < 0) return;
+      const int64_t now = AudioNowUs();
+      const pa_usec_t latency = pa_simple_get_latency(FStream, &error);
+      FSamples.insert(FSamples.end(), block.begin(), block.end());
+      FStarts.push_back(now - int64_t(latency) - int64_t(FSamples.size() / FChannels) * 1000000 / kRate);
+    }
+  }
+  const uint8_t FChannels;
+  pa_simple* FStream = nullptr;
+  std::thread FThread;
+  std::atomic<bool> FStop{false};
+  std::vector<int16_t> FSamples;
+  std::vector<int64_t> FStarts;
+};
+
+// An idle null sink first plays out the silence it rendered ahead (up to
+// its longest latency, about 2 s) before it takes a new stream at its
+// proper delay: silence goes to it until it answers as a running sink does.
+void WarmUpSink() {
+  ThxAudioOutputPulse output;
+  ThxAudioContextFormat format;
+  format.Frequency = 48000;
+  format.Channels = 2;
+  format.Samples = 1024;
+  if (!output.OpenDevice() || !output.InitFormat(format)) return;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    void* data = nullptr;
+    uint32_t bytes = 0;
+    if (!output.LockNextChunk(data, bytes)) return;
+    std::memset(data, 0, bytes);
+    output.UnlockChunk(data, bytes);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if ((elapsed > 0.3 && output.Latency() < 200000) || elapsed > 5) return;
+  }
+}
+
+// The program's PulseAudio output on a sound server, with what its default
+// sink's monitor hears recorded: the server given in PULSE_SERVER (the
+// user's, or one a test started), or else a server of the probe's own with
+// a null sink.
+class ThxHeardOutput {
+ public:
+  ThxHeardOutput(bool GivenServer, uint8_t Channels) : FRecorder(Channels) {
+    if (!GivenServer) FServer = std::make_unique<probe::PrivateSoundServer>();
+    SetAudioOutputFactory([]() -> std::unique_ptr<IhxAudioOutput> {
+      auto output = std::make_unique<ThxAudioOutputPulse>();
+      if (!output->OpenDevice()) throw probe::Error("the sound server does not answer");
+      return output;
+    });
+    if (!FRecorder.Start()) throw probe::Error("the sound server's monitor does not record");
+    WarmUpSink();
+  }
+  ~ThxHeardOutput() {
+    FRecorder.Stop();
+    SetAudioOutputFactory(nullptr);
+  }
+  // Ends the recording (once the players are closed).
+  ThxMonitorRecorder& Stop() {
+    FRecorder.Stop();
+    return FRecorder;
+  }
+
+ private:
+  std::unique_ptr<probe::PrivateSoundServer> FServer;
+  ThxMonitorRecorder FRecorder;
+};
+
 // ---- Sound -----------------------------------------------------------------------
 
-constexpr char kAudioUsage[] = "audio FILE SECONDS OUT.wav [--volume V] [--no-device]";
+constexpr char kAudioUsage[] = "audio FILE SECONDS OUT.wav [--volume V] [--pulse] [--no-device]";
 
-// Plays the file's sound through the audio renderer into a WAV-writing
-// output (with --no-device the silent output, as without a sound server).
+// Plays the file's sound through the audio renderer and the program's
+// PulseAudio output and saves what the sink heard as OUT.wav: on the probe's
+// own null sink, or with --pulse the default sink of the server in
+// PULSE_SERVER. With --no-device the silent output, as without a sound
+// server (nothing is heard, no file is written).
 int Audio(const probe::Args& given) {
   probe::Args args = given;
-  const int volume = int(probe::ToInt(TakeOption(args, "--volume", "100"), "--volume"));
+  const int volume = int(probe::ToIntIn(TakeOption(args, "--volume", "100"), "--volume", 0, 100));
+  const bool pulse = TakeFlag(args, "--pulse");
   const bool noDevice = TakeFlag(args, "--no-device");
   probe::NeedArgs(args, 3, kAudioUsage);
-  const double seconds = probe::ToDouble(args[1], "SECONDS");
-  auto stats = std::make_shared<test::TWavOutputStats>();
+  const double seconds = probe::ToDouble(args[1], "SECONDS", 0, 3600);
   TMediaServices services;
-  const std::string wav = noDevice ? std::string() : args[2];
-  SetAudioOutputFactory([wav, stats, noDevice]() -> std::unique_ptr<IhxAudioOutput> {
-    if (noDevice) return std::make_unique<ThxAudioOutputSilent>();
-    return std::make_unique<test::ThxWavAudioOutput>(wav, stats);
-  });
-  int completions = 0;
+  std::unique_ptr<ThxHeardOutput> heard;
+  if (noDevice)
+    SetAudioOutputFactory([] { return std::make_unique<ThxAudioOutputSilent>(); });
+  else
+    heard = std::make_unique<ThxHeardOutput>(pulse, 2);
   {
     ThxFFmpegPlayer player;
     player.SetVolume(volume);
-    player.SetOnGraphComplete([&completions](void*, int64_t, bool&) { ++completions; });
     if (!player.OpenFile(args[0])) throw probe::Error("cannot open " + args[0]);
     player.Play();
     const auto start = std::chrono::steady_clock::now();
@@ -310,8 +451,14 @@ int Audio(const probe::Args& given) {
     std::printf("graph_complete: %d\n", player.GraphComplete() ? 1 : 0);
     player.CloseFile();
   }
+  size_t bytes = 0;
+  if (heard) {
+    const ThxMonitorRecorder& recorder = heard->Stop();
+    if (!recorder.SaveWav(args[2])) throw probe::Error("cannot write " + args[2]);
+    bytes = recorder.Samples().size() * 2;
+  }
   SetAudioOutputFactory(nullptr);
-  std::printf("bytes: %llu\n", (unsigned long long)stats->Bytes.load());
+  std::printf("bytes: %zu\n", bytes);
   return 0;
 }
 
@@ -337,60 +484,6 @@ std::vector<size_t> Onsets(const std::vector<int16_t>& Samples, uint32_t Rate) {
   }
   return onsets;
 }
-
-// The sink's monitor recorded with the time of each block (when its last
-// sample was heard: the read's time less the recording's latency), so that
-// a sample's time is known on the steady clock.
-class ThxMonitorRecorder {
- public:
-  static constexpr uint32_t kRate = 48000;
-  ~ThxMonitorRecorder() { Stop(); }
-  bool Start() {
-    pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
-    pa_buffer_attr buffer{};
-    buffer.maxlength = buffer.tlength = buffer.prebuf = buffer.minreq = uint32_t(-1);
-    buffer.fragsize = kBlock * 2;
-    int error = 0;
-    FStream = pa_simple_new(nullptr, "zvprobe-media", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "sync", &format,
-                            nullptr, &buffer, &error);
-    if (!FStream) return false;
-    FThread = std::thread([this] { Run(); });
-    return true;
-  }
-  void Stop() {
-    FStop = true;
-    if (FThread.joinable()) FThread.join();
-    if (FStream) pa_simple_free(FStream);
-    FStream = nullptr;
-  }
-  const std::vector<int16_t>& Samples() const { return FSamples; }
-  // When sample 0 was heard: the median over the blocks.
-  int64_t FirstHeardAt() const {
-    std::vector<int64_t> starts = FStarts;
-    if (starts.empty()) return 0;
-    std::nth_element(starts.begin(), starts.begin() + std::ptrdiff_t(starts.size() / 2), starts.end());
-    return starts[starts.size() / 2];
-  }
-
- private:
-  static constexpr size_t kBlock = 240;
-  void Run() {
-    std::vector<int16_t> block(kBlock);
-    while (!FStop) {
-      int error = 0;
-      if (pa_simple_read(FStream, block.data(), block.size() * 2, &error) < 0) return;
-      const int64_t now = AudioNowUs();
-      const pa_usec_t latency = pa_simple_get_latency(FStream, &error);
-      FSamples.insert(FSamples.end(), block.begin(), block.end());
-      FStarts.push_back(now - int64_t(latency) - int64_t(FSamples.size()) * 1000000 / kRate);
-    }
-  }
-  pa_simple* FStream = nullptr;
-  std::thread FThread;
-  std::atomic<bool> FStop{false};
-  std::vector<int16_t> FSamples;
-  std::vector<int64_t> FStarts;
-};
 
 // The times (steady clock, microseconds) the white frames of the file were
 // handed over: the frame events of the player, each frame's brightness in
@@ -445,57 +538,19 @@ class ThxFlashWatcher {
   std::vector<int64_t> FFlashes;
 };
 
-// An idle null sink first plays out the silence it rendered ahead (up to
-// its longest latency, about 2 s) before it takes a new stream at its
-// proper delay: silence goes to it until it answers as a running sink does.
-void WarmUpSink() {
-  ThxAudioOutputPulse output;
-  ThxAudioContextFormat format;
-  format.Frequency = 48000;
-  format.Channels = 2;
-  format.Samples = 1024;
-  if (!output.OpenDevice() || !output.InitFormat(format)) return;
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    void* data = nullptr;
-    uint32_t bytes = 0;
-    if (!output.LockNextChunk(data, bytes)) return;
-    std::memset(data, 0, bytes);
-    output.UnlockChunk(data, bytes);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if ((elapsed > 0.3 && output.Latency() < 200000) || elapsed > 5) return;
-  }
-}
-
 // Plays a file of flashes and beeps (one of each at the same moments) to
-// its end and tells how much later each beep was heard than its flash was
-// shown: on the silent output (its device model's time, through a WAV
-// file) or, with --pulse, on the PulseAudio server's default sink,
-// recorded back from its monitor.
+// its end through the program's PulseAudio output and tells how much later
+// each beep was heard than its flash was shown: on the probe's own null
+// sink or, with --pulse, on the default sink of the server in PULSE_SERVER,
+// recorded back from the sink's monitor.
 int Sync(const probe::Args& given) {
   probe::Args args = given;
   const bool pulse = TakeFlag(args, "--pulse");
-  const double seconds = probe::ToDouble(TakeOption(args, "--seconds", "0"), "--seconds");
+  const double seconds = probe::ToDouble(TakeOption(args, "--seconds", "0"), "--seconds", 0, 3600);
   probe::NeedArgs(args, 1, kSyncUsage);
   TMediaServices services;
-  const std::string wav = services.Scratch.Make("sound") + "/heard.wav";
-  auto stats = std::make_shared<test::TWavOutputStats>();
-  test::ThxWavAudioOutput* recorder = nullptr;
-  SetAudioOutputFactory([&]() -> std::unique_ptr<IhxAudioOutput> {
-    if (pulse) {
-      auto output = std::make_unique<ThxAudioOutputPulse>();
-      if (!output->OpenDevice()) throw probe::Error("the sound server does not answer");
-      return output;
-    }
-    auto output = std::make_unique<test::ThxWavAudioOutput>(wav, stats, true);
-    recorder = output.get();
-    return output;
-  });
-  ThxMonitorRecorder monitor;
-  if (pulse && !monitor.Start()) throw probe::Error("the sound server's monitor does not record");
-  if (pulse) WarmUpSink();
+  ThxHeardOutput heard(pulse, 1);
   std::vector<int64_t> flashes;
-  int64_t firstHeard = 0;
   bool device = false;
   {
     ThxFFmpegPlayer player;
@@ -510,26 +565,15 @@ int Sync(const probe::Args& given) {
            !player.GraphComplete())
       ThxThread::CheckSynchronize(10);
     flashes = watcher.Flashes();
-    if (recorder) firstHeard = recorder->FirstHeardAt();
     player.CloseFile();
   }
-  monitor.Stop();
-  SetAudioOutputFactory(nullptr);
+  const ThxMonitorRecorder& monitor = heard.Stop();
   std::vector<int64_t> beeps;
-  if (pulse) {
-    firstHeard = monitor.FirstHeardAt();
-    for (size_t at : Onsets(monitor.Samples(), ThxMonitorRecorder::kRate))
-      beeps.push_back(firstHeard + int64_t(at) * 1000000 / ThxMonitorRecorder::kRate);
-  } else {
-    test::TWavData data;
-    if (!test::ReadWav(wav, data) || data.Channels == 0) throw probe::Error("no sound came out");
-    std::vector<int16_t> left;
-    for (size_t i = 0; i < data.Samples.size(); i += data.Channels) left.push_back(data.Samples[i]);
-    for (size_t at : Onsets(left, data.Frequency))
-      beeps.push_back(firstHeard + int64_t(at) * 1000000 / data.Frequency);
-  }
-  std::printf("output: %s\ndevice: %d\nflashes: %zu\nbeeps: %zu\n", pulse ? "pulse" : "silent", device ? 1 : 0,
-              flashes.size(), beeps.size());
+  const int64_t firstHeard = monitor.FirstHeardAt();
+  for (size_t at : Onsets(monitor.Samples(), ThxMonitorRecorder::kRate))
+    beeps.push_back(firstHeard + int64_t(at) * 1000000 / ThxMonitorRecorder::kRate);
+  std::printf("output: pulse\nserver: %s\ndevice: %d\nflashes: %zu\nbeeps: %zu\n", pulse ? "given" : "own",
+              device ? 1 : 0, flashes.size(), beeps.size());
   double sum = 0, worst = 0;
   int pairs = 0;
   std::string list;
@@ -698,16 +742,17 @@ int Graph(const probe::Args& given) {
   return 0;
 }
 
-constexpr char kMidiUsage[] = "midi FILE OUT.wav";
+constexpr char kMidiUsage[] = "midi FILE OUT.wav [--pulse]";
 
-// Plays a MIDI file through the player wrapper (its second player) into a
-// WAV-writing sound output.
-int Midi(const probe::Args& args) {
+// Plays a MIDI file through the player wrapper (its second player) and the
+// program's PulseAudio output and saves what the sink heard as OUT.wav (on
+// the probe's own null sink, or with --pulse the server in PULSE_SERVER).
+int Midi(const probe::Args& given) {
+  probe::Args args = given;
+  const bool pulse = TakeFlag(args, "--pulse");
   probe::NeedArgs(args, 2, kMidiUsage);
   TMediaServices services;
-  const std::string wav = args[1];
-  auto stats = std::make_shared<test::TWavOutputStats>();
-  SetAudioOutputFactory([wav, stats] { return std::make_unique<test::ThxWavAudioOutput>(wav, stats); });
+  ThxHeardOutput heard(pulse, 2);
   bool complete = false;
   int64_t completedAt = -1;
   {
@@ -720,10 +765,7 @@ int Midi(const probe::Args& args) {
     const bool opened = wrapper.OpenFile(Utf8ToUtf16(args[0]));
     PrintNewestLog();
     std::printf("open: %d\n", opened ? 1 : 0);
-    if (!opened) {
-      SetAudioOutputFactory(nullptr);
-      return 1;
-    }
+    if (!opened) return 1;
     std::printf("second_player: %d\n", wrapper.SecondPlayer() ? 1 : 0);
     wrapper.Play();
     PumpFor(double(wrapper.Duration()) / 1e7 + 10.0, [&] { return complete; });
@@ -732,8 +774,9 @@ int Midi(const probe::Args& args) {
                 (long long)completedAt);
     wrapper.Stop();
   }
-  SetAudioOutputFactory(nullptr);
-  std::printf("wav_bytes: %llu\n", (unsigned long long)stats->Bytes.load());
+  const ThxMonitorRecorder& recorder = heard.Stop();
+  if (!recorder.SaveWav(args[1])) throw probe::Error("cannot write " + args[1]);
+  std::printf("wav_bytes: %zu\n", recorder.Samples().size() * 2);
   return 0;
 }
 

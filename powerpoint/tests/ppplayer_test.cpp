@@ -139,7 +139,11 @@ TEST_F(PPPlayerTest, ShowClosedByPowerPointIsAnsweredAndTheControllerReplacedOnT
   ASSERT_TRUE(Player->StartShowRan->WaitForSet(10000));
   auto commands = Player->Commands();
   EXPECT_NE(std::find(commands.begin(), commands.end(), "_ppStartShow@2"), commands.end());
-  EXPECT_EQ(Player->PlayerState(), psOpening);
+  // The new show's window is taken (it was refused, the player still
+  // opening, and the show never opened again).
+  EXPECT_EQ(Player->PlayerState(), psStarting);
+  EXPECT_EQ(Result(Send(PP_MSG_SLIDE_WINDOW, kShow, static_cast<int32_t>(kOrgParent))), 1);
+  EXPECT_EQ(Player->PlayerState(), psWaiting);
 }
 
 TEST_F(PPPlayerTest, StartSlidePastTheListIsClamped) {

@@ -1,17 +1,16 @@
-// A PulseAudio server of the test's own: its home, runtime, state and
-// configuration in a temporary folder, null sinks of the given names (the
-// first is the default sink), anonymous clients on a socket in that folder;
-// never the user's server. While it lives PULSE_SERVER and PULSE_COOKIE
-// point the test's own clients (and the programs it starts) at it; the
-// destructor puts them back and ends the server, and --exit-idle-time ends
-// it too should the test die.
+// A PulseAudio server of the test's own (the probes' private sound server,
+// tools/probe/zvprobe_pulse.h): null sinks of the given names (the first is
+// the default sink); never the user's server. While it lives PULSE_SERVER
+// and PULSE_COOKIE point the test's own clients (and the programs it
+// starts) at it; the destructor puts them back and ends the server.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "zv_test_support.h"
+#include "zvprobe_pulse.h"
 
 namespace zv::test {
 
@@ -26,7 +25,7 @@ class TPrivatePulse {
   bool Started() const { return FStarted; }
   // What the server said when it did not start.
   const std::string& Error() const { return FError; }
-  std::string Socket() const { return FDir.file("native"); }
+  std::string Socket() const { return FServer ? FServer->Socket() : std::string(); }
   // A client command line (pactl, parec, ...) against the server; true
   // when it succeeded.
   bool Run(const std::string& Command) const;
@@ -34,16 +33,11 @@ class TPrivatePulse {
   std::vector<int16_t> Record(const std::string& Sink, double Seconds, uint32_t Rate) const;
 
  private:
-  std::vector<std::string> Server(std::vector<std::string> Options) const;
   std::string ClientEnv() const;
 
-  TempDir FDir;
+  std::unique_ptr<probe::PrivateSoundServer> FServer;
   bool FInstalled = false, FStarted = false;
-  // The server process runs (also when its setup then failed).
-  bool FRunning = false;
   std::string FError;
-  bool FHadServer = false, FHadCookie = false;
-  std::string FOldServer, FOldCookie;
 };
 
 }  // namespace zv::test
