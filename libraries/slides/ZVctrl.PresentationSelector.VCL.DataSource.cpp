@@ -136,28 +136,31 @@ bool ThxDataSourcePresentation::DoPrepareRowData(int Index, const std::vector<st
   bool want_error_icon = false;
   bool has_filename = false;
   bool has_path = false;
-  // Columns the statement names itself, and the thumbnail's own.
+  // Columns the statement names itself, and the thumbnail's own. Field
+  // names are matched as the data set matches them, whatever their case:
+  // the lists' picture cell is called "Thumbnail".
   static const char16_t* const kSelected[] = {u"rowid",        u"ready",         u"error_no",
                                               u"modified_date", u"revision",     u"file_item_uid",
                                               u"presentation_id", u"aspect_ratio"};
   for (const std::u16string& name : FieldNames) {
-    if (name == u"filepath") {
+    if (SameFieldName(name, u"filepath")) {
       want_filepath = true;
       continue;
     }
-    if (name == u"thumbnail") {
+    if (SameFieldName(name, u"thumbnail")) {
       want_thumbnail = true;
       continue;
     }
-    if (name == u"error_icon") {
+    if (SameFieldName(name, u"error_icon")) {
       want_error_icon = true;
       continue;
     }
     if (name.empty() || !IsPlainSQLName(name) ||
-        std::any_of(std::begin(kSelected), std::end(kSelected), [&name](const char16_t* c) { return name == c; }))
+        std::any_of(std::begin(kSelected), std::end(kSelected),
+                    [&name](const char16_t* c) { return SameFieldName(name, c); }))
       continue;
-    has_filename = has_filename || name == u"filename";
-    has_path = has_path || name == u"path";
+    has_filename = has_filename || SameFieldName(name, u"filename");
+    has_path = has_path || SameFieldName(name, u"path");
     fields += u"," + QuoteSQLName(name);
   }
   if (want_filepath || want_thumbnail) {
