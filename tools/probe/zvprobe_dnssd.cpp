@@ -68,15 +68,11 @@ TProbeDNSSD::~TProbeDNSSD() {
   else unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 
-std::vector<std::string> TProbeDNSSD::Records(size_t Count, int Wait) const {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wait);
-  for (;;) {
-    std::vector<std::string> records;
-    for (const std::string& line : Lines(FFolder.Path() + "/daemon.out"))
-      if (line.rfind("record: ", 0) == 0) records.push_back(line.substr(8));
-    if (records.size() >= Count || std::chrono::steady_clock::now() >= until) return records;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+std::vector<std::string> TProbeDNSSD::Records() const {
+  std::vector<std::string> records;
+  for (const std::string& line : Lines(FFolder.Path() + "/daemon.out"))
+    if (line.rfind("record: ", 0) == 0) records.push_back(line.substr(8));
+  return records;
 }
 
 // Runs Command with its output in the file Output, and waits for its first

@@ -23,9 +23,9 @@ class TProbeDNSSD {
   TProbeDNSSD(const TProbeDNSSD&) = delete;
   TProbeDNSSD& operator=(const TProbeDNSSD&) = delete;
 
-  // What the daemon announced so far, one "NAME TYPE PORT" each; Wait
-  // gives it up to that many milliseconds for at least Count of them.
-  std::vector<std::string> Records(size_t Count = 0, int Wait = 0) const;
+  // What the daemon has announced, one "NAME TYPE PORT" each (written
+  // before it tells the client that a name is established).
+  std::vector<std::string> Records() const;
 
  private:
   pid_t Start(const std::vector<std::string>& Command, const std::string& Output, const std::string& Ready);
