@@ -128,7 +128,8 @@ void SaveWidget(QWidget* Widget, const std::string& File) {
   if (!image.save(QString::fromStdString(File))) throw Error("cannot write " + File);
 }
 
-// Closes every prompt of the given form type that shows, counting them.
+// Answers every prompt of the given form type that shows, counting them:
+// a click on its button of the answer, as a user closes it.
 template <typename T>
 class TFormAnswerer {
  public:
@@ -137,7 +138,8 @@ class TFormAnswerer {
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
       if (T* form = test::FindShownForm<T>(); form && form->Modal() && form->ModalResult() == mrNone) {
         ++Shown;
-        form->SetModalResult(FAnswer);
+        if (ThxButton* button = ButtonOf(*form)) button->Click();
+        else form->SetModalResult(FAnswer);
       }
     });
     FTimer.start();
@@ -145,6 +147,13 @@ class TFormAnswerer {
   int Shown = 0;
 
  private:
+  ThxButton* ButtonOf(T& Form) const {
+    for (QWidget* widget : Form.Widget()->template findChildren<QWidget*>())
+      if (auto* button = dynamic_cast<ThxButton*>(ControlOfQtWidget(widget)))
+        if (button->ModalResult() == FAnswer && button->Visible() && button->Enabled()) return button;
+    return nullptr;
+  }
+
   TModalResult FAnswer;
   QTimer FTimer;
 };
