@@ -90,6 +90,8 @@ TEST(RemoteAnnounceAvahi, TheLinkedClientLibraryIsAlwaysThere) {
   EXPECT_TRUE(IsBonjourAvailable());
 }
 
+// The probe announces through the Avahi client library to a fake daemon on
+// a bus of its own.
 TEST(RemoteAnnounceProbe, PrintsWhatTheFakeDaemonDid) {
   const test::ProcessResult ok = test::RunProbe("zvprobe-remote", {"announce", "Hall", "5000", "--fake", "ok"});
   EXPECT_EQ(test::ProbeValue(ok.out, "active"), "true") << ok.out << ok.err;
@@ -97,8 +99,13 @@ TEST(RemoteAnnounceProbe, PrintsWhatTheFakeDaemonDid) {
   const test::ProcessResult taken = test::RunProbe("zvprobe-remote", {"announce", "Hall", "5000", "--fake", "taken"});
   EXPECT_EQ(test::ProbeValue(taken.out, "active"), "false");
   EXPECT_NE(taken.out.find("log: "), std::string::npos);
-  const test::ProcessResult absent = test::RunProbe("zvprobe-remote", {"announce", "Hall", "5000", "--fake", "absent"});
-  EXPECT_EQ(test::ProbeValue(absent.out, "available"), "false");
+  EXPECT_NE(taken.out.find("already taken"), std::string::npos) << taken.out;
+  EXPECT_EQ(taken.out.find("record: "), std::string::npos);
+  // The client library is linked: without a daemon it is there, and refused.
+  const test::ProcessResult none = test::RunProbe("zvprobe-remote", {"announce", "Hall", "5000", "--fake", "nodaemon"});
+  EXPECT_EQ(test::ProbeValue(none.out, "available"), "true");
+  EXPECT_EQ(test::ProbeValue(none.out, "active"), "false");
+  EXPECT_NE(none.out.find("refused: Daemon not running"), std::string::npos) << none.out;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "ZV.RemoteServerData.h"
 #include "ZV.RemoteServerHelper.h"
 #include "zvprobe.h"
+#include "zvprobe_dnssd.h"
 
 namespace zv {
 namespace {
@@ -264,18 +265,18 @@ int StoreCommand(const probe::Args& args) {
 // announce
 
 int AnnounceCommand(const probe::Args& args) {
-  probe::NeedArgs(args, 2, "NAME PORT [--fake ok|taken|nodaemon|absent]");
+  probe::NeedArgs(args, 2, "NAME PORT [--fake ok|taken|nodaemon]");
   TLogScope log;
-  test::ThxFakeDNSSD fake;
-  std::unique_ptr<test::ThxFakeDNSSDScope> scope;
-  if (args.size() > 3 && args[2] == "--fake") {
+  // Without --fake the announcement goes to this computer's own daemon.
+  std::unique_ptr<probe::TProbeDNSSD> daemon;
+  if (args.size() > 2) {
+    if (args[2] != "--fake" || args.size() != 4) throw probe::Error("unknown option: " + args[2]);
     const std::string& mode = args[3];
-    if (mode == "ok") fake.SetMode(test::ThxFakeDNSSD::Accepting);
-    else if (mode == "taken") fake.SetMode(test::ThxFakeDNSSD::NameTaken);
-    else if (mode == "nodaemon") fake.SetMode(test::ThxFakeDNSSD::NoDaemon);
-    else if (mode == "absent") fake.SetMode(test::ThxFakeDNSSD::Absent);
+    using TDaemon = probe::TProbeDNSSD::TDaemon;
+    if (mode == "ok") daemon = std::make_unique<probe::TProbeDNSSD>(TDaemon::Accepting);
+    else if (mode == "taken") daemon = std::make_unique<probe::TProbeDNSSD>(TDaemon::NameTaken);
+    else if (mode == "nodaemon") daemon = std::make_unique<probe::TProbeDNSSD>(TDaemon::None);
     else throw probe::Error("bad fake mode: " + mode);
-    scope = std::make_unique<test::ThxFakeDNSSDScope>(fake);
   }
   ThxBonjourAnnouncer announcer;
   announcer.SetServiceName(Utf8ToUtf16(args[0]));
@@ -283,12 +284,14 @@ int AnnounceCommand(const probe::Args& args) {
   announcer.SetPort(probe::ToInt<uint16_t>(args[1], "port"));
   const bool available = IsBonjourAvailable();
   announcer.SetActive(true);
-  if (scope && fake.Registrations() > 0) fake.WaitForReplies(fake.Registrations());
+  // The daemon's answer comes on the announcement thread: an established
+  // name brings its domain, a refused one ends the announcement.
+  const uint64_t until = platform::MonotonicMs() + 10000;
+  while (announcer.Active() && announcer.Domain().empty() && platform::MonotonicMs() < until) platform::SleepMs(10);
   std::printf("available: %s\nactive: %s\nservice_name: %s\n", available ? "true" : "false",
               announcer.Active() ? "true" : "false", U8(announcer.ServiceName()).c_str());
-  if (scope)
-    for (const test::ThxFakeDNSSD::Record& r : fake.Records())
-      std::printf("record: %s %s %u\n", U8(r.Name).c_str(), U8(r.Type).c_str(), unsigned(r.Port));
+  if (daemon)
+    for (const std::string& record : daemon->Records()) std::printf("record: %s\n", record.c_str());
   announcer.SetActive(false);
   PrintLog();
   return 0;
@@ -497,7 +500,7 @@ ZV_PROBE_COMMAND("client", "PORT SCRIPT (JSON lines | expect ACTION | wait MS | 
 ZV_PROBE_COMMAND("load", "[--clients 50] [--bad 5] [--rounds 20]", LoadCommand);
 ZV_PROBE_COMMAND("wire", "read FILE [--open] | table LAYOUT [--merge OLD] [OUT.bin]", WireCommand);
 ZV_PROBE_COMMAND("store", "DIR add UID NAME TYPE PERM | DIR list", StoreCommand);
-ZV_PROBE_COMMAND("announce", "NAME PORT [--fake ok|taken|nodaemon|absent]", AnnounceCommand);
+ZV_PROBE_COMMAND("announce", "NAME PORT [--fake ok|taken|nodaemon]", AnnounceCommand);
 
 }  // namespace
 }  // namespace zv

@@ -154,6 +154,21 @@ void TProbeWebServer::ServeFile(const std::string& Path, const std::string& File
   FFiles[Path] = {File, Type};
 }
 
+void TProbeWebServer::ServeAnswer(const std::string& Path, const std::string& Type,
+                                  std::function<std::string(const std::string& Query)> Answer) {
+  FAnswers[Path] = {Type, std::move(Answer)};
+}
+
+std::vector<std::string> TProbeWebServer::Requests() {
+  std::lock_guard guard(FLock);
+  return FRequests;
+}
+
+void TProbeWebServer::ClearRequests() {
+  std::lock_guard guard(FLock);
+  FRequests.clear();
+}
+
 std::string TProbeWebServer::URL(const std::string& Path) const {
   return std::string(FTls ? "https" : "http") + "://127.0.0.1:" + std::to_string(FPort) + Path;
 }
@@ -175,10 +190,16 @@ void TProbeWebServer::AcceptLoop() {
   }
 }
 
-TProbeWebServer::TAnswer TProbeWebServer::AnswerFor(const std::string& Path) const {
+TProbeWebServer::TAnswer TProbeWebServer::AnswerFor(const std::string& Target) const {
+  const size_t query = Target.find('?');
+  const std::string Path = Target.substr(0, query);
   TAnswer answer;
   bool found = false;
-  if (auto file = FFiles.find(Path); file != FFiles.end()) {
+  if (auto call = FAnswers.find(Path); call != FAnswers.end()) {
+    answer.Body = call->second.second(query == std::string::npos ? std::string() : Target.substr(query + 1));
+    answer.Type = call->second.first;
+    found = true;
+  } else if (auto file = FFiles.find(Path); file != FFiles.end()) {
     answer.Body = ReadWhole(file->second.first, found);
     answer.Type = file->second.second;
   } else if (!HasParentStep(Path)) {
@@ -238,7 +259,11 @@ void TProbeWebServer::Serve(int Fd) {
         if (n <= 0) break;
         have += size_t(n);
       }
-      const TAnswer answer = AnswerFor(target.substr(0, target.find('?')));
+      {
+        std::lock_guard guard(FLock);
+        FRequests.push_back(method + " " + target);
+      }
+      const TAnswer answer = AnswerFor(target);
       const char* reason = answer.Status == 200 ? "OK" : "Not Found";
       send("HTTP/1.1 " + std::to_string(answer.Status) + " " + reason + "\r\nContent-Type: " + answer.Type +
            "\r\nContent-Length: " + std::to_string(answer.Body.size()) + "\r\nConnection: close\r\n\r\n" +

@@ -5,8 +5,10 @@
 // "index.html") and single files at fixed paths, over
 // HTTP or, with TLS, HTTPS with a certificate for 127.0.0.1 and localhost
 // made at start (its PEM file is the one CA a client needs to trust it).
-// Every method gets the same answer (HEAD without the body); a path with a
-// ".." step, or naming nothing, is 404. The query is not part of the path.
+// A path may instead be answered by a function of the request's query, for
+// a service's calls. Every method gets the same answer (HEAD without the
+// body); a path with a ".." step, or naming nothing, is 404. The query is
+// not part of the path. Every request is kept in a log.
 //
 // One thread accepts; each connection is served on a thread of its own,
 // one request each, and waits at most 5 s for its request. The destructor
@@ -15,6 +17,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +42,13 @@ class TProbeWebServer {
   void ServeFolder(const std::string& Folder, const std::string& Prefix);
   // Path answers the file File with the content type Type.
   void ServeFile(const std::string& Path, const std::string& File, const std::string& Type);
+  // Path answers Answer(the query, "" without one) with the content type
+  // Type; it runs on the connection's thread.
+  void ServeAnswer(const std::string& Path, const std::string& Type,
+                   std::function<std::string(const std::string& Query)> Answer);
+  // The requests so far as "METHOD target" (its query kept), in order.
+  std::vector<std::string> Requests();
+  void ClearRequests();
   // "http://127.0.0.1:port" (or https) followed by Path.
   std::string URL(const std::string& Path) const;
   // The certificate's PEM file (TLS only, else "").
@@ -52,7 +62,7 @@ class TProbeWebServer {
   struct TTls;
   void AcceptLoop();
   void Serve(int Fd);
-  TAnswer AnswerFor(const std::string& Path) const;
+  TAnswer AnswerFor(const std::string& Target) const;
 
   std::unique_ptr<ScratchFolder> FFolder;
   std::unique_ptr<TTls> FTls;
@@ -61,6 +71,8 @@ class TProbeWebServer {
   int FPort = 0;
   std::map<std::string, std::string> FFolders;                         // prefix -> folder
   std::map<std::string, std::pair<std::string, std::string>> FFiles;  // path -> file, type
+  std::map<std::string, std::pair<std::string, std::function<std::string(const std::string&)>>> FAnswers;
+  std::vector<std::string> FRequests;  // under FLock
   std::atomic<bool> FStopping{false};
   std::mutex FLock;
   std::set<int> FOpen;

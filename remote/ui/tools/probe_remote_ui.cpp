@@ -62,8 +62,8 @@
 #include "ZVframe.RemoteList.VCL.h"
 #include "ZVframe.RemotePopup.VCL.h"
 #include "remote_ui_env.h"
-#include "scripted_dialogs.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
 #include "zvprobe_x.h"
 
 namespace zv::probe {
@@ -76,7 +76,7 @@ using test::PumpUntil;
 std::string U8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
 
 // The text with its line breaks shown as " ; ".
-std::string OneLine(const std::u16string& Text) {
+std::string JoinedLines(const std::u16string& Text) {
   std::string out;
   for (const std::string& line : [&] {
          std::vector<std::string> parts;
@@ -128,7 +128,8 @@ void SaveWidget(QWidget* Widget, const std::string& File) {
   if (!image.save(QString::fromStdString(File))) throw Error("cannot write " + File);
 }
 
-// Closes every prompt of the given form type that shows, counting them.
+// Answers every prompt of the given form type that shows, counting them:
+// a click on its button of the answer, as a user closes it.
 template <typename T>
 class TFormAnswerer {
  public:
@@ -137,7 +138,8 @@ class TFormAnswerer {
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
       if (T* form = test::FindShownForm<T>(); form && form->Modal() && form->ModalResult() == mrNone) {
         ++Shown;
-        form->SetModalResult(FAnswer);
+        if (ThxButton* button = ButtonOf(*form)) button->Click();
+        else form->SetModalResult(FAnswer);
       }
     });
     FTimer.start();
@@ -145,6 +147,13 @@ class TFormAnswerer {
   int Shown = 0;
 
  private:
+  ThxButton* ButtonOf(T& Form) const {
+    for (QWidget* widget : Form.Widget()->template findChildren<QWidget*>())
+      if (auto* button = dynamic_cast<ThxButton*>(ControlOfQtWidget(widget)))
+        if (button->ModalResult() == FAnswer && button->Visible() && button->Enabled()) return button;
+    return nullptr;
+  }
+
   TModalResult FAnswer;
   QTimer FTimer;
 };
@@ -381,7 +390,7 @@ int RemotePopup(const Args& args) {
   DefaultPlatform();
   test::RemoteUIEnv env;
   if (dark) ThemeColors().SetInterfaceColor(icDark);
-  auto messages = test::ScriptedMessageDlg::Register();
+  TMessageBoxes messages;
   TFormAnswerer<TForm_InstallBonjour> prompt(mrCancel);
   TFormAnswerer<TForm_MidiControlConfig> config(mrCancel);
   ThxForm host(nullptr);
@@ -410,7 +419,7 @@ int RemotePopup(const Args& args) {
   if (failed) throw Error(failure);
   std::cout << "prompt: " << (prompt.Shown ? "shown" : "none") << "\n";
   std::cout << "save: " << (saved ? 1 : 0) << "\n";
-  for (const auto& shown : messages->Shown) std::cout << "message: " << U8(shown.Msg) << "\n";
+  for (const auto& shown : messages.Shown) std::cout << "message: " << U8(shown.Msg) << "\n";
   return 0;
 }
 
@@ -514,8 +523,8 @@ int MidiConfig(const Args& args) {
   const std::string out = args.size() > 1 ? args[1] : "";
   DefaultPlatform();
   test::RemoteUIEnv env;
-  auto messages = test::ScriptedMessageDlg::Register();
-  messages->Answer(mrYes);
+  TMessageBoxes messages;
+  messages.Answer(mrYes);
   ThxMidiControlList& list = *MidiControlList();
   ThxMidiControlType type = mctInput;
   std::vector<std::vector<std::string>> inside;
@@ -570,7 +579,7 @@ int MidiConfig(const Args& args) {
   std::cout << "output-channel: " << control->OutputChannel() << "\n";
   std::cout << "saved: " << (test::ReadFile(storeFile) != storedBefore ? 1 : 0) << "\n";
   std::cout << "unsaved: " << (ThxMidiControlRev::Changed() ? 1 : 0) << "\n";
-  for (const auto& shown : messages->Shown) std::cout << "message: " << U8(shown.Msg) << "\n";
+  for (const auto& shown : messages.Shown) std::cout << "message: " << U8(shown.Msg) << "\n";
   return 0;
 }
 
@@ -586,7 +595,7 @@ int MidiExport(const Args& args) {
   mgr->SetSilentMode(true);
   mgr->SetIgnoreDBVer(true);
   auto options = std::make_unique<TzvOptionsBase>(*mgr);
-  auto messages = test::ScriptedMessageDlg::Register();
+  TMessageBoxes messages;
   auto folders = std::make_shared<ThxScriptedFolderBrowser>();
   auto previousFolders = RegisterFolderBrowser(folders);
   std::shared_ptr<IhxMidiControl> control = MidiControlList()->NewControl(u"Cues", u"");
@@ -609,7 +618,7 @@ int MidiExport(const Args& args) {
                            u"");
     } else if (L[0] == "answer") {
       Need(L, 2);
-      messages->Answer(L[1] == "ok" ? mrOk : mrCancel);
+      messages.Answer(L[1] == "ok" ? mrOk : mrCancel);
     } else inside.push_back(L);
   }
   std::string failure;
@@ -618,6 +627,12 @@ int MidiExport(const Args& args) {
   std::function<void(size_t)> step = [&](size_t Index) {
     TForm_MidiAbletonExport* form = test::FindShownForm<TForm_MidiAbletonExport>();
     if (!form) return;
+    // A message box the last line opened (the replace warning) is answered
+    // first: its loop serves this queue too.
+    if (ThxForm* top = ThxForm::TopWindow(); top && top != form) {
+      QTimer::singleShot(10, [&step, Index] { step(Index); });
+      return;
+    }
     try {
       if (Index == 0) {
         std::cout << "opened-edition: " << int(form->Edition()) << "\n";
@@ -653,7 +668,7 @@ int MidiExport(const Args& args) {
         const std::vector<std::string> names = form->SetFileNames();
         ForceDirectories(form->Edition() == aeStandard ? names[0] : names[1]);
       } else if (L[0] == "ok") {
-        std::cout << "files-label: " << OneLine(form->FileLabelText()) << "\n";
+        std::cout << "files-label: " << JoinedLines(form->FileLabelText()) << "\n";
         form->SetModalResult(mrOk);
       } else if (L[0] == "cancel") {
         form->SetModalResult(mrCancel);
@@ -674,8 +689,8 @@ int MidiExport(const Args& args) {
 
   RegisterFolderBrowser(previousFolders);
   if (!failure.empty()) throw Error(failure);
-  for (const auto& shown : messages->Shown)
-    std::cout << "message: " << OneLine(shown.Msg) << "\n";
+  for (const auto& shown : messages.Shown)
+    std::cout << "message: " << JoinedLines(shown.Msg) << "\n";
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path().filename().string() + (e.is_directory() ? "/" : ""));
   std::sort(files.begin(), files.end());

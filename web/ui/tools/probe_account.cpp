@@ -1,5 +1,5 @@
-// zvprobe-web-ui account HOME SCRIPT: the store login on a loopback account
-// service. HOME holds the key store (its config and machine-wide folders);
+// zvprobe-web-ui account HOME SCRIPT: the store login on an account service
+// of the probe's own on 127.0.0.1. HOME holds the key store (its config and machine-wide folders);
 // the service is served over https with its own CA, and answers:
 // login with the password "secret" gives the user "u-" + e-mail; the user's
 // organisations are "First Church" (acc-1) and "Second Church" (acc-2),
@@ -41,9 +41,9 @@
 #include "ZV.FileMgr.h"
 #include "ZVform.Login.VCL.h"
 #include "ZVframe.Login.VCL.h"
-#include "zv_loopback_server.h"
 #include "zvprobe.h"
 #include "zvprobe_web_ui.h"
+#include "zvprobe_webserver.h"
 
 namespace zv::probe {
 namespace {
@@ -69,12 +69,12 @@ std::string ModeName(ThxLoginMode Mode) {
 class TAccountService {
  public:
   TAccountService() {
-    FServer.Route("/store/zvapi/login", Answer([](const std::string& Q) {
+    FServer.ServeAnswer("/store/zvapi/login", kJson, [](const std::string& Q) {
       return QueryValue(Q, "password") == "secret"
                  ? R"({"Error":false,"UserGuid":"u-)" + QueryValue(Q, "username") + R"("})"
                  : std::string(R"({"Error":true})");
-    }));
-    FServer.Route("/store/zvapi/getaccounts", Answer([this](const std::string& Q) {
+    });
+    FServer.ServeAnswer("/store/zvapi/getaccounts", kJson, [this](const std::string& Q) {
       const std::string user = QueryValue(Q, "userguid");
       std::string list;
       auto add = [&](const std::string& Account, const std::string& Name) {
@@ -88,17 +88,17 @@ class TAccountService {
       std::lock_guard guard(FLock);
       for (const std::string& made : FMade) add(made, "New Church");
       return "[" + list + "]";
-    }));
-    FServer.Route("/store/zvapi/loginandauthenticate", Answer([](const std::string& Q) {
+    });
+    FServer.ServeAnswer("/store/zvapi/loginandauthenticate", kJson, [](const std::string& Q) {
       const std::string pw = QueryValue(Q, "password");
       if (pw == "secret" && !QueryValue(Q, "userguid").empty())
         return std::string(R"({"Error":false,"AccountGuid":"acc-1","IsActivated":true})");
       if (pw == "noorg") return std::string(R"({"Error":false})");
       return std::string(R"({"Error":true})");
-    }));
-    FServer.Route("/store/zvapi/resetpassword", Answer([](const std::string& Q) {
+    });
+    FServer.ServeAnswer("/store/zvapi/resetpassword", kJson, [](const std::string& Q) {
       return QueryValue(Q, "email").rfind("unknown", 0) == 0 ? std::string("\"no\"") : std::string("\"hxiok\"");
-    }));
+    });
   }
   std::string Base() const { return FServer.URL("/store/"); }
   const std::string& CAFile() const { return FServer.CAFile(); }
@@ -109,21 +109,17 @@ class TAccountService {
   // The calls since the last time, their query values masked.
   std::vector<std::string> TakeCalls() {
     std::vector<std::string> calls;
-    for (const std::string& line : FServer.Log()) {
+    for (const std::string& line : FServer.Requests()) {
       const std::string target = line.substr(line.find(' ') + 1);
       calls.push_back(line.substr(0, line.find(' ')) + " " + U8(MaskQueryValues(U16(target.substr(7)))));
     }
-    FServer.ClearLog();
+    FServer.ClearRequests();
     return calls;
   }
 
  private:
-  static test::TzvRoute Answer(std::function<std::string(const std::string&)> Fn) {
-    test::TzvRoute r;
-    r.Answer = std::move(Fn);
-    return r;
-  }
-  test::TzvLoopbackServer FServer{true};
+  static constexpr const char* kJson = "application/json";
+  TProbeWebServer FServer{true};
   std::mutex FLock;
   std::vector<std::string> FMade;
 };

@@ -17,9 +17,7 @@
 // each line: navigations (the requests the servers got), scripts (what the
 // top page's functions recorded in window.zvScripts), popups, status,
 // session and files.
-#include <QDirIterator>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -36,25 +34,11 @@
 #include "ZV.WebBrowser.Cloud.Controller.h"
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
 #include "ZVform.WebBrowser.Cloud.Popup.VCL.h"
-#include "zv_loopback_server.h"
 #include "zvprobe.h"
 #include "zvprobe_web_ui.h"
+#include "zvprobe_webserver.h"
 
 namespace zv::probe {
-
-void ServeFolder(test::TzvLoopbackServer& Server, const std::string& Folder, const std::string& Prefix) {
-  QDirIterator it(QString::fromStdString(Folder), QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) continue;
-    const std::string rel = path.toStdString().substr(Folder.size());
-    const std::string last = rel.substr(rel.rfind('/') + 1);
-    const bool html = rel.ends_with(".html") || rel.ends_with(".htm") || last.find('.') == std::string::npos;
-    Server.Route(Prefix + rel, test::TzvRoute{200, "OK", {{"Content-Type", html ? "text/html" : "text/plain"}},
-                                              f.readAll().toStdString()});
-  }
-}
 
 namespace {
 
@@ -81,8 +65,8 @@ class TCloudRun {
     if (!in) throw Error("cannot read " + Script);
     for (std::string line; std::getline(in, line);)
       if (!line.empty() && line[0] != '#') FLines.push_back(line);
-    ServeFolder(FStore, FHome + "store", "/store");
-    ServeFolder(FForeign, FHome + "foreign", "");
+    FStore.ServeFolder(FHome + "store", "/store");
+    FForeign.ServeFolder(FHome + "foreign", "");
     ForceDirectories(FHome + "web");
     SetCloudEndpoints({U16(FStore.URL("/store/")), u"", U16(FHome + "web")});
     // The pre-check page is refreshed from HOME/store/resources/extensions/7/.
@@ -299,13 +283,13 @@ class TCloudRun {
 
   // Moves what the servers logged into the lists of this line and of the run.
   void TakeRequests() {
-    for (test::TzvLoopbackServer* s : {&FStore, &FForeign}) {
-      for (const std::string& line : s->Log()) {
+    for (TProbeWebServer* s : {&FStore, &FForeign}) {
+      for (const std::string& line : s->Requests()) {
         if (line.find("favicon") != std::string::npos) continue;
         FNewRequests.push_back(line);
         FAllRequests.push_back(line);
       }
-      s->ClearLog();
+      s->ClearRequests();
     }
   }
 
@@ -325,7 +309,7 @@ class TCloudRun {
   std::string FHome, FSavedResourceBase;
   std::vector<std::string> FLines;
   size_t FNext = 0;
-  test::TzvLoopbackServer FStore, FForeign;
+  TProbeWebServer FStore, FForeign;
   std::unique_ptr<ThxForm> FForm;
   TzvWebBrowserCloud* FWeb = nullptr;
   IhxMsgHandlePtr FHandle;

@@ -7,16 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace zv::test {
-class TzvLoopbackServer;
-}
-
 namespace zv::probe {
-
-// Serves every file below Folder at Prefix + its path there: as a page when
-// it ends with ".html" or ".htm" or its name has no extension, else as
-// plain text.
-void ServeFolder(test::TzvLoopbackServer& Server, const std::string& Folder, const std::string& Prefix);
 
 class TWebProbeApp {
  public:
