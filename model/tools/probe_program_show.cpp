@@ -1,0 +1,34 @@
+#include "probe_program_show.h"
+
+#include <cstdlib>
+
+#include "HX.Context.h"
+#include "ZV.RendererView.h"
+#include "ZV.ShowController.h"
+
+namespace zv::probe {
+
+TModelProgram::TModelProgram() {
+  setenv("ZV_RENDER_DEVICE", "soft", 0);
+  FProgram = std::make_unique<TProgram>();
+}
+
+IhxRendererView& MakeWindowlessRenderer(ThxShowController& Controller, const TRect& Output, bool Simple,
+                                        int ViewWidth, int ViewHeight) {
+  IhxRendererView* renderer =
+      Controller.CreateRenderer(ThxContextHandle::Create(ThxWindowHandle(0)), Output, Simple);
+  const std::shared_ptr<IhxContext> context = renderer ? renderer->Context() : nullptr;
+  if (!context) throw Error("the program's renderer made no render context");
+  TRenderLock lock(*renderer);
+  IhxContextDims* dims = context->GetDims();
+  dims->SetSimpleOutput(Simple);
+  dims->SetOutputSize(ThxVectorRectF(Output));
+  dims->SetScreenSize(float(ViewWidth), float(ViewHeight), 96);
+  return *renderer;
+}
+
+TRenderLock::TRenderLock(IhxRendererView& Renderer) : FRenderer(Renderer) { FRenderer.Lock(); }
+
+TRenderLock::~TRenderLock() { FRenderer.UnLock(); }
+
+}  // namespace zv::probe
