@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "HX.Context.h"
+#include "ZV.PresentationsRenderer.h"
 #include "ZV.RendererView.h"
 #include "ZV.ShowController.h"
 
@@ -20,6 +21,8 @@ IhxRendererView& MakeWindowlessRenderer(ThxShowController& Controller, const TRe
   const std::shared_ptr<IhxContext> context = renderer ? renderer->Context() : nullptr;
   if (!context) throw Error("the program's renderer made no render context");
   TRenderLock lock(*renderer);
+  // No margin around the page: view pixels are slide pixels.
+  if (auto* presentations = dynamic_cast<ThxPresentationsRenderer*>(renderer)) presentations->SetZoomBorder(0);
   IhxContextDims* dims = context->GetDims();
   dims->SetSimpleOutput(Simple);
   dims->SetOutputSize(ThxVectorRectF(Output));
