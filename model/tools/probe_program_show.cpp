@@ -26,7 +26,7 @@ IhxRendererView& MakeWindowlessRenderer(ThxShowController& Controller, const TRe
   IhxContextDims* dims = context->GetDims();
   dims->SetSimpleOutput(Simple);
   dims->SetOutputSize(ThxVectorRectF(Output));
-  dims->SetScreenSize(float(ViewWidth), float(ViewHeight), 96);
+  if (ViewWidth > 0 && ViewHeight > 0) dims->SetScreenSize(float(ViewWidth), float(ViewHeight), 96);
   return *renderer;
 }
 
