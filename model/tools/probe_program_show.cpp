@@ -1,5 +1,6 @@
 #include "probe_program_show.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "HX.Context.h"
@@ -28,6 +29,14 @@ IhxRendererView& MakeWindowlessRenderer(ThxShowController& Controller, const TRe
   dims->SetOutputSize(ThxVectorRectF(Output));
   if (ViewWidth > 0 && ViewHeight > 0) dims->SetScreenSize(float(ViewWidth), float(ViewHeight), 96);
   return *renderer;
+}
+
+void SetEditorZoom(IhxRendererView& Renderer, float Zoom) {
+  auto* presentations = dynamic_cast<ThxPresentationsRenderer*>(&Renderer);
+  if (!presentations) throw Error("the program's renderer has no zoom");
+  presentations->SetZoomMax(std::max(presentations->ZoomMax(), Zoom));
+  presentations->SetZoomMin(std::min(presentations->ZoomMin(), Zoom));
+  presentations->SetZoom(Zoom);
 }
 
 TRenderLock::TRenderLock(IhxRendererView& Renderer) : FRenderer(Renderer) { FRenderer.Lock(); }

@@ -42,6 +42,10 @@ class TModelProgram {
 IhxRendererView& MakeWindowlessRenderer(ThxShowController& Controller, const TRect& Output, bool Simple,
                                         int ViewWidth, int ViewHeight);
 
+// The editor's zoom of a renderer, as its zoom control sets it (the range
+// widened to take it): the controllers hear of it.
+void SetEditorZoom(IhxRendererView& Renderer, float Zoom);
+
 // RunScriptFile's lines, in the program's start.
 template <class Runner>
 int RunProgramScriptFile(const std::string& FileName) {
