@@ -4,11 +4,11 @@
 //   clear | preset NAME | size W H | rotate DEG | zoom Z | select | deselect
 //   press X Y | move X Y | release | pen-new | undo | redo | save | reload
 // (points and sizes in screen pixels of a 1920 x 1080 output; zoom makes the
-// target the output divided by Z, shown at the editor's zoom Z). After each line it prints the cursor and
-// the pen action, the shape error, the stored and live shape XML hashes, the
-// mask state, the texture sizes and the undo step on top. With --png DIR the
-// last stroke, mask and handles textures go to DIR/stroke.png, mask.png and
-// handles.png. "save" writes the resource's library rows as the loader
+// target the output divided by Z, shown at the editor's zoom Z). After each
+// line it prints the cursor and the pen action, the shape error, the stored
+// and live shape XML hashes, the mask state, the texture sizes and the undo
+// step on top. With --png DIR the last stroke, mask and handles textures go
+// to DIR/stroke.png, mask.png and handles.png. "save" writes the resource's library rows as the loader
 // does; "reload" reads a new resource back from them.
 #include <cstdio>
 #include <memory>
