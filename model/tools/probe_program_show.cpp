@@ -10,9 +10,10 @@
 
 namespace zv::probe {
 
-TModelProgram::TModelProgram() {
+TModelProgram::TModelProgram(bool MainWindow) {
   setenv("ZV_RENDER_DEVICE", "soft", 0);
   FProgram = std::make_unique<TProgram>();
+  if (MainWindow) FProgram->MainWindow();
 }
 
 IhxRendererView& MakeWindowlessRenderer(ThxShowController& Controller, const TRect& Output, bool Simple,

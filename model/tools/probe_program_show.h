@@ -23,10 +23,12 @@ class ThxShowController;
 
 namespace zv::probe {
 
-// Made first, before anything of the model: the program's start.
+// Made first, before anything of the model: the program's start; with
+// MainWindow also the main window, made but not shown (it registers what
+// the start-up list leaves to it, the presentation clipboard among them).
 class TModelProgram {
  public:
-  TModelProgram();
+  explicit TModelProgram(bool MainWindow = false);
   TProgram& Program() { return *FProgram; }
 
  private:
@@ -48,10 +50,10 @@ void SetEditorZoom(IhxRendererView& Renderer, float Zoom);
 
 // RunScriptFile's lines, in the program's start.
 template <class Runner>
-int RunProgramScriptFile(const std::string& FileName) {
+int RunProgramScriptFile(const std::string& FileName, bool MainWindow = false) {
   std::ifstream in(FileName);
   if (!in) throw Error("cannot read " + FileName);
-  TModelProgram program;
+  TModelProgram program(MainWindow);
   RunScriptLines<Runner>(in);
   return 0;
 }
