@@ -15,7 +15,8 @@
 //     a fold-back target whose text margins are a tenth of the output on
 //     every side, optionally flushes, writes what its slide shows and
 //     prints the colours at its centre and at its left edge (outside the
-//     margins).
+//     margins); it runs in the program's start, on the program's editor
+//     controller and an output made by its renderer factory.
 // The picture files of the themes come from the source tree's data folder
 // when ZV_SOURCE_ROOT is set.
 #include <cstdio>
@@ -42,11 +43,15 @@
 #include "ZV.SlideElementFoldBackTarget.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
+#include "ZV.RendererView.h"
+#include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementWeb.h"
 #include "ZV.TestBrowser.h"
 #include "ZV.TestLiveOutput.h"
 #include "ZV.TestPaintBuffer.h"
+#include "HX.Thread.h"
 #include "probe_names.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -186,6 +191,77 @@ class ProbeOutput {
   zv::ThxOffscreenRendererView FView;
 };
 
+// The program's start for foldback.
+class ProgramServices {
+ public:
+  ProgramServices() = default;
+  ~ProgramServices() {
+    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+    while (zv::ThxThread::CheckSynchronize()) {
+    }
+  }
+  ProgramServices(const ProgramServices&) = delete;
+  ProgramServices& operator=(const ProgramServices&) = delete;
+
+ private:
+  zv::probe::TModelProgram FProgram;
+};
+
+// The program's editor controller on an output of the size made by its
+// renderer factory, painting slides into pictures.
+class ProgramOutput {
+ public:
+  ProgramOutput(int Width, int Height) : FController(zv::dmEdit) {
+    const zv::TRect output(0, 0, Width, Height);
+    FController.SetTargetSize(output);
+    FView = &zv::probe::MakeWindowlessRenderer(FController, output, true, Width, Height);
+  }
+  ~ProgramOutput() {
+    FController.AbortThreads();
+    FController.ClearRenderState(zv::rskCurrent);
+    FController.PresentationList().ClearAll();
+    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+    FController.SetRenderer(nullptr);
+  }
+
+  zv::ThxLiveShowController& Controller() { return FController; }
+
+  // Prepares every element of the slide and paints it into Bitmap (the
+  // output's size) and FileName, under the render lock and then the
+  // controller's, as the renderer's frame takes them.
+  void Render(zv::ThxSlide* Slide, const std::string& FileName, zv::ThxBitmap& bitmap) {
+    zv::probe::TRenderLock renderLock(*FView);
+    zv::ThxScopedModelLock<zv::ThxShowController> lock(&FController);
+    FController.SetRenderStateSlide(zv::rskCurrent, Slide);
+    for (int i = 0; i < Slide->ElementCount(); ++i) {
+      zv::ThxSlideElement* e = Slide->Elements(i);
+      e->PrepareShape(false);
+      e->PrepareLayers(false);
+    }
+    const std::shared_ptr<zv::IhxContext> context = FView->Context();
+    const zv::TRect size = FView->OutputSize();
+    const zv::IhxTexturePtr target =
+        context->CreateTexture2(uint32_t(size.Width()), uint32_t(size.Height()), zv::TPixelFormat::BGRA,
+                                {zv::rtTexture, zv::rtRenderTarget}, nullptr);
+    if (!target) throw Error("no render target could be made");
+    const zv::ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
+    if (!context->BeginScene()) throw Error("a scene could not begin");
+    context->Clear(0xFF000000);
+    Slide->Paint(false, 0);
+    context->EndScene();
+    context->RestoreRenderTarget(saved);
+    bitmap.SetSize(size.Width(), size.Height());
+    target->CopyTo(bitmap);
+    bitmap.SaveToFile(FileName);
+    FController.SetRenderStateSlide(zv::rskCurrent, nullptr);
+  }
+
+ private:
+  zv::ThxLiveShowController FController;
+  // The controller's own.
+  zv::IhxRendererView* FView = nullptr;
+};
+
 void PrintElement(zv::ThxSlideElement* E) {
   const zv::ThxVectorRectF r = E->Dims();
   std::printf("  %s %s %s %.6f %.6f %.6f %.6f %s%s\n", U8(E->UID()).c_str(),
@@ -306,9 +382,9 @@ int RunFoldBack(const Args& args) {
     if (args[i] != "--flush") throw Error("unknown option: " + args[i]);
     flush = true;
   }
-  ProbeServices services;
+  ProgramServices services;
   {
-    ProbeOutput output(kThumbWidth, kThumbHeight);
+    ProgramOutput output(kThumbWidth, kThumbHeight);
     zv::ThxPresentation* presentation =
         output.Controller().PresentationList().CreatePresentation(zv::ptFoldBack);
     zv::ThxSlide* slide =
