@@ -87,6 +87,37 @@ uint32_t PixelAt(zv::ThxBitmap& Bitmap, int X, int Y) {
   return pixel;
 }
 
+// Prepares every element of the slide and paints it into Bitmap (the
+// output's size) and FileName, under the render lock and then the
+// controller's, as the renderer's frame takes them.
+void RenderSlide(zv::ThxShowController& Controller, zv::IhxRendererView& View, zv::ThxSlide* Slide,
+                 const std::string& FileName, zv::ThxBitmap& Bitmap) {
+  zv::probe::TRenderLock renderLock(View);
+  zv::ThxScopedModelLock<zv::ThxShowController> lock(&Controller);
+  Controller.SetRenderStateSlide(zv::rskCurrent, Slide);
+  for (int i = 0; i < Slide->ElementCount(); ++i) {
+    zv::ThxSlideElement* e = Slide->Elements(i);
+    e->PrepareShape(false);
+    e->PrepareLayers(false);
+  }
+  const std::shared_ptr<zv::IhxContext> context = View.Context();
+  const zv::TRect size = View.OutputSize();
+  const zv::IhxTexturePtr target =
+      context->CreateTexture2(uint32_t(size.Width()), uint32_t(size.Height()), zv::TPixelFormat::BGRA,
+                              {zv::rtTexture, zv::rtRenderTarget}, nullptr);
+  if (!target) throw Error("no render target could be made");
+  const zv::ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
+  if (!context->BeginScene()) throw Error("a scene could not begin");
+  context->Clear(0xFF000000);
+  Slide->Paint(false, 0);
+  context->EndScene();
+  context->RestoreRenderTarget(saved);
+  Bitmap.SetSize(size.Width(), size.Height());
+  target->CopyTo(Bitmap);
+  Bitmap.SaveToFile(FileName);
+  Controller.SetRenderStateSlide(zv::rskCurrent, nullptr);
+}
+
 // The program services these commands need, made and freed in order.
 class ProbeServices {
  public:
@@ -152,32 +183,8 @@ class ProbeOutput {
   zv::ThxRecordingShowController& Controller() { return FController; }
   zv::ThxOffscreenRendererView& View() { return FView; }
 
-  // Prepares every element of the slide and paints it into Bitmap (the
-  // output's size) and FileName.
-  void Render(zv::ThxSlide* Slide, const std::string& FileName, zv::ThxBitmap& bitmap) {
-    zv::ThxScopedModelLock<zv::ThxShowController> lock(&FController);
-    FController.SetRenderStateSlide(zv::rskCurrent, Slide);
-    for (int i = 0; i < Slide->ElementCount(); ++i) {
-      zv::ThxSlideElement* e = Slide->Elements(i);
-      e->PrepareShape(false);
-      e->PrepareLayers(false);
-    }
-    const std::shared_ptr<zv::IhxContext> context = FView.Context();
-    const zv::TRect size = FView.OutputSize();
-    const zv::IhxTexturePtr target =
-        context->CreateTexture2(uint32_t(size.Width()), uint32_t(size.Height()), zv::TPixelFormat::BGRA,
-                                {zv::rtTexture, zv::rtRenderTarget}, nullptr);
-    if (!target) throw Error("no render target could be made");
-    const zv::ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
-    if (!context->BeginScene()) throw Error("a scene could not begin");
-    context->Clear(0xFF000000);
-    Slide->Paint(false, 0);
-    context->EndScene();
-    context->RestoreRenderTarget(saved);
-    bitmap.SetSize(size.Width(), size.Height());
-    target->CopyTo(bitmap);
-    bitmap.SaveToFile(FileName);
-    FController.SetRenderStateSlide(zv::rskCurrent, nullptr);
+  void Render(zv::ThxSlide* Slide, const std::string& FileName, zv::ThxBitmap& Bitmap) {
+    RenderSlide(FController, FView, Slide, FileName, Bitmap);
   }
 
  private:
@@ -226,34 +233,8 @@ class ProgramOutput {
 
   zv::ThxLiveShowController& Controller() { return FController; }
 
-  // Prepares every element of the slide and paints it into Bitmap (the
-  // output's size) and FileName, under the render lock and then the
-  // controller's, as the renderer's frame takes them.
-  void Render(zv::ThxSlide* Slide, const std::string& FileName, zv::ThxBitmap& bitmap) {
-    zv::probe::TRenderLock renderLock(*FView);
-    zv::ThxScopedModelLock<zv::ThxShowController> lock(&FController);
-    FController.SetRenderStateSlide(zv::rskCurrent, Slide);
-    for (int i = 0; i < Slide->ElementCount(); ++i) {
-      zv::ThxSlideElement* e = Slide->Elements(i);
-      e->PrepareShape(false);
-      e->PrepareLayers(false);
-    }
-    const std::shared_ptr<zv::IhxContext> context = FView->Context();
-    const zv::TRect size = FView->OutputSize();
-    const zv::IhxTexturePtr target =
-        context->CreateTexture2(uint32_t(size.Width()), uint32_t(size.Height()), zv::TPixelFormat::BGRA,
-                                {zv::rtTexture, zv::rtRenderTarget}, nullptr);
-    if (!target) throw Error("no render target could be made");
-    const zv::ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
-    if (!context->BeginScene()) throw Error("a scene could not begin");
-    context->Clear(0xFF000000);
-    Slide->Paint(false, 0);
-    context->EndScene();
-    context->RestoreRenderTarget(saved);
-    bitmap.SetSize(size.Width(), size.Height());
-    target->CopyTo(bitmap);
-    bitmap.SaveToFile(FileName);
-    FController.SetRenderStateSlide(zv::rskCurrent, nullptr);
+  void Render(zv::ThxSlide* Slide, const std::string& FileName, zv::ThxBitmap& Bitmap) {
+    RenderSlide(FController, *FView, Slide, FileName, Bitmap);
   }
 
  private:
