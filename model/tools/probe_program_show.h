@@ -38,9 +38,10 @@ class TModelProgram {
 // Gives Controller a renderer without a window, of Output's size and owned
 // by the controller (Simple: a live output's plain frame, else the
 // editor's zoomed view), and lays its context out for a view of ViewWidth
-// x ViewHeight pixels at 96 dpi (none asked for when either is 0), without a margin around the page (view
-// pixels are slide pixels, where the editor keeps one); raises Error when the registered factory
-// makes none or its context did not start.
+// x ViewHeight pixels at 96 dpi (none asked for when either is 0), without
+// a margin around the page (view pixels are slide pixels, where the editor
+// keeps one); raises Error when the registered factory makes none or its
+// context did not start.
 IhxRendererView& MakeWindowlessRenderer(ThxShowController& Controller, const TRect& Output, bool Simple,
                                         int ViewWidth, int ViewHeight);
 
