@@ -6,18 +6,19 @@
 //       change-begin A | changed A | change-end A | free B | drain
 //     and prints after each line every controller's number relative to the
 //     first one made, output size, aspect, prepare thread name and master,
-//     then the events delivered on the main thread by the line.
+//     then the events delivered on the main thread by the line. The
+//     controllers are made in the program's start.
 #include <cstdio>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "HX.MsgHandler.h"
 #include "HX.Thread.h"
-#include "ZV.LockHolder.h"
 #include "ZV.Presentations.h"
-#include "probe_lines.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -29,14 +30,36 @@ const char* const kDisplayModes[] = {"dmEdit",     "dmPreview",           "dmPre
                                      "dmLive",     "dmFoldBack",          "dmPreviewTransition",
                                      "dmPreviewEditorTransition", "dmThumbs"};
 
+// Another thread takes a controller's lock and keeps it until this is freed.
+class LockKeeper {
+ public:
+  explicit LockKeeper(zv::ThxShowController& Controller)
+      : FThread([this, &Controller] {
+          Controller.Lock();
+          FHeld.set_value();
+          FRelease.get_future().wait();
+          Controller.UnLock();
+        }) {
+    FHeld.get_future().wait();
+  }
+  ~LockKeeper() {
+    FRelease.set_value();
+    FThread.join();
+  }
+  LockKeeper(const LockKeeper&) = delete;
+  LockKeeper& operator=(const LockKeeper&) = delete;
+
+ private:
+  std::promise<void> FHeld, FRelease;
+  std::thread FThread;
+};
+
 class ControllerScript {
  public:
-  ControllerScript() { zv::InitializeHXMsgHandler(); }
   ~ControllerScript() {
     FHolders.clear();
     FControllers.clear();
     Drain();
-    zv::FinalizeHXMsgHandler();
   }
 
   void Run(const std::vector<std::string>& words) {
@@ -62,7 +85,7 @@ class ControllerScript {
       const std::string& master = arg(2, "master");
       Need(arg(1, "name")).SetMasterShowController(master == "-" ? nullptr : &Need(master));
     } else if (op == "hold") {
-      FHolders[arg(1, "name")] = std::make_unique<zv::ThxLockHolder>(Need(words[1]));
+      FHolders[arg(1, "name")] = std::make_unique<LockKeeper>(Need(words[1]));
     } else if (op == "release") {
       FHolders.erase(arg(1, "name"));
     } else if (op == "trylock") {
@@ -128,7 +151,7 @@ class ControllerScript {
 
   std::map<std::string, std::unique_ptr<zv::ThxShowController>> FControllers;
   std::vector<std::string> FOrder;
-  std::map<std::string, std::unique_ptr<zv::ThxLockHolder>> FHolders;
+  std::map<std::string, std::unique_ptr<LockKeeper>> FHolders;
   std::vector<std::string> FEvents;
   int FFirstIndex = -1;
 };
@@ -137,7 +160,7 @@ constexpr const char* kControllerUsage = "SCRIPT";
 
 int RunController(const Args& args) {
   zv::probe::NeedArgs(args, 1, kControllerUsage);
-  return zv::probe::RunScriptFile<ControllerScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<ControllerScript>(args[0]);
 }
 
 ZV_PROBE_COMMAND("controller", kControllerUsage, RunController);

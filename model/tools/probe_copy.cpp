@@ -11,21 +11,21 @@
 // media kinds a still picture), "hidden", "interactive" (the element in
 // hand's foreground plays interactive media), "layout UID", "settheme
 // self|none|THEME" (a theme index of the presentation in hand's list).
+// Both outputs are the program's editor controllers, in the program's start
+// (its resource kinds).
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "HX.DPIHelper.h"
 #include "HX.GUID.h"
 #include "HX.SysUtils.h"
 #include "ZV.Presentations.h"
-#include "ZV.RecordingShowController.h"
+#include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementText.h"
-#include "ZV.TestResources.h"
-#include "probe_lines.h"
 #include "probe_names.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -51,11 +51,6 @@ TCopyQuery gCopyQuery;
 
 class CopyScript {
  public:
-  CopyScript() {
-    zv::ThxTextResource::RegisterResourceClass();
-    zv::RegisterColorResourceKind();
-    zv::RegisterTestResourceKinds();
-  }
 
   void Run(const std::vector<std::string>& words) {
     const std::string& op = words[0];
@@ -105,7 +100,8 @@ class CopyScript {
     zv::ThxSlideList& slides = FLast->SlideList();
     if (gCopyQuery.Slide < 0 || gCopyQuery.Slide >= slides.Count())
       throw Error("no slide at index " + std::to_string(gCopyQuery.Slide));
-    zv::ThxRecordingShowController output(zv::dmEdit, gCopyQuery.Output);
+    zv::ThxLiveShowController output(zv::dmEdit);
+    output.SetDisplayType(gCopyQuery.Output);
     zv::ThxPresentation* p = output.PresentationList().CreatePresentation(FLast->PresentationType());
     zv::ThxSlide* copy = p->AddOrReplaceSlide(slides.Items(gCopyQuery.Slide), false, false);
     std::printf("copy: slide=%d output=%s\n", gCopyQuery.Slide, kOutputs[gCopyQuery.Output]);
@@ -161,7 +157,7 @@ class CopyScript {
     return p->Themes().Items(index);
   }
 
-  zv::ThxRecordingShowController FMain;
+  zv::ThxLiveShowController FMain{zv::dmEdit};
   zv::ThxPresentation* FTarget = nullptr;
   zv::ThxPresentation* FLast = nullptr;
   zv::ThxSlide* FSlide = nullptr;
@@ -174,8 +170,7 @@ int RunCopy(const Args& args) {
   zv::probe::NeedArgs(args, 3, kCopyUsage);
   gCopyQuery.Slide = zv::probe::ToInt<int>(args[1], "slide");
   gCopyQuery.Output = EnumArg<zv::ThxPresentationDisplayType>(CopyScript::kOutputs, args[2], "output");
-  zv::RegisterSingleMonitorPPI(96);
-  return zv::probe::RunScriptFile<CopyScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<CopyScript>(args[0]);
 }
 
 ZV_PROBE_COMMAND("copy", kCopyUsage, RunCopy);

@@ -2,7 +2,9 @@
 //   edit SCRIPT
 //     Lines of the editor's mouse and command work on one slide of a
 //     presentation shown in a 1920 x 1080 edit view (screen pixels are
-//     target pixels). Set-up lines:
+//     target pixels), on the program's editor controller in the program's
+//     start (its clipboard and fill edits), on an output made by its
+//     renderer factory. Set-up lines:
 //       presentation TYPE                       the presentation edited
 //       slide [UID]                             a slide of it, the one edited
 //       element KIND UID X Y W H [--rotation N] [--constrain] [--hidden]
@@ -31,11 +33,9 @@
 #include "HX.SysUtils.h"
 #include "HX.UndoStack.h"
 #include "Platform.VirtualKeys.h"
-#include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.h"
-#include "ZV.RecordingShowController.h"
-#include "ZV.TestClipboard.h"
-#include "probe_lines.h"
+#include "ZV.ShowController.Live.h"
+#include "probe_program_show.h"
 #include "probe_names.h"
 #include "zvprobe.h"
 
@@ -70,17 +70,14 @@ class EditScript {
   static const TCommand kCommands[];
 
   EditScript() {
-    zv::ThxRendererRequest request;
-    request.OutputSize = {0, 0, kViewWidth, kViewHeight};
-    FView = std::make_unique<zv::ThxOffscreenRendererView>(request);
-    zv::IhxContextDims* dims = FView->Context()->GetDims();
-    dims->SetSimpleOutput(true);
-    dims->SetOutputSize(zv::ThxVectorRectF(request.OutputSize));
-    FController.SetTargetSize(request.OutputSize);
-    FController.SetRenderer(FView.get());
+    const zv::TRect output(0, 0, kViewWidth, kViewHeight);
+    FController.SetTargetSize(output);
+    zv::probe::MakeWindowlessRenderer(FController, output, true, 0, 0);
   }
   ~EditScript() {
     if (FStack) FStack->Clear();
+    FController.AbortThreads();
+    FController.ClearPresentations();
     FController.SetRenderer(nullptr);
   }
 
@@ -237,13 +234,10 @@ class EditScript {
     return e;
   }
 
-  zv::ThxRecordingShowController FController;
-  std::unique_ptr<zv::ThxOffscreenRendererView> FView;
+  zv::ThxLiveShowController FController{zv::dmEdit};
   std::shared_ptr<zv::ThxUndoStack> FStack;
   zv::ThxPresentation* FPresentation = nullptr;
   zv::ThxSlide* FSlide = nullptr;
-  // The clipboard the copy, cut and paste lines go through.
-  zv::ThxTestPresentationClipboard FClipboard;
 };
 
 const EditScript::TCommand EditScript::kCommands[] = {
@@ -303,9 +297,9 @@ constexpr const char* kSizerUsage = "HANDLE ROTATION";
 
 int RunEdit(const Args& args) {
   zv::probe::NeedArgs(args, 1, kEditUsage);
-  // A program without windows: one monitor of 96 pixels per inch.
-  zv::RegisterSingleMonitorPPI(96);
-  return zv::probe::RunScriptFile<EditScript>(args[0]);
+  // The main window registers the clipboard the copy, cut and paste lines
+  // go through.
+  return zv::probe::RunProgramScriptFile<EditScript>(args[0], true);
 }
 
 int RunSizer(const Args& args) {

@@ -14,13 +14,13 @@
 
 #include "HX.UndoStack.h"
 #include "ZV.Presentations.h"
-#include "ZV.RecordingShowController.h"
+#include "ZV.ShowController.Live.h"
 #include "zvprobe.h"
 
 namespace zv::probe {
 
 struct TEditState {
-  ThxRecordingShowController& Controller;
+  ThxLiveShowController& Controller;
   ThxPresentation*& Presentation;
   ThxSlide*& Slide;
   std::shared_ptr<ThxUndoStack>& Stack;

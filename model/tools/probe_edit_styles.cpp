@@ -24,7 +24,6 @@
 #include "HX.AdvEditAttributes.h"
 #include "HX.SysUtils.h"
 #include "ZV.Presentations.h"
-#include "ZV.TestFillBuilders.h"
 #include "probe_edit.h"
 #include "zvprobe.h"
 
@@ -97,8 +96,6 @@ zv::ThxFillSection FillSectionArg(const std::string& Text) {
 }
 
 void Fill(TEditState& State, const TEditWords& Words) {
-  // The model cannot reach the library loader's edits; these behave alike.
-  static zv::ThxTestFillBuilders builders;
   const std::string& kind = Arg(Words, 1, "fill kind");
   const zv::ThxFillSection section = FillSectionArg(Arg(Words, 2, "fill section"));
   zv::ThxPropertySet command;

@@ -5,20 +5,21 @@
 //     --band, the rubber band from the press to the move point (view
 //     pixels); with --caret a text in the middle of the slide, focused by
 //     a quick second click on it, and its caret in the on-phase of its
-//     blink (the caret rectangle printed); writes the view to OUT.png.
+//     blink (the caret rectangle printed); writes the view to OUT.png. The
+//     controller runs in the program's start, on an editor output without
+//     a window made by the program's renderer factory.
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
-#include "HX.ContextFilter.h"
-#include "HX.MsgHandler.h"
 #include "HX.Thread.h"
-#include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.h"
+#include "ZV.RendererView.h"
 #include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementText.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -80,30 +81,25 @@ int RunEditView(const Args& args) {
       throw Error(std::string("unknown option ") + args[i] + "; usage: " + kEditViewUsage);
     }
   }
-  zv::InitializeHXSync();
+  zv::probe::TModelProgram program;
   {
-    zv::ThxModelStartup model;
-    zv::InitializeHXMsgHandler();
-    zv::RegisterBuiltInContextFilters();
-    zv::RegisterSingleMonitorPPI(96);
-    zv::ThxRendererRequest request;
-    request.OutputSize = zv::TRect(0, 0, 320, 180);
-    zv::ThxOffscreenRendererView view(request);
+    const zv::TRect output(0, 0, 320, 180);
+    zv::ThxLiveShowController controller(zv::dmEdit);
+    controller.SetTargetSize(output);
+    zv::IhxRendererView& view = zv::probe::MakeWindowlessRenderer(controller, output, false, kViewWidth, kViewHeight);
     const std::shared_ptr<zv::IhxContext> context = view.Context();
     zv::IhxContextDims* dims = context->GetDims();
-    dims->SetSimpleOutput(false);
-    dims->SetOutputSize(zv::ThxVectorRectF(request.OutputSize));
-    dims->SetScreenSize(float(kViewWidth), float(kViewHeight), 96);
-    dims->SetZoomMax(10);
-    dims->SetZoomMin(0.01f);
-    dims->SetZoom(float(zoom));
     {
-      zv::ThxLiveShowController controller(zv::dmEdit);
-      controller.SetTargetSize(request.OutputSize);
-      controller.SetRenderer(&view);
-      zv::ThxSlideElement* text = caret ? AddFocusedText(controller) : nullptr;
-      controller.MouseDownPos = from;
-      controller.MouseMovePos = to;
+      zv::probe::TRenderLock lock(view);
+      dims->SetZoomMax(10);
+      dims->SetZoomMin(0.01f);
+      dims->SetZoom(float(zoom));
+    }
+    zv::ThxSlideElement* text = caret ? AddFocusedText(controller) : nullptr;
+    controller.MouseDownPos = from;
+    controller.MouseMovePos = to;
+    {
+      zv::probe::TRenderLock lock(view);
       std::shared_ptr<zv::IhxTexture> target = context->CreateTexture2(
           kViewWidth, kViewHeight, zv::TPixelFormat::BGRA, {zv::rtTexture, zv::rtRenderTarget}, nullptr);
       const zv::ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
@@ -120,16 +116,15 @@ int RunEditView(const Args& args) {
       zv::ThxBitmap bitmap(kViewWidth, kViewHeight);
       target->CopyTo(bitmap);
       bitmap.SaveToFile(args[1]);
-      std::printf("zoom: %g\nshadow radius: %d\n", double(dims->GetZoom()), controller.LastEditZoomShadowRadius());
-      if (text) PrintCaret(*text);
-      controller.ClearPresentations();
-      controller.SetRenderer(nullptr);
     }
+    std::printf("zoom: %g\nshadow radius: %d\n", double(dims->GetZoom()), controller.LastEditZoomShadowRadius());
+    if (text) PrintCaret(*text);
+    controller.AbortThreads();
+    controller.ClearPresentations();
+    controller.SetRenderer(nullptr);
     while (zv::ThxThread::CheckSynchronize()) {
     }
-    zv::FinalizeHXMsgHandler();
   }
-  zv::FinalizeHXSync();
   return 0;
 }
 

@@ -1,8 +1,9 @@
 // The model probe's going-live command:
 //   golive SCRIPT OUTDIR
-//     runs a live controller on a 320 x 180 off-screen software output with
-//     the default transition library beside the probe and a clock that
-//     moves only by "tick". Lines:
+//     runs a live controller in the program's start, on a 320 x 180 output
+//     without a window made by the program's renderer factory (software
+//     device), with the default transition library beside the probe and a
+//     clock that moves only by "tick". Lines:
 //       pres P N                       presentation P of N slides, each of
 //                                      its own solid colour
 //       transition P S SECTION UID MS RAMP
@@ -28,17 +29,15 @@
 
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
-#include "HX.ContextFilter.h"
 #include "HX.GUID.h"
-#include "HX.MsgHandler.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
-#include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsTransition.h"
+#include "ZV.RendererView.h"
 #include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementColor.h"
-#include "probe_lines.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -67,14 +66,6 @@ int NameIndex(const char* const (&Names)[N], const std::string& Name, const char
 std::string gOutDir;
 uint32_t gTick = 0;
 
-zv::ThxRendererRequest Request() {
-  zv::ThxRendererRequest request;
-  request.OutputSize = zv::TRect(0, 0, kWidth, kHeight);
-  request.SimpleOutput = true;
-  request.DisplayMode = zv::dmLive;
-  return request;
-}
-
 // A colour of its own for slide N of presentation number P.
 zv::TColor SlideColour(int P, int N) {
   static const zv::TColor kColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x808080};
@@ -83,17 +74,11 @@ zv::TColor SlideColour(int P, int N) {
 
 class GoLiveScript {
  public:
-  GoLiveScript()
-      : FView(Request()), FLibrary(gOutDir, zv::DefaultTransitionLibraryFile(), false) {
-    zv::RegisterSingleMonitorPPI(96);
-    zv::RegisterSlidePlayBack(zv::CreateSlidePlayBack());
-    zv::IhxContextDims* dims = FView.Context()->GetDims();
-    dims->SetSimpleOutput(true);
-    dims->SetOutputSize(zv::ThxVectorRectF(Request().OutputSize));
-    dims->SetScreenSize(float(kWidth), float(kHeight), 96);
+  GoLiveScript() : FLibrary(gOutDir, zv::DefaultTransitionLibraryFile(), false) {
+    const zv::TRect output(0, 0, kWidth, kHeight);
     FController = std::make_unique<zv::ThxLiveShowController>(zv::dmLive);
-    FController->SetTargetSize(Request().OutputSize);
-    FController->SetRenderer(&FView);
+    FController->SetTargetSize(output);
+    FView = &zv::probe::MakeWindowlessRenderer(*FController, output, true, kWidth, kHeight);
     FController->SetTransitionTickSource([] { return gTick; });
     FController->SetTransitionHandleFactory(
         [this](const std::u16string& UID) { return FLibrary.CreateTransitionHandle(UID); });
@@ -103,10 +88,8 @@ class GoLiveScript {
     FController->SetRenderer(nullptr);
     FController->ClearPresentations();
     FController.reset();
-    zv::RegisterSlidePlayBack(nullptr);
     while (zv::ThxThread::CheckSynchronize()) {
     }
-    zv::FinalizeHXMsgHandler();
   }
 
   void Run(const std::vector<std::string>& words) {
@@ -144,7 +127,10 @@ class GoLiveScript {
     } else if (op == "frame") {
       Frame();
     } else if (op == "thumb") {
-      FController->PaintThumbnail();
+      {
+        zv::probe::TRenderLock renderLock(*FView);
+        FController->PaintThumbnail();
+      }
       zv::ThxSlide* current = FController->GetCurrentSlide();
       if (!current || !current->Thumbnail()) throw Error("no thumbnail was made");
       current->Thumbnail()->SaveToFile(arg(1, "file"));
@@ -200,7 +186,8 @@ class GoLiveScript {
     return slide ? zv::Utf16ToUtf8(slide->UID()) : "-";
   }
   void Frame() {
-    const std::shared_ptr<zv::IhxContext> context = FView.Context();
+    zv::probe::TRenderLock renderLock(*FView);
+    const std::shared_ptr<zv::IhxContext> context = FView->Context();
     std::shared_ptr<zv::IhxTexture> target = context->CreateTexture2(
         kWidth, kHeight, zv::TPixelFormat::BGRA, {zv::rtTexture, zv::rtRenderTarget}, nullptr);
     const zv::ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
@@ -222,16 +209,10 @@ class GoLiveScript {
     bitmap.SaveToFile(gOutDir + name);
   }
 
-  // Made before the view: its context takes the texture-stage filter at once.
-  struct Services {
-    Services() {
-      zv::InitializeHXMsgHandler();
-      zv::RegisterBuiltInContextFilters();
-    }
-  } FServices;
-  zv::ThxOffscreenRendererView FView;
   zv::ThxPresentationsTransition FLibrary;
   std::unique_ptr<zv::ThxLiveShowController> FController;
+  // The controller's own.
+  zv::IhxRendererView* FView = nullptr;
   std::map<std::string, zv::ThxPresentation*> FPresentations;
   int FFrames = 0;
 };
@@ -240,7 +221,7 @@ int RunGoLive(const Args& args) {
   zv::probe::NeedArgs(args, 2, kGoLiveUsage);
   gOutDir = args[1];
   gTick = 1000;
-  return zv::probe::RunScriptFile<GoLiveScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<GoLiveScript>(args[0]);
 }
 
 }  // namespace

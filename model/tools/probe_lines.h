@@ -3,7 +3,8 @@
 // into words, run, and followed by the runner's print-out. A line the
 // runner rejects (zv::probe::Error) ends the run with its line number; any
 // other exception is printed as "raised: ..." and the run goes on. The
-// runner is made and freed inside the model start-up.
+// runner is made and freed inside the model start-up (RunScriptFile) or
+// the program's (probe_program_show.h).
 #pragma once
 
 #include <cstdio>
@@ -18,17 +19,14 @@
 
 namespace zv::probe {
 
+// Runs the lines of In through a new Runner.
 template <class Runner>
-int RunScriptFile(const std::string& FileName) {
-  std::ifstream in(FileName);
-  if (!in) throw Error("cannot read " + FileName);
-  InitializeHXSync();
+void RunScriptLines(std::istream& In) {
   {
-    ThxModelStartup model;
     Runner runner;
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(In, line)) {
       ++number;
       std::istringstream split(line);
       std::vector<std::string> words;
@@ -46,6 +44,17 @@ int RunScriptFile(const std::string& FileName) {
     }
     // A runner that reports once at the end says so with Finish.
     if constexpr (requires { runner.Finish(); }) runner.Finish();
+  }
+}
+
+template <class Runner>
+int RunScriptFile(const std::string& FileName) {
+  std::ifstream in(FileName);
+  if (!in) throw Error("cannot read " + FileName);
+  InitializeHXSync();
+  {
+    ThxModelStartup model;
+    RunScriptLines<Runner>(in);
   }
   FinalizeHXSync();
   return 0;

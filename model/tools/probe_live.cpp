@@ -1,13 +1,15 @@
 // The model probe's live-data commands:
 //   hash UID TYPE TITLE AUTHOR COPYRIGHT DESCRIPTION TAGS
-//     the resource hash and data hash of a base resource with those fields;
+//     the resource hash and data hash of a base resource with those fields,
+//     in the program's start;
 //   live SCRIPT
 //     controllers, children and test-kind elements driven by lines; after
 //     each line every painter with live data is printed with its data id,
 //     counts, play count, prepared, ready and master, and every data the
 //     collector freed meanwhile with the thread it was freed on;
 //   collector-flood N
-//     N hand-overs to a blocked collector, then how and where they were freed.
+//     N hand-overs to the program's blocked collector, then how and where
+//     they were freed.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -27,6 +29,7 @@
 #include "ZV.RecordingShowController.h"
 #include "ZV.TestResources.h"
 #include "probe_lines.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -48,9 +51,8 @@ constexpr const char* kHashUsage = "UID TYPE TITLE AUTHOR COPYRIGHT DESCRIPTION 
 
 int RunHash(const Args& args) {
   zv::probe::NeedArgs(args, 7, kHashUsage);
-  zv::InitializeHXSync();
   {
-    zv::ThxModelStartup model;
+    zv::probe::TModelProgram program;
     const long long type = zv::probe::ToInt(args[1], "type");
     if (type < 0 || type >= zv::kShowResourceTypeCount) throw Error("no resource type " + args[1]);
     ProbeResource resource{zv::ThxShowResourceType(type)};
@@ -62,7 +64,6 @@ int RunHash(const Args& args) {
     resource.SetTags(U16(args[6]));
     std::printf("resource_hash: 0x%08X\ndata_hash: 0x%08X\n", resource.ResourceHash(), resource.DataHash());
   }
-  zv::FinalizeHXSync();
   return 0;
 }
 
@@ -328,9 +329,8 @@ constexpr const char* kFloodUsage = "N";
 int RunFlood(const Args& args) {
   zv::probe::NeedArgs(args, 1, kFloodUsage);
   const int count = zv::probe::ToInt<int>(args[0], "N");
-  zv::InitializeHXSync();
   {
-    zv::ThxModelStartup model;
+    zv::probe::TModelProgram program;
     std::vector<std::pair<int, std::thread::id>> log;
     std::mutex lock;
     zv::IhxEventObjPtr gate = zv::ThxEventObj::Create(false);  // blocks the first free
@@ -351,7 +351,6 @@ int RunFlood(const Args& args) {
     std::printf("freed: %zu\nin order: %s\non caller thread: %s\n", log.size(), inOrder ? "yes" : "no",
                 onCaller ? "some" : "none");
   }
-  zv::FinalizeHXSync();
   return 0;
 }
 

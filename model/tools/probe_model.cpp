@@ -1,10 +1,11 @@
 // The model probe: "script FILE" runs lines of model operations against a
 // recording show controller and prints, after each line, the elements of the
 // slide in hand, the revisions and the notices the controller received.
-// "links FILE" runs the same lines and prints, after each one, how every
-// slide follows its theme: its theme, layout uid, master slide and level,
-// and per element its master element, overrides and whether it came from
-// the master.
+// "links FILE" runs the same lines on the program's show controller, in the
+// program's start, and prints, after each one, how every slide follows its
+// theme: its theme, layout uid, master slide and level, and per element its
+// master element, overrides and whether it came from the master. The style,
+// hit and snap commands run there too.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,9 +25,10 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "HX.Context.h"
-#include "ZV.OffscreenRendererView.h"
 #include "ZV.RecordingShowController.h"
+#include "ZV.ShowController.Live.h"
 #include "probe_lines.h"
+#include "probe_program_show.h"
 #include "probe_names.h"
 #include "zvprobe.h"
 
@@ -46,10 +48,11 @@ using zv::probe::EnumArg;
 
 std::string U8(std::u16string_view text) { return zv::Utf16ToUtf8(text); }
 
-class Script {
+template <class TController>
+class ScriptOn {
  public:
-  Script() { FUndo.AddUndoObject(&FRegistry); }
-  virtual ~Script() {
+  ScriptOn() { FUndo.AddUndoObject(&FRegistry); }
+  virtual ~ScriptOn() {
     FUndo.UndoStack()->Clear();
     FUndo.RemoveUndoObject(&FRegistry);
   }
@@ -180,19 +183,22 @@ class Script {
     if (FSlide)
       std::printf("revisions: slide layout=%lld thumb=%lld\n", (long long)FSlide->LayoutRev(),
                   (long long)FSlide->ThumbDesiredRev());
-    std::printf("notices:");
-    for (const auto& notice : FController.TakeNotices()) std::printf(" [%s]", notice.c_str());
-    std::printf("\n");
+    // Only the recording controller hears of its notices.
+    if constexpr (requires { FController.TakeNotices(); }) {
+      std::printf("notices:");
+      for (const auto& notice : FController.TakeNotices()) std::printf(" [%s]", notice.c_str());
+      std::printf("\n");
+    }
   }
 
  protected:
-  zv::ThxRecordingShowController FController;
+  TController FController{zv::dmEdit};
 
  private:
   // Finds the presentations of the controller's list for the undo stack.
   class Registry : public zv::IhxUndoAwareObject {
    public:
-    explicit Registry(zv::ThxRecordingShowController& Controller) : FController(Controller) {}
+    explicit Registry(zv::ThxShowController& Controller) : FController(Controller) {}
     zv::TGUID UndoObjectID() const override { return FID; }
     zv::IhxUndoStackPtr UndoStack() const override { return nullptr; }
     bool FindUndoObject(const zv::TGUID& id, zv::IhxUndoAwareObject*& found) override {
@@ -204,7 +210,7 @@ class Script {
     void InitUndoStackInfo(const zv::IhxUndoStackPtr&, const zv::TGUID&) override {}
 
    private:
-    zv::ThxRecordingShowController& FController;
+    zv::ThxShowController& FController;
     zv::TGUID FID = zv::NewGUID();
   };
 
@@ -325,7 +331,11 @@ class Script {
 
 // The same lines; after each one every presentation of the controller and
 // its themes, each slide as "S<index>" of "P<index>" or "P<index>.T<index>".
-class LinksScript : public Script {
+using Script = ScriptOn<zv::ThxRecordingShowController>;
+// The program's own controller, as the editor has it.
+using ProgramScript = ScriptOn<zv::ThxLiveShowController>;
+
+class LinksScript : public ProgramScript {
  public:
   void Print() override {
     std::printf("links:\n");
@@ -562,19 +572,17 @@ THitQuery gHitQuery;
 
 using zv::probe::kSizerNames;
 
-class HitScript : public Script {
+class HitScript : public ProgramScript {
  public:
   HitScript() {
-    zv::ThxRendererRequest request;
-    request.OutputSize = {0, 0, 1920, 1080};
-    FView = std::make_unique<zv::ThxOffscreenRendererView>(request);
-    zv::IhxContextDims* dims = FView->Context()->GetDims();
-    dims->SetSimpleOutput(true);
-    dims->SetOutputSize(zv::ThxVectorRectF(request.OutputSize));
-    FController.SetTargetSize(request.OutputSize);
-    FController.SetRenderer(FView.get());
+    const zv::TRect output(0, 0, 1920, 1080);
+    FController.SetTargetSize(output);
+    zv::probe::MakeWindowlessRenderer(FController, output, true, 1920, 1080);
   }
-  ~HitScript() override { FController.SetRenderer(nullptr); }
+  ~HitScript() override {
+    FController.AbortThreads();
+    FController.SetRenderer(nullptr);
+  }
 
   void Run(const std::vector<std::string>& words) {
     auto num = [&words](size_t i, const char* what) {
@@ -589,7 +597,7 @@ class HitScript : public Script {
     } else if (words[0] == "scale") {
       FController.SetScaledFactor(num(1, "factor"));
     } else {
-      Script::Run(words);
+      ProgramScript::Run(words);
     }
   }
   void Print() override {}
@@ -606,8 +614,6 @@ class HitScript : public Script {
     }
   }
 
- private:
-  std::unique_ptr<zv::ThxOffscreenRendererView> FView;
 };
 
 // "snap SCRIPT SLIDE DX DY [--sizer NAME]": the hit script's lines, with
@@ -668,23 +674,21 @@ int RunScript(const Args& args) {
 
 int RunLinks(const Args& args) {
   zv::probe::NeedArgs(args, 1, kScriptUsage);
-  return zv::probe::RunScriptFile<LinksScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<LinksScript>(args[0]);
 }
 
 int RunStyles(const Args& args) {
   zv::probe::NeedArgs(args, 3, kStylesUsage);
   gStyleQuery.Path = args[1];
   gStyleQuery.Names.assign(args.begin() + 2, args.end());
-  return zv::probe::RunScriptFile<StylesScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<StylesScript>(args[0]);
 }
 
 int RunTextStyle(const Args& args) {
   zv::probe::NeedArgs(args, 3, kTextStyleUsage);
   gStyleQuery.Path = args[1];
   gStyleQuery.TextStyle = zv::probe::ToInt<int>(args[2], "style");
-  // A program without windows: one monitor of 96 pixels per inch.
-  zv::RegisterSingleMonitorPPI(96);
-  return zv::probe::RunScriptFile<TextStyleScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<TextStyleScript>(args[0]);
 }
 
 constexpr const char* kSnapUsage = "SCRIPT SLIDE DX DY [--sizer NAME]";
@@ -698,8 +702,7 @@ int RunSnap(const Args& args) {
     if (args[i] != "--sizer" || i + 1 >= args.size()) throw Error("unknown option: " + args[i]);
     gSnapQuery.Sizer = EnumArg<zv::ThxSlideElementSizer>(kSizerNames, args[++i], "sizer");
   }
-  zv::RegisterSingleMonitorPPI(96);
-  return zv::probe::RunScriptFile<SnapScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<SnapScript>(args[0]);
 }
 
 int RunHit(const Args& args) {
@@ -707,8 +710,7 @@ int RunHit(const Args& args) {
   gHitQuery.Slide = zv::probe::ToInt<int>(args[1], "slide");
   gHitQuery.X = zv::probe::ToFloat(args[2], "x");
   gHitQuery.Y = zv::probe::ToFloat(args[3], "y");
-  zv::RegisterSingleMonitorPPI(96);
-  return zv::probe::RunScriptFile<HitScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<HitScript>(args[0]);
 }
 
 ZV_PROBE_COMMAND("script", kScriptUsage, RunScript);

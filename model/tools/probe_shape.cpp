@@ -1,23 +1,30 @@
-// The model probe's "shape" command: one shape element on a dmEdit
-// controller over the off-screen software renderer, driven by script lines
+// The model probe's "shape" command: one shape element on the program's
+// dmEdit controller, in the program's start, over an output without a
+// window made by the program's renderer factory, driven by script lines
 //   clear | preset NAME | size W H | rotate DEG | zoom Z | select | deselect
 //   press X Y | move X Y | release | pen-new | undo | redo | save | reload
 // (points and sizes in screen pixels of a 1920 x 1080 output; zoom makes the
-// target the output divided by Z). After each line it prints the cursor and
-// the pen action, the shape error, the stored and live shape XML hashes, the
-// mask state, the texture sizes and the undo step on top. With --png DIR the
-// last stroke, mask and handles textures go to DIR/stroke.png, mask.png and
-// handles.png.
+// target the output divided by Z, shown at the editor's zoom Z). After each
+// line it prints the cursor and the pen action, the shape error, the stored
+// and live shape XML hashes, the mask state, the texture sizes and the undo
+// step on top. With --png DIR the last stroke, mask and handles textures go
+// to DIR/stroke.png, mask.png and handles.png. "save" writes the resource's library rows as the loader
+// does; "reload" reads a new resource back from them.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "HX.Context.h"
-#include "HX.DPIHelper.h"
+#include "HX.DataSet.h"
 #include "HX.Shape.Factories.h"
 #include "HX.SysUtils.h"
-#include "ZV.TestShapeScene.h"
-#include "probe_lines.h"
+#include "HX.Thread.h"
+#include "HX.UndoStack.h"
+#include "ZV.RendererView.h"
+#include "ZV.ShowController.Live.h"
+#include "ZV.SlideElementShape.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -45,9 +52,114 @@ std::string TextureSize(const std::shared_ptr<zv::IhxTexture>& Texture) {
   return std::to_string(Texture->GetWidth()) + "x" + std::to_string(Texture->GetHeight());
 }
 
+// FNV-1a of a text as the resources hash it.
+uint32_t TextHash(const std::u16string& Text) {
+  uint32_t hash = 0x811C9DC5;
+  zv::HashString(Text, hash);
+  return hash;
+}
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+// One shape element on a slide of the editor's controller; input in
+// screen pixels through the element's own relays.
+class ShapeStage {
+ public:
+  ShapeStage() {
+    const zv::TRect output(0, 0, kWidth, kHeight);
+    Controller.SetTargetSize(output);
+    zv::probe::MakeWindowlessRenderer(Controller, output, false, kWidth, kHeight);
+    Presentation = Controller.PresentationList().CreatePresentation(zv::ptPresentation);
+    Slide = Presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&Presentation->SlideList()));
+    Stack = zv::ThxUndoStack::Create(Presentation);
+    Presentation->InitUndoStackInfo(Stack);
+    Element = Slide->CreateElement(zv::etShape, -1);
+    Element->InitUndoStackInfo(Stack);
+    SetResource(std::make_unique<zv::ThxShapeResource>(u"shape-1"));
+    Shape->LoadDefaultShape();
+    SetScreenRect(480, 270, 960, 540);
+  }
+  ~ShapeStage() {
+    Stack->Clear();
+    Controller.AbortThreads();
+    Controller.ClearPresentations();
+    Controller.SetRenderer(nullptr);
+    while (zv::ThxThread::CheckSynchronize()) {
+    }
+  }
+  ShapeStage(const ShapeStage&) = delete;
+  ShapeStage& operator=(const ShapeStage&) = delete;
+
+  // The shape painter takes the resource (and frees the one it had).
+  void SetResource(std::unique_ptr<zv::ThxShapeResource> Resource) {
+    Shape = Resource.release();
+    Element->ShapePainter()->SetResource(Shape);
+    Shape->InitUndoStackInfo(Stack);
+  }
+  void SetScreenRect(float Left, float Top, float Width, float Height) {
+    const zv::ThxVectorRectF output = Slide->OutputRect();
+    Element->SetPositionLow((Left - output.Left) / output.Width, (Top - output.Top) / output.Height,
+                            Width / output.Width, Height / output.Height);
+  }
+  // The target becomes the output divided by Zoom and the editor shows it
+  // at that zoom, on the output's pixels: textures are drawn at that scale.
+  void SetZoom(float Zoom) {
+    Controller.SetTargetSize(zv::TRect(0, 0, int32_t(zv::Round(kWidth / Zoom)), int32_t(zv::Round(kHeight / Zoom))));
+    zv::probe::SetEditorZoom(*Controller.Renderer(), Zoom);
+  }
+  // Prepares the element's shape as the prepare pass does; the live data.
+  zv::ThxShapeResourceData* Prepare() {
+    Element->PrepareShape(false);
+    return Shape->ExistingResourceData();
+  }
+  bool Press(float X, float Y, zv::ThxCursor& Cursor) {
+    Prepare();
+    return Element->MouseDown(0, 0, Cursor, zv::TPointF(X, Y));
+  }
+  bool Move(float X, float Y, zv::ThxCursor& Cursor) {
+    Prepare();
+    return Element->MouseMove(0, zv::TPointF(X, Y), Cursor);
+  }
+  bool Release(float X, float Y, zv::ThxCursor& Cursor) {
+    Prepare();
+    return Element->MouseUp(0, 0, Cursor, zv::TPointF(X, Y));
+  }
+  // Writes the resource's rows as the loader does; the stored "shape_data"
+  // (empty when the column was left alone).
+  std::u16string Save() {
+    ResourceRow = std::make_unique<zv::ThxDataSet>();
+    for (const char16_t* name : {u"resource_uid", u"resource_type", u"resource_hash", u"title", u"author",
+                                 u"copyright", u"description", u"tags"})
+      ResourceRow->AddField(name, zv::dtStr);
+    ResourceRow->AddRecord();
+    ShapeRow = std::make_unique<zv::ThxDataSet>();
+    ShapeRow->AddField(u"shape_data", zv::dtStr);
+    ShapeRow->AddRecord();
+    Shape->AssignTo({ResourceRow.get(), ShapeRow.get()}, false, nullptr, Element->ShapePainter());
+    return ShapeRow->FieldByName(u"shape_data")->AsString();
+  }
+  // A new resource read from the rows of the last Save takes the element;
+  // the old one goes, and with it what the undo steps refer to.
+  void Reload() {
+    if (!ResourceRow) throw Error("nothing saved to reload");
+    Stack->Clear();
+    auto resource = std::make_unique<zv::ThxShapeResource>(Shape->UID());
+    resource->Assign(nullptr, {ResourceRow.get(), ShapeRow.get()}, false, nullptr, u"", u"");
+    SetResource(std::move(resource));
+  }
+
+  zv::ThxLiveShowController Controller{zv::dmEdit};
+  zv::ThxPresentation* Presentation = nullptr;
+  zv::ThxSlide* Slide = nullptr;
+  zv::ThxSlideElement* Element = nullptr;
+  zv::ThxShapeResource* Shape = nullptr;
+  std::shared_ptr<zv::ThxUndoStack> Stack;
+  std::unique_ptr<zv::ThxDataSet> ResourceRow, ShapeRow;
+};
+
 class ShapeScript {
  public:
-  ShapeScript() : FScene(std::make_unique<zv::ThxTestShapeScene>()) { FScene->Prepare(); }
+  ShapeScript() : FScene(std::make_unique<ShapeStage>()) { FScene->Prepare(); }
 
   void Run(const std::vector<std::string>& words) {
     const std::string& op = words[0];
@@ -55,7 +167,7 @@ class ShapeScript {
       if (i >= words.size()) throw Error(std::string("missing ") + what + " for " + words[0]);
       return zv::probe::ToFloat(words[i], what);
     };
-    zv::ThxTestShapeScene& s = *FScene;
+    ShapeStage& s = *FScene;
     zv::ThxCursor cursor = 0;
     if (op == "clear") {
       s.Shape->SetShapeData(u"");
@@ -91,7 +203,7 @@ class ShapeScript {
       if (stored.empty())
         std::printf("saved: unwritten\n");
       else
-        std::printf("saved hash: %08x\n", zv::TextHash(stored));
+        std::printf("saved hash: %08x\n", TextHash(stored));
     } else if (op == "reload") {
       s.Reload();
     } else {
@@ -100,15 +212,15 @@ class ShapeScript {
   }
 
   void Print() {
-    zv::ThxTestShapeScene& s = *FScene;
+    ShapeStage& s = *FScene;
     zv::ThxShapeResourceData* data = s.Prepare();
-    std::printf("stored hash: %08x\n", zv::TextHash(s.Shape->ShapeData()));
+    std::printf("stored hash: %08x\n", TextHash(s.Shape->ShapeData()));
     if (!data) {
       std::printf("live: none\n");
       return;
     }
     const std::u16string error = data->ShapeError();
-    std::printf("live hash: %08x\n", zv::TextHash(zv::Utf8ToUtf16(zv::ShapeToXML(data->GetShape()))));
+    std::printf("live hash: %08x\n", TextHash(zv::Utf8ToUtf16(zv::ShapeToXML(data->GetShape()))));
     std::printf("shape error: %s\n", error.empty() ? "none" : zv::Utf16ToUtf8(error).c_str());
     std::printf("scale: %g\n", double(data->RequestScale()));
     std::printf("pen: %s\n", PenName(data->PenAction()));
@@ -132,7 +244,7 @@ class ShapeScript {
   }
 
  private:
-  std::unique_ptr<zv::ThxTestShapeScene> FScene;
+  std::unique_ptr<ShapeStage> FScene;
   zv::TPointF FLast;
 };
 
@@ -146,8 +258,7 @@ int RunShape(const Args& args) {
     else
       throw Error("unknown option " + args[i]);
   }
-  zv::RegisterSingleMonitorPPI(96);
-  return zv::probe::RunScriptFile<ShapeScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<ShapeScript>(args[0]);
 }
 
 ZV_PROBE_COMMAND("shape", kShapeUsage, RunShape);

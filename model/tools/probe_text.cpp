@@ -14,7 +14,10 @@
 //     size and whether it changed, and per pass the fill searches made;
 //   copyright TITLE AUTHOR LICENCE COPYRIGHT
 //     prints the built copyright text line by line.
-// Fonts are what fontconfig finds (set FONTCONFIG_FILE to pin them).
+// Fonts are what fontconfig finds (set FONTCONFIG_FILE to pin them). Each
+// runs in the program's start, on the program's show controller and an
+// output made by its renderer factory; the box of the text is the one
+// given.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -22,15 +25,13 @@
 #include <string>
 #include <vector>
 
-#include "HX.AdvEditStartup.h"
 #include "HX.Context.h"
-#include "HX.DPIHelper.h"
-#include "HX.Sync.h"
 #include "HX.SysUtils.h"
-#include "ZV.OffscreenRendererView.h"
+#include "HX.Thread.h"
 #include "ZV.PresentationsDefaults.h"
-#include "ZV.RecordingShowController.h"
+#include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementText.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -49,49 +50,39 @@ std::u16string ReadRTF(const std::string& FileName) {
   return U16(text.str());
 }
 
-// The program services a text element needs, made and freed in order.
+// The program's start, the text's box the one given.
 class TextServices {
  public:
   explicit TextServices(float BoxWidth, float BoxHeight) {
-    zv::InitializeHXSync();
-    zv::RegisterSingleMonitorPPI(96);
-    FModel = std::make_unique<zv::ThxModelStartup>();
-    zv::InitTextEngine();
     zv::RegisterTextTargetDims([BoxWidth, BoxHeight](zv::ThxSlideElement&, bool, zv::ThxFormatElementTargetDims& Dims) {
       Dims.Size = {BoxWidth, BoxHeight};
     });
   }
   ~TextServices() {
+    while (zv::ThxThread::CheckSynchronize()) {
+    }
     zv::RegisterTextTargetDims(nullptr);
-    zv::DoneTextEngine();
-    FModel.reset();
-    zv::FinalizeHXSync();
   }
 
  private:
-  std::unique_ptr<zv::ThxModelStartup> FModel;
+  zv::probe::TModelProgram FProgram;
 };
 
 // A controller with one slide; elements are added with their text.
 class TextStage {
  public:
   TextStage(zv::ThxPresentationDisplayMode Mode, int Width, int Height, float Scale) : FController(Mode) {
-    zv::ThxRendererRequest request;
-    request.OutputSize = zv::TRect(0, 0, int(Width * Scale), int(Height * Scale));
-    request.SimpleOutput = true;
-    FView = std::make_unique<zv::ThxOffscreenRendererView>(request);
-    // What a renderer tells its context: the output it paints.
-    if (zv::IhxContextDims* dims = FView->Context() ? FView->Context()->GetDims() : nullptr) {
-      dims->SetSimpleOutput(true);
-      dims->SetOutputSize(zv::ThxVectorRectF(request.OutputSize));
-    }
-    FController.SetRenderer(FView.get());
-    FController.SetOutputSize(zv::TRect(0, 0, Width, Height));
+    const int outWidth = int(Width * Scale), outHeight = int(Height * Scale);
+    zv::probe::MakeWindowlessRenderer(FController, zv::TRect(0, 0, outWidth, outHeight), true, 0, 0);
     FController.SetTargetSize(zv::TRect(0, 0, Width, Height));
     FPresentation = FController.PresentationList().CreatePresentation(zv::ptSong);
     FSlide = FPresentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&FPresentation->SlideList()));
   }
-  ~TextStage() { FController.ClearPresentations(); }
+  ~TextStage() {
+    FController.AbortThreads();
+    FController.ClearPresentations();
+    FController.SetRenderer(nullptr);
+  }
   zv::ThxPresentation& Presentation() { return *FPresentation; }
 
   zv::ThxTextResource* Add(const std::u16string& RTF, zv::ThxSlideElement** Element = nullptr) {
@@ -106,8 +97,7 @@ class TextStage {
   }
 
  private:
-  zv::ThxRecordingShowController FController;
-  std::unique_ptr<zv::ThxOffscreenRendererView> FView;
+  zv::ThxLiveShowController FController;
   zv::ThxPresentation* FPresentation = nullptr;
   zv::ThxSlide* FSlide = nullptr;
 };

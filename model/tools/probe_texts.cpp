@@ -14,25 +14,22 @@
 //   media TITLE                the background shows an interactive picture
 //   lines N                    the next item keeps N lines ("Line_Count")
 //   next ITEM                  the schedule's next item for the last slide
-// The tests' own live output stands in for the program's. Fonts are what
-// fontconfig finds (set FONTCONFIG_FILE to pin them).
+// The controller is the program's, in the program's start (its live output
+// and text engine), on an output made by its renderer factory. Fonts are
+// what fontconfig finds (set FONTCONFIG_FILE to pin them).
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "HX.AdvEditStartup.h"
 #include "HX.AdvEditTextBuilder.h"
 #include "HX.Context.h"
-#include "HX.DPIHelper.h"
 #include "HX.SysUtils.h"
-#include "HX.WordWrapUtils.h"
-#include "ZV.OffscreenRendererView.h"
-#include "ZV.RecordingShowController.h"
+#include "HX.Thread.h"
+#include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
-#include "ZV.TestLiveOutput.h"
-#include "probe_lines.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -71,33 +68,19 @@ std::string Joined(const std::vector<std::string>& Words, size_t From) {
   return text;
 }
 
-zv::ThxRendererRequest Request() {
-  zv::ThxRendererRequest request;
-  request.OutputSize = zv::TRect(0, 0, 1280, 720);
-  request.SimpleOutput = true;
-  return request;
-}
-
 class TextsScript {
  public:
-  TextsScript() : FController(zv::dmLive), FView(Request()) {
-    zv::RegisterSingleMonitorPPI(96);
-    zv::InitTextEngine();
-    zv::RegisterFontTextMeasurer();
-    FOutput = zv::ThxTestLiveOutput::Register();
-    FController.SetRenderer(&FView);
-    if (zv::IhxContextDims* dims = FView.Context() ? FView.Context()->GetDims() : nullptr) {
-      dims->SetSimpleOutput(true);
-      dims->SetOutputSize(zv::ThxVectorRectF(zv::TRect(0, 0, 1280, 720)));
-    }
-    FController.SetOutputSize(zv::TRect(0, 0, 1280, 720));
-    FController.SetTargetSize(zv::TRect(0, 0, 1280, 720));
+  TextsScript() : FController(zv::dmLive) {
+    const zv::TRect output(0, 0, 1280, 720);
+    FController.SetTargetSize(output);
+    zv::probe::MakeWindowlessRenderer(FController, output, true, 0, 0);
   }
   ~TextsScript() {
-    FController.SetRenderer(nullptr);
+    FController.AbortThreads();
     FController.ClearPresentations();
-    zv::ThxTestLiveOutput::Unregister();
-    zv::DoneTextEngine();
+    FController.SetRenderer(nullptr);
+    while (zv::ThxThread::CheckSynchronize()) {
+    }
   }
 
   void Run(const std::vector<std::string>& words) {
@@ -206,9 +189,7 @@ class TextsScript {
     std::printf("  next item: %s\n", Shown(next->TextResource()->PlainText()).c_str());
   }
 
-  zv::ThxRecordingShowController FController;
-  zv::ThxOffscreenRendererView FView;
-  std::shared_ptr<zv::ThxTestLiveOutput> FOutput;
+  zv::ThxLiveShowController FController;
   zv::ThxPresentation* FPresentation = nullptr;
   zv::ThxSlide* FSlide = nullptr;
   std::u16string FNextItem;
@@ -221,7 +202,7 @@ int RunTexts(const Args& args) {
     if (args[i] != "--left" || i + 1 >= args.size()) throw Error("unknown option: " + args[i]);
     gDurationLeft = zv::probe::ToInt(args[++i], "milliseconds") * 10000;
   }
-  return zv::probe::RunScriptFile<TextsScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<TextsScript>(args[0]);
 }
 
 ZV_PROBE_COMMAND("texts", kTextsUsage, RunTexts);

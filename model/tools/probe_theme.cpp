@@ -15,7 +15,8 @@
 //     a fold-back target whose text margins are a tenth of the output on
 //     every side, optionally flushes, writes what its slide shows and
 //     prints the colours at its centre and at its left edge (outside the
-//     margins).
+//     margins); it runs in the program's start, on the program's editor
+//     controller and an output made by its renderer factory.
 // The picture files of the themes come from the source tree's data folder
 // when ZV_SOURCE_ROOT is set.
 #include <cstdio>
@@ -42,11 +43,15 @@
 #include "ZV.SlideElementFoldBackTarget.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
+#include "ZV.RendererView.h"
+#include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementWeb.h"
 #include "ZV.TestBrowser.h"
 #include "ZV.TestLiveOutput.h"
 #include "ZV.TestPaintBuffer.h"
+#include "HX.Thread.h"
 #include "probe_names.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -80,6 +85,37 @@ uint32_t PixelAt(zv::ThxBitmap& Bitmap, int X, int Y) {
       reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(map.Data) + ptrdiff_t(Y) * map.Pitch)[X];
   Bitmap.Unmap(map);
   return pixel;
+}
+
+// Prepares every element of the slide and paints it into Bitmap (the
+// output's size) and FileName, under the render lock and then the
+// controller's, as the renderer's frame takes them.
+void RenderSlide(zv::ThxShowController& Controller, zv::IhxRendererView& View, zv::ThxSlide* Slide,
+                 const std::string& FileName, zv::ThxBitmap& Bitmap) {
+  zv::probe::TRenderLock renderLock(View);
+  zv::ThxScopedModelLock<zv::ThxShowController> lock(&Controller);
+  Controller.SetRenderStateSlide(zv::rskCurrent, Slide);
+  for (int i = 0; i < Slide->ElementCount(); ++i) {
+    zv::ThxSlideElement* e = Slide->Elements(i);
+    e->PrepareShape(false);
+    e->PrepareLayers(false);
+  }
+  const std::shared_ptr<zv::IhxContext> context = View.Context();
+  const zv::TRect size = View.OutputSize();
+  const zv::IhxTexturePtr target =
+      context->CreateTexture2(uint32_t(size.Width()), uint32_t(size.Height()), zv::TPixelFormat::BGRA,
+                              {zv::rtTexture, zv::rtRenderTarget}, nullptr);
+  if (!target) throw Error("no render target could be made");
+  const zv::ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
+  if (!context->BeginScene()) throw Error("a scene could not begin");
+  context->Clear(0xFF000000);
+  Slide->Paint(false, 0);
+  context->EndScene();
+  context->RestoreRenderTarget(saved);
+  Bitmap.SetSize(size.Width(), size.Height());
+  target->CopyTo(Bitmap);
+  Bitmap.SaveToFile(FileName);
+  Controller.SetRenderStateSlide(zv::rskCurrent, nullptr);
 }
 
 // The program services these commands need, made and freed in order.
@@ -147,32 +183,8 @@ class ProbeOutput {
   zv::ThxRecordingShowController& Controller() { return FController; }
   zv::ThxOffscreenRendererView& View() { return FView; }
 
-  // Prepares every element of the slide and paints it into Bitmap (the
-  // output's size) and FileName.
-  void Render(zv::ThxSlide* Slide, const std::string& FileName, zv::ThxBitmap& bitmap) {
-    zv::ThxScopedModelLock<zv::ThxShowController> lock(&FController);
-    FController.SetRenderStateSlide(zv::rskCurrent, Slide);
-    for (int i = 0; i < Slide->ElementCount(); ++i) {
-      zv::ThxSlideElement* e = Slide->Elements(i);
-      e->PrepareShape(false);
-      e->PrepareLayers(false);
-    }
-    const std::shared_ptr<zv::IhxContext> context = FView.Context();
-    const zv::TRect size = FView.OutputSize();
-    const zv::IhxTexturePtr target =
-        context->CreateTexture2(uint32_t(size.Width()), uint32_t(size.Height()), zv::TPixelFormat::BGRA,
-                                {zv::rtTexture, zv::rtRenderTarget}, nullptr);
-    if (!target) throw Error("no render target could be made");
-    const zv::ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
-    if (!context->BeginScene()) throw Error("a scene could not begin");
-    context->Clear(0xFF000000);
-    Slide->Paint(false, 0);
-    context->EndScene();
-    context->RestoreRenderTarget(saved);
-    bitmap.SetSize(size.Width(), size.Height());
-    target->CopyTo(bitmap);
-    bitmap.SaveToFile(FileName);
-    FController.SetRenderStateSlide(zv::rskCurrent, nullptr);
+  void Render(zv::ThxSlide* Slide, const std::string& FileName, zv::ThxBitmap& Bitmap) {
+    RenderSlide(FController, FView, Slide, FileName, Bitmap);
   }
 
  private:
@@ -184,6 +196,51 @@ class ProbeOutput {
 
   zv::ThxRecordingShowController FController;
   zv::ThxOffscreenRendererView FView;
+};
+
+// The program's start for foldback.
+class ProgramServices {
+ public:
+  ProgramServices() = default;
+  ~ProgramServices() {
+    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+    while (zv::ThxThread::CheckSynchronize()) {
+    }
+  }
+  ProgramServices(const ProgramServices&) = delete;
+  ProgramServices& operator=(const ProgramServices&) = delete;
+
+ private:
+  zv::probe::TModelProgram FProgram;
+};
+
+// The program's editor controller on an output of the size made by its
+// renderer factory, painting slides into pictures.
+class ProgramOutput {
+ public:
+  ProgramOutput(int Width, int Height) : FController(zv::dmEdit) {
+    const zv::TRect output(0, 0, Width, Height);
+    FController.SetTargetSize(output);
+    FView = &zv::probe::MakeWindowlessRenderer(FController, output, true, Width, Height);
+  }
+  ~ProgramOutput() {
+    FController.AbortThreads();
+    FController.ClearRenderState(zv::rskCurrent);
+    FController.PresentationList().ClearAll();
+    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+    FController.SetRenderer(nullptr);
+  }
+
+  zv::ThxLiveShowController& Controller() { return FController; }
+
+  void Render(zv::ThxSlide* Slide, const std::string& FileName, zv::ThxBitmap& Bitmap) {
+    RenderSlide(FController, *FView, Slide, FileName, Bitmap);
+  }
+
+ private:
+  zv::ThxLiveShowController FController;
+  // The controller's own.
+  zv::IhxRendererView* FView = nullptr;
 };
 
 void PrintElement(zv::ThxSlideElement* E) {
@@ -306,9 +363,9 @@ int RunFoldBack(const Args& args) {
     if (args[i] != "--flush") throw Error("unknown option: " + args[i]);
     flush = true;
   }
-  ProbeServices services;
+  ProgramServices services;
   {
-    ProbeOutput output(kThumbWidth, kThumbHeight);
+    ProgramOutput output(kThumbWidth, kThumbHeight);
     zv::ThxPresentation* presentation =
         output.Controller().PresentationList().CreatePresentation(zv::ptFoldBack);
     zv::ThxSlide* slide =

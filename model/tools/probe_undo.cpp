@@ -20,6 +20,7 @@
 //       delete-slide N | move-slide FROM TO | reset SLIDE | undo | redo |
 //       undo-all | redo-all | undo-on Pn (hands the last action logged to
 //       another presentation)
+//   The controller is the program's, in the program's start.
 //   After every line the dump: P0 in a canonical form (slides with uid, row
 //   id, hidden mark, theme, layout and master; elements; the own style
 //   values without "$" keys) and its theme list with the same for each
@@ -35,8 +36,8 @@
 #include "HX.SysUtils.h"
 #include "HX.UndoStack.h"
 #include "ZV.Presentations.h"
-#include "ZV.RecordingShowController.h"
-#include "probe_lines.h"
+#include "ZV.ShowController.Live.h"
+#include "probe_program_show.h"
 #include "probe_names.h"
 #include "zvprobe.h"
 
@@ -170,7 +171,8 @@ class UndoScript {
         const std::string kind = words.size() > 2 ? words[2] : "main";
         const zv::ThxPresentationDisplayType display =
             kind == "foldback" ? zv::dtFoldBack : kind == "alt" ? zv::dtAltOutput : zv::dtMain;
-        FController = std::make_unique<zv::ThxRecordingShowController>(zv::dmEdit, display);
+        FController = std::make_unique<zv::ThxLiveShowController>(zv::dmEdit);
+        FController->SetDisplayType(display);
         FObjects.Controller = FController.get();
       }
       FTarget = FController->PresentationList().CreatePresentation(
@@ -340,7 +342,7 @@ class UndoScript {
 
   ThxObjects FObjects;
   std::shared_ptr<ThxLastActionStack> FStack;
-  std::unique_ptr<zv::ThxRecordingShowController> FController;
+  std::unique_ptr<zv::ThxLiveShowController> FController;
   std::map<std::string, std::unique_ptr<zv::ThxPresentation>> FLibrary;
   zv::ThxPresentation* FTarget = nullptr;
   zv::ThxSlide* FSlide = nullptr;
@@ -351,7 +353,7 @@ constexpr const char* kUndoUsage = "SCRIPT";
 
 int RunUndo(const Args& args) {
   zv::probe::NeedArgs(args, 1, kUndoUsage);
-  return zv::probe::RunScriptFile<UndoScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<UndoScript>(args[0]);
 }
 
 ZV_PROBE_COMMAND("undo", kUndoUsage, RunUndo);
