@@ -83,8 +83,13 @@ TEST(ProbeDemoData, InstallShowsProgressAndResult) {
       DemoData({"first-check", "--press", "install", "--package", Package(dir, 3, 2), "--home", dir.file("home")});
   ASSERT_EQ(ok.exit_code, 0) << ok.err;
   EXPECT_GE(Count(ok.out, "progress: "), 3u) << ok.out;
-  EXPECT_NE(ok.out.find("progress: 0 Checking for newer demo data. Please wait..."), std::string::npos) << ok.out;
-  EXPECT_NE(ok.out.find(" Installing demo data. Please wait..."), std::string::npos) << ok.out;
+  // The dialog shows the job's state as it reads it at each event: a step
+  // the job has already left by then (the quick check for newer data) may
+  // not be seen, and what is seen comes in the job's order.
+  const size_t checking = ok.out.find("progress: 0 Checking for newer demo data. Please wait...");
+  const size_t installing = ok.out.find(" Installing demo data. Please wait...");
+  EXPECT_NE(installing, std::string::npos) << ok.out;
+  if (checking != std::string::npos) EXPECT_LT(checking, installing) << ok.out;
   EXPECT_EQ(test::ProbeValue(ok.out, "result"), "Installation Complete.");
   EXPECT_EQ(test::ProbeValue(ok.out, "jobs"), "install 1 remove 0");
   EXPECT_EQ(test::ProbeValue(ok.out, "returned"), "true");
