@@ -1,10 +1,12 @@
 // The select and settings probes over scripts: what they print is what the
-// selector did with its selection and its saved layouts.
+// song list did with its selection over a stored library, and what the
+// selector did with its saved layouts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "probe_song_library.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -39,8 +41,9 @@ std::string Value(const std::vector<std::string>& Lines, const std::string& Key)
 
 std::string Select(int Rows, const std::string& Script) {
   test::TempDir dir;
+  const std::string lib = test::MakeSongLibrary(dir, Rows);
   test::WriteFile(dir.file("script.txt"), Script);
-  const test::ProcessResult r = RunLibrariesProbe({"select", std::to_string(Rows), dir.file("script.txt")});
+  const test::ProcessResult r = RunLibrariesProbe({"select", lib, dir.file("script.txt")});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return r.out;
 }
@@ -79,14 +82,22 @@ TEST(LibrariesSelectProbe, WhereConditionOfTheSelectedRows) {
   EXPECT_EQ(Value(After(out, "where", 2), "where"), "(rowid BETWEEN 3 AND 5 OR rowid IN (9))");
 }
 
+// The song list allows deleting unless told otherwise; a No to its
+// question keeps the song, a Yes deletes it from the library.
 TEST(LibrariesSelectProbe, DeleteWithDeletingOffDeletesNothing) {
-  const std::string out =
-      Select(10, "set deletes-rows 1\nselect 4\nkey delete\nset allows-delete 1\nkey delete\n");
+  const std::string out = Select(10,
+                                 "set allows-delete 0\nselect 4\nkey delete\nset allows-delete 1\nkey delete\n"
+                                 "set deletes-rows 1\nkey delete\n");
   const auto refused = After(out, "key delete", 1);
   EXPECT_EQ(Value(refused, "delete"), "(none)") << out;
+  EXPECT_EQ(Value(refused, "question"), "(none)");
   EXPECT_EQ(Value(refused, "selection"), "4");
-  const auto deleted = After(out, "key delete", 2);
-  EXPECT_EQ(Value(deleted, "delete"), "ids=4");
+  const auto kept = After(out, "key delete", 2);
+  EXPECT_EQ(Value(kept, "delete"), "ids=4");
+  EXPECT_EQ(Value(kept, "question"), "Are you sure you want to permanently delete this song?");
+  EXPECT_EQ(Value(kept, "applied"), "(none)");
+  const auto deleted = After(out, "key delete", 3);
+  EXPECT_EQ(Value(deleted, "applied"), "collection=-1 ids=1,2,3,5,6,7,8,9,10");
 }
 
 TEST(LibrariesSelectProbe, QuickLocateStartsOverAfterTheTimer) {
@@ -98,12 +109,16 @@ TEST(LibrariesSelectProbe, QuickLocateStartsOverAfterTheTimer) {
 
 TEST(LibrariesSelectProbe, BadLinesAreErrors) {
   test::TempDir dir;
-  for (const std::string& script : {"bogus\n", "key hyper+down\n", "select\n"}) {
+  const std::string lib = test::MakeSongLibrary(dir, 5);
+  for (const std::string& script : {"bogus\n", "key hyper+down\n", "select\n", "select 4294967297\n"}) {
     test::WriteFile(dir.file("script.txt"), script);
-    const test::ProcessResult r = RunLibrariesProbe({"select", "5", dir.file("script.txt")});
+    const test::ProcessResult r = RunLibrariesProbe({"select", lib, dir.file("script.txt")});
     EXPECT_EQ(r.exit_code, 1) << script;
     EXPECT_NE(r.err.find("error: "), std::string::npos) << r.err;
   }
+  const test::ProcessResult none = RunLibrariesProbe({"select", dir.file("nowhere"), dir.file("script.txt")});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_NE(none.err.find("error: "), std::string::npos) << none.err;
 }
 
 std::string Settings(const std::string& Db, const std::string& Script) {

@@ -1,8 +1,10 @@
-// Probe subcommand "select": a selector over N rows (row id i for item i,
-// 20 pixels high, ten visible) driven by a script of steps; after each step
-// it prints the notices the step caused, how often the control and single
-// items were repainted, then the focus, the selection, the last range and
-// the anchor.
+// Probe subcommand "select": the song library's list over a stored library
+// (zvprobe-storage createdb, then songs-fixture for songs "Row 001" … whose
+// row id is their place in title order), 300 by 200 pixels, driven by a
+// script of steps; after each step it prints the notices the step caused,
+// how often the control and single items were repainted, then the focus,
+// the selection, the last range and the anchor. The remove question a
+// delete asks is answered No, or Yes after "set deletes-rows 1".
 #include "probe_select.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include "HX.Messages.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
+#include "probe_listscript.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"
@@ -77,6 +80,11 @@ void ParseKey(const std::string& KeyName, uint16_t& Key, TShiftState& Shift) {
   }
 }
 
+void AnswerDeletes(TScriptedListDialogs& Dialogs, bool Yes) {
+  std::istringstream words(Yes ? "yes" : "no");
+  Dialogs.ReadAnswers(words);
+}
+
 bool OnOff(const std::vector<std::string>& Words) {
   if (Words.size() < 3 || (Words[2] != "0" && Words[2] != "1")) throw Error("set needs NAME 0|1");
   return Words[2] == "1";
@@ -84,7 +92,7 @@ bool OnOff(const std::vector<std::string>& Words) {
 
 void SetStep(TSelectProbe& Probe, const std::vector<std::string>& Words) {
   if (Words.size() < 2) throw Error("set needs NAME 0|1");
-  test::TTestSelector& s = Probe.Selector;
+  TProbeSongList& s = Probe.Selector;
   const std::string& name = Words[1];
   const bool value = OnOff(Words);
   if (name == "multiselect")
@@ -98,7 +106,7 @@ void SetStep(TSelectProbe& Probe, const std::vector<std::string>& Words) {
   else if (name == "select-when-paging")
     s.SetSelectWhenPaging(value);
   else if (name == "deletes-rows")
-    s.DeletesRows = value;
+    AnswerDeletes(Probe.Dialogs, value);
   else
     throw Error("unknown setting: " + name);
 }
@@ -124,7 +132,7 @@ std::vector<std::string> Words(const std::string& Line) {
 }
 
 void PrintStep(TSelectProbe& Probe, int ItemRepaintsBefore) {
-  test::TTestSelector& s = Probe.Selector;
+  TProbeSongList& s = Probe.Selector;
   int repaints = 0;
   for (const std::string& event : s.Events) {
     if (event == "repaint")
@@ -144,26 +152,19 @@ void PrintStep(TSelectProbe& Probe, int ItemRepaintsBefore) {
   std::printf("scroll: %d\n", s.LastVScrollPos());
 }
 
-nlohmann::json NumberedRows(int Count) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (int i = 1; i <= Count; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
-  return rows;
-}
-
 int SelectCommand(const Args& args) {
-  const char* usage = "select N SCRIPT";
+  const char* usage = "select DATADIR SCRIPT";
   NeedArgs(args, 2, usage);
-  const int rows = ToInt<int>(args[0], "row count");
-  if (rows < 0) throw Error("row count must not be negative");
   std::ifstream script(args[1]);
   if (!script) throw Error("cannot read " + args[1]);
 
   probe::TProgram program;
-  test::TTestSelector selector(nullptr, {{"collections", {{"1", NumberedRows(rows)}}}});
+  TScriptedListDialogs dialogs;
+  TProbeSongList selector(nullptr);
   selector.SetBounds(0, 0, 300, 200);
-  test::ShowTestCollection(selector, 1);
+  selector.Open(args[0]);
 
-  TSelectProbe probe{selector, {}};
+  TSelectProbe probe{selector, dialogs, {}};
   for (std::string line; std::getline(script, line);) {
     const std::vector<std::string> words = Words(line);
     if (words.empty() || words[0][0] == '#') continue;
@@ -183,14 +184,13 @@ void Say(const std::string& Line) {
   std::fflush(stdout);
 }
 
-// The selector in a window of its own with the focus, for real keys: every
+// The song list in a window of its own with the focus, for real keys: every
 // selection notice and delete is printed; Escape prints the end state and
-// quits.
+// quits. Deleting is allowed with --allows-delete only, and the remove
+// question answered Yes with --deletes-rows (else No).
 int SelectLiveCommand(const Args& args) {
-  const char* usage = "select-live N [--timeout MS] [--allows-delete] [--deletes-rows]";
+  const char* usage = "select-live DATADIR [--timeout MS] [--allows-delete] [--deletes-rows]";
   NeedArgs(args, 1, usage);
-  const int rows = ToInt<int>(args[0], "row count");
-  if (rows < 0) throw Error("row count must not be negative");
   int timeout = 10000;
   bool allowsDelete = false, deletesRows = false;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -204,15 +204,16 @@ int SelectLiveCommand(const Args& args) {
       throw Error("unknown argument: " + args[i]);
   }
   probe::TProgram program;
+  TScriptedListDialogs dialogs;
+  AnswerDeletes(dialogs, deletesRows);
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 320, 220);
-  test::TTestSelector selector(&host, {{"collections", {{"1", NumberedRows(rows)}}}});
+  TProbeSongList selector(&host);
   selector.SetParent(&host);
   selector.SetBounds(10, 10, 300, 200);
   selector.SetTabStop(true);
   selector.SetAllowsDelete(allowsDelete);
-  selector.DeletesRows = deletesRows;
-  test::ShowTestCollection(selector, 1);
+  selector.Open(args[0]);
   auto report = [&](const std::string& What) {
     for (const std::string& event : selector.Events)
       if (event.rfind("delete: ", 0) == 0) Say(event);
@@ -308,12 +309,12 @@ int SelectCommandEntry(const Args& args) { return SelectCommand(args); }
 int SelectLiveCommandEntry(const Args& args) { return SelectLiveCommand(args); }
 
 ZV_PROBE_COMMAND("select-live",
-                 "N [--timeout MS] [--allows-delete] [--deletes-rows]: the selector on the screen with the focus, "
+                 "DATADIR [--timeout MS] [--allows-delete] [--deletes-rows]: the selector on the screen with the focus, "
                  "printing each selection notice and delete; Escape ends",
                  SelectLiveCommandEntry);
 
 ZV_PROBE_COMMAND("select",
-                 "N SCRIPT: steps key KEY, select I [shift] [ctrl], page-down, page-up, type TEXT, "
+                 "DATADIR SCRIPT: steps key KEY, select I [shift] [ctrl], page-down, page-up, type TEXT, "
                  "locate-timeout, where, select-all, clear, wheel DELTA, set NAME 0|1 (and those other probe "
                  "sources add)",
                  SelectCommandEntry);
