@@ -121,37 +121,51 @@ TEST(LibrariesSelectProbe, BadLinesAreErrors) {
   EXPECT_NE(none.err.find("error: "), std::string::npos) << none.err;
 }
 
-std::string Settings(const std::string& Db, const std::string& Script) {
-  test::TempDir dir;
-  test::WriteFile(dir.file("script.txt"), Script);
-  const test::ProcessResult r = RunLibrariesProbe({"settings", Db, dir.file("script.txt")});
+std::string Settings(const test::TempDir& Dir, const std::string& Db, const std::string& Script) {
+  const std::string lib = test::MakeSongLibrary(Dir, 3);
+  test::WriteFile(Dir.file("script.txt"), Script);
+  const test::ProcessResult r = RunLibrariesProbe({"settings", lib, Db, Dir.file("script.txt")});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return r.out;
 }
 
+const char* const kListLayout =
+    "List active snapped=0 columns: title(200) author(100) copyright(100) administrator(100,hidden) "
+    "reference_number(100,hidden)";
+
+// The song list shares one settings key for the whole song library; a new
+// list reads its user's saved layout, and a hidable column the saved
+// document does not name comes back hidden.
 TEST(LibrariesSettingsProbe, SavedOrderReadBackHidesTheUnnamedHidableColumn) {
   test::TempDir dir;
-  const std::string out = Settings(dir.file("collections.db"),
-                                   "create\nuser 7\ncollection 1\nmove b 0\nhide c\nsave\nreset\nload\n");
+  const std::string out = Settings(dir, dir.file("collections.db"),
+                                   "create\nuser 7\ncollection 1\nmove author 0\nhide copyright\nsave\nreset\nload\n");
   const auto saved = After(out, "save");
-  EXPECT_EQ(Value(saved, "document"), "setting=1 key=1 user=7 type=0") << out;
-  EXPECT_EQ(Value(After(out, "reset"), "layout"), "details active snapped=0 columns: a(258) b(80) c(60)");
-  EXPECT_EQ(Value(After(out, "load"), "layout"), "details active snapped=0 columns: b(80) a(258) c(60,hidden)");
+  EXPECT_EQ(Value(saved, "document"), "setting=1 key=-1000 user=7 type=0") << out;
+  const std::string savedOrder =
+      "List active snapped=0 columns: author(100) title(200) copyright(100,hidden) administrator(100,hidden) "
+      "reference_number(100,hidden)";
+  EXPECT_EQ(Value(After(out, "load"), "layout"), savedOrder);
+  EXPECT_EQ(Value(After(out, "reset"), "layout").rfind("List active snapped=-1 columns: author(100) title(", 0), 0u)
+      << out;
 }
 
 TEST(LibrariesSettingsProbe, TwoUsersStayApart) {
   test::TempDir dir;
-  const std::string out = Settings(dir.file("collections.db"),
-                                   "create\nuser 1\ncollection 1\nmove c 0\nsave\n"
+  const std::string out = Settings(dir, dir.file("collections.db"),
+                                   "create\nuser 1\ncollection 1\nmove copyright 0\nsave\n"
                                    "user 2\nreset\nload\nsave\nuser 1\nload\n");
-  EXPECT_EQ(Value(After(out, "load", 1), "layout"), "details active snapped=0 columns: a(258) b(80) c(60)") << out;
-  EXPECT_EQ(Value(After(out, "load", 2), "layout"), "details active snapped=0 columns: c(60) a(258) b(80)");
+  EXPECT_EQ(Value(After(out, "reset"), "layout"), kListLayout) << out;
+  EXPECT_EQ(Value(After(out, "load", 1), "layout"), kListLayout) << out;
+  EXPECT_EQ(Value(After(out, "load", 2), "layout"),
+            "List active snapped=0 columns: copyright(100) title(200) author(100) administrator(100,hidden) "
+            "reference_number(100,hidden)");
 }
 
 TEST(LibrariesSettingsProbe, WithoutResourceTypeTheFileIsNeverMade) {
   test::TempDir dir;
   const std::string db = dir.file("collections.db");
-  const std::string out = Settings(db, "type none\ncollection 1\nsave\nload\ncollection 2\n");
+  const std::string out = Settings(dir, db, "type none\ncollection 1\nsave\nload\ncollection 2\n");
   EXPECT_EQ(Value(After(out, "collection 2"), "db"), "missing") << out;
   EXPECT_FALSE(std::filesystem::exists(db));
 }
