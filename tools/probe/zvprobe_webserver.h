@@ -5,8 +5,10 @@
 // "index.html") and single files at fixed paths, over
 // HTTP or, with TLS, HTTPS with a certificate for 127.0.0.1 and localhost
 // made at start (its PEM file is the one CA a client needs to trust it).
-// Every method gets the same answer (HEAD without the body); a path with a
-// ".." step, or naming nothing, is 404. The query is not part of the path.
+// Every method gets the same answer (HEAD without the body), a file's with
+// its modification time as Last-Modified (what an updater compares); a
+// path with a ".." step, or naming nothing, is 404. The query is not part
+// of the path.
 //
 // One thread accepts; each connection is served on a thread of its own,
 // one request each, and waits at most 5 s for its request. The destructor
@@ -48,6 +50,7 @@ class TProbeWebServer {
   struct TAnswer {
     int Status = 404;
     std::string Type, Body;
+    std::string Modified;  // the file's date as Last-Modified gives it
   };
   struct TTls;
   void AcceptLoop();
