@@ -10,10 +10,10 @@
 #include <string>
 
 #include "HX.Messages.h"
-#include "HXctrl.PopupEdit.VCL.h"
-#include "HXform.Base.VCL.h"
 #include "HXctrl.LibrarySelector.VCL.h"
+#include "HXctrl.PopupEdit.VCL.h"
 #include "HXctrl.SelectorLayout.h"
+#include "HXform.Base.VCL.h"
 #include "probe_select.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"
@@ -163,7 +163,7 @@ void RunLive(ThxWinControl& Host, ThxBaseSelector& Selector, int Timeout, const 
 }
 
 // mouse-live DATADIR [--timeout MS]: the song list of DATADIR's library on
-// the screen for real mouse input, printing each row's top once shown; rows
+// the screen for real mouse input, printing each row's middle once shown; rows
 // drag, and a drag is accepted anywhere as an insertion.
 int MouseLiveCommand(const Args& args) {
   NeedArgs(args, 1, "mouse-live DATADIR [--timeout MS]");

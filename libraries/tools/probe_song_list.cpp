@@ -14,7 +14,6 @@
 #include "ZV.ProfileDB.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
-#include "zvprobe_program.h"
 
 namespace zv::probe {
 
@@ -28,12 +27,12 @@ std::string IdList(const std::vector<int64_t>& Ids) {
 
 constexpr int32_t kSongKind = 6;  // ptSong
 
-// songs-fixture DIR N: songs "Row 001" … of author "Anon", each
-// with the plain words of their title, in one transaction, their search
-// keys as the library writes them.
+// songs-fixture DIR N: songs "Row 001" … of author "Anon", each with the
+// plain words of their title, in one transaction, their search keys as the
+// library writes them. At most 999, so that title order is row id order.
 int SongsFixtureCommand(const Args& args) {
   NeedArgs(args, 2, "songs-fixture DIR N");
-  const int count = int(ToIntIn(args[1], "song count", 1, 5000));
+  const int count = int(ToIntIn(args[1], "song count", 1, 999));
   std::u16string table, uidField;
   const TzvFolderLibraryFiles files(args[0]);
   std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(files.GetDataPath(), kSongKind, false, table, uidField);
