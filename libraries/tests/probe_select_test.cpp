@@ -110,7 +110,10 @@ TEST(LibrariesSelectProbe, QuickLocateStartsOverAfterTheTimer) {
 TEST(LibrariesSelectProbe, BadLinesAreErrors) {
   test::TempDir dir;
   const std::string lib = test::MakeSongLibrary(dir, 5);
-  for (const std::string& script : {"bogus\n", "key hyper+down\n", "select\n", "select 4294967297\n"}) {
+  // Items outside the list and a wheel delta beyond a wheel message's 16
+  // bits are refused, never wrapped.
+  for (const char* script : {"bogus\n", "key hyper+down\n", "select\n", "select 4294967297\n", "select 6\n",
+                             "select 0\n", "click 6\n", "item -1\n", "wheel 99999\n"}) {
     test::WriteFile(dir.file("script.txt"), script);
     const test::ProcessResult r = RunLibrariesProbe({"select", lib, dir.file("script.txt")});
     EXPECT_EQ(r.exit_code, 1) << script;

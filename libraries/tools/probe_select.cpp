@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -37,11 +38,6 @@ const TSelectStepEntry* FindStep(const std::string& Name) {
   for (const TSelectStepEntry& entry : StepTable())
     if (entry.Name == Name) return &entry;
   return nullptr;
-}
-
-int IntWord(const std::vector<std::string>& Words, size_t Index, const char* What) {
-  if (Words.size() <= Index) throw Error(Words[0] + " needs " + What);
-  return ToInt<int>(Words[Index], What);
 }
 
 // "shift", "ctrl" or "alt" among the words from Index on.
@@ -255,6 +251,11 @@ TSelectStepRegistrar::TSelectStepRegistrar(const char* Name, const char* Help, T
 
 const std::vector<TSelectStepEntry>& SelectSteps() { return StepTable(); }
 
+int ItemWord(const TSelectProbe& Probe, const std::vector<std::string>& Words) {
+  if (Words.size() < 2) throw Error(Words[0] + " needs an item");
+  return int(ToIntIn(Words[1], "item", 1, Probe.Selector.Count()));
+}
+
 ZV_SELECT_STEP("key", "KEY: a key with shift+, ctrl+ or alt+ (down, up, left, right, home, end, page-up, "
                       "page-down, delete, backspace, a letter)",
                [](TSelectProbe& Probe, const std::vector<std::string>& W) {
@@ -266,7 +267,7 @@ ZV_SELECT_STEP("key", "KEY: a key with shift+, ctrl+ or alt+ (down, up, left, ri
                });
 ZV_SELECT_STEP("select", "I [shift] [ctrl]: selects item I as a click with those keys would, after the press",
                [](TSelectProbe& Probe, const std::vector<std::string>& W) {
-                 Probe.Selector.SetMultiSelectIndex(IntWord(W, 1, "an item"), ShiftWords(W, 2), false, false);
+                 Probe.Selector.SetMultiSelectIndex(ItemWord(Probe, W), ShiftWords(W, 2), false, false);
                });
 ZV_SELECT_STEP("page-down", "[shift]", [](TSelectProbe& Probe, const std::vector<std::string>& W) {
   Probe.Selector.PageDown(ShiftWords(W, 1));
@@ -297,7 +298,9 @@ ZV_SELECT_STEP("clear", "", [](TSelectProbe& Probe, const std::vector<std::strin
 });
 ZV_SELECT_STEP("wheel", "DELTA: a wheel turn (120 a notch, up positive)",
                [](TSelectProbe& Probe, const std::vector<std::string>& W) {
-                 const int delta = IntWord(W, 1, "a delta");
+                 if (W.size() < 2) throw Error("wheel needs a delta");
+                 // A wheel message carries 16 bits of it.
+                 const int delta = int(ToIntIn(W[1], "delta", INT16_MIN, INT16_MAX));
                  Probe.Selector.Perform(WM_MOUSEWHEEL, WPARAM(uint16_t(int16_t(delta))) << 16, 0);
                });
 ZV_SELECT_STEP("set",

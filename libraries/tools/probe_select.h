@@ -39,6 +39,10 @@ struct TSelectStepRegistrar {
 
 const std::vector<TSelectStepEntry>& SelectSteps();
 
+// The step's second word as an item of the list (1 to its count); a
+// missing word or one out of that range throws Error.
+int ItemWord(const TSelectProbe& Probe, const std::vector<std::string>& Words);
+
 }  // namespace zv::probe
 
 #define ZV_SELECT_STEP(name, help, fn) \

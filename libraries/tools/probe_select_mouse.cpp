@@ -22,11 +22,6 @@ namespace zv::probe {
 
 namespace {
 
-int ItemWord(const std::vector<std::string>& Words) {
-  if (Words.size() < 2) throw Error(Words[0] + " needs an item");
-  return ToInt<int>(Words[1], "an item");
-}
-
 // "shift" and "ctrl" as the key bits of a mouse message.
 WPARAM KeyBits(const std::vector<std::string>& Words, size_t From) {
   WPARAM keys = 0;
@@ -48,7 +43,7 @@ TPoint ItemCentre(ThxBaseSelector& Selector, int Index) {
 }
 
 void Click(TSelectProbe& Probe, const std::vector<std::string>& W) {
-  const TPoint p = ItemCentre(Probe.Selector, ItemWord(W));
+  const TPoint p = ItemCentre(Probe.Selector, ItemWord(Probe, W));
   const WPARAM keys = KeyBits(W, 2);
   Probe.Selector.Perform(WM_LBUTTONDOWN, MK_LBUTTON | keys, MakeLParamPoint(p.X, p.Y));
   Probe.Selector.Perform(WM_LBUTTONUP, keys, MakeLParamPoint(p.X, p.Y));
@@ -276,7 +271,7 @@ ZV_PROBE_COMMAND("mouse-live",
 ZV_SELECT_STEP("click", "I [shift] [ctrl]: a left press and release on item I", Click);
 ZV_SELECT_STEP("item", "I: prints the item's rectangle in the list (\"item: I left top right bottom\")",
                [](TSelectProbe& Probe, const std::vector<std::string>& W) {
-                 const int index = ItemWord(W);
+                 const int index = ItemWord(Probe, W);
                  const TRect r = Probe.Selector.GetItemRect(index);
                  Probe.Lines.push_back("item: " + std::to_string(index) + " " + std::to_string(r.Left) + " " +
                                        std::to_string(r.Top) + " " + std::to_string(r.Right) + " " +
