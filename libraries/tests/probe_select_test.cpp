@@ -165,6 +165,20 @@ TEST(LibrariesSettingsProbe, TwoUsersStayApart) {
             "reference_number(100,hidden)");
 }
 
+// Numbers outside what a setting takes are refused, never cut to fit (a
+// width of 2^32 + 100 was a width of 100).
+TEST(LibrariesSettingsProbe, OutOfRangeNumbersAreErrors) {
+  test::TempDir dir;
+  const std::string lib = test::MakeSongLibrary(dir, 1);
+  for (const char* script : {"width title 4294967396\n", "width title -1\n", "library 4294967297\n",
+                             "move title 5\n", "user 9223372036854775808\n"}) {
+    test::WriteFile(dir.file("script.txt"), script);
+    const test::ProcessResult r = RunLibrariesProbe({"settings", lib, dir.file("c.db"), dir.file("script.txt")});
+    EXPECT_EQ(r.exit_code, 1) << script << r.out;
+    EXPECT_NE(r.err.find("error: bad number: "), std::string::npos) << script << r.err;
+  }
+}
+
 TEST(LibrariesSettingsProbe, WithoutResourceTypeTheFileIsNeverMade) {
   test::TempDir dir;
   const std::string db = dir.file("collections.db");

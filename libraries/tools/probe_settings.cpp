@@ -5,6 +5,7 @@
 // step it prints whether DB exists, the data source's sort and the layouts;
 // after "save" also every stored document.
 #include <QImage>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -133,9 +134,10 @@ int SettingsCommand(const Args& args) {
     if (w.empty() || w[0][0] == '#') continue;
     std::printf("> %s\n", line.c_str());
     const std::string& step = w[0];
-    auto number = [&](size_t i) -> long long {
+    // Whole numbers in what the setting takes: refused outside it, never cut.
+    auto number = [&](size_t i, long long Min = INT64_MIN, long long Max = INT64_MAX) -> long long {
       if (w.size() <= i) throw Error(step + " needs a number");
-      return ToInt(w[i], "number");
+      return ToIntIn(w[i], "number", Min, Max);
     };
     auto word = [&](size_t i) -> const std::string& {
       if (w.size() <= i) throw Error(step + " needs more words");
@@ -151,7 +153,7 @@ int SettingsCommand(const Args& args) {
     } else if (step == "flags") {
       selector.SetSettingsSaveFlags(Flags(w));
     } else if (step == "library") {
-      selector.SetLibraryID(int32_t(number(1)));
+      selector.SetLibraryID(int32_t(number(1, INT32_MIN, INT32_MAX)));
     } else if (step == "collection") {
       selector.SetCollectionID(number(1));
       selector.RefreshCollection();
@@ -163,7 +165,7 @@ int SettingsCommand(const Args& args) {
       probe::DrainSelector(selector);
     } else if (step == "width") {
       ThxSelectorLayout* layout = DetailsLayout(selector);
-      layout->SetColumnWidth(ColumnIndex(*layout, word(1)), int(number(2)));
+      layout->SetColumnWidth(ColumnIndex(*layout, word(1)), int(number(2, 0, INT32_MAX)));
     } else if (step == "hide" || step == "show") {
       ThxSelectorLayout* layout = DetailsLayout(selector);
       ThxSelectorColumn* column = layout->Columns(ColumnIndex(*layout, word(1)));
@@ -171,7 +173,7 @@ int SettingsCommand(const Args& args) {
                                                                : column->Options() & ~hcoHidden));
     } else if (step == "move") {
       ThxSelectorLayout* layout = DetailsLayout(selector);
-      layout->MoveColumn(ColumnIndex(*layout, word(1)), int(number(2)));
+      layout->MoveColumn(ColumnIndex(*layout, word(1)), int(number(2, 0, layout->ColumnCount() - 1)));
     } else if (step == "active") {
       const int index = selector.IndexOfLayout(Utf8ToUtf16(word(1)));
       if (index < 0) throw Error("no layout " + w[1]);
