@@ -210,5 +210,18 @@ TEST(SearchBarProbe, ABurstSearchesOnceAndKeysFindTheirTakers) {
   EXPECT_NE(r.out.find("key: Escape -> bar text= "), std::string::npos) << r.out;
 }
 
+// The clock never runs backwards nor past a day a step: such a step is an
+// error (a negative step moved the clock back, a huge one overflowed it).
+TEST(SearchBarProbe, OutOfRangeStepsAreErrors) {
+  test::TempDir dir;
+  const std::string lib = test::MakeSongLibrary(dir, 1);
+  for (const char* script : {"attach songs\ntype g -5\n", "attach songs\nwait 9223372036854775807\n"}) {
+    test::WriteFile(dir.file("s.txt"), script);
+    const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"search-bar", lib, dir.file("s.txt")});
+    EXPECT_EQ(r.exit_code, 1) << script << r.out;
+    EXPECT_NE(r.err.find("error: bad milliseconds: "), std::string::npos) << script << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace zv

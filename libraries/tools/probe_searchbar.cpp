@@ -34,6 +34,8 @@ namespace {
 using namespace platform;
 
 constexpr long long kSearchDelay = 200;
+// The longest step of the clock a script may take: a day.
+constexpr long long kLongestWait = 24LL * 60 * 60 * 1000;
 
 uint16_t KeyOf(const std::string& Name) {
   static const std::map<std::string, uint16_t> keys = {
@@ -93,7 +95,7 @@ int SearchBarCommand(const probe::Args& args) {
     } else if (command == "type") {
       std::string text, ms;
       words >> text >> ms;
-      pass(ms.empty() ? 0 : probe::ToInt(ms, "milliseconds"));
+      pass(ms.empty() ? 0 : probe::ToIntIn(ms, "milliseconds", 0, kLongestWait));
       bar.Search()->SetText(bar.SearchText() + Utf8ToUtf16(text));
       changed = now;
     } else if (command == "key") {
@@ -115,7 +117,7 @@ int SearchBarCommand(const probe::Args& args) {
     } else if (command == "wait") {
       std::string ms;
       words >> ms;
-      pass(probe::ToInt(ms, "milliseconds"));
+      pass(probe::ToIntIn(ms, "milliseconds", 0, kLongestWait));
     } else {
       throw probe::Error("unknown command " + command);
     }

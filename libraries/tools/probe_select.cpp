@@ -191,7 +191,7 @@ int SelectLiveCommand(const Args& args) {
   bool allowsDelete = false, deletesRows = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = ToInt<int>(args[++i], "timeout");
+      timeout = int(ToIntIn(args[++i], "timeout", 1, 600000));
     else if (args[i] == "--allows-delete")
       allowsDelete = true;
     else if (args[i] == "--deletes-rows")

@@ -165,7 +165,7 @@ int MouseLiveCommand(const Args& args) {
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = ToInt<int>(args[++i], "timeout");
+      timeout = int(ToIntIn(args[++i], "timeout", 1, 600000));
     else
       throw Error("unknown argument: " + args[i]);
   }
@@ -222,7 +222,7 @@ int TreeLiveCommand(const Args& args) {
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = ToInt<int>(args[++i], "timeout");
+      timeout = int(ToIntIn(args[++i], "timeout", 1, 600000));
     else
       throw Error("unknown argument: " + args[i]);
   }
