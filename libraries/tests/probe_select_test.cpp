@@ -1,10 +1,12 @@
 // The select and settings probes over scripts: what they print is what the
-// selector did with its selection and its saved layouts.
+// song list did with its selection over a stored library, and what the
+// selector did with its saved layouts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "probe_song_library.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -39,8 +41,9 @@ std::string Value(const std::vector<std::string>& Lines, const std::string& Key)
 
 std::string Select(int Rows, const std::string& Script) {
   test::TempDir dir;
+  const std::string lib = test::MakeSongLibrary(dir, Rows);
   test::WriteFile(dir.file("script.txt"), Script);
-  const test::ProcessResult r = RunLibrariesProbe({"select", std::to_string(Rows), dir.file("script.txt")});
+  const test::ProcessResult r = RunLibrariesProbe({"select", lib, dir.file("script.txt")});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return r.out;
 }
@@ -79,14 +82,22 @@ TEST(LibrariesSelectProbe, WhereConditionOfTheSelectedRows) {
   EXPECT_EQ(Value(After(out, "where", 2), "where"), "(rowid BETWEEN 3 AND 5 OR rowid IN (9))");
 }
 
+// The song list allows deleting unless told otherwise; a No to its
+// question keeps the song, a Yes deletes it from the library.
 TEST(LibrariesSelectProbe, DeleteWithDeletingOffDeletesNothing) {
-  const std::string out =
-      Select(10, "set deletes-rows 1\nselect 4\nkey delete\nset allows-delete 1\nkey delete\n");
+  const std::string out = Select(10,
+                                 "set allows-delete 0\nselect 4\nkey delete\nset allows-delete 1\nkey delete\n"
+                                 "set deletes-rows 1\nkey delete\n");
   const auto refused = After(out, "key delete", 1);
   EXPECT_EQ(Value(refused, "delete"), "(none)") << out;
+  EXPECT_EQ(Value(refused, "question"), "(none)");
   EXPECT_EQ(Value(refused, "selection"), "4");
-  const auto deleted = After(out, "key delete", 2);
-  EXPECT_EQ(Value(deleted, "delete"), "ids=4");
+  const auto kept = After(out, "key delete", 2);
+  EXPECT_EQ(Value(kept, "delete"), "ids=4");
+  EXPECT_EQ(Value(kept, "question"), "Are you sure you want to permanently delete this song?");
+  EXPECT_EQ(Value(kept, "applied"), "(none)");
+  const auto deleted = After(out, "key delete", 3);
+  EXPECT_EQ(Value(deleted, "applied"), "collection=-1 ids=1,2,3,5,6,7,8,9,10");
 }
 
 TEST(LibrariesSelectProbe, QuickLocateStartsOverAfterTheTimer) {
@@ -98,45 +109,80 @@ TEST(LibrariesSelectProbe, QuickLocateStartsOverAfterTheTimer) {
 
 TEST(LibrariesSelectProbe, BadLinesAreErrors) {
   test::TempDir dir;
-  for (const std::string& script : {"bogus\n", "key hyper+down\n", "select\n"}) {
+  const std::string lib = test::MakeSongLibrary(dir, 5);
+  // Items outside the list and a wheel delta beyond a wheel message's 16
+  // bits are refused, never wrapped.
+  for (const char* script : {"bogus\n", "key hyper+down\n", "select\n", "select 4294967297\n", "select 6\n",
+                             "select 0\n", "click 6\n", "item -1\n", "wheel 99999\n"}) {
     test::WriteFile(dir.file("script.txt"), script);
-    const test::ProcessResult r = RunLibrariesProbe({"select", "5", dir.file("script.txt")});
+    const test::ProcessResult r = RunLibrariesProbe({"select", lib, dir.file("script.txt")});
     EXPECT_EQ(r.exit_code, 1) << script;
     EXPECT_NE(r.err.find("error: "), std::string::npos) << r.err;
   }
+  const test::ProcessResult none = RunLibrariesProbe({"select", dir.file("nowhere"), dir.file("script.txt")});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_NE(none.err.find("error: "), std::string::npos) << none.err;
 }
 
-std::string Settings(const std::string& Db, const std::string& Script) {
-  test::TempDir dir;
-  test::WriteFile(dir.file("script.txt"), Script);
-  const test::ProcessResult r = RunLibrariesProbe({"settings", Db, dir.file("script.txt")});
+std::string Settings(const test::TempDir& Dir, const std::string& Db, const std::string& Script) {
+  const std::string lib = test::MakeSongLibrary(Dir, 3);
+  test::WriteFile(Dir.file("script.txt"), Script);
+  const test::ProcessResult r = RunLibrariesProbe({"settings", lib, Db, Dir.file("script.txt")});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return r.out;
 }
 
+const char* const kListLayout =
+    "List active snapped=0 columns: title(200) author(100) copyright(100) administrator(100,hidden) "
+    "reference_number(100,hidden)";
+
+// The song list shares one settings key for the whole song library; a new
+// list reads its user's saved layout, and a hidable column the saved
+// document does not name comes back hidden.
 TEST(LibrariesSettingsProbe, SavedOrderReadBackHidesTheUnnamedHidableColumn) {
   test::TempDir dir;
-  const std::string out = Settings(dir.file("collections.db"),
-                                   "create\nuser 7\ncollection 1\nmove b 0\nhide c\nsave\nreset\nload\n");
+  const std::string out = Settings(dir, dir.file("collections.db"),
+                                   "create\nuser 7\ncollection 1\nmove author 0\nhide copyright\nsave\nreset\nload\n");
   const auto saved = After(out, "save");
-  EXPECT_EQ(Value(saved, "document"), "setting=1 key=1 user=7 type=0") << out;
-  EXPECT_EQ(Value(After(out, "reset"), "layout"), "details active snapped=0 columns: a(258) b(80) c(60)");
-  EXPECT_EQ(Value(After(out, "load"), "layout"), "details active snapped=0 columns: b(80) a(258) c(60,hidden)");
+  EXPECT_EQ(Value(saved, "document"), "setting=1 key=-1000 user=7 type=0") << out;
+  const std::string savedOrder =
+      "List active snapped=0 columns: author(100) title(200) copyright(100,hidden) administrator(100,hidden) "
+      "reference_number(100,hidden)";
+  EXPECT_EQ(Value(After(out, "load"), "layout"), savedOrder);
+  EXPECT_EQ(Value(After(out, "reset"), "layout").rfind("List active snapped=-1 columns: author(100) title(", 0), 0u)
+      << out;
 }
 
 TEST(LibrariesSettingsProbe, TwoUsersStayApart) {
   test::TempDir dir;
-  const std::string out = Settings(dir.file("collections.db"),
-                                   "create\nuser 1\ncollection 1\nmove c 0\nsave\n"
+  const std::string out = Settings(dir, dir.file("collections.db"),
+                                   "create\nuser 1\ncollection 1\nmove copyright 0\nsave\n"
                                    "user 2\nreset\nload\nsave\nuser 1\nload\n");
-  EXPECT_EQ(Value(After(out, "load", 1), "layout"), "details active snapped=0 columns: a(258) b(80) c(60)") << out;
-  EXPECT_EQ(Value(After(out, "load", 2), "layout"), "details active snapped=0 columns: c(60) a(258) b(80)");
+  EXPECT_EQ(Value(After(out, "reset"), "layout"), kListLayout) << out;
+  EXPECT_EQ(Value(After(out, "load", 1), "layout"), kListLayout) << out;
+  EXPECT_EQ(Value(After(out, "load", 2), "layout"),
+            "List active snapped=0 columns: copyright(100) title(200) author(100) administrator(100,hidden) "
+            "reference_number(100,hidden)");
+}
+
+// Numbers outside what a setting takes are refused, never cut to fit (a
+// width of 2^32 + 100 was a width of 100).
+TEST(LibrariesSettingsProbe, OutOfRangeNumbersAreErrors) {
+  test::TempDir dir;
+  const std::string lib = test::MakeSongLibrary(dir, 1);
+  for (const char* script : {"width title 4294967396\n", "width title -1\n", "library 4294967297\n",
+                             "move title 5\n", "user 9223372036854775808\n"}) {
+    test::WriteFile(dir.file("script.txt"), script);
+    const test::ProcessResult r = RunLibrariesProbe({"settings", lib, dir.file("c.db"), dir.file("script.txt")});
+    EXPECT_EQ(r.exit_code, 1) << script << r.out;
+    EXPECT_NE(r.err.find("error: bad number: "), std::string::npos) << script << r.err;
+  }
 }
 
 TEST(LibrariesSettingsProbe, WithoutResourceTypeTheFileIsNeverMade) {
   test::TempDir dir;
   const std::string db = dir.file("collections.db");
-  const std::string out = Settings(db, "type none\ncollection 1\nsave\nload\ncollection 2\n");
+  const std::string out = Settings(dir, db, "type none\ncollection 1\nsave\nload\ncollection 2\n");
   EXPECT_EQ(Value(After(out, "collection 2"), "db"), "missing") << out;
   EXPECT_FALSE(std::filesystem::exists(db));
 }

@@ -16,6 +16,7 @@
 #include "HXctrl.Locator.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZVframe.SearchLocationBar.VCL.h"
+#include "probe_song_library.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
@@ -190,14 +191,15 @@ TEST_F(SearchBar, TheEmptyEditKeepsTheWiderMarginWhenRounded) {
   EXPECT_EQ(Bar->Search()->Margins().Right(), 2);
 }
 
-// The probe's script: one search 200 ms after the last of a burst, the
-// keys' takers, and the page's own menu-less bar.
+// The probe's script over the song list of a stored library: one search
+// 200 ms after the last of a burst, and the keys' takers.
 TEST(SearchBarProbe, ABurstSearchesOnceAndKeysFindTheirTakers) {
   test::TempDir dir;
+  const std::string lib = test::MakeSongLibrary(dir, 5);
   test::WriteFile(dir.file("s.txt"),
                   "attach songs\ntype g\ntype r 50\ntype a 150\nwait 199\nwait 1\nkey Down\nkey Left\n"
-                  "key Enter\nattach page\ntype x\nkey Enter\nkey Escape\n");
-  test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"search-bar", dir.file("s.txt")});
+                  "key Enter\ntype x\nkey Escape\n");
+  test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"search-bar", lib, dir.file("s.txt")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("menu: *Any Field:255 - Title:2"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("> wait 1\nsearch: gra flag=255 at=400\n"), std::string::npos) << r.out;
@@ -205,9 +207,20 @@ TEST(SearchBarProbe, ABurstSearchesOnceAndKeysFindTheirTakers) {
   EXPECT_NE(r.out.find("key: Down -> selector text=gra index=2"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("key: Left -> edit text=gra"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("key: Enter -> bar text= "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("> attach page\nmenu: \nhint: Search\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("key: Enter -> edit text=x"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("key: Escape -> bar text= "), std::string::npos) << r.out;
+}
+
+// The clock never runs backwards nor past a day a step: such a step is an
+// error (a negative step moved the clock back, a huge one overflowed it).
+TEST(SearchBarProbe, OutOfRangeStepsAreErrors) {
+  test::TempDir dir;
+  const std::string lib = test::MakeSongLibrary(dir, 1);
+  for (const char* script : {"attach songs\ntype g -5\n", "attach songs\nwait 9223372036854775807\n"}) {
+    test::WriteFile(dir.file("s.txt"), script);
+    const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"search-bar", lib, dir.file("s.txt")});
+    EXPECT_EQ(r.exit_code, 1) << script << r.out;
+    EXPECT_NE(r.err.find("error: bad milliseconds: "), std::string::npos) << script << r.err;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "HX.Messages.h"
 #include "HX.SelectorTestControl.h"
 #include "HXctrl.SelectorLayout.h"
+#include "probe_song_library.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
@@ -259,16 +260,19 @@ TEST_F(SelectorMenuDropTest, TheWindowHasADropTargetOnItsWidget) {
   EXPECT_EQ(Selector->OleDropTarget()->TargetHandle(), Selector->Widget());
 }
 
-// The probe's menu step: the same menu pops up twice with the items once.
+// The probe's menu step over the song list: the same menu pops up twice
+// with the list's standard items once (its one layout offers no View
+// choice, its columns are sortable already).
 TEST(SelectorMenuProbe, TheMenuStepPrintsTheStandardItemsOnce) {
   test::TempDir dir;
+  const std::string lib = test::MakeSongLibrary(dir, 5);
   test::WriteFile(dir.file("s.txt"), "menu\nmenu sortable\n");
-  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"select", "5", dir.file("s.txt")});
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"select", lib, dir.file("s.txt")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.out.find("> menu\nmenu: Open - &View[] &Sort by[] &Refresh\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("> menu sortable\nmenu: Open - &View[] &Sort by[title - &Ascending* &Descending] &Refresh\n"),
-            std::string::npos)
-      << r.out;
+  const std::string menu =
+      "menu: Open - &Sort by[Title* Author Copyright Administrator Song Number - &Ascending* &Descending] &Refresh\n";
+  EXPECT_NE(r.out.find("> menu\n" + menu), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> menu sortable\n" + menu), std::string::npos) << r.out;
 }
 
 }  // namespace

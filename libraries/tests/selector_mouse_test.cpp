@@ -4,9 +4,12 @@
 // real display gives: selector_mouse_x_test.cpp.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "HX.Messages.h"
 #include "HX.SelectorTestControl.h"
 #include "HXctrl.SelectorLayout.h"
+#include "probe_song_library.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
@@ -186,13 +189,24 @@ TEST_F(SelectorMouseTest, ADragNobodyAcceptsIsRefusedAndLeavesNoMarker) {
   EXPECT_EQ(Selector->DragHightlightIndex(), 2);
 }
 
-// The probe's mouse steps: rows are 21 pixels high, item 3 from y 42.
+// The probe's mouse steps over the song list: the drop codes at the top,
+// middle and bottom of item 3, read from the rectangle the probe prints
+// after the same clicks (the click on item 9 scrolls it into view).
 TEST(SelectorMouseProbe, CtrlClickFocusAndDropCodes) {
   test::TempDir dir;
-  test::WriteFile(dir.file("s.txt"),
-                  "select 3\nclick 7 ctrl\nclick 9 ctrl\nclick 7 ctrl\ndrag-over 30 44\ndrag-over 30 52\n"
-                  "drag-over 30 60\n");
-  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"select", "20", dir.file("s.txt")});
+  const std::string lib = test::MakeSongLibrary(dir, 20);
+  const std::string clicks = "select 3\nclick 7 ctrl\nclick 9 ctrl\nclick 7 ctrl\n";
+  test::WriteFile(dir.file("item.txt"), clicks + "item 3\n");
+  const test::ProcessResult item = test::RunProbe("zvprobe-libraries", {"select", lib, dir.file("item.txt")});
+  ASSERT_EQ(item.exit_code, 0) << item.err;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  const size_t at = item.out.find("item: 3 ");
+  ASSERT_NE(at, std::string::npos) << item.out;
+  ASSERT_EQ(std::sscanf(item.out.c_str() + at, "item: 3 %d %d %d %d", &left, &top, &right, &bottom), 4);
+  ASSERT_GT(bottom - top, 8) << item.out;
+  auto dragAt = [&](int Y) { return "drag-over 30 " + std::to_string(Y) + "\n"; };
+  test::WriteFile(dir.file("s.txt"), clicks + dragAt(top + 2) + dragAt((top + bottom) / 2) + dragAt(bottom - 2));
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"select", lib, dir.file("s.txt")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string& out = r.out;
   const size_t last = out.rfind("> click 7 ctrl");

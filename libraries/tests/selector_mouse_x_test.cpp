@@ -1,5 +1,5 @@
-// The real mouse on the test's own X server, moved by xdotool over the
-// selector of the mouse-live probe (rows 21 pixels high from its top).
+// The real mouse on the test's own X server, moved by xdotool over the song
+// list of the mouse-live probe (its rows where the probe says they are).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,43 +10,58 @@
 
 #include "HX.SQLiteDB.h"
 #include "ZV.DBSchemas.h"
+#include "probe_song_library.h"
 #include "xvfb.h"
 
 namespace zv {
 namespace {
 
-// Runs the probe; once it is on the screen, Steps (given the selector's
-// screen origin) gives the xdotool arguments to run, and Escape ends it.
-std::string DriveMouse(const std::function<std::string(int X, int Y)>& Steps) {
+// Where item I's middle is on the screen (from the probe's "row:" lines).
+struct TRows {
+  int Left = 0, Top = 0;
+  std::map<int, int> Middle;
+  // The xdotool words that put the pointer on item I, Down pixels below
+  // its middle.
+  std::string To(int Item, int Down = 0) const {
+    const auto it = Middle.find(Item);
+    const int y = it == Middle.end() ? -1000 : it->second;
+    return "mousemove " + std::to_string(Left + 60) + " " + std::to_string(Top + y + Down) + " ";
+  }
+};
+
+// Runs the probe over a library of twenty songs; once it is on the screen,
+// Steps (given where its rows are) gives the xdotool arguments to run, and
+// Escape ends it.
+std::string DriveMouse(const std::function<std::string(const TRows&)>& Steps) {
   test::XvfbServer x;
   if (x.Display().empty() || !test::HasCommand("xdotool")) return "skip";
+  test::TempDir dir;
+  const std::string lib = test::MakeSongLibrary(dir, 20);
   test::XcbProbeEnv env(x.Display());
-  FILE* out = popen((test::BinDir() + "/zvprobe-libraries mouse-live 20 --timeout 9000 2>&1").c_str(), "r");
+  FILE* out = popen((test::BinDir() + "/zvprobe-libraries mouse-live " + lib + " --timeout 9000 2>&1").c_str(), "r");
   if (!out) return "no probe";
   std::string text;
+  TRows rows;
   char line[512];
   while (std::fgets(line, sizeof line, out)) {
     text += line;
-    int left = 0, top = 0;
-    if (std::sscanf(line, "ready: %d %d", &left, &top) != 2) continue;
-    const std::string cmd = "xdotool " + Steps(left, top) + " key Escape";
+    int index = 0, y = 0;
+    long long row = 0;
+    if (std::sscanf(line, "row: %d %lld %d", &index, &row, &y) == 3) rows.Middle[index] = y;
+    if (std::sscanf(line, "ready: %d %d", &rows.Left, &rows.Top) != 2) continue;
+    const std::string cmd = "xdotool " + Steps(rows) + " key Escape";
     if (std::system(cmd.c_str()) != 0) text += "xdotool failed\n";
   }
   pclose(out);
   return text;
 }
 
-// The xdotool words that put the pointer on item I.
-std::string To(int X, int Y, int Item, int Down = 0) {
-  return "mousemove " + std::to_string(X + 60) + " " + std::to_string(Y + (Item - 1) * 21 + 10 + Down) + " ";
-}
-
 TEST(XSelectorMouse, DraggingFromAMultiSelectionKeepsIt) {
-  const std::string text = DriveMouse([](int X, int Y) {
+  const std::string text = DriveMouse([](const TRows& R) {
     // The drag begins 30 pixels down and goes on at item 8; the pauses keep
     // Qt from merging the moves.
-    return To(X, Y, 3) + "click 1 " + To(X, Y, 5) + "keydown shift click 1 keyup shift sleep 0.2 " + To(X, Y, 4) +
-           "mousedown 1 " + To(X, Y, 4, 8) + "sleep 0.05 " + To(X, Y, 4, 30) + "sleep 0.05 " + To(X, Y, 8) +
+    return R.To(3) + "click 1 " + R.To(5) + "keydown shift click 1 keyup shift sleep 0.2 " + R.To(4) +
+           "mousedown 1 " + R.To(4, 8) + "sleep 0.05 " + R.To(4, 30) + "sleep 0.05 " + R.To(8) +
            "sleep 0.2 mouseup 1 sleep 0.2";
   });
   if (text == "skip") GTEST_SKIP() << "no Xvfb or xdotool";
@@ -58,8 +73,8 @@ TEST(XSelectorMouse, DraggingFromAMultiSelectionKeepsIt) {
 TEST(XSelectorMouse, ASlowSecondClickEdits) {
   // The pauses are the user's: slower than a double click, and the edit
   // timer's double-click time after the release.
-  const std::string text = DriveMouse([](int X, int Y) {
-    return "sleep 0.6 " + To(X, Y, 4) + "click 1 sleep 0.8 click 1 sleep 1";
+  const std::string text = DriveMouse([](const TRows& R) {
+    return "sleep 0.6 " + R.To(4) + "click 1 sleep 0.8 click 1 sleep 1";
   });
   if (text == "skip") GTEST_SKIP() << "no Xvfb or xdotool";
   EXPECT_NE(text.find("edit: 4"), std::string::npos) << text;
@@ -67,7 +82,8 @@ TEST(XSelectorMouse, ASlowSecondClickEdits) {
 }
 
 TEST(XSelectorMouse, AQuickSecondClickDoesNotEdit) {
-  const std::string text = DriveMouse([](int X, int Y) { return "sleep 0.6 " + To(X, Y, 4) + "click --repeat 2 1 sleep 1"; });
+  const std::string text =
+      DriveMouse([](const TRows& R) { return "sleep 0.6 " + R.To(4) + "click --repeat 2 1 sleep 1"; });
   if (text == "skip") GTEST_SKIP() << "no Xvfb or xdotool";
   EXPECT_EQ(text.find("edit: "), std::string::npos) << text;
   EXPECT_NE(text.find("end: focus=4"), std::string::npos) << text;

@@ -231,8 +231,10 @@ TEST_F(ParserLibProbe, NoFileOrAnIncompleteLibraryFallsBack) {
   EXPECT_EQ(test::ProbeValue(r.out, "loaded"), "0");
   EXPECT_EQ(test::ProbeValue(r.out, "script_chars"), "0");
   EXPECT_EQ(test::ProbeValue(r.out, "label"), "Chorus");
-  EXPECT_EQ(test::ProbeValue(r.out, "update"), "no-updater");
-  EXPECT_EQ(test::ProbeValue(r.out, "log"), "no file updater is registered: the library is not updated");
+  // The program's updater finds no server (the probe's is a closed local
+  // port): nothing is installed.
+  EXPECT_EQ(test::ProbeValue(r.out, "update"), "nothing-new");
+  EXPECT_FALSE(fs::exists(Dir.file("empty/liblyricgrab2.so")));
   fs::copy_file(Built("ZV_TEST_LYRICGRAB2_NO_PARSELYRICS"), Dir.file("ext/liblyricgrab2.so"));
   r = Run({"parserlib", Dir.file("ext")});
   EXPECT_EQ(test::ProbeValue(r.out, "loaded"), "0");
@@ -245,8 +247,10 @@ TEST_F(ParserLibProbe, AnUpdateWaitsForLiveObjectsThenInstalls) {
   const std::string served = Dir.file("server/extensions/7/liblyricgrab2.so");
   fs::copy_file(Built("ZV_TEST_LYRICGRAB2"), installed);
   fs::copy_file(Built("ZV_TEST_LYRICGRAB2_NEWER"), served);
-  // The server's date: an hour after the installed build's.
+  // The server's date: an hour after the installed build's; the server
+  // publishes the build's hash beside it, which the program checks.
   fs::last_write_time(served, fs::last_write_time(installed) + std::chrono::hours(1));
+  test::WriteFile(served + ".sha256", Sha256Of(served) + "  liblyricgrab2.so\n");
   const std::string old_build = Sha256Of(installed);
   ASSERT_NE(old_build, Sha256Of(served));
 

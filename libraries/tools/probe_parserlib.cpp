@@ -1,6 +1,9 @@
 // Probe subcommand "parserlib": the parser library binding over an
-// extensions folder, with an optional update from a folder that mirrors
-// the update server.
+// extensions folder, in the program as its entry starts it (the program's
+// web file updater registered by its start-up list), with an optional
+// update from a folder that mirrors the update server, served by a small
+// web server of the probe's own on 127.0.0.1. Without one the update server
+// is a closed local port: a probe never reaches the internet.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,39 +11,20 @@
 #include <string>
 
 #include "HX.Digest.h"
-#include "HX.FileUpdater.h"
-#include "HX.HelperConnection.h"
 #include "HX.LogList.h"
-#include "HX.MsgHandler.h"
 #include "HX.Strings.h"
-#include "HX.Sync.h"
 #include "HX.Thread.h"
 #include "ZV.FileMgr.h"
-#include "ZV.FolderFileUpdater.h"
 #include "ZV.SongSelectParser2.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
+#include "zvprobe_webserver.h"
 
 namespace zv {
 namespace {
 
-// The server address the mirror folder stands for.
-constexpr char kMirrorBaseURL[] = "https://updates.invalid/";
-
-struct TServices {
-  TServices() {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-  }
-  ~TServices() {
-    FinalizeSongSelectParserLib();
-    RegisterFileUpdaterService(nullptr);
-    FreeHelperConnection();
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
-  }
-};
+// Where the updates come from without a mirror: nobody listens there.
+constexpr char kNoServerURL[] = "http://127.0.0.1:9/";
 
 const char* UpdateName(TzvParserLibUpdate Result) {
   switch (Result) {
@@ -117,13 +101,18 @@ int ParserLibCommand(const probe::Args& arguments) {
   if (!std::filesystem::is_directory(args[0], ec)) throw probe::Error("no folder " + args[0]);
   const std::string folder = std::filesystem::absolute(args[0]).lexically_normal().string();
 
-  TServices services;
-  ThxSongSelectParserLib::SetExtensionsFolder(folder);
-  if (!server.empty()) {
-    SetWebResourceBaseURL(kMirrorBaseURL);
-    RegisterFileUpdaterService(std::make_shared<test::ThxFolderFileUpdaterService>(
-        kMirrorBaseURL, std::filesystem::absolute(server).string()));
+  if (!server.empty() && !std::filesystem::is_directory(server, ec)) throw probe::Error("no folder " + server);
+
+  probe::TProgram program;
+  std::unique_ptr<probe::TProbeWebServer> mirror;
+  if (server.empty()) {
+    SetWebResourceBaseURL(kNoServerURL);
+  } else {
+    mirror = std::make_unique<probe::TProbeWebServer>();
+    mirror->ServeFolder(std::filesystem::absolute(server).string(), "");
+    SetWebResourceBaseURL(mirror->URL("/"));
   }
+  ThxSongSelectParserLib::SetExtensionsFolder(folder);
   const bool loaded = ThxSongSelectParserLib::SongSelectParserAvailable();
   std::printf("loaded: %d\n", loaded ? 1 : 0);
   std::printf("load_error: %s\n", OneLine(ThxSongSelectParserLib::LoadError()).c_str());

@@ -53,7 +53,6 @@
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
-#include "ZV.PresentationTestItems.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsFile.h"
@@ -61,6 +60,7 @@
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
+#include "probe_library_items.h"
 #include "probe_listscript.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
@@ -195,7 +195,7 @@ int PresListCommand(const probe::Args& args) {
       const bool shaped = take_flag("shaped");
       const bool ready = !take_flag("notready");
       const int before = selector.Count();
-      std::printf("new: %lld\n", static_cast<long long>(test::StoreLibraryPresentation(
+      std::printf("new: %lld\n", static_cast<long long>(probe::StoreLibraryPresentation(
                                      args[0], folder, Utf8ToUtf16(rest), ready, shaped ? TColor(0x0080FF) : clNone)));
       // The revision monitor's message arrives on the main thread's queue.
       for (int i = 0; i < 50 && selector.Count() == before; ++i) probe::DrainSelector(selector);

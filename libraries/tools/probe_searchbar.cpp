@@ -1,15 +1,15 @@
-// Probe subcommand of the search and locate bar: the real bar over a list
-// of five rows, driven by a script, one command a line, each echoed ("> ")
-// before its effect. Time is a stepped clock: "type" moves it on, and a
-// pending search fires once 200 ms have passed since the last change.
-//   attach songs|media|page   the bar searches a list with the song or
-//                             media library's search fields, or a store
-//                             page stand-in that records searches and keys;
-//                             prints "menu:" items and "hint:"
+// Probe subcommand of the search and locate bar: the real bar over the song
+// library's list of DATADIR's library (its first row selected), driven by a
+// script, one command a line, each echoed ("> ") before its effect. Time is
+// a stepped clock: "type" moves it on, and a pending search fires once
+// 200 ms have passed since the last change.
+//   attach songs              the bar searches the song list with the song
+//                             library's search fields; prints "menu:" items
+//                             and "hint:"
 //   mode                      the mode button: "mode: search|locate"
 //   type TEXT [MS]            MS (default 0) pass, then TEXT is appended
 //   key K                     Up Down Left Right Home End Enter Escape Back
-//                             Delete or a number: "key: K -> selector|page|
+//                             Delete or a number: "key: K -> selector|
 //                             edit|bar text=TEXT index=N"
 //   menu TAG                  the menu item of that tag: menu and hint
 //   wait MS                   time passes
@@ -17,18 +17,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
-#include "HX.WebBrowserCloudStandIn.h"
 #include "HXctrl.Edit.VCL.h"
 #include "Platform.VirtualKeys.h"
-#include "ZVctrl.FileSelector.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
 #include "ZVframe.SearchLocationBar.VCL.h"
-#include "probe_listscript.h"
+#include "probe_song_list.h"
 #include "zvprobe.h"
 #include "zvprobe_program.h"
 
@@ -38,11 +34,8 @@ namespace {
 using namespace platform;
 
 constexpr long long kSearchDelay = 200;
-
-// The store page: takes Up and Down.
-struct TProbePage : test::TWebBrowserCloudStandIn {
-  TProbePage() { Takes = {VK_UP, VK_DOWN}; }
-};
+// The longest step of the clock a script may take: a day.
+constexpr long long kLongestWait = 24LL * 60 * 60 * 1000;
 
 uint16_t KeyOf(const std::string& Name) {
   static const std::map<std::string, uint16_t> keys = {
@@ -60,17 +53,14 @@ void PrintMenu(TFrame_SearchLocateBar& Bar) {
 }
 
 int SearchBarCommand(const probe::Args& args) {
-  probe::NeedArgs(args, 1, "search-bar SCRIPT");
-  std::ifstream script(args[0]);
-  if (!script) throw probe::Error("cannot read " + args[0]);
+  probe::NeedArgs(args, 2, "search-bar DATADIR SCRIPT");
+  std::ifstream script(args[1]);
+  if (!script) throw probe::Error("cannot read " + args[1]);
   probe::TProgram program;
-  nlohmann::json rows = nlohmann::json::array();
-  for (int i = 1; i <= 5; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
-  test::TTestSelector selector(nullptr, nlohmann::json{{"collections", {{"1", rows}}}});
+  probe::TProbeSongList selector(nullptr);
   selector.SetBounds(0, 0, 300, 200);
-  test::ShowTestCollection(selector, 1);
+  selector.Open(args[0]);
   selector.SetSelectedIndex(1);
-  TProbePage page;
   TFrame_SearchLocateBar bar(nullptr);
   bar.SetBounds(0, 0, 240, 26);
   bar.HandleNeeded();
@@ -96,12 +86,8 @@ int SearchBarCommand(const probe::Args& args) {
     if (command == "attach") {
       std::string what;
       words >> what;
-      if (what == "songs") bar.SetSelector(&selector, SongSearchFields());
-      else if (what == "media") bar.SetSelector(&selector, MediaSearchFields());
-      else if (what == "page") {
-        bar.SetSelector(nullptr);
-        bar.SetBrowser(&page);
-      } else throw probe::Error("unknown target " + what);
+      if (what != "songs") throw probe::Error("unknown target " + what);
+      bar.SetSelector(&selector, SongSearchFields());
       PrintMenu(bar);
     } else if (command == "mode") {
       bar.ButtonSelectorClick();
@@ -109,7 +95,7 @@ int SearchBarCommand(const probe::Args& args) {
     } else if (command == "type") {
       std::string text, ms;
       words >> text >> ms;
-      pass(ms.empty() ? 0 : probe::ToInt(ms, "milliseconds"));
+      pass(ms.empty() ? 0 : probe::ToIntIn(ms, "milliseconds", 0, kLongestWait));
       bar.Search()->SetText(bar.SearchText() + Utf8ToUtf16(text));
       changed = now;
     } else if (command == "key") {
@@ -118,10 +104,7 @@ int SearchBarCommand(const probe::Args& args) {
       uint16_t key = KeyOf(name);
       const std::u16string before = bar.SearchText();
       bar.SearchKeyDown(key, {});
-      const char* who = key != 0                         ? "edit"
-                        : bar.SearchText() != before      ? "bar"
-                        : bar.Selector()                  ? "selector"
-                                                          : "page";
+      const char* who = key != 0 ? "edit" : bar.SearchText() != before ? "bar" : "selector";
       if (bar.SearchText() != before) changed = now;
       std::printf("key: %s -> %s text=%s index=%d\n", name.c_str(), who, Utf16ToUtf8(bar.SearchText()).c_str(),
                   selector.SelectedIndex());
@@ -134,7 +117,7 @@ int SearchBarCommand(const probe::Args& args) {
     } else if (command == "wait") {
       std::string ms;
       words >> ms;
-      pass(probe::ToInt(ms, "milliseconds"));
+      pass(probe::ToIntIn(ms, "milliseconds", 0, kLongestWait));
     } else {
       throw probe::Error("unknown command " + command);
     }
@@ -145,6 +128,6 @@ int SearchBarCommand(const probe::Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("search-bar", "SCRIPT", SearchBarCommand);
+ZV_PROBE_COMMAND("search-bar", "DATADIR SCRIPT", SearchBarCommand);
 
 }  // namespace zv

@@ -1,13 +1,16 @@
-// Probe subcommand "select": a selector over N rows (row id i for item i,
-// 20 pixels high, ten visible) driven by a script of steps; after each step
-// it prints the notices the step caused, how often the control and single
-// items were repainted, then the focus, the selection, the last range and
-// the anchor.
+// Probe subcommand "select": the song library's list over a stored library
+// (zvprobe-storage createdb, then songs-fixture for songs "Row 001" … whose
+// row id is their place in title order), 300 by 200 pixels, driven by a
+// script of steps; after each step it prints the notices the step caused,
+// how often the control and single items were repainted, then the focus,
+// the selection, the last range and the anchor. The remove question a
+// delete asks is answered No, or Yes after "set deletes-rows 1".
 #include "probe_select.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -17,6 +20,7 @@
 #include "HX.Messages.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
+#include "probe_listscript.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"
@@ -34,11 +38,6 @@ const TSelectStepEntry* FindStep(const std::string& Name) {
   for (const TSelectStepEntry& entry : StepTable())
     if (entry.Name == Name) return &entry;
   return nullptr;
-}
-
-int IntWord(const std::vector<std::string>& Words, size_t Index, const char* What) {
-  if (Words.size() <= Index) throw Error(Words[0] + " needs " + What);
-  return ToInt<int>(Words[Index], What);
 }
 
 // "shift", "ctrl" or "alt" among the words from Index on.
@@ -77,6 +76,11 @@ void ParseKey(const std::string& KeyName, uint16_t& Key, TShiftState& Shift) {
   }
 }
 
+void AnswerDeletes(TScriptedListDialogs& Dialogs, bool Yes) {
+  std::istringstream words(Yes ? "yes" : "no");
+  Dialogs.ReadAnswers(words);
+}
+
 bool OnOff(const std::vector<std::string>& Words) {
   if (Words.size() < 3 || (Words[2] != "0" && Words[2] != "1")) throw Error("set needs NAME 0|1");
   return Words[2] == "1";
@@ -84,7 +88,7 @@ bool OnOff(const std::vector<std::string>& Words) {
 
 void SetStep(TSelectProbe& Probe, const std::vector<std::string>& Words) {
   if (Words.size() < 2) throw Error("set needs NAME 0|1");
-  test::TTestSelector& s = Probe.Selector;
+  TProbeSongList& s = Probe.Selector;
   const std::string& name = Words[1];
   const bool value = OnOff(Words);
   if (name == "multiselect")
@@ -98,7 +102,7 @@ void SetStep(TSelectProbe& Probe, const std::vector<std::string>& Words) {
   else if (name == "select-when-paging")
     s.SetSelectWhenPaging(value);
   else if (name == "deletes-rows")
-    s.DeletesRows = value;
+    AnswerDeletes(Probe.Dialogs, value);
   else
     throw Error("unknown setting: " + name);
 }
@@ -124,7 +128,7 @@ std::vector<std::string> Words(const std::string& Line) {
 }
 
 void PrintStep(TSelectProbe& Probe, int ItemRepaintsBefore) {
-  test::TTestSelector& s = Probe.Selector;
+  TProbeSongList& s = Probe.Selector;
   int repaints = 0;
   for (const std::string& event : s.Events) {
     if (event == "repaint")
@@ -144,26 +148,19 @@ void PrintStep(TSelectProbe& Probe, int ItemRepaintsBefore) {
   std::printf("scroll: %d\n", s.LastVScrollPos());
 }
 
-nlohmann::json NumberedRows(int Count) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (int i = 1; i <= Count; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
-  return rows;
-}
-
 int SelectCommand(const Args& args) {
-  const char* usage = "select N SCRIPT";
+  const char* usage = "select DATADIR SCRIPT";
   NeedArgs(args, 2, usage);
-  const int rows = ToInt<int>(args[0], "row count");
-  if (rows < 0) throw Error("row count must not be negative");
   std::ifstream script(args[1]);
   if (!script) throw Error("cannot read " + args[1]);
 
   probe::TProgram program;
-  test::TTestSelector selector(nullptr, {{"collections", {{"1", NumberedRows(rows)}}}});
+  TScriptedListDialogs dialogs;
+  TProbeSongList selector(nullptr);
   selector.SetBounds(0, 0, 300, 200);
-  test::ShowTestCollection(selector, 1);
+  selector.Open(args[0]);
 
-  TSelectProbe probe{selector, {}};
+  TSelectProbe probe{selector, dialogs, {}};
   for (std::string line; std::getline(script, line);) {
     const std::vector<std::string> words = Words(line);
     if (words.empty() || words[0][0] == '#') continue;
@@ -183,19 +180,18 @@ void Say(const std::string& Line) {
   std::fflush(stdout);
 }
 
-// The selector in a window of its own with the focus, for real keys: every
+// The song list in a window of its own with the focus, for real keys: every
 // selection notice and delete is printed; Escape prints the end state and
-// quits.
+// quits. Deleting is allowed with --allows-delete only, and the remove
+// question answered Yes with --deletes-rows (else No).
 int SelectLiveCommand(const Args& args) {
-  const char* usage = "select-live N [--timeout MS] [--allows-delete] [--deletes-rows]";
+  const char* usage = "select-live DATADIR [--timeout MS] [--allows-delete] [--deletes-rows]";
   NeedArgs(args, 1, usage);
-  const int rows = ToInt<int>(args[0], "row count");
-  if (rows < 0) throw Error("row count must not be negative");
   int timeout = 10000;
   bool allowsDelete = false, deletesRows = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = ToInt<int>(args[++i], "timeout");
+      timeout = int(ToIntIn(args[++i], "timeout", 1, 600000));
     else if (args[i] == "--allows-delete")
       allowsDelete = true;
     else if (args[i] == "--deletes-rows")
@@ -204,15 +200,16 @@ int SelectLiveCommand(const Args& args) {
       throw Error("unknown argument: " + args[i]);
   }
   probe::TProgram program;
+  TScriptedListDialogs dialogs;
+  AnswerDeletes(dialogs, deletesRows);
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 320, 220);
-  test::TTestSelector selector(&host, {{"collections", {{"1", NumberedRows(rows)}}}});
+  TProbeSongList selector(&host);
   selector.SetParent(&host);
   selector.SetBounds(10, 10, 300, 200);
   selector.SetTabStop(true);
   selector.SetAllowsDelete(allowsDelete);
-  selector.DeletesRows = deletesRows;
-  test::ShowTestCollection(selector, 1);
+  selector.Open(args[0]);
   auto report = [&](const std::string& What) {
     for (const std::string& event : selector.Events)
       if (event.rfind("delete: ", 0) == 0) Say(event);
@@ -254,6 +251,11 @@ TSelectStepRegistrar::TSelectStepRegistrar(const char* Name, const char* Help, T
 
 const std::vector<TSelectStepEntry>& SelectSteps() { return StepTable(); }
 
+int ItemWord(const TSelectProbe& Probe, const std::vector<std::string>& Words) {
+  if (Words.size() < 2) throw Error(Words[0] + " needs an item");
+  return int(ToIntIn(Words[1], "item", 1, Probe.Selector.Count()));
+}
+
 ZV_SELECT_STEP("key", "KEY: a key with shift+, ctrl+ or alt+ (down, up, left, right, home, end, page-up, "
                       "page-down, delete, backspace, a letter)",
                [](TSelectProbe& Probe, const std::vector<std::string>& W) {
@@ -265,7 +267,7 @@ ZV_SELECT_STEP("key", "KEY: a key with shift+, ctrl+ or alt+ (down, up, left, ri
                });
 ZV_SELECT_STEP("select", "I [shift] [ctrl]: selects item I as a click with those keys would, after the press",
                [](TSelectProbe& Probe, const std::vector<std::string>& W) {
-                 Probe.Selector.SetMultiSelectIndex(IntWord(W, 1, "an item"), ShiftWords(W, 2), false, false);
+                 Probe.Selector.SetMultiSelectIndex(ItemWord(Probe, W), ShiftWords(W, 2), false, false);
                });
 ZV_SELECT_STEP("page-down", "[shift]", [](TSelectProbe& Probe, const std::vector<std::string>& W) {
   Probe.Selector.PageDown(ShiftWords(W, 1));
@@ -296,7 +298,9 @@ ZV_SELECT_STEP("clear", "", [](TSelectProbe& Probe, const std::vector<std::strin
 });
 ZV_SELECT_STEP("wheel", "DELTA: a wheel turn (120 a notch, up positive)",
                [](TSelectProbe& Probe, const std::vector<std::string>& W) {
-                 const int delta = IntWord(W, 1, "a delta");
+                 if (W.size() < 2) throw Error("wheel needs a delta");
+                 // A wheel message carries 16 bits of it.
+                 const int delta = int(ToIntIn(W[1], "delta", INT16_MIN, INT16_MAX));
                  Probe.Selector.Perform(WM_MOUSEWHEEL, WPARAM(uint16_t(int16_t(delta))) << 16, 0);
                });
 ZV_SELECT_STEP("set",
@@ -308,12 +312,12 @@ int SelectCommandEntry(const Args& args) { return SelectCommand(args); }
 int SelectLiveCommandEntry(const Args& args) { return SelectLiveCommand(args); }
 
 ZV_PROBE_COMMAND("select-live",
-                 "N [--timeout MS] [--allows-delete] [--deletes-rows]: the selector on the screen with the focus, "
+                 "DATADIR [--timeout MS] [--allows-delete] [--deletes-rows]: the selector on the screen with the focus, "
                  "printing each selection notice and delete; Escape ends",
                  SelectLiveCommandEntry);
 
 ZV_PROBE_COMMAND("select",
-                 "N SCRIPT: steps key KEY, select I [shift] [ctrl], page-down, page-up, type TEXT, "
+                 "DATADIR SCRIPT: steps key KEY, select I [shift] [ctrl], page-down, page-up, type TEXT, "
                  "locate-timeout, where, select-all, clear, wheel DELTA, set NAME 0|1 (and those other probe "
                  "sources add)",
                  SelectCommandEntry);

@@ -1,5 +1,5 @@
 // The steps of the probe subcommand "select": each script line names a step
-// (its first word) that drives the selector; the subcommand then prints what
+// (its first word) that drives the song library's list; the subcommand then prints what
 // the step caused and the selection. Other probe sources add their own steps
 // (mouse, drag and drop, menus) with ZV_SELECT_STEP.
 #pragma once
@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "HX.SelectorTestControl.h"
+#include "probe_song_list.h"
 #include "zvprobe.h"
 
 namespace zv::probe {
 
+class TScriptedListDialogs;
+
 struct TSelectProbe {
-  test::TTestSelector& Selector;
+  TProbeSongList& Selector;
+  // Answers the list's remove question ("set deletes-rows 0|1").
+  TScriptedListDialogs& Dialogs;
   // Printed after the step's notices, before the selection lines.
   std::vector<std::string> Lines;
 };
@@ -34,6 +38,10 @@ struct TSelectStepRegistrar {
 };
 
 const std::vector<TSelectStepEntry>& SelectSteps();
+
+// The step's second word as an item of the list (1 to its count); a
+// missing word or one out of that range throws Error.
+int ItemWord(const TSelectProbe& Probe, const std::vector<std::string>& Words);
 
 }  // namespace zv::probe
 

@@ -1,5 +1,5 @@
-// The "menu" step of the probe subcommand "select": the selector's context
-// menu as it pops up, with the standard items the selector adds to it.
+// The "menu" step of the probe subcommand "select": the song list's context
+// menu as it pops up, with the standard items the list adds to it.
 #include <QMenu>
 #include <QWidget>
 #include <string>
@@ -16,7 +16,7 @@ namespace {
 // The menu lives with the selector's window, so that repeated steps pop up
 // the same menu, as a real context menu does.
 void MenuStep(TSelectProbe& Probe, const std::vector<std::string>& Words) {
-  test::TTestSelector& selector = Probe.Selector;
+  TProbeSongList& selector = Probe.Selector;
   for (size_t i = 1; i < Words.size(); ++i) {
     if (Words[i] != "sortable") throw Error("unknown word: " + Words[i]);
     if (ThxSelectorLayout* layout = selector.ActiveLayout())

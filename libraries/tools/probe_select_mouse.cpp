@@ -1,6 +1,8 @@
 // Steps of the probe subcommand "select" that use the mouse: clicks on an
-// item, and a drag held over a point with the drop kinds the owner allows.
+// item, an item's rectangle, and a drag held over a point with the drop
+// kinds the owner allows.
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -9,7 +11,9 @@
 
 #include "HX.Messages.h"
 #include "HXctrl.LibrarySelector.VCL.h"
+#include "HXctrl.PopupEdit.VCL.h"
 #include "HXctrl.SelectorLayout.h"
+#include "HXform.Base.VCL.h"
 #include "probe_select.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"
@@ -17,11 +21,6 @@
 namespace zv::probe {
 
 namespace {
-
-int ItemWord(const std::vector<std::string>& Words) {
-  if (Words.size() < 2) throw Error(Words[0] + " needs an item");
-  return ToInt<int>(Words[1], "an item");
-}
 
 // "shift" and "ctrl" as the key bits of a mouse message.
 WPARAM KeyBits(const std::vector<std::string>& Words, size_t From) {
@@ -44,7 +43,7 @@ TPoint ItemCentre(ThxBaseSelector& Selector, int Index) {
 }
 
 void Click(TSelectProbe& Probe, const std::vector<std::string>& W) {
-  const TPoint p = ItemCentre(Probe.Selector, ItemWord(W));
+  const TPoint p = ItemCentre(Probe.Selector, ItemWord(Probe, W));
   const WPARAM keys = KeyBits(W, 2);
   Probe.Selector.Perform(WM_LBUTTONDOWN, MK_LBUTTON | keys, MakeLParamPoint(p.X, p.Y));
   Probe.Selector.Perform(WM_LBUTTONUP, keys, MakeLParamPoint(p.X, p.Y));
@@ -86,23 +85,40 @@ void Say(const std::string& Line) {
   std::fflush(stdout);
 }
 
-nlohmann::json NumberedRows(int Count) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (int i = 1; i <= Count; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
-  return rows;
-}
-
-// An editable title whose in-place edit is printed instead of shown.
-class TEditSayingCell : public ThxSelectorTextCell {
+// Each in-place edit the list opens is printed ("edit: I", the focused
+// item) and cancelled with Escape once it shows, as a user leaves it.
+class TEditWatch {
  public:
-  explicit TEditSayingCell(ThxSelectorContainer* Parent) : ThxSelectorTextCell(Parent, u"title") {
-    SetOptions(scoEditable);
+  explicit TEditWatch(ThxBaseSelector& Selector) {
+    FTimer.setInterval(10);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, &Selector] {
+      ThxPopupEdit* edit = ThxPopupEdit::ShownPopupEdit();
+      if (!edit) FAnswered = nullptr;
+      if (!edit || !edit->Showing() || edit == FAnswered) return;
+      FAnswered = edit;
+      Say("edit: " + std::to_string(Selector.SelectedIndex()));
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(edit->Widget(), &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(edit->Widget(), &release);
+    });
+    FTimer.start();
   }
-  bool DoEditData(int Index) override {
-    Say("edit: " + std::to_string(Index));
-    return false;
-  }
+
+ private:
+  QTimer FTimer;
+  ThxPopupEdit* FAnswered = nullptr;
 };
+
+// "row: I ROWID Y" for each shown row, Y its middle from the list's top.
+void SayRows(ThxBaseSelector& Selector) {
+  for (int i = 1; i <= Selector.Count(); ++i) {
+    const TRect r = Selector.GetItemRect(i);
+    if (r.Height() <= 0) continue;
+    Say("row: " + std::to_string(i) + " " + std::to_string(Selector.DataSource()->GetRowID(i)) + " " +
+        std::to_string((r.Top + r.Bottom) / 2));
+  }
+}
 
 std::string SelectionList(const ThxBaseSelector& Selector) {
   std::string text;
@@ -141,34 +157,30 @@ void RunLive(ThxWinControl& Host, ThxBaseSelector& Selector, int Timeout, const 
   QCoreApplication::exec();
 }
 
-// mouse-live N [--timeout MS]: N rows of 21 pixels on the screen for real
-// mouse input; rows drag, and a drag is accepted anywhere as an insertion.
+// mouse-live DATADIR [--timeout MS]: the song list of DATADIR's library on
+// the screen for real mouse input, printing each row's middle once shown; rows
+// drag, and a drag is accepted anywhere as an insertion.
 int MouseLiveCommand(const Args& args) {
-  NeedArgs(args, 1, "mouse-live N [--timeout MS]");
-  const int rows = ToInt<int>(args[0], "row count");
+  NeedArgs(args, 1, "mouse-live DATADIR [--timeout MS]");
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = ToInt<int>(args[++i], "timeout");
+      timeout = int(ToIntIn(args[++i], "timeout", 1, 600000));
     else
       throw Error("unknown argument: " + args[i]);
   }
   probe::TProgram program;
-  ThxWinControl host(nullptr);
+  // A form, as the list's window in the program: the in-place edit gives
+  // the focus back to the list of its form when it closes.
+  ThxForm host(nullptr);
   host.SetBounds(0, 0, 320, 240);
-  test::TTestSelector selector(&host, {{"collections", {{"1", NumberedRows(rows)}}}});
+  TProbeSongList selector(&host);
   selector.SetParent(&host);
   selector.SetBounds(10, 10, 300, 220);
   selector.SetTabStop(true);
   selector.SetCanDrag(true);
-  selector.OnAddLayouts = [](test::TTestSelector& S) {
-    ThxSelectorLayout* layout = ThxSelectorLayout::Create(&S, sltList, u"list");
-    auto* view = new ThxSelectorView(layout, u"row");
-    view->SetMinHeight(20);
-    new ThxSelectorColumn(layout, hcoResizable, 100, 0, u"title", u"title");
-    new TEditSayingCell(view);
-  };
-  test::ShowTestCollection(selector, 1);
+  selector.Open(args[0]);
+  TEditWatch edits(selector);
   bool dragging = false;
   selector.OnSelChange = [&](ThxComponent*) {
     Say("selchange: focus=" + std::to_string(selector.SelectedIndex()) + " selection=" + SelectionList(selector));
@@ -182,10 +194,13 @@ int MouseLiveCommand(const Args& args) {
     Say("drop: code=" + std::to_string(S->DragLineCode()) + " drag_index=" + std::to_string(S->DragIndex()));
     dragging = false;
   };
-  RunLive(host, selector, timeout, [&] {
-    return "end: focus=" + std::to_string(selector.SelectedIndex()) + " selection=" + SelectionList(selector) +
-           " dragging=" + std::to_string(selector.Dragging() ? 1 : 0);
-  }, nullptr);
+  RunLive(
+      host, selector, timeout,
+      [&] {
+        return "end: focus=" + std::to_string(selector.SelectedIndex()) + " selection=" + SelectionList(selector) +
+               " dragging=" + std::to_string(selector.Dragging() ? 1 : 0);
+      },
+      [&] { SayRows(selector); });
   return 0;
 }
 
@@ -207,7 +222,7 @@ int TreeLiveCommand(const Args& args) {
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = ToInt<int>(args[++i], "timeout");
+      timeout = int(ToIntIn(args[++i], "timeout", 1, 600000));
     else
       throw Error("unknown argument: " + args[i]);
   }
@@ -237,13 +252,7 @@ int TreeLiveCommand(const Args& args) {
         return "end: count=" + std::to_string(selector.Count()) +
                " dragging=" + std::to_string(selector.Dragging() ? 1 : 0);
       },
-      [&] {
-        for (int i = 1; i <= selector.Count(); ++i) {
-          const TRect r = selector.GetItemRect(i);
-          Say("row: " + std::to_string(i) + " " + std::to_string(selector.DataSource()->GetRowID(i)) + " " +
-              std::to_string((r.Top + r.Bottom) / 2));
-        }
-      });
+      [&] { SayRows(selector); });
   return 0;
 }
 
@@ -255,11 +264,19 @@ ZV_PROBE_COMMAND("tree-live",
                  TreeLiveCommand);
 
 ZV_PROBE_COMMAND("mouse-live",
-                 "N [--timeout MS]: N rows on the screen with the focus for real mouse input, printing selection "
-                 "notices, edits, drag starts and drops; Escape ends",
+                 "DATADIR [--timeout MS]: the song list on the screen with the focus for real mouse input, printing "
+                 "its rows, selection notices, edits, drag starts and drops; Escape ends",
                  MouseLiveCommand);
 
 ZV_SELECT_STEP("click", "I [shift] [ctrl]: a left press and release on item I", Click);
+ZV_SELECT_STEP("item", "I: prints the item's rectangle in the list (\"item: I left top right bottom\")",
+               [](TSelectProbe& Probe, const std::vector<std::string>& W) {
+                 const int index = ItemWord(Probe, W);
+                 const TRect r = Probe.Selector.GetItemRect(index);
+                 Probe.Lines.push_back("item: " + std::to_string(index) + " " + std::to_string(r.Left) + " " +
+                                       std::to_string(r.Top) + " " + std::to_string(r.Right) + " " +
+                                       std::to_string(r.Bottom));
+               });
 ZV_SELECT_STEP("drag-over", "X Y [new] [over] [node]: a drag held at the point, the owner allowing those drops "
                             "(new and over without words); prints the drop code and DragIndex",
                DragOverStep);

@@ -1,9 +1,11 @@
-// Probe subcommand "settings": a selector with the layouts "details"
-// (columns a, b, c; c may be hidden) and "icons" over a few rows, saving
-// and reading its layout settings in the collections database DB, driven by
-// a script. After each step it prints whether DB exists, the data source's
-// sort and the layouts; after "save" also every stored document.
+// Probe subcommand "settings": the song library's list over the library of
+// DATADIR (its layout "List", columns title, author, copyright,
+// administrator and reference_number), saving and reading its layout
+// settings in the collections database DB, driven by a script. After each
+// step it prints whether DB exists, the data source's sort and the layouts;
+// after "save" also every stored document.
 #include <QImage>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +13,12 @@
 
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Streams.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.SelectorLayout.h"
 #include "ZV.DBSchemas.h"
+#include "probe_song_list.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"
@@ -24,17 +26,6 @@
 namespace zv::probe {
 
 namespace {
-
-nlohmann::json SettingsRows() {
-  nlohmann::json collections;
-  for (int c = 1; c <= 3; ++c) {
-    nlohmann::json rows = nlohmann::json::array();
-    for (int i = 1; i <= 3; ++i)
-      rows.push_back({{"rowid", c * 10 + i}, {"a", "A" + std::to_string(i)}, {"b", "B"}, {"c", "C"}});
-    collections[std::to_string(c)] = rows;
-  }
-  return {{"collections", collections}};
-}
 
 ThxLibraryResourceType ResourceType(const std::string& Name) {
   static const std::pair<const char*, ThxLibraryResourceType> types[] = {
@@ -64,10 +55,11 @@ ThxSelectorSettingsSaveFlags Flags(const std::vector<std::string>& Words) {
   return flags;
 }
 
+// The layout whose columns the steps change: the active one.
 ThxSelectorLayout* DetailsLayout(ThxBaseSelector& Selector) {
-  const int index = Selector.IndexOfLayout(u"details");
-  if (index < 0) throw Error("no details layout");
-  return Selector.Layouts(index);
+  ThxSelectorLayout* layout = Selector.ActiveLayout();
+  if (!layout) throw Error("no active layout");
+  return layout;
 }
 
 int ColumnIndex(ThxSelectorLayout& Layout, const std::string& Name) {
@@ -112,27 +104,28 @@ void PrintDocuments(const std::string& File) {
   }
 }
 
-void ResetLayouts(test::TTestSelector& Selector) {
+// The list's layouts as a new list makes them, over the same library.
+void ResetLayouts(TProbeSongList& Selector) {
+  const std::string data = Selector.DataPath();
+  Selector.DeInit();
   while (Selector.LayoutCount() > 0) Selector.RemoveLayout(Selector.Layouts(0));
-  test::AddTestSettingsLayouts(Selector);
+  Selector.SetDataPath(data);
   Selector.LayoutChanged();
+  probe::DrainSelector(Selector);
 }
 
 int SettingsCommand(const Args& args) {
-  const char* usage = "settings DB SCRIPT";
-  NeedArgs(args, 2, usage);
-  const std::string file = args[0];
-  std::ifstream script(args[1]);
-  if (!script) throw Error("cannot read " + args[1]);
+  const char* usage = "settings DATADIR DB SCRIPT";
+  NeedArgs(args, 3, usage);
+  const std::string file = args[1];
+  std::ifstream script(args[2]);
+  if (!script) throw Error("cannot read " + args[2]);
 
   probe::TProgram program;
-  test::TTestSelector selector(nullptr, SettingsRows());
+  TProbeSongList selector(nullptr);
   selector.SetBounds(0, 0, 400, 200);
-  selector.SetLibraryResourceType(lrtSongs);
   selector.SetDataSettingsFile(file);
-  selector.OnAddLayouts = test::AddTestSettingsLayouts;
-  selector.HandleNeeded();
-  probe::DrainSelector(selector);
+  selector.Open(args[0]);
 
   for (std::string line; std::getline(script, line);) {
     std::istringstream in(line);
@@ -141,9 +134,10 @@ int SettingsCommand(const Args& args) {
     if (w.empty() || w[0][0] == '#') continue;
     std::printf("> %s\n", line.c_str());
     const std::string& step = w[0];
-    auto number = [&](size_t i) -> long long {
+    // Whole numbers in what the setting takes: refused outside it, never cut.
+    auto number = [&](size_t i, long long Min = INT64_MIN, long long Max = INT64_MAX) -> long long {
       if (w.size() <= i) throw Error(step + " needs a number");
-      return ToInt(w[i], "number");
+      return ToIntIn(w[i], "number", Min, Max);
     };
     auto word = [&](size_t i) -> const std::string& {
       if (w.size() <= i) throw Error(step + " needs more words");
@@ -159,7 +153,7 @@ int SettingsCommand(const Args& args) {
     } else if (step == "flags") {
       selector.SetSettingsSaveFlags(Flags(w));
     } else if (step == "library") {
-      selector.SetLibraryID(int32_t(number(1)));
+      selector.SetLibraryID(int32_t(number(1, INT32_MIN, INT32_MAX)));
     } else if (step == "collection") {
       selector.SetCollectionID(number(1));
       selector.RefreshCollection();
@@ -171,7 +165,7 @@ int SettingsCommand(const Args& args) {
       probe::DrainSelector(selector);
     } else if (step == "width") {
       ThxSelectorLayout* layout = DetailsLayout(selector);
-      layout->SetColumnWidth(ColumnIndex(*layout, word(1)), int(number(2)));
+      layout->SetColumnWidth(ColumnIndex(*layout, word(1)), int(number(2, 0, INT32_MAX)));
     } else if (step == "hide" || step == "show") {
       ThxSelectorLayout* layout = DetailsLayout(selector);
       ThxSelectorColumn* column = layout->Columns(ColumnIndex(*layout, word(1)));
@@ -179,7 +173,7 @@ int SettingsCommand(const Args& args) {
                                                                : column->Options() & ~hcoHidden));
     } else if (step == "move") {
       ThxSelectorLayout* layout = DetailsLayout(selector);
-      layout->MoveColumn(ColumnIndex(*layout, word(1)), int(number(2)));
+      layout->MoveColumn(ColumnIndex(*layout, word(1)), int(number(2, 0, layout->ColumnCount() - 1)));
     } else if (step == "active") {
       const int index = selector.IndexOfLayout(Utf8ToUtf16(word(1)));
       if (index < 0) throw Error("no layout " + w[1]);
@@ -213,7 +207,7 @@ int SettingsCommand(const Args& args) {
 }  // namespace
 
 ZV_PROBE_COMMAND("settings",
-                 "DB SCRIPT: steps create, type NAME, user N, flags NAMES|none, library N, collection N, "
+                 "DATADIR DB SCRIPT: the song list of DATADIR's library; steps create, type NAME, user N, flags NAMES|none, library N, collection N, "
                  "sort FIELD asc|desc, width COL W, hide COL, show COL, move COL POS, active NAME, reset, save, "
                  "load",
                  SettingsCommand);

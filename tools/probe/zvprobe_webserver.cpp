@@ -8,10 +8,12 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +38,17 @@ std::string ReadWhole(const std::string& File, bool& Found) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A file's modification time as an HTTP date ("Tue, 01 Dec 2026 10:00:00
+// GMT"); empty when it has none.
+std::string HttpDate(const std::string& File) {
+  struct stat info {};
+  if (::stat(File.c_str(), &info) != 0) return {};
+  std::tm utc{};
+  gmtime_r(&info.st_mtime, &utc);
+  char text[64];
+  return std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc) ? text : "";
 }
 
 // A page for ".html", ".htm" or a name without an extension.
@@ -202,6 +215,7 @@ TProbeWebServer::TAnswer TProbeWebServer::AnswerFor(const std::string& Target) c
   } else if (auto file = FFiles.find(Path); file != FFiles.end()) {
     answer.Body = ReadWhole(file->second.first, found);
     answer.Type = file->second.second;
+    answer.Modified = HttpDate(file->second.first);
   } else if (!HasParentStep(Path)) {
     // The longest prefix that holds the path.
     for (auto it = FFolders.rbegin(); it != FFolders.rend() && !found; ++it) {
@@ -213,6 +227,7 @@ TProbeWebServer::TAnswer TProbeWebServer::AnswerFor(const std::string& Target) c
       const std::string name = Path.back() == '/' ? Path + "index.html" : Path;
       answer.Body = ReadWhole(it->second + name.substr(prefix.size()), found);
       answer.Type = TypeOf(name);
+      if (found) answer.Modified = HttpDate(it->second + name.substr(prefix.size()));
     }
   }
   if (found) answer.Status = 200;
@@ -266,7 +281,9 @@ void TProbeWebServer::Serve(int Fd) {
       const TAnswer answer = AnswerFor(target);
       const char* reason = answer.Status == 200 ? "OK" : "Not Found";
       send("HTTP/1.1 " + std::to_string(answer.Status) + " " + reason + "\r\nContent-Type: " + answer.Type +
-           "\r\nContent-Length: " + std::to_string(answer.Body.size()) + "\r\nConnection: close\r\n\r\n" +
+           "\r\nContent-Length: " + std::to_string(answer.Body.size()) +
+           (answer.Modified.empty() ? std::string() : "\r\nLast-Modified: " + answer.Modified) +
+           "\r\nConnection: close\r\n\r\n" +
            (method == "HEAD" ? std::string() : answer.Body));
     }
   }

@@ -7,8 +7,9 @@
 // made at start (its PEM file is the one CA a client needs to trust it).
 // A path may instead be answered by a function of the request's query, for
 // a service's calls. Every method gets the same answer (HEAD without the
-// body); a path with a ".." step, or naming nothing, is 404. The query is
-// not part of the path. Every request is kept in a log.
+// body), a file's with its modification time as Last-Modified (what an
+// updater compares); a path with a ".." step, or naming nothing, is 404.
+// The query is not part of the path. Every request is kept in a log.
 //
 // One thread accepts; each connection is served on a thread of its own,
 // one request each, and waits at most 5 s for its request. The destructor
@@ -58,6 +59,7 @@ class TProbeWebServer {
   struct TAnswer {
     int Status = 404;
     std::string Type, Body;
+    std::string Modified;  // the file's date as Last-Modified gives it
   };
   struct TTls;
   void AcceptLoop();

@@ -1,55 +1,17 @@
 #include "ZV.PresentationTestItems.h"
 
-#include <stdexcept>
-
-#include "HX.SQLiteDB.h"
-#include "HX.Strings.h"
-#include "ZV.DBSchemas.h"
-#include "ZV.FileMgr.h"
-#include "ZV.Presentations.h"
-#include "ZV.PresentationsLoader.h"
-#include "ZV.ProfileDB.h"
-#include "ZV.SlideElementColor.h"
+#include "../../tools/probe_library_items.h"
 
 namespace zv::test {
 
+// The probes store their library items the same way.
 std::unique_ptr<ThxSQLDB> OpenPresentationLibrary(const std::string& DataPath, ThxPresentationType FolderType) {
-  // Opened as the list opens it: writes bump the table's revision, which
-  // the list follows.
-  std::u16string table, uid;
-  return TzvDatabase::OpenFileTypeDB(DataPath, FolderType == ptPresentation ? ptPresentation : ptTheme, false, table,
-                                     uid);
+  return probe::OpenPresentationLibrary(DataPath, FolderType);
 }
 
 int64_t StoreLibraryPresentation(const std::string& DataPath, ThxPresentationType FolderType,
                                  const std::u16string& Title, bool Ready, TColor Shape) {
-  std::unique_ptr<ThxSQLDB> db = OpenPresentationLibrary(DataPath, FolderType);
-  if (!db) throw std::runtime_error("no library in " + DataPath);
-  ThxPresentation presentation(FolderType == ptPresentation ? ptPresentation : ptTheme);
-  presentation.SetUID(CreateUID());
-  presentation.SetRevUID(CreateUID());
-  presentation.SetTitle(Title);
-  ThxSlide* slide = presentation.SlideList().Add(std::make_unique<ThxSlide>(&presentation.SlideList()));
-  if (Shape != clNone) {
-    ThxSlideElement* element = slide->CreateElement(etShape, -1);
-    element->SetUID(CreateUID());
-    element->SetPositionLow(0.25f, 0.25f, 0.5f, 0.5f);
-    auto color = std::make_unique<ThxColorResource>(CreateUID());
-    color->SetColor(Shape);
-    element->BackgroundPainter()->SetResource(color.release());
-  }
-  db->BeginTransactionImmediate();
-  try {
-    ThxPresentationsLoader::PresentationToDB(&FileMgr(), *db, &presentation, 0, 0, false, false);
-    const int64_t row = ThxPresentationsLoader::UpdatePresentationInfo(&FileMgr(), *db, &presentation, u"", 0, false);
-    db->ExecSQL(FormatSQL(u"UPDATE file_item SET ready=%d, error_no=0, vendor_id=7 WHERE rowid=%d", Ready ? 1 : 0,
-                          row));
-    db->Commit();
-    return row;
-  } catch (...) {
-    db->Rollback();
-    throw;
-  }
+  return probe::StoreLibraryPresentation(DataPath, FolderType, Title, Ready, Shape);
 }
 
 }  // namespace zv::test

@@ -1,0 +1,127 @@
+// The song list the selector probes drive, and "songs-fixture": many songs
+// added at once to a library zvprobe-storage made, for the cases that need
+// more rows than a song at a time gives quickly.
+#include "probe_song_list.h"
+
+#include <cstdio>
+
+#include "HX.DataSet.h"
+#include "HX.SQLiteDB.h"
+#include "HX.SearchUtils.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.ProfileDB.h"
+#include "zvprobe.h"
+#include "zvprobe_lists.h"
+
+namespace zv::probe {
+
+namespace {
+
+std::string IdList(const std::vector<int64_t>& Ids) {
+  std::string text;
+  for (int64_t id : Ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+  return text;
+}
+
+constexpr int32_t kSongKind = 6;  // ptSong
+
+// songs-fixture DIR N: songs "Row 001" … of author "Anon", each with the
+// plain words of their title, in one transaction, their search keys as the
+// library writes them. At most 999, so that title order is row id order.
+int SongsFixtureCommand(const Args& args) {
+  NeedArgs(args, 2, "songs-fixture DIR N");
+  const int count = int(ToIntIn(args[1], "song count", 1, 999));
+  std::u16string table, uidField;
+  const TzvFolderLibraryFiles files(args[0]);
+  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(files.GetDataPath(), kSongKind, false, table, uidField);
+  if (!db) throw Error("no song library in " + args[0]);
+  db->BeginTransactionImmediate();
+  try {
+    for (int i = 1; i <= count; ++i) {
+      char title[16];
+      std::snprintf(title, sizeof title, "Row %03d", i);
+      const std::string rtf = std::string("{\\rtf1 ") + title + "}";
+      ThxDataSet song;
+      song.AddField(u"rowid", dtInt64);
+      song.AddField(uidField, dtStr);
+      song.AddField(u"title", dtStr);
+      song.AddField(u"author", dtStr);
+      song.AddRecord();
+      song.FindField(uidField)->SetAsString(CreateUID());
+      song.FindField(u"title")->SetAsString(Utf8ToUtf16(title));
+      song.FindField(u"author")->SetAsString(u"Anon");
+      db->Insert(song, table, u"rowid");
+      const int64_t id = song.FindField(u"rowid")->AsInt64();
+      ThxDataSet word;
+      word.AddField(u"rowid", dtInt64);
+      word.AddField(u"song_id", dtInt64);
+      word.AddField(u"words", dtRTF);
+      word.AddRecord();
+      word.FindField(u"song_id")->SetAsInt64(id);
+      word.FindField(u"words")->SetAsUTF8String(rtf);
+      db->Insert(word, db->SQLDBPrefix(DatabaseAliasName(ldbSongWords)) + u".word", u"rowid");
+      song.AddField(u"words", dtRTF)->SetAsUTF8String(rtf);
+      TzvDatabase::AddSongWords(*db, song, id);
+    }
+    db->Commit();
+  } catch (...) {
+    db->Rollback();
+    throw;
+  }
+  std::printf("songs: %d\n", count);
+  return 0;
+}
+
+}  // namespace
+
+TProbeSongList::TProbeSongList(ThxComponent* AOwner) : ThxSongSelector(AOwner) {}
+
+void TProbeSongList::Open(const std::string& DataDir) {
+  SetLibraryID(1);
+  HandleNeeded();
+  SetDataPath(DataDir);
+  if (!DataSourceSong()) throw Error("no song library in " + DataDir);
+  DrainSelector(*this);
+  Events.clear();
+  ItemRepaints = 0;
+}
+
+void TProbeSongList::Invalidate() {
+  Events.push_back("repaint");
+  ThxSongSelector::Invalidate();
+}
+
+void TProbeSongList::DoSelChange() {
+  Events.push_back("selchange: " + SelectionText(*this));
+  ThxSongSelector::DoSelChange();
+}
+
+void TProbeSongList::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) {
+  std::vector<int64_t> ids;
+  if (Data)
+    for (int i = 0; i < Data->VisibleIDs()->Count(); ++i) ids.push_back(int64_t(Data->VisibleIDs()->Items(i)));
+  Events.push_back("applied: collection=" + std::to_string(Data ? Data->CollectionID : 0) + " ids=" + IdList(ids));
+  ThxSongSelector::ApplyRefreshedData(std::move(Data));
+}
+
+void TProbeSongList::PaintOverlay(ThxCanvas& Canvas) {
+  Events.push_back("overlay");
+  ThxSongSelector::PaintOverlay(Canvas);
+}
+
+bool TProbeSongList::DoDeleteSelected() {
+  Events.push_back("delete: ids=" + IdList(SelectedRowIDs()));
+  return ThxSongSelector::DoDeleteSelected();
+}
+
+void TProbeSongList::InvalidateItemArea(const TRect& R) {
+  ++ItemRepaints;
+  ThxSongSelector::InvalidateItemArea(R);
+}
+
+ZV_PROBE_COMMAND("songs-fixture", "DIR N: N songs \"Row 001\" … added to the library zvprobe-storage made in DIR",
+                 SongsFixtureCommand);
+
+}  // namespace zv::probe
