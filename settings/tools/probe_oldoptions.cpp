@@ -37,6 +37,7 @@
 #include "ZVform.Options.VCL.h"
 #include "probe_settings_services.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -132,7 +133,7 @@ int ImportOldCommand(const Args& args) {
   if (options.empty() || !ParseType(type, kind)) throw Error(std::string("usage: ") + kUsage);
   if (!FileExists(options)) throw Error("no such file: " + options);
 
-  TProbeServices services;
+  probe::TProgram program;
   ThxScreensOverride screens({MakeScreen(width, height, 96)});
   std::unique_ptr<ThxPresentation> theme = MakeOldOptionsTheme(kind);
   std::printf("type: %s\n", OptionsConvertTypeName(kind));
