@@ -65,7 +65,9 @@
 #include "ZVframe.TransitionOptions.VCL.h"
 #include "ZVframe.TransitionSelector.VCL.h"
 #include "options_host.h"
+#include "probe_settings_script.h"
 #include "probe_settings_services.h"
+#include "main.h"
 #include "zvprobe_x.h"
 
 namespace zv {
@@ -599,7 +601,7 @@ void PickColour(TForm_Options& Form, ThxColorCombo* Combo, const std::string& Ch
 
 }  // namespace
 
-void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::string& File) {
+void RunOptionsScript(TForm_Options& Form, TFormZevarinthalMain& Main, const std::string& File) {
   std::ifstream in(File);
   if (!in) throw Error("cannot read " + File);
   std::string line;
@@ -629,9 +631,6 @@ void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::
       if (Form.CheckBox_Preview->Checked() != (control == "on")) Form.CheckBox_Preview->Click();
     } else if (verb == "ok") {
       Form.Button_OKClick();
-      // What the main window does with the options it got back: the main
-      // output's theme holds every scope of the settings store.
-      if (ThxPropertySet* globals = Host.Theme(0)->Globals()) GlobalOptions().SaveOptions(*globals);
     } else if (verb == "cancel") {
       Form.CloseWithCancel();
     } else {
@@ -649,9 +648,9 @@ void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::
         if (!values.count(key)) std::cout << theme << " " << key << ": (removed)\n";
     }
     before = after;
-    PrintWindow("live", Host.OptionsLiveOutput());
-    PrintWindow("alt", Host.OptionsAltOutput());
-    PrintWindow("foldback", Host.OptionsFoldBackOutput());
+    PrintWindow("live", Main.OptionsLiveOutput());
+    PrintWindow("alt", Main.OptionsAltOutput());
+    PrintWindow("foldback", Main.OptionsFoldBackOutput());
   }
 }
 

@@ -33,16 +33,6 @@ inline void UseHome(const std::string& Home) {
 
 namespace zv {
 
-class TForm_Options;
-namespace test {
-class TOptionsHost;
-}
-// Runs an options script over the window (lines "set|check|select|type
-// CONTROL VALUE", "preview on|off", "ok", "cancel"; "#" starts a comment)
-// and prints, after each line, every global value that changed in a working
-// or on-screen theme and the host's output windows.
-void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::string& File);
-
 // The start-up a program showing outputs makes, up to the windows.
 class TProbeServices {
  public:
