@@ -64,10 +64,11 @@
 #include "ZVframe.FontOptionsPopup.VCL.h"
 #include "ZVframe.TransitionOptions.VCL.h"
 #include "ZVframe.TransitionSelector.VCL.h"
-#include "options_host.h"
 #include "probe_settings_script.h"
-#include "probe_settings_services.h"
+#include "probe_options_program.h"
+#include "probe_settings_print.h"
 #include "main.h"
+#include "zvprobe_program.h"
 #include "zvprobe_x.h"
 
 namespace zv {
@@ -261,7 +262,7 @@ int FontPopup(const Args& args) {
       throw Error(std::string("usage: ") + kFontPopupUsage);
     }
   }
-  TProbeServices services;
+  probe::TProgram program;
   ThxScreensOverride screens({MakeScreen(1920, 1080, 96, true)});
   std::vector<TThemeCopy> copies(twin ? 2 : 1);
   const std::u16string slide = Utf8ToUtf16(args[0].substr(0, slash)), uid = Utf8ToUtf16(args[0].substr(slash + 1));
@@ -346,7 +347,7 @@ int Transition(const Args& args) {
     else
       throw Error(std::string("usage: ") + kTransitionUsage);
   }
-  TProbeServices services;
+  probe::TProgram program;
   ThxSteppedTimeScope time(EncodeDateSafe(2026, 1, 5));
   ThxPresentationsTransition& library = PresentationsTransition();
   for (const std::string& file : sources) {
@@ -455,41 +456,38 @@ int SizeRule(const Args& args) {
     else
       throw Error(std::string("usage: ") + kSizeRuleUsage);
   }
-  TProbeServices services;
+  TOptionsProgram program;
   ThxScreensOverride screens({MakeScreen(1920, 1080, 96, true)});
-  test::TOptionsHost host;
-  TForm_Options form(nullptr);
-  form.SetHost(&host);
-  if (!form.Init(host.Theme(0), host.Theme(1), host.Theme(2), host.Theme(3), host.Theme(4), host.Theme(5),
-                 host.Theme(6), host.Theme(7)))
-    throw Error("the options window did not initialise");
-  ThxSlideElement* element = nullptr;
-  int style = 0;
-  if (args[0] == "copyright") {
-    element = form.PrevLiveCopyrightElement();
-    style = 103;
-  } else if (args[0] == "nextitem") {
-    element = form.PrevFoldBack().NextItemElement;
-    style = 400;
-    form.PrevFoldBackGlobalTheme()->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", dtInt,
-                                                                ThxVariant::Int(twoLines ? 2 : 1));
-  } else {
-    element = form.PrevLiveMessageAlertElement();
-    style = 600;
-  }
-  if (!element) throw Error("the theme has no " + args[0] + " element");
-  element->SetHidden(hidden);
-  element->SetStylePropertyValue(TextStyleName(style), u"Font_Size", dtNumeric, ThxVariant::Double(size));
-  if (args[0] == "copyright")
-    form.LayoutCopyrightElements();
-  else if (args[0] == "nextitem")
-    form.LayoutNextItemElement();
-  else
-    form.LiveMessageFontChanged();
-  const ThxVectorRectF dims = element->Dims();
-  std::cout << "stored: " << Shown(element->GetTextStylePropertyValue(TextStyleName(style), u"Font_Size")) << "\n";
-  std::cout << "rect: " << Number(dims.Left) << " " << Number(dims.Top) << " " << Number(dims.Width) << " "
-            << Number(dims.Height) << "\n";
+  const bool ok = program.Open([&](TForm_Options& form) {
+    ThxSlideElement* element = nullptr;
+    int style = 0;
+    if (args[0] == "copyright") {
+      element = form.PrevLiveCopyrightElement();
+      style = 103;
+    } else if (args[0] == "nextitem") {
+      element = form.PrevFoldBack().NextItemElement;
+      style = 400;
+      form.PrevFoldBackGlobalTheme()->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", dtInt,
+                                                                  ThxVariant::Int(twoLines ? 2 : 1));
+    } else {
+      element = form.PrevLiveMessageAlertElement();
+      style = 600;
+    }
+    if (!element) throw Error("the theme has no " + args[0] + " element");
+    element->SetHidden(hidden);
+    element->SetStylePropertyValue(TextStyleName(style), u"Font_Size", dtNumeric, ThxVariant::Double(size));
+    if (args[0] == "copyright")
+      form.LayoutCopyrightElements();
+    else if (args[0] == "nextitem")
+      form.LayoutNextItemElement();
+    else
+      form.LiveMessageFontChanged();
+    const ThxVectorRectF dims = element->Dims();
+    std::cout << "stored: " << Shown(element->GetTextStylePropertyValue(TextStyleName(style), u"Font_Size")) << "\n";
+    std::cout << "rect: " << Number(dims.Left) << " " << Number(dims.Top) << " " << Number(dims.Width) << " "
+              << Number(dims.Height) << "\n";
+  });
+  if (!ok) throw Error("the options window did not initialise");
   return 0;
 }
 

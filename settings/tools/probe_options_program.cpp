@@ -28,8 +28,11 @@ bool TOptionsProgram::Open(const std::function<void(TForm_Options&)>& Run) {
     Options.SetModalResult(mrCancel);
     if (!refused) Run(Options);
   };
+  struct TClear {
+    TFormZevarinthalMain* Main;
+    ~TClear() { Main->OnOptionsShown = nullptr; }
+  } clear{FMain};
   FMain->Actions().Execute(u"Action_Options");
-  FMain->OnOptionsShown = nullptr;
   return !refused;
 }
 
