@@ -1,5 +1,7 @@
-// The font and transition popups' probe commands, offscreen, and the
-// options window's size rules and conversions.
+// The font and transition popups' probe commands, in the program as its
+// entry starts it (offscreen unless on an X server), and the options
+// window's size rules (in the window the main window opened) and
+// conversions.
 //
 //   fontpopup SLIDE/UID STYLE [--relative SRC] [--target WxH] [--dpi N]
 //             [--twin] [--horz none|normal] [--vert none|normal|limited] ACTION...
@@ -49,8 +51,11 @@
 #include "HXctrl.Memo.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
-#include "ZVform.Base.VCL.h"
 #include "HXctrl.RadioButton.VCL.h"
+#include "main.h"
+#include "probe_options_program.h"
+#include "probe_settings_print.h"
+#include "probe_settings_script.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
@@ -58,16 +63,13 @@
 #include "ZV.ShowController.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SteppedTime.h"
+#include "ZVform.Base.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Options.VCL.h"
 #include "ZVframe.ColorPicker.VCL.h"
 #include "ZVframe.FontOptionsPopup.VCL.h"
 #include "ZVframe.TransitionOptions.VCL.h"
 #include "ZVframe.TransitionSelector.VCL.h"
-#include "probe_settings_script.h"
-#include "probe_options_program.h"
-#include "probe_settings_print.h"
-#include "main.h"
 #include "zvprobe_program.h"
 #include "zvprobe_x.h"
 

@@ -22,10 +22,9 @@
 //       line wrote into every copy and where the output windows are.
 //   sample scripture|copyright [--set SECTION/KEY=VALUE ...]
 //       the sample's runs, in the window the main window opened, with their
-//       text style numbers ("[202] "text"",
-//       "new line"); scripture options are group "P" of the main output's
-//       working theme, "Song_Copyright_Attributes" a style of its copyright
-//       element.
+//       text style numbers ("[202] "text"", "new line"); scripture options
+//       are group "P" of the main output's working theme,
+//       "Song_Copyright_Attributes" a style of its copyright element.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
@@ -59,20 +58,20 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
-#include "ZV.Clock.h"
-#include "ZV.LiveOutputServices.h"
-#include "ZV.PresentationsRenderer.h"
-#include "ZV.MessageAlerts.h"
-#include "ZV.SteppedTime.h"
-#include "ZVctrl.PresentationWin.VCL.h"
-#include "ZV.ShowControllerPainting.h"
-#include "ZVform.Options.VCL.h"
-#include "ZVframe.LiveOutput.VCL.h"
 #include "Platform.WindowPresent.h"
-#include "probe_output.h"
 #include "probe_options_program.h"
+#include "probe_output.h"
 #include "probe_settings_print.h"
 #include "probe_settings_script.h"
+#include "ZV.Clock.h"
+#include "ZV.LiveOutputServices.h"
+#include "ZV.MessageAlerts.h"
+#include "ZV.PresentationsRenderer.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZV.SteppedTime.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVform.Options.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "zvprobe.h"
 #include "zvprobe_program.h"
 #include "zvprobe_x.h"
