@@ -1,5 +1,6 @@
 // The options window's page switch, preview layouts, output geometry,
 // screen previews and transition previews (see ZVform.Options.VCL.h).
+#include <QWindow>
 #include <algorithm>
 #include <iostream>
 
@@ -11,6 +12,7 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.DirectXWin.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.SpinEdit.VCL.h"
@@ -95,6 +97,18 @@ int64_t DurationOf(ThxSlide* Slide, const std::u16string& Section) {
   return Slide->GetStylePropertyValue(u"TransitionIn" + Section, u"Duration").ToInt64();
 }
 
+// The frame in front, and the picture of its output too: the previews'
+// panels are native windows, siblings on the window system though their
+// frames are not, which restacking the frame (or the panel, its parent's
+// only child) leaves where they were, so the preview made last showed on
+// every page.
+void BringPreviewToFront(TFrame_LiveOutput* Frame) {
+  Frame->BringToFront();
+  ThxPresentationWin* win = Frame->PresentationWin();
+  ZvPresentPanel* panel = win ? win->PresentPanel() : nullptr;
+  if (QWindow* window = panel ? panel->windowHandle() : nullptr) window->raise();
+}
+
 }  // namespace
 
 TRect SaneOutputRect(const TRect& Rect) {
@@ -158,13 +172,13 @@ void TForm_Options::ShowOptionsPage(int PageId) {
     default: break;
   }
   if (PageId >= 200 && PageId < 300) {
-    Frame_PreviewFoldback->BringToFront();
+    BringPreviewToFront(Frame_PreviewFoldback);
     LayoutFoldBackPreview(PageId);
   } else if (PageId >= 600 && PageId < 700) {
-    Frame_PreviewAltOut->BringToFront();
+    BringPreviewToFront(Frame_PreviewAltOut);
     LayoutAltOutPreview(PageId);
   } else {
-    Frame_PreviewLive->BringToFront();
+    BringPreviewToFront(Frame_PreviewLive);
     LayoutLivePreview(PageId);
   }
   if (locked) Panel_PreviewAspect->UnLockPaint();

@@ -233,6 +233,10 @@ namespace {
 TEST(OldOptionsProbe, AProfileConversionWritesTheFiveSettingsFilesFromTheOldOptions) {
   test::IsolatedHome home;
   {
+    // Where the program started on this home looks for its profiles.
+    const test::ScopedEnv config("XDG_CONFIG_HOME", home.path() + "/.config"),
+        data("XDG_DATA_HOME", home.path() + "/.local/share"), cache("XDG_CACHE_HOME", home.path() + "/.cache"),
+        state("XDG_STATE_HOME", home.path() + "/.local/state");
     std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
     ASSERT_TRUE(
         TzvProfilesMgr(mgr.get()).CreateNewProfile("Old", home.path() + "/loc/old/", "Main", kNoLocaleSelected, true));

@@ -199,22 +199,31 @@ TEST(ProbeOptionsScript, OkWithoutPreviewMovesAllThreeOutputWindows) {
   const auto r = Probe({"options", "--script",
                         Script(dir, "check CheckBox_AltOutEnabled true\n"
                                     "check CheckBox_FoldBackEnabled true\n"
-                                    "select ComboBox_SelectLiveMonitor Monitor 2 (Secondary)\n"
-                                    "select ComboBox_SelectAltOutMonitor Monitor 1 (Primary)\n"
-                                    "select ComboBox_SelectFoldbackMonitor Monitor 2 (Secondary)\n"
+                                    "select ComboBox_SelectLiveMonitor Monitor 1 (Primary)\n"
+                                    "select ComboBox_SelectAltOutMonitor Monitor 2 (Secondary)\n"
+                                    "select ComboBox_SelectFoldbackMonitor Monitor 1 (Primary)\n"
                                     "ok\n")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "monitor 1: Monitor 2 (Secondary)")) << "the variable's monitors\n" << r.out;
   const size_t ok = r.out.find("line: ok");
   ASSERT_NE(ok, std::string::npos) << r.out;
-  // Before OK nothing moved; OK places each window on its monitor.
-  for (const char* window : {"live", "alt", "foldback"})
-    EXPECT_EQ(r.out.find(std::string("window ") + window + ": 1920 0"), r.out.find(std::string("window ") + window + ": 1920 0", ok))
-        << window << "\n" << r.out;
+  // The windows as the program started them (the live one on the second
+  // monitor), printed after each line: before OK nothing moved or showed;
+  // OK places each window on its monitor and shows it.
+  for (const char* window : {"live", "alt", "foldback"}) {
+    const std::string key = std::string("window ") + window + ": ";
+    std::vector<std::string> before;
+    for (size_t at = r.out.find(key); at < ok; at = r.out.find(key, at + 1))
+      before.push_back(r.out.substr(at, r.out.find('\n', at) - at));
+    ASSERT_EQ(before.size(), 5u) << window << "\n" << r.out;
+    for (const std::string& line : before) EXPECT_EQ(line, before.front()) << window;
+  }
   const std::string after = r.out.substr(ok);
-  EXPECT_NE(after.find("window live: 1920 0 1280x720"), std::string::npos) << after;
-  EXPECT_NE(after.find("window alt: 0 0 1920x1080"), std::string::npos) << after;
-  EXPECT_NE(after.find("window foldback: 1920 0 1280x720"), std::string::npos) << after;
+  EXPECT_NE(after.find("window live: 0 0 1920x1080 shown"), std::string::npos) << after;
+  EXPECT_NE(after.find("window alt: 1920 0 1280x720 shown"), std::string::npos) << after;
+  EXPECT_NE(after.find("window foldback: 0 0 1920x1080 shown"), std::string::npos) << after;
+  EXPECT_NE(r.out.find("window live: 1920 0 1280x720 shown"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("window alt: 1920 0 1280x720 hidden"), std::string::npos) << r.out;
 }
 
 TEST(ProbeOptionsScript, NoneRemovesTheBackgroundColourOfBothCopies) {

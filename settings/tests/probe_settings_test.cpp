@@ -1,6 +1,7 @@
 // The settings probe as a user runs it: the monitor lists, Init with dropped
 // elements, a key output stored back, a hand-edited width, the samples and
-// the previews of four pages against goldens made on this stack.
+// the previews of four pages, read from the X server, against goldens made
+// on this stack.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "xvfb.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -106,7 +108,13 @@ int MaxDifference(const QImage& A, const QImage& B) {
   return worst;
 }
 
+// Each page shows its own output's preview: the three previews lie in one
+// place, and the fold-back one, made last, covered the others on the X
+// server whatever page was chosen.
 TEST(ProbeSettings, PreviewsEqualTheirGoldens) {
+  test::XvfbServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  test::XcbProbeEnv env(x.Display());
   test::TempDir dir;
   for (const char* page : {"100", "102", "105", "203"}) {
     SCOPED_TRACE(page);

@@ -1,5 +1,7 @@
-// The font and transition popups' probe commands, offscreen, and the
-// options window's size rules and conversions.
+// The font and transition popups' probe commands, in the program as its
+// entry starts it (offscreen unless on an X server), and the options
+// window's size rules (in the window the main window opened) and
+// conversions.
 //
 //   fontpopup SLIDE/UID STYLE [--relative SRC] [--target WxH] [--dpi N]
 //             [--twin] [--horz none|normal] [--vert none|normal|limited] ACTION...
@@ -49,8 +51,11 @@
 #include "HXctrl.Memo.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
-#include "ZVform.Base.VCL.h"
 #include "HXctrl.RadioButton.VCL.h"
+#include "main.h"
+#include "probe_options_program.h"
+#include "probe_settings_print.h"
+#include "probe_settings_script.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
@@ -58,14 +63,14 @@
 #include "ZV.ShowController.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SteppedTime.h"
+#include "ZVform.Base.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Options.VCL.h"
 #include "ZVframe.ColorPicker.VCL.h"
 #include "ZVframe.FontOptionsPopup.VCL.h"
 #include "ZVframe.TransitionOptions.VCL.h"
 #include "ZVframe.TransitionSelector.VCL.h"
-#include "options_host.h"
-#include "probe_settings_services.h"
+#include "zvprobe_program.h"
 #include "zvprobe_x.h"
 
 namespace zv {
@@ -259,7 +264,7 @@ int FontPopup(const Args& args) {
       throw Error(std::string("usage: ") + kFontPopupUsage);
     }
   }
-  TProbeServices services;
+  probe::TProgram program;
   ThxScreensOverride screens({MakeScreen(1920, 1080, 96, true)});
   std::vector<TThemeCopy> copies(twin ? 2 : 1);
   const std::u16string slide = Utf8ToUtf16(args[0].substr(0, slash)), uid = Utf8ToUtf16(args[0].substr(slash + 1));
@@ -344,7 +349,7 @@ int Transition(const Args& args) {
     else
       throw Error(std::string("usage: ") + kTransitionUsage);
   }
-  TProbeServices services;
+  probe::TProgram program;
   ThxSteppedTimeScope time(EncodeDateSafe(2026, 1, 5));
   ThxPresentationsTransition& library = PresentationsTransition();
   for (const std::string& file : sources) {
@@ -453,41 +458,38 @@ int SizeRule(const Args& args) {
     else
       throw Error(std::string("usage: ") + kSizeRuleUsage);
   }
-  TProbeServices services;
+  TOptionsProgram program;
   ThxScreensOverride screens({MakeScreen(1920, 1080, 96, true)});
-  test::TOptionsHost host;
-  TForm_Options form(nullptr);
-  form.SetHost(&host);
-  if (!form.Init(host.Theme(0), host.Theme(1), host.Theme(2), host.Theme(3), host.Theme(4), host.Theme(5),
-                 host.Theme(6), host.Theme(7)))
-    throw Error("the options window did not initialise");
-  ThxSlideElement* element = nullptr;
-  int style = 0;
-  if (args[0] == "copyright") {
-    element = form.PrevLiveCopyrightElement();
-    style = 103;
-  } else if (args[0] == "nextitem") {
-    element = form.PrevFoldBack().NextItemElement;
-    style = 400;
-    form.PrevFoldBackGlobalTheme()->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", dtInt,
-                                                                ThxVariant::Int(twoLines ? 2 : 1));
-  } else {
-    element = form.PrevLiveMessageAlertElement();
-    style = 600;
-  }
-  if (!element) throw Error("the theme has no " + args[0] + " element");
-  element->SetHidden(hidden);
-  element->SetStylePropertyValue(TextStyleName(style), u"Font_Size", dtNumeric, ThxVariant::Double(size));
-  if (args[0] == "copyright")
-    form.LayoutCopyrightElements();
-  else if (args[0] == "nextitem")
-    form.LayoutNextItemElement();
-  else
-    form.LiveMessageFontChanged();
-  const ThxVectorRectF dims = element->Dims();
-  std::cout << "stored: " << Shown(element->GetTextStylePropertyValue(TextStyleName(style), u"Font_Size")) << "\n";
-  std::cout << "rect: " << Number(dims.Left) << " " << Number(dims.Top) << " " << Number(dims.Width) << " "
-            << Number(dims.Height) << "\n";
+  const bool ok = program.Open([&](TForm_Options& form) {
+    ThxSlideElement* element = nullptr;
+    int style = 0;
+    if (args[0] == "copyright") {
+      element = form.PrevLiveCopyrightElement();
+      style = 103;
+    } else if (args[0] == "nextitem") {
+      element = form.PrevFoldBack().NextItemElement;
+      style = 400;
+      form.PrevFoldBackGlobalTheme()->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", dtInt,
+                                                                  ThxVariant::Int(twoLines ? 2 : 1));
+    } else {
+      element = form.PrevLiveMessageAlertElement();
+      style = 600;
+    }
+    if (!element) throw Error("the theme has no " + args[0] + " element");
+    element->SetHidden(hidden);
+    element->SetStylePropertyValue(TextStyleName(style), u"Font_Size", dtNumeric, ThxVariant::Double(size));
+    if (args[0] == "copyright")
+      form.LayoutCopyrightElements();
+    else if (args[0] == "nextitem")
+      form.LayoutNextItemElement();
+    else
+      form.LiveMessageFontChanged();
+    const ThxVectorRectF dims = element->Dims();
+    std::cout << "stored: " << Shown(element->GetTextStylePropertyValue(TextStyleName(style), u"Font_Size")) << "\n";
+    std::cout << "rect: " << Number(dims.Left) << " " << Number(dims.Top) << " " << Number(dims.Width) << " "
+              << Number(dims.Height) << "\n";
+  });
+  if (!ok) throw Error("the options window did not initialise");
   return 0;
 }
 
@@ -599,7 +601,7 @@ void PickColour(TForm_Options& Form, ThxColorCombo* Combo, const std::string& Ch
 
 }  // namespace
 
-void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::string& File) {
+void RunOptionsScript(TForm_Options& Form, TFormZevarinthalMain& Main, const std::string& File) {
   std::ifstream in(File);
   if (!in) throw Error("cannot read " + File);
   std::string line;
@@ -629,9 +631,6 @@ void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::
       if (Form.CheckBox_Preview->Checked() != (control == "on")) Form.CheckBox_Preview->Click();
     } else if (verb == "ok") {
       Form.Button_OKClick();
-      // What the main window does with the options it got back: the main
-      // output's theme holds every scope of the settings store.
-      if (ThxPropertySet* globals = Host.Theme(0)->Globals()) GlobalOptions().SaveOptions(*globals);
     } else if (verb == "cancel") {
       Form.CloseWithCancel();
     } else {
@@ -649,9 +648,9 @@ void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::
         if (!values.count(key)) std::cout << theme << " " << key << ": (removed)\n";
     }
     before = after;
-    PrintWindow("live", Host.OptionsLiveOutput());
-    PrintWindow("alt", Host.OptionsAltOutput());
-    PrintWindow("foldback", Host.OptionsFoldBackOutput());
+    PrintWindow("live", Main.OptionsLiveOutput());
+    PrintWindow("alt", Main.OptionsAltOutput());
+    PrintWindow("foldback", Main.OptionsFoldBackOutput());
   }
 }
 

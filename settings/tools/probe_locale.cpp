@@ -14,8 +14,9 @@
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ComboBox.VCL.h"
 #include "ZVframe.LocaleSelection.VCL.h"
-#include "probe_settings_services.h"
+#include "probe_settings_print.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -44,7 +45,7 @@ int LocaleCommand(const Args& args) {
       throw Error("usage: locale [--set NAME] [--user LOCALE]");
     }
   }
-  TProbeServices services;
+  probe::TProgram program;
   TFrame_LocaleSelection frame(nullptr);
   if (set) frame.SetLocaleName(Utf8ToUtf16(name));
   const int item = frame.ComboBox_LocaleNames->ItemIndex();

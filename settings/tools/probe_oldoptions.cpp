@@ -8,8 +8,8 @@
 //       globals as "P/SECTION/KEY: type value") and the rectangles of the
 //       elements written ("rect SLIDE/UID: x y w h").
 //   profile-convert HOME PROFILE
-//       the profile conversion of PROFILE (data under HOME) with the import
-//       registered as the program registers it: "kind:", "result:", then
+//       the profile conversion of PROFILE in the program started on the
+//       home HOME (the import registered by the program's start-up): "kind:", "result:", then
 //       for each settings file written "file: NAME" and the stored values of
 //       its theme in the same form (own values of each element, the "P"
 //       globals) with the element rectangles.
@@ -35,8 +35,9 @@
 #include "ZV.ProfileDB.h"
 #include "ZV.ShowController.h"
 #include "ZVform.Options.VCL.h"
-#include "probe_settings_services.h"
+#include "probe_settings_print.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -132,7 +133,7 @@ int ImportOldCommand(const Args& args) {
   if (options.empty() || !ParseType(type, kind)) throw Error(std::string("usage: ") + kUsage);
   if (!FileExists(options)) throw Error("no such file: " + options);
 
-  TProbeServices services;
+  probe::TProgram program;
   ThxScreensOverride screens({MakeScreen(width, height, 96)});
   std::unique_ptr<ThxPresentation> theme = MakeOldOptionsTheme(kind);
   std::printf("type: %s\n", OptionsConvertTypeName(kind));
@@ -156,13 +157,8 @@ int ImportOldCommand(const Args& args) {
 int ProfileConvertCommand(const Args& args) {
   probe::NeedArgs(args, 2, "profile-convert HOME PROFILE");
   if (!DirectoryExists(args[0])) throw Error("no such folder: " + args[0]);
-  settings_probe::UseHome(args[0]);
-  TProbeServices services;
+  probe::TProgram program({.Home = args[0]});
   ThxScreensOverride screens({MakeScreen(1024, 768, 96)});
-  RegisterOldOptionsImport(ImportOldOptions);
-  struct Unregister {
-    ~Unregister() { RegisterOldOptionsImport(nullptr); }
-  } unregister;
 
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
   TzvProfile profile(mgr.get());

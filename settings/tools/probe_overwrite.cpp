@@ -13,8 +13,9 @@
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "ZVform.OverWriteFileDialog.VCL.h"
-#include "probe_settings_services.h"
+#include "probe_settings_print.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -44,7 +45,7 @@ int OverwriteCommand(const Args& args) {
   }
   if (answer != "replace" && answer != "skip" && answer != "cancel" && answer != "close") throw Error(kUsage);
 
-  TProbeServices services;
+  probe::TProgram program;
   TForm_OverWriteFile::SetShownHook([&answer](TForm_OverWriteFile& Dialog) {
     std::printf("dialog: %s\n", settings_probe::Utf8(Dialog.Label_Title->Caption()).c_str());
     if (answer == "replace")

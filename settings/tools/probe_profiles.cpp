@@ -15,7 +15,10 @@
 //                                          result N" or "load: none", then
 //                                          the profiles menu ("menu: NAME",
 //                                          " *" on the checked item)
-//       A dialog whose OK is refused is cancelled.
+//       A dialog whose OK is refused is cancelled. The manager and its
+//       dialogs are the program's, on the program's start-up with HOME as
+//       its home; each box is the program's message box, clicked Yes where
+//       it has a Yes button, else its default button.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -25,16 +28,16 @@
 
 #include "HX.DataSet.h"
 #include "HX.MessageDlg.h"
-#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HXctrl.Edit.VCL.h"
-#include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZVctrl.ProfileSelector.VCL.h"
 #include "ZVform.ProfileEdit.VCL.h"
 #include "ZVform.ProfileMgr.VCL.h"
-#include "probe_settings_services.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_lists.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -48,20 +51,6 @@ std::string OneLine(const std::u16string& Text) {
   return out;
 }
 
-// Every box printed; questions answered Yes, the rest with their default.
-class PrintingMessageDlg : public IhxMessageDlg {
- public:
-  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType,
-                              const ThxDlgButtons& LeftButtons, const ThxDlgButtons& RightButtons, int32_t,
-                              TModalResult DefaultResult) override {
-    std::printf("warning: %s\n", OneLine(Msg).c_str());
-    for (const ThxDlgButtons* buttons : {&LeftButtons, &RightButtons})
-      for (const ThxDlgButton& b : *buttons)
-        if (b.Result == mrYes) return mrYes;
-    return DefaultResult;
-  }
-};
-
 std::vector<std::string> Words(const std::string& Line) {
   std::istringstream in(Line);
   std::vector<std::string> words;
@@ -70,7 +59,7 @@ std::vector<std::string> Words(const std::string& Line) {
 }
 
 void PrintRows(TForm_ProfileMgr& Mgr) {
-  test::DrainSelector(*Mgr.ProfileSelector);
+  probe::DrainSelector(*Mgr.ProfileSelector);
   TzvProfileRows* rows = Mgr.ProfileSelector->DataSourceProfiles()->Rows();
   if (!rows) return;
   for (const TzvProfileRow& row : rows->Rows)
@@ -79,7 +68,7 @@ void PrintRows(TForm_ProfileMgr& Mgr) {
 }
 
 bool Select(TForm_ProfileMgr& Mgr, const std::string& Name) {
-  test::DrainSelector(*Mgr.ProfileSelector);
+  probe::DrainSelector(*Mgr.ProfileSelector);
   TzvProfileRows* rows = Mgr.ProfileSelector->DataSourceProfiles()->Rows();
   for (size_t i = 0; rows && i < rows->Rows.size(); ++i)
     if (rows->Rows[i].Rec.Name == Name) {
@@ -110,25 +99,23 @@ int ProfilesCommand(const Args& args) {
   probe::NeedArgs(args, 2, "profiles HOME SCRIPT");
   std::ifstream script(args[1]);
   if (!script) throw Error("cannot read " + args[1]);
-  settings_probe::UseHome(args[0]);
-  TProbeServices services;
-  RegisterProfileDataCheck();
-  ThxMessageDlg::RegisterDefaultCreateMethod([] { return std::make_shared<PrintingMessageDlg>(); });
+  probe::TProgram program({.Home = args[0]});
+  // Every box written down on one line; a question is answered Yes.
+  probe::TMessageBoxes boxes;
+  boxes.OnShown = [](const probe::TShownBox& Box) { std::printf("warning: %s\n", OneLine(Box.Msg).c_str()); };
   struct Unregister {
-    ~Unregister() {
-      ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
-      TForm_ProfileEdit::SetShownHook(nullptr);
-    }
+    ~Unregister() { TForm_ProfileEdit::SetShownHook(nullptr); }
   } unregister;
 
   TzvFileMgr& files = FileMgr();
   std::printf("active: %s\n", files.ActiveProfileName().c_str());
-  auto mgr = std::make_unique<TForm_ProfileMgr>(nullptr, &files);
+  auto mgr = std::make_unique<TForm_ProfileMgr>(nullptr);
   PrintRows(*mgr);
   for (std::string line; std::getline(script, line);) {
     const std::vector<std::string> w = Words(line);
     if (w.empty() || w[0][0] == '#') continue;
     std::printf("> %s\n", line.c_str());
+    boxes.Answers.assign(16, mrYes);
     if (w[0] == "new" && w.size() == 4) {
       AnswerEdit([w](TForm_ProfileEdit& D) {
         D.Edit_Name->SetText(Utf8ToUtf16(w[1]));
@@ -167,7 +154,7 @@ int ProfilesCommand(const Args& args) {
         std::printf("load: %s result %d\n", wanted.c_str(), result);
       std::printf("active: %s\n", files.ActiveProfileName().c_str());
       PrintMenu(files);
-      mgr = std::make_unique<TForm_ProfileMgr>(nullptr, &files);
+      mgr = std::make_unique<TForm_ProfileMgr>(nullptr);
       continue;
     } else {
       throw Error("bad script line: " + line);
@@ -175,7 +162,6 @@ int ProfilesCommand(const Args& args) {
     PrintRows(*mgr);
   }
   mgr.reset();
-  FinalizeFileMgr();
   return 0;
 }
 

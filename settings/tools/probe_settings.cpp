@@ -1,15 +1,19 @@
-// The options window's probe: the window offscreen over three output
-// windows in memory and the default themes merged with the settings store
-// in $HOME.
+// The options window's probe: the program started as its entry starts it
+// (a new home of the probe's own, the program's default profile made there
+// as on a first start, the main window started), the window opened by the
+// main window's Options action over its global themes and output windows.
 //
 //   options [--monitors "X,Y,W,H[,primary];..."] [--drop SLIDE/UID]
 //           [--set GROUP/SECTION/KEY=VALUE ...] [--page ID] [--preview OUT.png]
 //           [--time HH:MM] [--show]
 //       The monitors are --monitors, else ZV_TEST_MONITORS ("WxH+X+Y,...",
 //       the first primary, as the program reads it), else one 1920x1080.
-//       prints "init: true|false", the monitor lists, each control of the
-//       page ("name: value enabled|disabled visible|hidden"), each
-//       preview's slide and "message_visible:"; saves the front preview.
+//       prints "init: true|false" ("false" when the window refused the
+//       options data: the program warns and resets them), the monitor
+//       lists, each control of the page ("name: value enabled|disabled
+//       visible|hidden"), each preview's slide and "message_visible:";
+//       --preview shows the window (on the X server of $DISPLAY only) and
+//       saves the front preview as the server shows it.
 //       --time stands the global clock still at that time of 2026-01-05
 //       (the fold-back clock's text). --show shows the window (on the
 //       display of $QT_QPA_PLATFORM) and prints "shown:" with the window's
@@ -17,10 +21,10 @@
 //       on the page instead (see RunOptionsScript) and prints what each
 //       line wrote into every copy and where the output windows are.
 //   sample scripture|copyright [--set SECTION/KEY=VALUE ...]
-//       the sample's runs with their text style numbers ("[202] "text"",
-//       "new line"); scripture options are group "P" of the main output's
-//       working theme, "Song_Copyright_Attributes" a style of its copyright
-//       element.
+//       the sample's runs, in the window the main window opened, with their
+//       text style numbers ("[202] "text"", "new line"); scripture options
+//       are group "P" of the main output's working theme,
+//       "Song_Copyright_Attributes" a style of its copyright element.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
@@ -32,8 +36,10 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "HX.ControlsStartup.h"
@@ -52,19 +58,22 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
+#include "Platform.WindowPresent.h"
+#include "probe_options_program.h"
+#include "probe_output.h"
+#include "probe_settings_print.h"
+#include "probe_settings_script.h"
 #include "ZV.Clock.h"
-#include "ZV.ConvertSettingsBase.h"
 #include "ZV.LiveOutputServices.h"
 #include "ZV.MessageAlerts.h"
-#include "ZV.ShowStandIns.h"
-#include "ZV.ShowStartup.h"
+#include "ZV.PresentationsRenderer.h"
+#include "ZV.ShowControllerPainting.h"
 #include "ZV.SteppedTime.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVform.Options.VCL.h"
-#include "options_host.h"
-#include "probe_output.h"
-#include "probe_settings_services.h"
-#include "support/memory_window_system.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 #include "zvprobe_x.h"
 
 namespace zv {
@@ -137,25 +146,35 @@ bool Settled(ThxPaintedShowController* C, const ThxMessageAlertsPtr& Queue, bool
   return false;
 }
 
-void SavePreview(test::TMemoryWindowSystem& Windows, TFrame_LiveOutput* Frame, const ThxMessageAlertsPtr& Queue,
+void ShowOnX(TForm_Options& Form) {
+  if (!probe::OnXServer()) throw Error("--preview reads the preview from the X server: set DISPLAY");
+  Form.Show();
+}
+
+// The preview's picture as the X server shows it (the window shown), once
+// the preview and its alert layers stand still.
+void SavePreview(TForm_Options& Form, TFrame_LiveOutput* Frame, const ThxMessageAlertsPtr& Queue,
                  const std::string& File) {
   ThxPresentationWin* win = Frame->PresentationWin();
   if (!win || !win->Renderer() || !win->PresentPanel()) throw Error("the preview has no display");
-  Windows.Track(reinterpret_cast<QWidget*>(win->PresentPanel()));
   const platform::NativeWindow window = win->PresentWindow();
+  QWidget* panel = reinterpret_cast<QWidget*>(win->PresentPanel());
+  if (!Pump([&] { return Form.Widget()->isVisible() && probe::XWindowState(panel).rfind("mapped", 0) == 0; }))
+    throw Error("the preview was not mapped");
+  ThxPresentationsRenderer* renderer = win->Renderer();
   // The output and its alert layers prepare in the background and fade in:
   // however busy the machine, the picture is taken once all of them stand.
   // A message box behind its queue asks for the frame that moves it on,
   // once per frame presented.
-  int askedAt = -1;
+  uint64_t askedAt = ~uint64_t(0);
   if (!Pump([&] {
         bool wantsFrame = false;
         const bool settled = Settled(win->ShowController(), nullptr, wantsFrame) &&
                              Settled(win->ShowControllerMessage(), Queue, wantsFrame) &&
                              Settled(win->ShowControllerNursery(), nullptr, wantsFrame);
-        if (wantsFrame && Windows.Presents(window) != askedAt) {
-          askedAt = Windows.Presents(window);
-          win->Renderer()->Invalidate();
+        if (wantsFrame && renderer->FramesPresented() != askedAt) {
+          askedAt = renderer->FramesPresented();
+          renderer->Invalidate();
         }
         return settled;
       }))
@@ -163,12 +182,19 @@ void SavePreview(test::TMemoryWindowSystem& Windows, TFrame_LiveOutput* Frame, c
   // Two frames after the last change: the second holds what the first
   // prepared in the background.
   for (int i = 0; i < 2; ++i) {
-    const int presents = Windows.Presents(window);
-    win->Renderer()->Invalidate();
-    if (!Pump([&] { return Windows.Presents(window) > presents; })) throw Error("the preview presented no frame");
+    const uint64_t presented = renderer->FramesPresented();
+    renderer->Invalidate();
+    if (!Pump([&] { return renderer->FramesPresented() > presented; })) throw Error("the preview presented no frame");
   }
-  test::TMemoryPicture picture = Windows.Picture(window);
-  QImage image(picture.Pixels.data(), picture.Width, picture.Height, picture.Width * 4, QImage::Format_ARGB32);
+  // The server's picture, read twice alike with no frame presented
+  // between (a frame put while it is read comes back half new).
+  QImage image, last;
+  if (!Pump([&] {
+        const uint64_t presented = renderer->FramesPresented();
+        last = std::exchange(image, probe::XWindowPixels(uintptr_t(window), panel->width(), panel->height()));
+        return renderer->FramesPresented() == presented && image == last;
+      }))
+    throw Error("the preview's picture did not stand still");
   if (image.isNull() || !image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(File)))
     throw Error("cannot write " + File);
 }
@@ -177,11 +203,6 @@ TFrame_LiveOutput* FrontPreview(TForm_Options& Form, int Page) {
   if (Page >= 200 && Page < 300) return Form.Frame_PreviewFoldback;
   if (Page >= 600 && Page < 700) return Form.Frame_PreviewAltOut;
   return Form.Frame_PreviewLive;
-}
-
-bool InitForm(TForm_Options& Form, test::TOptionsHost& Host) {
-  return Form.Init(Host.Theme(0), Host.Theme(1), Host.Theme(2), Host.Theme(3), Host.Theme(4), Host.Theme(5),
-                   Host.Theme(6), Host.Theme(7));
 }
 
 void ShowPage(TForm_Options& Form, int Page) {
@@ -201,10 +222,11 @@ void ShowPage(TForm_Options& Form, int Page) {
   if (Form.GetCurrentPageId() != Page) throw Error("no page " + std::to_string(Page));
 }
 
-// The monitors of ZV_TEST_MONITORS, as the program reads them: "WxH+X+Y"
-// items joined by commas, the first the primary one, 96 pixels per inch. A
-// monitor may report no size (a display that lost its mode): the window must
-// live with that, so it is not refused here.
+// The monitors of ZV_TEST_MONITORS: "WxH+X+Y" items joined by commas, the
+// first the primary one, 96 pixels per inch. The program refuses a list
+// with a monitor of no size, but a display that lost its mode reports one
+// and the window must live with that: here it is laid over the program's
+// monitors as the list says.
 std::vector<ThxScreen> TestMonitors(const std::string& Text) {
   std::vector<ThxScreen> screens;
   size_t start = 0;
@@ -224,6 +246,64 @@ std::vector<ThxScreen> TestMonitors(const std::string& Text) {
     start = comma + 1;
   }
   return screens;
+}
+
+// One full-HD monitor for the program to lay out, unless the caller chose
+// its monitors.
+void UseOneMonitorUnlessSet() {
+  const char* variable = std::getenv("ZV_TEST_MONITORS");
+  if (!variable || !*variable) setenv("ZV_TEST_MONITORS", "1920x1080+0+0", 1);
+}
+
+// What the open window shows of Page, or the script's lines run on it.
+void ShowOptions(TForm_Options& form, TFormZevarinthalMain& Main, int page, const std::string& script,
+                 const std::string& preview, bool show) {
+  std::cout << "init: true\n";
+  for (const auto& [name, combo] : {std::pair{"monitor", form.ComboBox_SelectLiveMonitor},
+                                    std::pair{"alpha", form.ComboBox_LiveAlphaChannel}})
+    for (int i = 0; i < combo->Items().Count(); ++i)
+      std::cout << name << " " << i << ": " << Utf8(combo->Items().Get(i)) << "\n";
+  // A preview is read from the X server: the window is shown first (which
+  // opens its first page).
+  if (!preview.empty()) ShowOnX(form);
+  ShowPage(form, page);
+  if (!script.empty()) {
+    RunOptionsScript(form, Main, script);
+    return;
+  }
+  for (ThxControl* c : form.NamedControlsOf(page))
+    std::cout << Utf8(c->Name()) << ": " << ValueOf(c) << " " << (EffectivelyEnabled(c) ? "enabled" : "disabled")
+              << " " << (c->Visible() ? "visible" : "hidden") << "\n";
+  std::cout << "preview live: " << SlideOf(form.Frame_PreviewLive) << "\n";
+  std::cout << "preview foldback: " << SlideOf(form.Frame_PreviewFoldback) << "\n";
+  std::cout << "preview alt: " << SlideOf(form.Frame_PreviewAltOut) << "\n";
+  std::cout << "target live: " << form.LiveTargetWidth() << "x" << form.LiveTargetHeight() << "\n";
+  const ThxVariant alpha =
+      form.PrevLiveGlobalTheme()->GetGlobalStylePropertyValue(u"C", u"Live_Output_Monitor", u"Alpha_Monitor_Number");
+  std::cout << "stored alpha: " << (alpha.IsEmpty() ? std::string("(none)") : std::to_string(alpha.ToInt64()))
+            << "\n";
+  const bool visible = (page == 105 && form.LiveMessageAlerts()->Visible()) ||
+                       (page == 203 && form.FoldBackMessageAlerts()->Visible()) ||
+                       (page == 605 && form.AltOutMessageAlerts()->Visible());
+  std::cout << "message_visible: " << (visible ? "true" : "false") << "\n";
+  if (!preview.empty()) {
+    const ThxMessageAlertsPtr& queue = page >= 200 && page < 300   ? form.FoldBackMessageAlerts()
+                                       : page >= 600 && page < 700 ? form.AltOutMessageAlerts()
+                                                                   : form.LiveMessageAlerts();
+    SavePreview(form, FrontPreview(form, page), queue, preview);
+  }
+  if (show) {
+    form.Show();
+    QWidget* window = form.Widget();
+    Pump([window] { return window->isVisible(); });
+    std::cout << "shown: " << (window->isVisible() ? "visible" : "hidden")
+              << " preview " << (form.ImagePanel_Preview->Visible() ? "visible" : "hidden") << " page "
+              << form.GetCurrentPageId() << "\n";
+    std::cout.flush();
+    probe::PrintXWindow("x_window", window);
+    form.CloseWithCancel();
+    std::cout << "closed: " << form.ModalResult() << "\n";
+  }
 }
 
 int Options(const Args& args) {
@@ -255,13 +335,16 @@ int Options(const Args& args) {
     else
       throw Error(std::string("usage: ") + kOptionsUsage);
   }
-  TProbeServices services;
-  // --monitors first, then the variable the program reads, else one
-  // full-HD monitor.
+  // --monitors over the program's own (ZV_TEST_MONITORS, else one
+  // full-HD monitor).
+  if (monitors.empty()) UseOneMonitorUnlessSet();
+  TOptionsProgram program;
+  std::optional<ThxScreensOverride> screens;
   const char* variable = std::getenv("ZV_TEST_MONITORS");
-  ThxScreensOverride screens(!monitors.empty()          ? probe::ParseMonitorList(monitors)
-                             : variable && *variable ? TestMonitors(variable)
-                                                     : probe::ParseMonitorList("0,0,1920,1080,primary"));
+  if (!monitors.empty())
+    screens.emplace(probe::ParseMonitorList(monitors));
+  else if (variable && *variable)
+    screens.emplace(TestMonitors(variable));
   std::shared_ptr<ThxSteppedTime> stepped;
   if (!time.empty()) {
     if (time.size() != 5 || time[2] != ':') throw Error("--time takes HH:MM: " + time);
@@ -270,67 +353,27 @@ int Options(const Args& args) {
     stepped = std::make_shared<ThxSteppedTime>(EncodeDateSafe(2026, 1, 5) + minutes / 1440.0);
     GlobalClock().SetTimeSource(stepped);
   }
-  test::TOptionsHost host;
+  struct TClock {
+    bool Stepped;
+    ~TClock() {
+      if (Stepped) GlobalClock().SetTimeSource(nullptr);
+    }
+  } clock{bool(stepped)};
   for (const TSetting& s : settings) {
     const auto [type, value] = ParseValue(s.Value);
-    for (auto& theme : host.Themes) theme->SetGlobalStylePropertyValue(s.Path[0], s.Path[1], s.Path[2], type, value);
+    for (ThxPresentation* theme : program.Themes())
+      theme->SetGlobalStylePropertyValue(s.Path[0], s.Path[1], s.Path[2], type, value);
   }
   if (!drop.empty()) {
     const size_t slash = drop.find('/');
     if (slash == std::string::npos) throw Error("--drop takes SLIDE/UID: " + drop);
     const std::u16string slide = Utf8ToUtf16(drop.substr(0, slash)), uid = Utf8ToUtf16(drop.substr(slash + 1));
-    for (auto& theme : host.Themes)
+    for (ThxPresentation* theme : program.Themes())
       if (ThxSlide* s = theme->FindSlideByUID(slide))
         if (ThxSlideElement* e = s->FindElementByUID(uid)) s->RemoveElement(e).reset();
   }
-  TForm_Options form(nullptr);
-  form.SetHost(&host);
-  const bool ok = InitForm(form, host);
-  std::cout << "init: " << (ok ? "true" : "false") << "\n";
-  for (const auto& [name, combo] : {std::pair{"monitor", form.ComboBox_SelectLiveMonitor},
-                                    std::pair{"alpha", form.ComboBox_LiveAlphaChannel}})
-    for (int i = 0; i < combo->Items().Count(); ++i)
-      std::cout << name << " " << i << ": " << Utf8(combo->Items().Get(i)) << "\n";
-  if (!ok) return 0;
-  ShowPage(form, page);
-  if (!script.empty()) {
-    RunOptionsScript(form, host, script);
-    return 0;
-  }
-  for (ThxControl* c : form.NamedControlsOf(page))
-    std::cout << Utf8(c->Name()) << ": " << ValueOf(c) << " " << (EffectivelyEnabled(c) ? "enabled" : "disabled")
-              << " " << (c->Visible() ? "visible" : "hidden") << "\n";
-  std::cout << "preview live: " << SlideOf(form.Frame_PreviewLive) << "\n";
-  std::cout << "preview foldback: " << SlideOf(form.Frame_PreviewFoldback) << "\n";
-  std::cout << "preview alt: " << SlideOf(form.Frame_PreviewAltOut) << "\n";
-  std::cout << "target live: " << form.LiveTargetWidth() << "x" << form.LiveTargetHeight() << "\n";
-  const ThxVariant alpha =
-      form.PrevLiveGlobalTheme()->GetGlobalStylePropertyValue(u"C", u"Live_Output_Monitor", u"Alpha_Monitor_Number");
-  std::cout << "stored alpha: " << (alpha.IsEmpty() ? std::string("(none)") : std::to_string(alpha.ToInt64()))
-            << "\n";
-  const bool visible = (page == 105 && form.LiveMessageAlerts()->Visible()) ||
-                       (page == 203 && form.FoldBackMessageAlerts()->Visible()) ||
-                       (page == 605 && form.AltOutMessageAlerts()->Visible());
-  std::cout << "message_visible: " << (visible ? "true" : "false") << "\n";
-  if (!preview.empty()) {
-    const ThxMessageAlertsPtr& queue = page >= 200 && page < 300   ? form.FoldBackMessageAlerts()
-                                       : page >= 600 && page < 700 ? form.AltOutMessageAlerts()
-                                                                   : form.LiveMessageAlerts();
-    SavePreview(services.Windows(), FrontPreview(form, page), queue, preview);
-  }
-  if (show) {
-    form.Show();
-    QWidget* window = form.Widget();
-    Pump([window] { return window->isVisible(); });
-    std::cout << "shown: " << (window->isVisible() ? "visible" : "hidden")
-              << " preview " << (form.ImagePanel_Preview->Visible() ? "visible" : "hidden") << " page "
-              << form.GetCurrentPageId() << "\n";
-    std::cout.flush();
-    probe::PrintXWindow("x_window", window);
-    form.CloseWithCancel();
-    std::cout << "closed: " << form.ModalResult() << "\n";
-  }
-  if (stepped) GlobalClock().SetTimeSource(nullptr);
+  const bool ok = program.Open([&](TForm_Options& form) { ShowOptions(form, program.Main(), page, script, preview, show); });
+  if (!ok) std::cout << "init: false\n";
   return 0;
 }
 
@@ -341,27 +384,26 @@ int Sample(const Args& args) {
     if (args[i] != "--set" || i + 1 >= args.size()) throw Error(std::string("usage: ") + kSampleUsage);
     settings.push_back(ParseSetting(args[++i], 2));
   }
-  TProbeServices services;
-  ThxScreensOverride screens(probe::ParseMonitorList("0,0,1920,1080,primary"));
-  test::TOptionsHost host;
-  TForm_Options form(nullptr);
-  form.SetHost(&host);
-  if (!InitForm(form, host)) throw Error("the options window did not initialise");
-  for (const TSetting& s : settings) {
-    const auto [type, value] = ParseValue(s.Value);
-    if (s.Path[0] == u"Song_Copyright_Attributes")
-      form.SetElementsStyleOption(form.PrevLiveCopyrightElement(), nullptr, s.Path[0], s.Path[1], type, value);
-    else
-      form.SetLiveThemeOption(s.Path[0], s.Path[1], type, value);
-  }
+  UseOneMonitorUnlessSet();
+  TOptionsProgram program;
   std::vector<ThxSampleRun> runs;
-  if (args[0] == "scripture") {
-    form.BuildScriptureSample(form.PrevLiveGlobalTheme(), form.PrevLivePresentation());
-    runs = form.LastScriptureSample();
-  } else {
-    form.UpdateCopyrightSample(form.PrevLivePresentation());
-    runs = form.LastCopyrightSample();
-  }
+  const bool ok = program.Open([&](TForm_Options& Form) {
+    for (const TSetting& s : settings) {
+      const auto [type, value] = ParseValue(s.Value);
+      if (s.Path[0] == u"Song_Copyright_Attributes")
+        Form.SetElementsStyleOption(Form.PrevLiveCopyrightElement(), nullptr, s.Path[0], s.Path[1], type, value);
+      else
+        Form.SetLiveThemeOption(s.Path[0], s.Path[1], type, value);
+    }
+    if (args[0] == "scripture") {
+      Form.BuildScriptureSample(Form.PrevLiveGlobalTheme(), Form.PrevLivePresentation());
+      runs = Form.LastScriptureSample();
+    } else {
+      Form.UpdateCopyrightSample(Form.PrevLivePresentation());
+      runs = Form.LastCopyrightSample();
+    }
+  });
+  if (!ok) throw Error("the options window did not initialise");
   for (const ThxSampleRun& run : runs) {
     if (run.NewLine)
       std::cout << "new line\n";

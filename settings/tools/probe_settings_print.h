@@ -1,14 +1,14 @@
-// The start-up the settings probes make: the show start-up over a scratch
-// transitions folder, the show stand-ins, the live output's services, an
-// offscreen application and the in-memory window system.
+// What the settings probes print of values and controls, and how they
+// read a value given on the command line.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "HX.Strings.h"
+#include "HX.Field.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.ColorCombo.VCL.h"
@@ -18,13 +18,6 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
-#include "ZV.ConvertSettingsBase.h"
-#include "ZV.LiveOutputServices.h"
-#include "ZV.ShowStandIns.h"
-#include "ZV.ShowStartup.h"
-#include "probe_output.h"
-#include "support/memory_window_system.h"
-#include "zvprobe.h"
 
 namespace zv::settings_probe {
 
@@ -65,16 +58,6 @@ inline std::string ValueOf(ThxControl* C) {
   return "-";
 }
 
-// The probe's file manager and its data live under Home, as a test's
-// isolated home lays them out.
-inline void UseHome(const std::string& Home) {
-  const std::pair<const char*, const char*> kFolders[] = {
-      {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},       {"XDG_CACHE_HOME", "/cache"},
-      {"XDG_STATE_HOME", "/state"},   {"ZV_COMMON_APPDATA", "/common"}, {"ZV_COMMON_DOCUMENTS", "/shared"}};
-  setenv("HOME", Home.c_str(), 1);
-  for (const auto& [name, folder] : kFolders) setenv(name, (Home + folder).c_str(), 1);
-}
-
 inline bool EffectivelyEnabled(ThxControl* C) {
   for (ThxControl* c = C; c; c = c->Parent())
     if (!c->Enabled()) return false;
@@ -82,44 +65,3 @@ inline bool EffectivelyEnabled(ThxControl* C) {
 }
 
 }  // namespace zv::settings_probe
-
-namespace zv {
-
-class TForm_Options;
-namespace test {
-class TOptionsHost;
-}
-// Runs an options script over the window (lines "set|check|select|type
-// CONTROL VALUE", "preview on|off", "ok", "cancel"; "#" starts a comment)
-// and prints, after each line, every global value that changed in a working
-// or on-screen theme and the host's output windows.
-void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::string& File);
-
-// The start-up a program showing outputs makes, up to the windows.
-class TProbeServices {
- public:
-  TProbeServices()
-      : FScratch("zvprobe-settings"),
-        FStartup({FScratch.Make("transitions"), std::getenv("ZV_PRESET_FILE") ? std::getenv("ZV_PRESET_FILE")
-                                                                             : ZV_DEFAULT_PRESET_FILE}),
-        FApp("offscreen") {
-    RegisterSettingsConversion();
-    RegisterLiveOutputStartup();
-    FWindows = test::TMemoryWindowSystem::Install();
-  }
-  ~TProbeServices() {
-    FWindows->Uninstall();
-    UnregisterLiveOutputStartup();
-  }
-  test::TMemoryWindowSystem& Windows() { return *FWindows; }
-
- private:
-  probe::ScratchFolder FScratch;
-  ThxShowStartup FStartup;
-  test::ThxShowStandIns FStandIns;
-  probe::TOutputProbeApp FApp;
-  std::shared_ptr<test::TMemoryWindowSystem> FWindows;
-};
-
-
-}  // namespace zv
