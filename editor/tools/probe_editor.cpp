@@ -78,8 +78,10 @@
 #include "ZVform.Inspector.VCL.h"
 #include "ZVform.PresentationEditor.VCL.h"
 #include "main.h"
-#include "probe_program.h"
+#include "probe_xserver.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
+#include "zvprobe_x.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -613,20 +615,25 @@ int Edit(const Args& args) {
                                                                   : u"Action_ResourcePresentationEdit")
                                                          : (isNew ? u"Action_ResourceSongThemeNew"
                                                                   : u"Action_ResourceSongThemeEdit");
-  return probe::RunProgram(args[0], args[1], [&](TFormZevarinthalMain& Main) {
-    if (ThxSpeedButton* button = Main.ResourceTabButton(tab)) button->SetSelected(true);
+  // The program's start on the home's profile, its main window placed as
+  // the program places it and its profile loaded.
+  probe::TProgram program({args[0], args[1], true});
+  QApplication::setApplicationName(QStringLiteral("Zevarinthal"));
+  TFormZevarinthalMain& Main = program.StartMainWindow();
+  probe::PumpFor(50);
+  if (ThxSpeedButton* button = Main.ResourceTabButton(tab)) button->SetSelected(true);
+  probe::PumpFor(20);
+  if (!isNew) {
+    ThxBaseSelector* list = Main.ResourceSelector(tab);
+    if (!list) throw Error("no library list for " + kind);
+    probe::Pump([&] { return list->DataSource() && list->DataSource()->GetIndex(row) >= 1; },
+                "row " + std::to_string(row) + " in the " + kind + " library");
+    list->SelectIndex(list->DataSource()->GetIndex(row), {}, false);
     probe::PumpFor(20);
-    if (!isNew) {
-      ThxBaseSelector* list = Main.ResourceSelector(tab);
-      if (!list) throw Error("no library list for " + kind);
-      probe::PumpUntil([&] { return list->DataSource() && list->DataSource()->GetIndex(row) >= 1; },
-                       "row " + std::to_string(row) + " in the " + kind + " library");
-      list->SelectIndex(list->DataSource()->GetIndex(row), {}, false);
-      probe::PumpFor(20);
-    }
-    TEditorRun run(Main, std::move(script));
-    run.Run(action);
-  });
+  }
+  TEditorRun run(Main, std::move(script));
+  run.Run(action);
+  return 0;
 }
 
 }  // namespace
