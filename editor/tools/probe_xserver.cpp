@@ -26,13 +26,25 @@ std::string XView(QWidget* Widget) {
   return out;
 }
 
-int RunCommandPumping(const std::vector<std::string>& Argv) {
+int StartCommand(const std::vector<std::string>& Argv) {
   std::vector<char*> argv;
   std::vector<std::string> copy = Argv;
   for (std::string& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+bool CommandEnded(int& Pid) {
+  int status = 0;
+  if (Pid >= 0 && waitpid(Pid, &status, WNOHANG) == Pid) Pid = -1;
+  return Pid < 0;
+}
+
+int RunCommandPumping(const std::vector<std::string>& Argv) {
+  const pid_t pid = StartCommand(Argv);
+  if (pid < 0) return -1;
   int status = 0;
   Pump([&] { return waitpid(pid, &status, WNOHANG) == pid; }, Argv[0]);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

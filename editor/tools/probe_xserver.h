@@ -16,6 +16,11 @@ namespace zv::probe {
 // without an X window; "no-display" off an X server.
 std::string XView(QWidget* Widget);
 
+// Starts a command (no shell); its process id, -1 when it did not start.
+// CommandEnded reaps it once it has ended (Pid becomes -1): true then.
+int StartCommand(const std::vector<std::string>& Argv);
+bool CommandEnded(int& Pid);
+
 // Runs a command (no shell) to its end while the event loop runs; its exit
 // code. Used for xdotool, whose keys and clicks reach the program through
 // the X server.
