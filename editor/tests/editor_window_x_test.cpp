@@ -19,16 +19,9 @@ namespace {
 using editortest::Field;
 using editortest::StepOutput;
 
-class XEditorWindow : public ::testing::Test {
+class XEditorWindow : public editortest::TXProgramSuite {
  protected:
-  void SetUp() override {
-    if (!FServer.Ok() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
-    ASSERT_EQ(FLibrary.Made.exit_code, 0) << FLibrary.Made.out << FLibrary.Made.err;
-  }
-  test::ProcessResult Edit(const std::string& Script) { return FLibrary.Edit("1", Script, FServer.Display()); }
-
-  test::XvfbServer FServer{{}, "3840x1080x24"};
-  editortest::TProgramLibrary FLibrary{{outlinetest::kFourSlideSongRTF}};
+  XEditorWindow() : TXProgramSuite({outlinetest::kFourSlideSongRTF}) {}
 };
 
 TEST_F(XEditorWindow, FocusMovesAreNoChangeAndARestoreKeepsTheTypedWord) {

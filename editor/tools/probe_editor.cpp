@@ -250,13 +250,14 @@ class TEditorRun {
     QTimer::singleShot(0, [this] { Next(); });
   }
 
-  // The editor's own close query, then, when it lets the window close,
-  // the state the loop ends with (the editor goes with the loop).
+  // The editor's own close query, then, when it lets the window close
+  // after a "close ANSWER" line, the state the loop ends with (the editor
+  // goes with the loop).
   void WatchClose() {
     auto query = FEditor->OnCloseQuery;
     FEditor->OnCloseQuery = [this, query](ThxForm* Form, bool& CanClose) {
       if (query) query(Form, CanClose);
-      if (!CanClose || !FEditor) return;
+      if (!CanClose || !FEditor || !FReportClose) return;
       FlushNotes();
       std::cout << "closed\n";
       PrintState();
@@ -686,6 +687,7 @@ class TEditorRun {
     } else if (cmd == "close") {
       if (rest != "yes" && rest != "no" && rest != "cancel") throw Error("close yes|no|cancel");
       FAnswer = rest;
+      FReportClose = true;
       ClickControl(e.Button_Cancel);
     } else if (cmd == "ok") {
       e.Button_OK->Click();
@@ -700,7 +702,7 @@ class TEditorRun {
   std::vector<std::string> FScript;
   size_t FNext = 0;
   TForm_PresentationEditor* FEditor = nullptr;
-  bool FOpened = false, FVerbose = true;
+  bool FOpened = false, FVerbose = true, FReportClose = false;
   int FStartTries = 0;
   std::string FAnswer = "no", FSpellAnswer = "close", FQuestion;
   std::vector<std::string> FNotes;
@@ -756,7 +758,9 @@ ZV_PROBE_COMMAND("edit",
                  "edit HOME PROFILE song|presentation|theme ROWID|new SCRIPT  the presentation editor opened by the "
                  "program's main window on a stored library item (zvprobe-app fixture makes a home); the script's "
                  "lines (caret, select, key, type, paste-text, import, undo, redo, undo-all, redo-all, focus, tab, "
-                 "click, answer, spell-answer, inspector-page, windows, shot, zoom, wait, quiet, verbose, close) run in its modal "
-                 "loop, through the X server where DISPLAY is set; after each line the caption, undo and redo, "
-                 "unsaved, the focus, the outline's paragraphs and the slides' element texts",
+                 "click, pick, answer, spell-answer, inspector-page, windows, buttons, shot, zoom, wait, select-slide, "
+                 "minimise-restore, theme-pick, quiet, verbose, close [yes|no|cancel], ok) run in its modal loop, "
+                 "through the X server where DISPLAY is set; after each line the caption, undo and redo, unsaved, "
+                 "the focus, the tab, the undo keys, did_save, the modal result, the theme combo, the question "
+                 "asked, the outline's paragraphs and the slides' element texts",
                  Edit);
