@@ -77,6 +77,21 @@ class TLabelledLibrarySuite : public ::testing::Test {
   static inline TProgramLibrary* Library = nullptr;
 };
 
+// A suite on the test's own X server (two monitors side by side) over a
+// library of Songs, skipped without Xvfb or xdotool.
+class TXProgramSuite : public ::testing::Test {
+ protected:
+  explicit TXProgramSuite(const std::vector<std::string>& Songs) : FLibrary(Songs) {}
+  void SetUp() override {
+    if (!FServer.Ok() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_EQ(FLibrary.Made.exit_code, 0) << FLibrary.Made.out << FLibrary.Made.err;
+  }
+  test::ProcessResult Edit(const std::string& Script) { return FLibrary.Edit("1", Script, FServer.Display()); }
+
+  test::XvfbServer FServer{{}, "3840x1080x24"};
+  TProgramLibrary FLibrary;
+};
+
 // What the probe printed for the Nth (from 1) script line Line, up to the
 // next line's echo; empty when the line never ran.
 inline std::string StepOutput(const std::string& Out, const std::string& Line, int Nth = 1) {

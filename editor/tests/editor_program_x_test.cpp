@@ -15,18 +15,10 @@ namespace {
 
 using editortest::Field;
 using editortest::StepOutput;
-using editortest::TProgramLibrary;
 
-class XEditorProgram : public ::testing::Test {
+class XEditorProgram : public editortest::TXProgramSuite {
  protected:
-  void SetUp() override {
-    if (!FServer.Ok() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
-    ASSERT_EQ(FLibrary.Made.exit_code, 0) << FLibrary.Made.out << FLibrary.Made.err;
-  }
-  test::ProcessResult Edit(const std::string& Script) { return FLibrary.Edit("1", Script, FServer.Display()); }
-
-  test::XvfbServer FServer{{}, "3840x1080x24"};
-  TProgramLibrary FLibrary{{editortest::kLabelledSongRTF}};
+  XEditorProgram() : TXProgramSuite({editortest::kLabelledSongRTF}) {}
 };
 
 TEST_F(XEditorProgram, TheInspectorButtonMapsTheInspector) {

@@ -2,7 +2,7 @@
 // by the script's clock (a repeat 4.9 s after the last push joins its step,
 // 5.0 s after begins one; another property, and a change after an undo,
 // begin their own), the loop toggle's undo, the close box keeping page and
-// place; and the pickers' lines.
+// place; and the pickers' lines as the program's own probe prints them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,7 +63,7 @@ TEST(InspectorProbe, UndoStepsFollowTheClockAndTheProperty) {
 }
 
 TEST(InspectorProbe, PickersPrintThePayloadsAndTheTransitionButtons) {
-  const test::ProcessResult run = test::RunProbe("zv_editor_testhost", {"pickers"});
+  const test::ProcessResult run = test::RunProbe("zvprobe-editor", {"pickers"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("gradient 9: angle=45 mirror=1 from=0000FF to=00FF00\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("gradient 13: angle=45 mirror=1 from=00FF00 to=0000FF\n"), std::string::npos) << run.out;

@@ -170,7 +170,7 @@ TEST_F(PresentationPreviewTest, DestroyedWhileShowingLeavesNothingBehind) {
   SUCCEED();
 }
 
-// The probe's preview of a package's slides.
+// The probe's preview of a package's slides, with the program's start-up.
 TEST_F(PresentationPreviewTest, TheProbePrintsTheBlackSlideWhereASlideIsMissing) {
   test::IsolatedHome home;
   test::TempDir dir;
@@ -185,7 +185,7 @@ TEST_F(PresentationPreviewTest, TheProbePrintsTheBlackSlideWhereASlideIsMissing)
     }
     ASSERT_TRUE(package.SaveAs(&source.FileMgr(), file, nullptr));
   }
-  const test::ProcessResult first = test::RunProbe("zv_editor_testhost", {"preview", dir.path(), "pkg", file, "0"});
+  const test::ProcessResult first = test::RunProbe("zvprobe-editor", {"preview", file, "0"});
   ASSERT_EQ(first.exit_code, 0) << first.err;
   EXPECT_NE(first.out.find("source: black\n"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("destination: " + Utf16ToUtf8(Pres->Slides(0)->UID()) + "\n"), std::string::npos)
@@ -194,7 +194,7 @@ TEST_F(PresentationPreviewTest, TheProbePrintsTheBlackSlideWhereASlideIsMissing)
   EXPECT_NE(first.out.find("zoom: "), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("closed: 1\n"), std::string::npos) << first.out;
   const test::ProcessResult removed =
-      test::RunProbe("zv_editor_testhost", {"preview", dir.path(), "pkg", file, "1", "--removed"});
+      test::RunProbe("zvprobe-editor", {"preview", file, "1", "--removed"});
   ASSERT_EQ(removed.exit_code, 0) << removed.err;
   EXPECT_NE(removed.out.find("destination: black\n"), std::string::npos) << removed.out;
   EXPECT_NE(removed.out.find("source: " + Utf16ToUtf8(Pres->Slides(0)->UID()) + "\n"), std::string::npos)

@@ -7,7 +7,8 @@
 // live output size and global theme. The script's lines run inside the
 // editor's modal loop; after each line the probe prints what it printed,
 // the editor's state, the outline's paragraphs and the slides' element
-// texts. On an X server (DISPLAY) the windows are X windows and "key",
+// texts (with the tab, the undo keys' owner, the modal result, the theme
+// combo and the question a message box asked). On an X server (DISPLAY) the windows are X windows and "key",
 // "type" and "click" go through the X server (xdotool): Qt's focus handling
 // and shortcuts see them as a user's. Without one the program runs
 // offscreen and keys are Qt key events sent to the focused widget.
@@ -41,7 +42,13 @@
 //   zoom N                       the designer's zoom track bar at N percent
 //   wait MS                      the loop runs for MS milliseconds
 //   quiet | verbose              the outline table after each line, or not
+//   select-slide N               the slides tab's list, focused, selects slide N
+//   minimise-restore             the editor's window minimised, then shown again
+//   theme-pick N                 on X only: the masters tab's theme combo clicked, the
+//                                themes it lists printed ("themes: ..."), row N clicked
 //   close                        the editor closed without saving; the run ends
+//   close yes|no|cancel          the Cancel button, the close question answered so; the
+//                                run ends when the window closes ("closed" and its state)
 //   ok                           the editor's OK (saved and closed); the run ends
 #include <QApplication>
 #include <QClipboard>
@@ -57,12 +64,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "HX.AdvEditInputManager.h"
 #include "HX.Strings.h"
 #include "HX.UndoStack.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.CustomCombo.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
@@ -73,13 +82,17 @@
 #include "ZV.Presentations.h"
 #include "ZV.SlideElementText.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationListSelector.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVform.Inspector.VCL.h"
 #include "ZVform.PresentationEditor.VCL.h"
+#include "ZVframe.PopupThemeList.VCL.h"
 #include "main.h"
-#include "probe_program.h"
+#include "probe_xserver.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
+#include "zvprobe_x.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -230,10 +243,39 @@ class TEditorRun {
     }
     FEditor = editor;
     FOpened = true;
+    WatchClose();
     probe::PumpFor(50);
     std::cout << "loaded\n";
     PrintState();
     QTimer::singleShot(0, [this] { Next(); });
+  }
+
+  // The editor's own close query, then, when it lets the window close
+  // after a "close ANSWER" line, the state the loop ends with (the editor
+  // goes with the loop).
+  void WatchClose() {
+    auto query = FEditor->OnCloseQuery;
+    FEditor->OnCloseQuery = [this, query](ThxForm* Form, bool& CanClose) {
+      if (query) query(Form, CanClose);
+      if (!CanClose || !FEditor || !FReportClose) return;
+      FlushNotes();
+      std::cout << "closed\n";
+      PrintState();
+      FEditor = nullptr;
+    };
+  }
+
+  // After a close the loop asks its question: the window stays (the
+  // script goes on) or closes (WatchClose reports it).
+  void AwaitCloseAnswer() {
+    QTimer::singleShot(5, FEditor->Widget(), [this] {
+      if (!FEditor) return;
+      if (FEditor->ModalResult() != mrNone) return AwaitCloseAnswer();
+      Settle();
+      FlushNotes();
+      PrintState();
+      Next();
+    });
   }
 
   void Fail(const std::string& Why) {
@@ -247,6 +289,7 @@ class TEditorRun {
     std::cout << "> " << line << "\n";
     try {
       if (!Step(line)) return;
+      if (FEditor && FEditor->ModalResult() != mrNone) return AwaitCloseAnswer();
     } catch (const std::exception& e) {
       std::cout << "exception: " << e.what() << "\n";
     }
@@ -263,12 +306,14 @@ class TEditorRun {
   }
 
   void Close() {
+    if (!FEditor) return;
     FAnswer = "no";
     FEditor->Button_Cancel->Click();
   }
 
   void AnswerBox(TForm_MessageDlg& Dlg) {
     FNotes.push_back("box: " + Escape(Dlg.Msg()));
+    FQuestion = Escape(Dlg.Msg());
     const std::string answer = FAnswer;
     Dlg.OnShow = [&Dlg, answer](ThxForm*) {
       QTimer::singleShot(0, Dlg.Widget(), [&Dlg, answer] {
@@ -318,6 +363,14 @@ class TEditorRun {
     std::cout << "undo: " << U8(e.UndoCaption()) << "\nredo: " << U8(e.RedoCaption()) << "\n";
     std::cout << "unsaved: " << (e.HasUnsavedChanges() ? 1 : 0) << "\n";
     std::cout << "focus: " << FocusName(e) << "\n";
+    static const char* const tabs[] = {"words", "slides", "masters"};
+    std::cout << "tab: " << tabs[std::clamp(e.ActiveTab(), 0, 2)] << "\n";
+    std::cout << "undo_keys: " << (e.UndoShortcutsActive() ? 1 : 0) << "\n";
+    std::cout << "did_save: " << (e.DidSave() ? 1 : 0) << "\n";
+    std::cout << "modal_result: " << e.ModalResult() << "\n";
+    std::cout << "theme_combo: " << U8(e.ThemeComboText()) << "\n";
+    std::cout << "question: " << FQuestion << "\n";
+    FQuestion.clear();
     if (FVerbose) PrintOutline(*e.OutlineEdit_Words, std::cout);
     std::cout << std::flush;
   }
@@ -381,6 +434,55 @@ class TEditorRun {
       args.insert(args.end(), Keys.begin(), Keys.end());
     }
     XDo(args);
+  }
+
+  // The combo's pick-list runs a loop of its own: the click that opens it
+  // goes out without waiting, and a timer inside that loop reads the rows
+  // and sends the click on row Row.
+  void PickTheme(int Row) {
+    if (!probe::OnXServer()) throw Error("theme-pick needs an X server");
+    QWidget* combo = FEditor->ComboBox_ThemeSelector->Widget();
+    const QPoint at = combo->mapToGlobal(combo->rect().center());
+    int opener = probe::StartCommand({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+    if (opener < 0) throw Error("xdotool did not start");
+    int picker = -1, ticks = 0;
+    bool listed = false;
+    auto watch = std::make_unique<QTimer>();
+    QObject::connect(watch.get(), &QTimer::timeout, [&] {
+      if (listed) return;
+      TFrame_PopupThemeList* popup = FEditor->PopupThemeListSelector();
+      // The pick-list's panel runs in a popup window of its own.
+      ThxPresentationListSelector* rows = popup ? popup->PresentationListSelector() : nullptr;
+      const bool shown = rows && rows->Widget()->isVisible() && rows->Count() > 0;
+      if (!shown) {
+        // No list within 3 s: said so, and Escape closes what opened.
+        if (++ticks < 150) return;
+        listed = true;
+        FNotes.push_back("error: no theme list shown");
+        picker = probe::StartCommand({"xdotool", "key", "Escape"});
+        return;
+      }
+      ThxPresentationListSelector& list = *rows;
+      listed = true;
+      std::string titles;
+      for (int i = 0; i < list.Count(); ++i)
+        if (ThxPresentation* t = list.GetPresentations(i)) titles += " " + U8(t->Title());
+      FNotes.push_back("themes:" + titles);
+      if (Row < 1 || Row > list.Count()) {
+        FNotes.push_back("error: no theme row " + std::to_string(Row));
+        picker = probe::StartCommand({"xdotool", "key", "Escape"});
+        return;
+      }
+      const TRect r = list.GetItemRect(Row);
+      const QPoint row = list.Widget()->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+      picker = probe::StartCommand({"xdotool", "mousemove", std::to_string(row.x()), std::to_string(row.y()), "click", "1"});
+    });
+    watch->start(20);
+    probe::Pump([&] { return probe::CommandEnded(opener) && listed && probe::CommandEnded(picker); }, "the theme list");
+    watch.reset();
+    TFrame_PopupThemeList* popup = FEditor->PopupThemeListSelector();
+    probe::Pump([&] { return !popup || !popup->PresentationListSelector()->Widget()->isVisible(); },
+                "the theme list to close");
   }
 
   void XDo(std::vector<std::string> Args) {
@@ -568,9 +670,25 @@ class TEditorRun {
       probe::PumpFor(int(probe::ToInt(rest, "milliseconds")));
     } else if (cmd == "quiet" || cmd == "verbose") {
       FVerbose = cmd == "verbose";
-    } else if (cmd == "close") {
+    } else if (cmd == "select-slide") {
+      if (e.ActiveTab() != 1) e.SelectTab(e.ImageButton_Slides);
+      e.SlideSelector_Slides->SetFocus();
+      Settle();
+      e.SlideSelector_Slides->SetSelectedIndex(int(probe::ToIntIn(rest, "slide", 1, e.SlideSelector_Slides->Count())));
+    } else if (cmd == "minimise-restore") {
+      e.Widget()->showMinimized();
+      Settle();
+      e.Widget()->showNormal();
+    } else if (cmd == "theme-pick") {
+      PickTheme(int(probe::ToInt(rest, "row")));
+    } else if (cmd == "close" && rest.empty()) {
       Close();
       return false;
+    } else if (cmd == "close") {
+      if (rest != "yes" && rest != "no" && rest != "cancel") throw Error("close yes|no|cancel");
+      FAnswer = rest;
+      FReportClose = true;
+      ClickControl(e.Button_Cancel);
     } else if (cmd == "ok") {
       e.Button_OK->Click();
       return false;
@@ -584,9 +702,9 @@ class TEditorRun {
   std::vector<std::string> FScript;
   size_t FNext = 0;
   TForm_PresentationEditor* FEditor = nullptr;
-  bool FOpened = false, FVerbose = true;
+  bool FOpened = false, FVerbose = true, FReportClose = false;
   int FStartTries = 0;
-  std::string FAnswer = "no", FSpellAnswer = "close";
+  std::string FAnswer = "no", FSpellAnswer = "close", FQuestion;
   std::vector<std::string> FNotes;
 };
 
@@ -613,20 +731,25 @@ int Edit(const Args& args) {
                                                                   : u"Action_ResourcePresentationEdit")
                                                          : (isNew ? u"Action_ResourceSongThemeNew"
                                                                   : u"Action_ResourceSongThemeEdit");
-  return probe::RunProgram(args[0], args[1], [&](TFormZevarinthalMain& Main) {
-    if (ThxSpeedButton* button = Main.ResourceTabButton(tab)) button->SetSelected(true);
+  // The program's start on the home's profile, its main window placed as
+  // the program places it and its profile loaded.
+  probe::TProgram program({args[0], args[1], true});
+  QApplication::setApplicationName(QStringLiteral("Zevarinthal"));
+  TFormZevarinthalMain& Main = program.StartMainWindow();
+  probe::PumpFor(50);
+  if (ThxSpeedButton* button = Main.ResourceTabButton(tab)) button->SetSelected(true);
+  probe::PumpFor(20);
+  if (!isNew) {
+    ThxBaseSelector* list = Main.ResourceSelector(tab);
+    if (!list) throw Error("no library list for " + kind);
+    probe::Pump([&] { return list->DataSource() && list->DataSource()->GetIndex(row) >= 1; },
+                "row " + std::to_string(row) + " in the " + kind + " library");
+    list->SelectIndex(list->DataSource()->GetIndex(row), {}, false);
     probe::PumpFor(20);
-    if (!isNew) {
-      ThxBaseSelector* list = Main.ResourceSelector(tab);
-      if (!list) throw Error("no library list for " + kind);
-      probe::PumpUntil([&] { return list->DataSource() && list->DataSource()->GetIndex(row) >= 1; },
-                       "row " + std::to_string(row) + " in the " + kind + " library");
-      list->SelectIndex(list->DataSource()->GetIndex(row), {}, false);
-      probe::PumpFor(20);
-    }
-    TEditorRun run(Main, std::move(script));
-    run.Run(action);
-  });
+  }
+  TEditorRun run(Main, std::move(script));
+  run.Run(action);
+  return 0;
 }
 
 }  // namespace
@@ -635,7 +758,9 @@ ZV_PROBE_COMMAND("edit",
                  "edit HOME PROFILE song|presentation|theme ROWID|new SCRIPT  the presentation editor opened by the "
                  "program's main window on a stored library item (zvprobe-app fixture makes a home); the script's "
                  "lines (caret, select, key, type, paste-text, import, undo, redo, undo-all, redo-all, focus, tab, "
-                 "click, answer, spell-answer, inspector-page, windows, shot, zoom, wait, quiet, verbose, close) run in its modal "
-                 "loop, through the X server where DISPLAY is set; after each line the caption, undo and redo, "
-                 "unsaved, the focus, the outline's paragraphs and the slides' element texts",
+                 "click, pick, answer, spell-answer, inspector-page, windows, buttons, shot, zoom, wait, select-slide, "
+                 "minimise-restore, theme-pick, quiet, verbose, close [yes|no|cancel], ok) run in its modal loop, "
+                 "through the X server where DISPLAY is set; after each line the caption, undo and redo, unsaved, "
+                 "the focus, the tab, the undo keys, did_save, the modal result, the theme combo, the question "
+                 "asked, the outline's paragraphs and the slides' element texts",
                  Edit);

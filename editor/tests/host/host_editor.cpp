@@ -289,12 +289,9 @@ int OutlineDragLive(const Args& args) {
   return 0;
 }
 
-// edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT: the
-// editor as the main window opens it (a schedule item from
-// DATADIR/schedule.db), the script's lines run in its modal loop.
-// The editor session of "edit" and "actions": the script's lines run in
-// the modal loop, with the action lines when WithActions.
-int RunSession(const Args& args, const char* usage, bool WithActions) {
+// The editor session of "actions": the script's lines run in the modal
+// loop, with the action lines.
+int RunSession(const Args& args, const char* usage) {
   if (args.size() < 4) throw probe::Error(std::string("usage: ") + usage);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   std::ifstream file(args[3]);
@@ -307,14 +304,9 @@ int RunSession(const Args& args, const char* usage, bool WithActions) {
     std::printf("refused: 1\n");
     return 0;
   }
-  std::optional<editortest::TEditorActions> actions;
-  if (WithActions) actions.emplace(session, args[0]);
+  editortest::TEditorActions actions(session, args[0]);
   std::fputs(session.Run(script).c_str(), stdout);
   return 0;
-}
-
-int Edit(const Args& args) {
-  return RunSession(args, "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT", false);
 }
 
 // A package file as a file-based item of DATADIR's presentation library
@@ -345,15 +337,15 @@ int64_t AddPackageItem(const std::string& DataDir, const std::string& Package) {
 }
 
 // actions DATADIR song|presentation|theme|pkg ROWID|new|FILE SCRIPT: the
-// editor as "edit" opens it (a package file as a file-based item of the
+// editor over the tests' session (a package file as a file-based item of the
 // presentation library), with the action lines of editor_actions_support.h.
 int Actions(const Args& args) {
   const char* usage = "actions DATADIR song|presentation|theme|pkg ROWID|new|FILE SCRIPT";
   if (args.size() >= 4 && args[1] == "pkg") {
     const int64_t row = AddPackageItem(args[0], args[2]);
-    return RunSession({args[0], "presentation", std::to_string(row), args[3]}, usage, true);
+    return RunSession({args[0], "presentation", std::to_string(row), args[3]}, usage);
   }
-  return RunSession(args, usage, true);
+  return RunSession(args, usage);
 }
 
 ZV_PROBE_COMMAND("actions",
@@ -369,14 +361,6 @@ ZV_PROBE_COMMAND("actions",
                  "and the edit lines) the toolbar states, Flags, the "
                  "undo captions, unsaved, valid_paste and the warning shown",
                  Actions);
-
-ZV_PROBE_COMMAND("edit",
-                 "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT  the presentation editor opened as the main "
-                 "window opens it; after each script line (type P:C TEXT, title TEXT, undo, redo, tab "
-                 "words|slides|masters, select-slide N, focus outline|slides|masters|designer, zoom N [--mouse], "
-                 "minimise-restore, apply, ok, close yes|no|cancel) the caption, tab, zoom, undo and redo captions, "
-                 "unsaved, apply_enabled, did_save, row_id, modal_result and the question asked",
-                 Edit);
 
 ZV_PROBE_COMMAND("outline-drag-live",
                  "outline-drag-live [--timeout MS]  a row selector beside an outline view on the screen for the "

@@ -1,6 +1,3 @@
-// zv_editor_testhost pickers: the inspector pickers' ids and payloads.
-// zv_editor_testhost preview DATADIR pkg FILE SLIDE [--state clear] [--removed]:
-//   the transition preview of a package's slide (from the slide before it).
 // zv_editor_testhost inspector DATADIR pkg|song ROWID SCRIPT: the editor
 //   offscreen with the inspector open, driven by the script.
 // zv_editor_testhost preview-live [--timeout MS]: the preview on the screen
@@ -29,10 +26,6 @@
 #include "ZVctrl.PresentationPreview.VCL.h"
 #include "ZVform.Base.VCL.h"
 #include "ZVform.Inspector.VCL.h"
-#include "ZVframe.BulletNumberSelector.VCL.h"
-#include "ZVframe.BulletSelector.VCL.h"
-#include "ZVframe.InspectorGradientSelector.VCL.h"
-#include "ZVframe.TransitionSelector.VCL.h"
 #include "editor_window_support.h"
 #include "outline_support.h"
 #include "zvprobe.h"
@@ -46,94 +39,6 @@ std::string U8(const std::u16string& S) { return Utf16ToUtf8(S); }
 
 void Offscreen() {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
-// ---- pickers -------------------------------------------------------------------------
-
-int Pickers(const Args&) {
-  Offscreen();
-  outlinetest::TServices::Get();
-  const TColor from = 0x0000FF, to = 0x00FF00;
-  std::printf("gradient input: angle=30 mirror=0 from=%06X to=%06X\n", from, to);
-  for (int id = -1; id <= 15; ++id) {
-    const ThxGradientSelection p = GradientSelectPayload(id, 30, false, from, to);
-    std::printf("gradient %d: angle=%d mirror=%d from=%06X to=%06X\n", id, p.Angle, p.Mirror ? 1 : 0, p.FromColor,
-                p.ToColor);
-  }
-  TFrame_BulletSelector bullets(nullptr);
-  for (int id = 0; id <= 15; ++id) std::printf("bullet %d: %s\n", id, U8(bullets.BulletTextOf(id)).c_str());
-  for (int id = 1; id <= 15; ++id) {
-    std::string sample = U8(NumberingSample(id));
-    for (char& c : sample)
-      if (c == '\n') c = '|';
-    std::printf("numbering %d: %s\n", id, sample.c_str());
-  }
-  TFrame_TransitionSelector transitions(nullptr);
-  std::printf("transition 0: %s item=%s\n", U8(transitions.Button_None->Caption()).c_str(),
-              transitions.GetTranItemFromID(0) ? "set" : "nil");
-  for (int id = 1; id <= transitions.ItemCount(); ++id)
-    std::printf("transition %d: %s uid=%s 3d=%d\n", id, U8(transitions.ButtonOf(id)->Caption()).c_str(),
-                U8(transitions.GetTranItemFromID(id)->UID).c_str(),
-                transitions.GetTranItemFromID(id)->TranType == dxt3D ? 1 : 0);
-  std::printf("headers: 3d=%d 2d=%d\n", transitions.Label_3DEffects->Visible() ? 1 : 0,
-              transitions.Label_2DEffects->Visible() ? 1 : 0);
-  return 0;
-}
-
-// ---- preview -------------------------------------------------------------------------
-
-std::string SlideName(ThxPresentationPreview& Preview, ThxSlide* Slide) {
-  if (!Slide) return "none";
-  if (Slide == Preview.BlackSlide()) return "black";
-  return U8(Slide->UID());
-}
-
-int Preview(const Args& args) {
-  const char* usage = "preview DATADIR pkg FILE SLIDE [--state clear] [--removed]";
-  if (args.size() < 4 || args[1] != "pkg") throw probe::Error(std::string("usage: ") + usage);
-  ThxGoLiveState state = lsSlide;
-  bool removed = false;
-  for (size_t i = 4; i < args.size(); ++i) {
-    if (args[i] == "--state" && i + 1 < args.size() && args[i + 1] == "clear") {
-      state = lsClear;
-      ++i;
-    } else if (args[i] == "--removed") {
-      removed = true;
-    } else {
-      throw probe::Error(std::string("usage: ") + usage);
-    }
-  }
-  Offscreen();
-  outlinetest::TServices::Get();
-  ThxShowController owner;
-  outlinetest::TPackageSource package;
-  ThxPresentation* presentation = package.Load(owner.PresentationList(), args[2]);
-  const int index = std::stoi(args[3]);
-  if (index < 0 || index >= presentation->SlideCount()) throw probe::Error("no slide " + args[3]);
-  ThxSlide* dst = presentation->Slides(index);
-  ThxSlide* src = index > 0 ? presentation->Slides(index - 1) : nullptr;
-  std::unique_ptr<ThxSlide> kept;
-  if (removed) {
-    // The slide leaves its presentation: its copy no longer has it.
-    std::printf("removed: %s\n", U8(dst->UID()).c_str());
-    kept = presentation->SlideList().Extract(dst);
-  }
-  TForm_Base host(nullptr);
-  host.SetBounds(0, 0, 800, 600);
-  host.Widget()->show();
-  auto* preview = new ThxPresentationPreview(&host);
-  preview->SetParent(host.Panel_Form);
-  preview->SetShowAsEditor(true);
-  preview->PreviewTransition(src, dst, TRect(10, 10, 650, 370), TRect(0, 0, 640, 360), TRect(0, 0, 640, 360),
-                             1.0f, state);
-  std::printf("showing: %d\n", preview->Showing() ? 1 : 0);
-  std::printf("interval: %u\n", preview->Interval());
-  std::printf("source: %s\n", SlideName(*preview, preview->SourceSlide()).c_str());
-  std::printf("destination: %s\n", SlideName(*preview, preview->DestinationSlide()).c_str());
-  std::printf("zoom: %.3f\n", preview->Zoom());
-  preview->CloseUp();
-  std::printf("closed: %d\n", preview->Showing() || ThxPresentationPreview::ShowingPreview() ? 0 : 1);
-  return 0;
 }
 
 // ---- preview-live ----------------------------------------------------------------------
@@ -454,17 +359,6 @@ int Inspector(const Args& args) {
 }
 
 }  // namespace
-
-ZV_PROBE_COMMAND("pickers",
-                 "pickers  the inspector pickers: gradient payloads of ids -1 to 15 (input angle 30, not mirrored), "
-                 "bullet texts, numbering samples, the transition buttons and whether the 3D/2D headers show",
-                 Pickers);
-
-ZV_PROBE_COMMAND("preview",
-                 "preview DATADIR pkg FILE SLIDE [--state clear] [--removed]  the transition preview of a package's "
-                 "slide from the slide before it (--removed: the slide taken out of its presentation first); prints "
-                 "interval, the source and destination slide uids (black: the black slide) and zoom",
-                 Preview);
 
 ZV_PROBE_COMMAND("preview-live",
                  "preview-live [--timeout MS]  the transition preview on the screen for the real keyboard and mouse: "
