@@ -43,10 +43,12 @@ TProbeRemoteClient::TProbeRemoteClient(uint16_t Port) {
 }
 
 TProbeRemoteClient::~TProbeRemoteClient() {
-  ::shutdown(FFd, SHUT_RDWR);
+  Close();
   if (FReader.joinable()) FReader.join();
   ::close(FFd);
 }
+
+void TProbeRemoteClient::Close() { ::shutdown(FFd, SHUT_RDWR); }
 
 bool TProbeRemoteClient::SendRaw(const std::string& Bytes) {
   size_t sent = 0;

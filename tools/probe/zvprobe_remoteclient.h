@@ -41,6 +41,8 @@ class TProbeRemoteClient {
 
   // Bytes as they are (a line with its LF); false when the socket is gone.
   bool SendRaw(const std::string& Bytes);
+  // The device leaves: the connection is shut down, the server sees it close.
+  void Close();
   // The next message, waiting up to TimeoutMs; none once the server closed.
   std::optional<TRemoteMessage> Next(int TimeoutMs);
   // Everything that arrived so far, without waiting.
