@@ -106,6 +106,11 @@ TEST(RemoteServeProbe, ARemoteClientDrivesTheMainWindowAndItsImagesAreCached) {
       << "the hash is the SHA-1 of the JPEG";
 }
 
+TEST(RemoteServeProbe, AClientWaitOutOfRangeIsRefusedWithItsRange) {
+  const TServeRun run = ServeAndClient("idle\n", "wait -5\n");
+  EXPECT_NE(run.Client.find("error: bad wait: -5 (not in 0 to 600000)"), std::string::npos) << run.Client;
+}
+
 TEST(RemoteLoadProbe, TheServerStaysUpAndAnswersTheGoodClients) {
   const test::ProcessResult load =
       test::RunProbe("zvprobe-remote", {"load", "--clients", "10", "--bad", "5", "--rounds", "5"});

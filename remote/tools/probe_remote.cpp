@@ -23,6 +23,7 @@
 #include "ZV.RemoteServerHelper.h"
 #include "zvprobe.h"
 #include "zvprobe_dnssd.h"
+#include "zvprobe_remoteclient.h"
 
 namespace zv {
 namespace {
@@ -403,7 +404,7 @@ int ServeCommand(const probe::Args& args) {
   return 0;
 }
 
-void PrintReceived(const test::TRSClientMessage& Message) {
+void PrintReceived(const probe::TRemoteMessage& Message) {
   std::string line = "recv: " + Message.Action;
   for (auto it = Message.JSON.begin(); it != Message.JSON.end(); ++it) {
     if (it.key() == "action") continue;
@@ -412,22 +413,19 @@ void PrintReceived(const test::TRSClientMessage& Message) {
   std::printf("%s\n", line.c_str());
   if (Message.KeyOrder.ends_with(",action")) std::printf("action_last: yes\n");
   if (!Message.Payload.empty())
-    std::printf("payload: %zu %s\n", Message.Payload.size(), test::RSClientSha1(Message.Payload).c_str());
+    std::printf("payload: %zu %s\n", Message.Payload.size(), probe::RemotePayloadSha1(Message.Payload).c_str());
   std::fflush(stdout);
 }
 
+// A device's side of the wire: the probe's own client sends the script's
+// lines as they are and prints what the program's server answers.
 int ClientCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "PORT SCRIPT");
   const uint16_t port = probe::ToInt<uint16_t>(args[0], "port");
   const std::vector<std::string> script = ScriptLines(args[1]);
-  std::unique_ptr<test::ThxRemoteTestClient> client;
-  try {
-    client = std::make_unique<test::ThxRemoteTestClient>("127.0.0.1", port);
-  } catch (const std::exception& e) {
-    throw probe::Error(e.what());
-  }
+  auto client = std::make_unique<probe::TProbeRemoteClient>(port);
   std::string imageHash;  // the last "imagehash" received, for "$imagehash" in a line
-  auto print = [&](const test::TRSClientMessage& Message) {
+  auto print = [&](const probe::TRemoteMessage& Message) {
     if (Message.JSON.contains("imagehash") && Message.JSON["imagehash"].is_string())
       imageHash = Message.JSON["imagehash"].get<std::string>();
     PrintReceived(Message);
@@ -439,7 +437,7 @@ int ClientCommand(const probe::Args& args) {
       if (now >= end || client->Closed()) break;
       if (auto message = client->Next(int(end - now))) print(*message);
     }
-    for (const test::TRSClientMessage& message : client->TakeAll()) print(message);
+    for (const probe::TRemoteMessage& message : client->TakeAll()) print(message);
   };
   for (const std::string& line : script) {
     if (line[0] == '{') {
@@ -458,9 +456,9 @@ int ClientCommand(const probe::Args& args) {
         }
       if (!seen) std::printf("missing: %s\n", action.c_str());
     } else if (line.rfind("wait ", 0) == 0) {
-      readFor(probe::ToInt<int>(line.substr(5), "wait"));
+      readFor(int(probe::ToIntIn(line.substr(5), "wait", 0, 600000)));
     } else if (line == "reconnect") {
-      client = std::make_unique<test::ThxRemoteTestClient>("127.0.0.1", port);
+      client = std::make_unique<probe::TProbeRemoteClient>(port);
       std::printf("reconnected\n");
     } else if (line == "silent") {
       readFor(20000);

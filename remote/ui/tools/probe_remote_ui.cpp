@@ -51,6 +51,7 @@
 #include "ZV.FileMgr.h"
 #include "ZV.MidiControls.h"
 #include "ZV.OptionsBase.h"
+#include "ZV.RemoteServerData.h"
 #include "ZVform.InstallBonjour.VCL.h"
 #include "ZVform.MidiAbletonExport.VCL.h"
 #include "ZVform.MidiControlConfig.VCL.h"
@@ -64,6 +65,7 @@
 #include "remote_ui_env.h"
 #include "zvprobe.h"
 #include "zvprobe_boxes.h"
+#include "zvprobe_remoteclient.h"
 #include "zvprobe_x.h"
 
 namespace zv::probe {
@@ -244,8 +246,12 @@ class TPopupScript {
     const std::string& verb = L[0];
     if (verb == "connect") {
       Need(L, 3);
-      auto client = FEnv.Server->NewClient();
-      client->Connect("uid-" + L[1], L[1], int(DeviceTypeOf(L[2])));
+      auto client = std::make_unique<TProbeRemoteClient>(FEnv.Server->Port());
+      ThxJSONObject hello = ThxRemoteServerData::CreateJSONAction(u"connect");
+      hello["uid"] = "uid-" + L[1];
+      hello["device_name"] = L[1];
+      hello["device_type"] = int(DeviceTypeOf(L[2]));
+      client->SendRaw(RSJSONText(hello) + "\n");
       FClients.emplace_back(L[1], std::move(client));
       if (!PumpUntil([&] { return FEnv.Server->FindByName(Utf8ToUtf16(L[1])) != nullptr; }))
         throw Error("device " + L[1] + " did not connect");
@@ -378,7 +384,7 @@ class TPopupScript {
 
   test::RemoteUIEnv& FEnv;
   TFrame_RemotePopup& FPopup;
-  std::vector<std::pair<std::string, std::unique_ptr<test::ThxRemoteTestClient>>> FClients;
+  std::vector<std::pair<std::string, std::unique_ptr<TProbeRemoteClient>>> FClients;
 };
 
 int RemotePopup(const Args& args) {
