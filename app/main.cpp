@@ -34,7 +34,9 @@
 #include "HX.ThemeColors.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
+#include "HXctrl.Spacer.VCL.h"
 #include "Platform.MainThread.h"
 #include "Platform.Thread.h"
 #include "Platform.VideoCaptureDevices.h"
@@ -672,6 +674,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << OutputsStatusText();
   out << "focus: " << FocusedControlName() << "\n";
   out << "window_controls: " << ActiveWindowControls() << "\n";
+  out << "theme_areas: " << ThemeAreasText() << "\n";
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
   out << ResourceStatusLines();
@@ -679,6 +682,41 @@ std::string TFormZevarinthalMain::StatusText() {
   out << SlideListStatusLines();
   out << RemoteStatusLines();
   return out.str();
+}
+
+namespace {
+
+// A shown control's rectangle on the screen as "x,y WxH"; empty when hidden.
+std::string ScreenRectOf(ThxControl* Control) {
+  if (!Control || !Control->Visible()) return {};
+  QWidget* widget = nullptr;
+  QPoint at;
+  if (auto* win = dynamic_cast<ThxWinControl*>(Control)) {
+    widget = win->Widget();
+  } else if (Control->Parent()) {
+    widget = Control->Parent()->Widget();
+    at = QPoint(Control->Left(), Control->Top());
+  }
+  if (!widget || !widget->isVisible()) return {};
+  const QPoint p = widget->mapToGlobal(at);
+  return std::to_string(p.x()) + "," + std::to_string(p.y()) + " " + std::to_string(Control->Width()) + "x" +
+         std::to_string(Control->Height());
+}
+
+}  // namespace
+
+std::string TFormZevarinthalMain::ThemeAreasText() {
+  // Where the interface colour shows: the column headers, the live output
+  // panel and the tool bar's spacers.
+  std::vector<std::pair<std::u16string, ThxControl*>> areas = {
+      {u"Label_Schedule", Label_Schedule}, {u"Label_Preview", Label_Preview}, {u"Label_Live", Label_Live},
+      {u"Panel_LiveOutput", Panel_LiveOutput}};
+  for (const auto& [name, spacer] : FToolSpacers) areas.emplace_back(name, spacer);
+  std::string text;
+  for (const auto& [name, control] : areas)
+    if (const std::string rect = ScreenRectOf(control); !rect.empty())
+      text += (text.empty() ? "" : ";") + Utf16ToUtf8(name) + "=" + rect;
+  return text;
 }
 
 std::string TFormZevarinthalMain::ActiveWindowControls() const {
