@@ -1523,6 +1523,7 @@ class TFormZevarinthalMain : public TzvMain,
   void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
   std::string ActiveWindowControls() const;
   std::string ThemeAreasText();
+  void ReThemeShownPresentations();
   static std::string FocusedControlName();
 
   // ---- Going live

@@ -2,9 +2,9 @@
 // starts it on a new home (default settings, two monitors): a song typed in
 // the Song Editor is live on the second monitor in the song theme's face;
 // then Edit -> Options..., the Main Output's Song page, its Song Font
-// button, "DejaVu Serif" picked in the popup's Font Name list, OK. The song
-// sent live again after a restart shows its words in the new face (other
-// pixels, as many words).
+// button, "DejaVu Serif" picked in the popup's Font Name list, OK. The live
+// slide shows its words in the new face at once, and the song sent live
+// after a restart shows them in it too (other pixels, as many words).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -94,10 +94,9 @@ TEST_F(FontChoiceX, DejaVuSerifChosenForTheSongFontIsTheFaceOfTheSongAfterAResta
   EXPECT_GT(test::LargestChannelDifference(after, before), 64) << "the words are drawn in another face";
 }
 
-// The live words take the new face at once. Disabled: the output keeps
-// the old face until the program starts again (the items' copies of the
-// global theme are not refreshed by the options window's OK).
-TEST_F(FontChoiceX, DISABLED_DejaVuSerifChosenForTheSongFontChangesTheFaceOfTheLiveWordsAtOnce) {
+// The live words take the new face at once (the shown slide's copy of
+// the global theme follows the options window's OK).
+TEST_F(FontChoiceX, DejaVuSerifChosenForTheSongFontChangesTheFaceOfTheLiveWordsAtOnce) {
   const QImage before = SongLive();
   ASSERT_GE(WordPixels(before), kOutputWords) << "the song's words are live in its theme's face";
   ASSERT_TRUE(ChooseSongFont("DejaVu Serif"));
