@@ -130,13 +130,23 @@ TEST_P(DarkModeX, DarkTurnsTheHeadersTheLivePanelAndTheSpacersDark) {
   ASSERT_FALSE(ready.empty()) << StatusWhen([](const std::string&) { return true; });
   const std::string file = FHome.file("area.png");
 
-  const TLook light = Look(ready, false, file);
-  ASSERT_GE(light.Headers, 1) << Value(ready, "theme_areas");
-  ASSERT_TRUE(light.Panel) << Value(ready, "theme_areas");
-  ASSERT_GE(light.Spacers, 3) << Value(ready, "theme_areas");
+  // The panels may still be painting their first picture on a busy machine.
+  const bool panelRoom = GetParam() != 1;  // with the resource preview the live picture fills its panel
+  TLook light;
+  std::string shown = ready;
+  const auto painted = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    light = Look(shown, false, file);
+    if ((light.HeaderText >= 20 && (!panelRoom || light.PanelBright >= 300)) ||
+        std::chrono::steady_clock::now() > painted)
+      break;
+    shown = StatusWhen([](const std::string&) { return true; });
+  }
+  ASSERT_GE(light.Headers, 1) << Value(shown, "theme_areas");
+  ASSERT_TRUE(light.Panel) << Value(shown, "theme_areas");
+  ASSERT_GE(light.Spacers, 3) << Value(shown, "theme_areas");
   EXPECT_GE(light.HeaderText, 20) << "Light: dark words in every header";
-  // With the resource preview the live picture fills its panel.
-  if (GetParam() != 1) EXPECT_GE(light.PanelBright, 300) << "Light: the live output panel is light";
+  if (panelRoom) EXPECT_GE(light.PanelBright, 300) << "Light: the live output panel is light";
 
   const std::string window = test::MainWindow("Zevarinthal - Test");
   ASSERT_FALSE(window.empty());
