@@ -169,10 +169,26 @@ void TFormZevarinthalMain::UpdateSelectorGlobals() {
   if (ThemeSelector) ThemeSelector->SetGlobals(LiveGlobalTheme(), nullptr);
 }
 
+void TFormZevarinthalMain::ReThemeShownPresentations() {
+  // What the outputs show takes the changed global theme at once, not at
+  // its next go-live.
+  const std::pair<ThxPaintedShowController*, ThxPresentation*> outputs[] = {
+      {FormLiveOutput() ? LiveController() : nullptr, LiveGlobalTheme()},
+      {FormAltOutput() ? AltController() : nullptr, AltGlobalTheme()}};
+  for (const auto& [controller, globalTheme] : outputs) {
+    if (!controller || !globalTheme) continue;
+    // One hold over the list (the controller's lock nests).
+    ThxScopedModelLock<ThxShowController> lock(controller);
+    for (int i = 0; i < controller->PresentationList().Count(); ++i)
+      ReThemeUnderLock(controller, controller->PresentationList().Items(i), globalTheme);
+  }
+}
+
 void TFormZevarinthalMain::RefreshOutputDefaults(bool Force) {
   UpdateBlackPresentations();
   UpdateLogoPresentations();
   if (Force) FLastPrevHash.clear();
+  if (Force) ReThemeShownPresentations();
   bool liveChanged = ReResolveSlot(false, FLiveSongTheme, BuiltInSongTheme(), Force, false);
   liveChanged = ReResolveSlot(false, FLiveScriptureTheme, BuiltInScriptureTheme(), Force, false) || liveChanged;
   liveChanged = ReResolveSlot(false, FLivePresentationTheme, BuiltInPresentationTheme(), Force, false) || liveChanged;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "HX.AdvEditFontFallback.h"
@@ -33,6 +34,9 @@
 #include "HX.ThemeColors.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
+#include "HXctrl.Spacer.VCL.h"
 #include "Platform.MainThread.h"
 #include "Platform.Thread.h"
 #include "Platform.VideoCaptureDevices.h"
@@ -670,6 +674,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << OutputsStatusText();
   out << "focus: " << FocusedControlName() << "\n";
   out << "window_controls: " << ActiveWindowControls() << "\n";
+  out << "theme_areas: " << ThemeAreasText() << "\n";
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
   out << ResourceStatusLines();
@@ -679,19 +684,71 @@ std::string TFormZevarinthalMain::StatusText() {
   return out.str();
 }
 
+namespace {
+
+// A shown control's rectangle on the screen as "x,y WxH"; empty when hidden.
+std::string ScreenRectOf(ThxControl* Control) {
+  if (!Control || !Control->Visible()) return {};
+  QWidget* widget = nullptr;
+  QPoint at;
+  if (auto* win = dynamic_cast<ThxWinControl*>(Control)) {
+    widget = win->Widget();
+  } else if (Control->Parent()) {
+    widget = Control->Parent()->Widget();
+    at = QPoint(Control->Left(), Control->Top());
+  }
+  if (!widget || !widget->isVisible()) return {};
+  const QPoint p = widget->mapToGlobal(at);
+  return std::to_string(p.x()) + "," + std::to_string(p.y()) + " " + std::to_string(Control->Width()) + "x" +
+         std::to_string(Control->Height());
+}
+
+}  // namespace
+
+std::string TFormZevarinthalMain::ThemeAreasText() {
+  // Where the interface colour shows: the column headers, the live output
+  // panel and the tool bar's spacers.
+  std::vector<std::pair<std::u16string, ThxControl*>> areas = {
+      {u"Label_Schedule", Label_Schedule}, {u"Label_Preview", Label_Preview}, {u"Label_Live", Label_Live},
+      {u"Panel_LiveOutput", Panel_LiveOutput}};
+  for (const auto& [name, spacer] : FToolSpacers) areas.emplace_back(name, spacer);
+  std::string text;
+  for (const auto& [name, control] : areas)
+    if (const std::string rect = ScreenRectOf(control); !rect.empty())
+      text += (text.empty() ? "" : ";") + Utf16ToUtf8(name) + "=" + rect;
+  return text;
+}
+
 std::string TFormZevarinthalMain::ActiveWindowControls() const {
   // The named controls shown in the form on top of this one (the dialog the
-  // operator works in: the Song Editor, a message box), at their centres on
-  // the screen.
+  // operator works in: the Song Editor, a message box) and in the popups
+  // open over it (a font options popup), at their centres on the screen.
   ThxForm* top = ThxForm::TopWindow();
-  const QWidget* window = top && top != this ? top->Widget() : nullptr;
-  if (!window || !window->isVisible()) return {};
+  std::vector<const QWidget*> windows;
+  if (top && top != this && top->Widget() && top->Widget()->isVisible()) windows.push_back(top->Widget());
+  for (ThxPopupContainer* popup : ThxPopupContainer::OpenPopups())
+    if (popup && popup->Widget()->isVisible()) windows.push_back(popup->Widget());
   std::string text;
-  for (const ZvControlWidget* w : window->findChildren<const ZvControlWidget*>()) {
-    if (!w->isVisible() || !w->Control() || w->Control()->Name().empty()) continue;
-    const QPoint at = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
-    text += (text.empty() ? "" : ";") + Utf16ToUtf8(w->Control()->Name()) + "=" + std::to_string(at.x()) + "," +
-            std::to_string(at.y());
+  std::set<const ZvControlWidget*> listed;  // a popup may be a child of the form
+  for (const QWidget* window : windows) {
+    // The control widget has no meta-object of its own: findChildren of it
+    // would hand over every widget (a combo box's list, a web view's parts).
+    for (const QWidget* child : window->findChildren<const QWidget*>()) {
+      const auto* w = dynamic_cast<const ZvControlWidget*>(child);
+      if (!w || !w->isVisible() || !w->Control() || w->Control()->Name().empty() || !listed.insert(w).second)
+        continue;
+      const QPoint at = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
+      text += (text.empty() ? "" : ";") + Utf16ToUtf8(w->Control()->Name()) + "=" + std::to_string(at.x()) + "," +
+              std::to_string(at.y());
+      // Its painted controls without a window of their own (a page's link).
+      auto* parent = dynamic_cast<const ThxWinControl*>(w->Control());
+      for (int i = 0; parent && i < parent->ControlCount(); ++i) {
+        const ThxControl* c = parent->Controls(i);
+        if (dynamic_cast<const ThxWinControl*>(c) || !c->Visible() || c->Name().empty()) continue;
+        const QPoint mid = w->mapToGlobal(QPoint(c->Left() + c->Width() / 2, c->Top() + c->Height() / 2));
+        text += ";" + Utf16ToUtf8(c->Name()) + "=" + std::to_string(mid.x()) + "," + std::to_string(mid.y());
+      }
+    }
   }
   return text;
 }

@@ -1522,6 +1522,8 @@ class TFormZevarinthalMain : public TzvMain,
   void ShowMenuItemsByTag(int Mask);
   void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
   std::string ActiveWindowControls() const;
+  std::string ThemeAreasText();
+  void ReThemeShownPresentations();
   static std::string FocusedControlName();
 
   // ---- Going live

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "HX.ThemeColors.h"
+#include "HX.Themes.VCL.h"
 #include "HX.WinUtils.VCL.h"
 
 namespace zv {
@@ -153,6 +155,11 @@ void ThxLabel::Paint(ThxCanvas& Canvas) {
   }
   Canvas.Brush.Style = bsClear;
   Canvas.Font = Font();
+  // The default black text would vanish on the dark theme's panels: it
+  // takes the theme's window text there (a colour of the label's own stays).
+  if (Canvas.Font.Color == 0x000000 && VisualThemesOn())
+    if (const ThxThemeColorItem* item = ThemeColors().ActiveColorItem(); item && item->InterfaceColor == icDark)
+      Canvas.Font.Color = AlphaColorToColorOrNone(item->WindowText);
   Canvas.DrawText(FText, r, TextFlags() | DT_LEFT | DT_TOP);
 }
 

@@ -36,6 +36,14 @@ void SunkenInnerLeftEdge(QPainter& P, const QRect& R) {
   P.fillRect(QRect(R.left(), R.top(), 1, R.height()), Theme(ThemeColors().ActiveColorItem()->ButtonShadow));
 }
 
+// The style's separator takes the light palette's highlight: on the dark
+// theme the divider is the theme's shadow and highlight, side by side.
+void DarkDivider(QPainter& P, const QRect& R) {
+  const ThxThemeColorItem& item = *ThemeColors().ActiveColorItem();
+  P.fillRect(QRect(R.left(), R.top(), 1, R.height()), Theme(item.ButtonShadow));
+  P.fillRect(QRect(R.left() + 1, R.top(), 1, R.height()), Theme(item.ButtonHighlight));
+}
+
 void StyleSeparator(QPainter& P, const QRect& R) {
   QStyleOption option;
   option.rect = R;
@@ -61,7 +69,9 @@ void ThxSpacer::Paint(ThxCanvas& Canvas) {
   switch (FStyle) {
     case ssSeparator: break;
     case ssDivider:
-      if (VisualThemesOn())
+      if (OwnThemeColors() && ThemeColors().ActiveColorItem()->InterfaceColor == icDark)
+        DarkDivider(p, separator.adjusted(0, 4, 0, -4));
+      else if (VisualThemesOn())
         StyleSeparator(p, QRect(separator.left() - 1, separator.top(), 4, separator.height()));
       else
         EtchedEdge(p, separator, true);

@@ -5,6 +5,8 @@
 #include "HX.Colors.h"
 #include "HX.DPIHelper.VCL.h"
 #include "HX.SysUtils.h"
+#include "HX.ThemeColors.h"
+#include "HX.Themes.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.PreviewWin.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
@@ -194,8 +196,13 @@ void TFrame_PreviewOuput::SetFoldBackMode(bool Value) {
 }
 
 void TFrame_PreviewOuput::ThemeChanged() {
-  // The frame's colours are its mode's, whatever the theme's bars take.
-  const TColor colour = FFoldBackMode ? TColor(0) : FrameColor;
+  // The frame's colours are its mode's, whatever the theme's bars take;
+  // on the dark theme the frame is the theme's button face, as the panels
+  // around it.
+  TColor colour = FFoldBackMode ? TColor(0) : FrameColor;
+  if (!FFoldBackMode && VisualThemesOn())
+    if (const ThxThemeColorItem* item = ThemeColors().ActiveColorItem(); item && item->InterfaceColor == icDark)
+      colour = AlphaColorToColorOrNone(item->ButtonFace);
   SetColor(colour);
   Panel_PreviewOutput->SetColor(colour);
 }
