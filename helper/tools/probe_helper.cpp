@@ -2,7 +2,7 @@
 //   pick DATADIR GROUP [TYPE ROW]  the job the selection chooses for a group
 //                                  (name or number) and the rows it marks;
 //   run DATADIR [--request PROFILE TYPE ROW]... [--stop-after MS] [--stop-at PCT]
-//       [--store URL] [--resources URL] [--fake-slides N]
+//       [--store URL] [--resources URL]
 //                                  the program's scheduler under the
 //                                  offscreen platform until no job is left;
 //                                  the requests arrive together after the
@@ -10,10 +10,10 @@
 //                                  profile); the store and resource
 //                                  addresses replace the program's; at the
 //                                  end the files below the profile's
-//                                  resource folder and its row locks;
-//                                  --fake-slides puts a slide extractor in
-//                                  place of the PowerPoint layer's that
-//                                  writes N pictures, one per progress step.
+//                                  resource folder and its row locks.
+//                                  PowerPoint files are imported by the
+//                                  extractor the program's start-up
+//                                  registers (LibreOffice Impress).
 // (mp4: probe_mp4.cpp)
 // DATADIR (made by "zvprobe-storage createdb") becomes the data folder of a
 // private profile in DATADIR.profile/ (its resource folder is printed
@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "HX.Bitmap.h"
 #include "HX.Files.h"
 #include "HX.Strings.h"
 #include "HX.WebBrowser.Cloud.Shared.h"
@@ -37,7 +36,6 @@
 #include "ZV.HelperStartup.h"
 #include "ZV.ProgramStartup.h"
 #include "ZV.ZevarinthalConnection.h"
-#include "ZVctrl.ScheduleSelector.h"
 #include "frameProcessPanel.h"
 #include "main.h"
 #include "zvhProcessFile.h"
@@ -155,35 +153,6 @@ int PickCommand(const probe::Args& args) {
   });
 }
 
-// Writes Count pictures, reporting each to the caller's progress, which
-// can stop it.
-class TFakeSlideExtractor : public IhxPowerPointThumbnailExtractor {
- public:
-  explicit TFakeSlideExtractor(int Count) : FCount(Count) {}
-  int ExtractThumbnails(ThxWinControl*, int Width, bool, const std::string& Folder, const std::string& FileName,
-                        ThxPowerPointExtractInfo& Info) override {
-    if (!FileExists(FileName)) {
-      Info.ErrorMessage = u"The file does not exist";
-      return 105;
-    }
-    for (int i = 1; i <= FCount; ++i) {
-      ThxBitmap slide;
-      slide.SetSize(Width, Width * 3 / 4);
-      slide.ClearColor(0xFF2060A0);
-      slide.SaveToFile(AddPathDelimiter(Folder) + "Slide" + std::to_string(i) + ".jpg");
-      Info.SlideCount = i;
-      if (Info.Progress && Info.Progress(i, FCount)) return 1;
-    }
-    Info.AspectRatio = u"4:3";
-    Info.Title = u"Fake deck";
-    Info.Author = u"Probe";
-    return 0;
-  }
-
- private:
-  int FCount;
-};
-
 struct TRequest {
   std::string Profile;
   int Type = 0;
@@ -195,7 +164,6 @@ int RunCommand(const probe::Args& args) {
   std::vector<TRequest> requests;
   int stopAfter = 0, stopAt = 0;
   std::string store, resources;
-  int fakeSlides = -1;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--request" && i + 3 < args.size()) {
       requests.push_back(
@@ -205,8 +173,6 @@ int RunCommand(const probe::Args& args) {
       stopAfter = probe::ToInt<int>(args[++i], "milliseconds");
     } else if (args[i] == "--stop-at" && i + 1 < args.size()) {
       stopAt = probe::ToInt<int>(args[++i], "percent");
-    } else if (args[i] == "--fake-slides" && i + 1 < args.size()) {
-      fakeSlides = probe::ToInt<int>(args[++i], "slides");
     } else if (args[i] == "--store" && i + 1 < args.size()) {
       store = args[++i];
     } else if (args[i] == "--resources" && i + 1 < args.size()) {
@@ -234,7 +200,6 @@ int RunCommand(const probe::Args& args) {
       SetCloudEndpoints(endpoints);
     }
     if (!resources.empty()) SetWebResourceBaseURL(resources);
-    if (fakeSlides >= 0) RegisterPowerPointThumbnailExtractor(std::make_shared<TFakeSlideExtractor>(fakeSlides));
     SetPickObserver([](const TzvhPickEvent& Event) {
       if (Event.Kind != TzvhPickEvent::Chosen && Event.Kind != TzvhPickEvent::Skipped) PrintPickEvent(Event);
     });

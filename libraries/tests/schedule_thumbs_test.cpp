@@ -1,14 +1,15 @@
 // The schedule list's thumbnails and PowerPoint items.
 //
 // Through the thumbs probe, over a schedule of two library songs and one
-// PowerPoint item: every thumbnail is built once at Round(scale x 192) pixels
-// high and stored, a second run renders nothing, a song's item picture is
-// its theme's background without text, and slide pictures equal goldens
-// made on our stack; with the probe's stand-in extractor a not-ready
-// PowerPoint item becomes ready with its slides, a deleted file shows ready
-// with error 107 without a write, and a touched file gives one new revision
-// over ten paints; with no extractor ten paints make one write and one
-// import.
+// PowerPoint item (a deck of three coloured slides, exported by the
+// program's extractor with LibreOffice Impress): every thumbnail is built
+// once at Round(scale x 192) pixels high and stored, a second run renders
+// nothing, a song's item picture is its theme's background without text,
+// song slide pictures equal goldens made on our stack and the PowerPoint
+// pictures show their slides' colours; a not-ready PowerPoint item becomes
+// ready with its slides, a deleted file shows ready with error 107 without
+// a write, and a touched file gives one new revision over ten paints;
+// without LibreOffice ten paints make one write and one import.
 //
 // In the process, over a schedule of the package writer: the stored-picture
 // queries, save batches that roll back a failed write and always give the
@@ -23,6 +24,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -108,7 +110,8 @@ std::string Sql(const std::string& File, const std::string& Query) {
 }
 
 // A library of two songs, made once for the suite; each test writes its own
-// schedule of them with a PowerPoint item of its own "talk.pptx".
+// schedule of them with a PowerPoint item of its own "talk.pptx", the
+// PowerPoint tests' deck of three slides (red, green, blue).
 class ScheduleThumbsProbe : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -130,7 +133,9 @@ class ScheduleThumbsProbe : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(Shared, nullptr);
-    test::WriteFile(Talk(), "a presentation");
+    const test::ProcessResult deck = test::RunProcess(
+        {"/usr/bin/python3", test::SourceRoot() + "/powerpoint/tests/data/make_deck.py", "colours", Talk()});
+    ASSERT_EQ(deck.exit_code, 0) << deck.err;
     std::filesystem::create_directories(Folder.file("schedule"));
     const test::ProcessResult r =
         test::RunProbe("zvprobe-libraries", {"thumbs-fixture", Db(), Shared->file("library"), Talk()});
@@ -150,7 +155,7 @@ class ScheduleThumbsProbe : public ::testing::Test {
   }
   // The PowerPoint item imported with three slides.
   void MakePowerPointReady() {
-    const std::string out = Thumbs("ready", {"--ppt-fake", "3"});
+    const std::string out = Thumbs("ready", {});
     ASSERT_NE(LineOf(out, "item3 ").find(" ready=1 error=0 "), std::string::npos) << out;
   }
   void Touch() {
@@ -168,7 +173,7 @@ class ScheduleThumbsProbe : public ::testing::Test {
 // The imported PowerPoint item's slide rows come with the list's refresh after the
 // first paint; the second paints them.
 TEST_F(ScheduleThumbsProbe, EveryThumbnailIsStoredAtTheBuildHeightAndASecondRunRendersNothing) {
-  const std::string first = Thumbs("first", {"--ppt-fake", "3", "--paints", "2"});
+  const std::string first = Thumbs("first", {"--paints", "2"});
   EXPECT_EQ(LineOf(first, "build: "), "build: 256x192");
   EXPECT_GT(SumPaints(first).Renders, 0);
   // Every item and slide row: its stored picture is of the revision it wants
@@ -205,31 +210,47 @@ TEST_F(ScheduleThumbsProbe, ASongsItemPictureIsItsThemeBackgroundWithoutText) {
 }
 
 TEST_F(ScheduleThumbsProbe, SlidePicturesEqualTheGoldens) {
-  Thumbs("goldens", {"--ppt-fake", "3", "--paints", "2"});
-  for (const char* name : {"item1-slide1.png", "item2-slide2.png", "item3.png", "item3-slide2.png"}) {
+  Thumbs("goldens", {"--paints", "2"});
+  for (const char* name : {"item1-slide1.png", "item2-slide2.png"}) {
     const QImage made(QString::fromStdString(Out("goldens") + "/" + name));
     const QImage golden(QString::fromStdString(test::TestData(std::string("schedule-thumbs/") + name)));
     ASSERT_FALSE(golden.isNull()) << name;
     EXPECT_EQ(made.convertToFormat(QImage::Format_RGB32), golden.convertToFormat(QImage::Format_RGB32)) << name;
   }
+  // The PowerPoint item's picture is its first slide, each slide's its own:
+  // a corner of each holds the slide's background colour (JPEG, so near it).
+  const struct {
+    const char* Name;
+    QRgb Colour;
+  } slides[] = {{"item3.png", 0xC00000}, {"item3-slide1.png", 0xC00000}, {"item3-slide2.png", 0x00A000},
+                {"item3-slide3.png", 0x0000C0}};
+  for (const auto& slide : slides) {
+    const QImage made(QString::fromStdString(Out("goldens") + "/" + slide.Name));
+    ASSERT_EQ(made.height(), 192) << slide.Name;
+    const QRgb corner = made.pixel(8, 8);
+    EXPECT_LE(std::abs(qRed(corner) - qRed(slide.Colour)) + std::abs(qGreen(corner) - qGreen(slide.Colour)) +
+                  std::abs(qBlue(corner) - qBlue(slide.Colour)),
+              24)
+        << slide.Name << " " << std::hex << corner;
+  }
 }
 
 TEST_F(ScheduleThumbsProbe, ANotReadyPowerPointItemBecomesReadyWithTheExtractedSlides) {
   ASSERT_EQ(Sql(Db(), "SELECT ready FROM presentation WHERE presentation_type=10"), "0");
-  const std::string out = Thumbs("import", {"--ppt-fake", "4"});
+  const std::string out = Thumbs("import", {});
   EXPECT_NE(LineOf(out, "item3 ").find(" ready=1 error=0 "), std::string::npos) << out;
-  EXPECT_EQ(CountLines(out, "item3-slide"), 4) << out;
+  EXPECT_EQ(CountLines(out, "item3-slide"), 3) << out;
   EXPECT_EQ(SumPaints(out).Imports, 1);
   // The extracted copies went with the import.
   EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM slide WHERE presentation_id=(SELECT rowid FROM presentation WHERE "
                       "presentation_type=10)"),
-            "4");
+            "3");
 }
 
 TEST_F(ScheduleThumbsProbe, ADeletedFileShowsReadyWithError107WithoutAWrite) {
   MakePowerPointReady();
   std::filesystem::remove(Talk());
-  const std::string out = Thumbs("deleted", {"--ppt-fake", "3", "--paints", "3"});
+  const std::string out = Thumbs("deleted", {"--paints", "3"});
   EXPECT_EQ(LineOf(out, "shown: item3"), "shown: item3 ready=1 error=107") << out;
   EXPECT_EQ(SumPaints(out).Writes, 0) << out;
   EXPECT_EQ(Sql(Db(), "SELECT ready, error_no FROM presentation WHERE presentation_type=10"), "1|0");
@@ -239,7 +260,7 @@ TEST_F(ScheduleThumbsProbe, ATouchedFileGivesOneNewRevisionOverTenPaints) {
   MakePowerPointReady();
   const std::string before = PowerPointDesiredRev();
   Touch();
-  const std::string out = Thumbs("touched", {"--ppt-fake", "3", "--paints", "10"});
+  const std::string out = Thumbs("touched", {"--paints", "10"});
   const TPaintSums sums = SumPaints(out);
   EXPECT_EQ(sums.Paints, 10);
   EXPECT_EQ(sums.Writes, 1) << out;
@@ -248,9 +269,10 @@ TEST_F(ScheduleThumbsProbe, ATouchedFileGivesOneNewRevisionOverTenPaints) {
   EXPECT_NE(LineOf(out, "item3 ").find(" ready=1 error=0 "), std::string::npos) << out;
 }
 
-TEST_F(ScheduleThumbsProbe, WithoutAnExtractorTenPaintsMakeOneWriteAndOneImport) {
+TEST_F(ScheduleThumbsProbe, WithoutLibreOfficeTenPaintsMakeOneWriteAndOneImport) {
   MakePowerPointReady();
   Touch();
+  const test::ScopedEnv noImpress("ZV_SOFFICE", "");
   const std::string out = Thumbs("none", {"--paints", "10"});
   const TPaintSums sums = SumPaints(out);
   EXPECT_EQ(sums.Paints, 10);

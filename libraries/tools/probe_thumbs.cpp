@@ -1,6 +1,6 @@
 // Probe subcommands of the schedule list's thumbnails.
 //
-//   thumbs MAIN.db OUTDIR [--ppt-fake N] [--paints K]
+//   thumbs MAIN.db OUTDIR [--paints K]
 //
 // Opens the schedule in the program's list control (the program started as
 // its entry starts it, its main window made) with a thumbnail builder over
@@ -14,10 +14,9 @@
 // desired revision and the stored picture's height, writing the pictures as
 // OUTDIR/itemI.png and OUTDIR/itemI-slideS.png (I and S 1-based positions).
 // The last paint also prints the state each item row shows ("shown: itemI
-// ready=R error=E"). PowerPoint items are imported with the program's
-// extractor; with --ppt-fake N the probe's own exporter stands in for
-// PowerPoint (which cannot be present here) and writes N JPEG slides of
-// distinct colours.
+// ready=R error=E"). PowerPoint items are imported with the extractor the
+// program registers at start-up, which exports the slides with LibreOffice
+// Impress (ZV_SOFFICE names another soffice, "" none).
 //
 //   thumbs-fixture OUT.db DATADIR PPTFILE
 //
@@ -59,35 +58,6 @@ namespace zv {
 namespace {
 
 constexpr auto kIdleWait = std::chrono::seconds(60);
-
-// The PowerPoint program's part as the probe plays it: Count slides, each a
-// JPEG of its own colour at the asked width and a 4:3 height.
-class TFakeExtractor : public IhxPowerPointThumbnailExtractor {
- public:
-  explicit TFakeExtractor(int Count) : FCount(Count) {}
-  int ExtractThumbnails(ThxWinControl*, int Width, bool, const std::string& Folder, const std::string& FileName,
-                        ThxPowerPointExtractInfo& Info) override {
-    if (!std::filesystem::exists(FileName)) {
-      Info.ErrorMessage = u"The file does not exist";
-      return 1;
-    }
-    static const TAlphaColor kColors[] = {0xFFC00000, 0xFF00C000, 0xFF0000C0, 0xFFC0C000, 0xFFC000C0, 0xFF00C0C0};
-    for (int i = 1; i <= FCount; ++i) {
-      ThxBitmap slide;
-      slide.SetSize(Width, Width * 3 / 4);
-      slide.ClearColor(kColors[(i - 1) % 6]);
-      slide.SaveToFile(Folder + "Slide" + std::to_string(i) + ".jpg");
-    }
-    Info.SlideCount = FCount;
-    Info.AspectRatio = u"4:3";
-    Info.Title = Utf8ToUtf16(std::filesystem::path(FileName).stem().string());
-    Info.Author = u"Probe";
-    return 0;
-  }
-
- private:
-  int FCount;
-};
 
 std::string Text(const std::u16string& Value) { return Utf16ToUtf8(Value); }
 
@@ -189,15 +159,12 @@ void PrintStoredRows(const std::string& FileName, const std::string& OutDir) {
 }
 
 int ThumbsCommand(const probe::Args& args) {
-  const char* usage = "thumbs MAIN.db OUTDIR [--ppt-fake N] [--paints K]";
+  const char* usage = "thumbs MAIN.db OUTDIR [--paints K]";
   probe::NeedArgs(args, 2, usage);
-  int fakeSlides = -1;
   int paints = 1;
   for (size_t i = 2; i < args.size(); ++i) {
     if (i + 1 >= args.size()) throw probe::Error(args[i] + " needs a value");
-    if (args[i] == "--ppt-fake") {
-      fakeSlides = probe::ToIntIn(args[++i], "slide count", 1, 100);
-    } else if (args[i] == "--paints") {
+    if (args[i] == "--paints") {
       paints = probe::ToInt<int>(args[++i], "paints");
       if (paints < 1 || paints > 1000) throw probe::Error("paints must be 1 to 1000");
     } else {
@@ -211,8 +178,6 @@ int ThumbsCommand(const probe::Args& args) {
 
   probe::ScratchFolder scratch("zvprobe-schedule-thumbs");
   probe::TShowServices services;
-  std::shared_ptr<IhxPowerPointThumbnailExtractor> program = PowerPointThumbnailExtractor();
-  if (fakeSlides > 0) RegisterPowerPointThumbnailExtractor(std::make_shared<TFakeExtractor>(fakeSlides));
   const std::string dataPath = std::filesystem::path(fileName).parent_path().string() + "/";
   std::map<int64_t, std::string> states;
   {
@@ -253,7 +218,6 @@ int ThumbsCommand(const probe::Args& args) {
     std::printf("renders: %d\n", last.Renders);
     source->CloseDB();
   }
-  RegisterPowerPointThumbnailExtractor(program);
   builder.DeInit();
   PrintStoredRows(fileName, outDir);
   std::fflush(stdout);
@@ -292,7 +256,7 @@ int ThumbsFixtureCommand(const probe::Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("thumbs", "MAIN.db OUTDIR [--ppt-fake N] [--paints K]", ThumbsCommand);
+ZV_PROBE_COMMAND("thumbs", "MAIN.db OUTDIR [--paints K]", ThumbsCommand);
 ZV_PROBE_COMMAND("thumbs-fixture", "OUT.db DATADIR PPTFILE", ThumbsFixtureCommand);
 
 }  // namespace zv
