@@ -33,21 +33,26 @@ TEST(ProbeStill, AnExifRotatedJpegComesOutUpright) {
   TempFolder temp;
   const std::string file = temp.File("turned.jpg"), out = temp.File("out.png");
   WriteTurnedJpeg(file, 6);
+  // The program's picture loader fits a picture to the largest media size:
+  // the upright 32 x 64 picture comes out 540 x 1080.
   const std::string printed = Probe({"still", file, "1920", "1080", out});
-  EXPECT_EQ(ProbeValue(printed, "texture"), "32x64");
+  EXPECT_EQ(ProbeValue(printed, "texture"), "540x1080");
   ThxBitmap result, golden;
   ASSERT_TRUE(result.LoadFromFile(out));
   ASSERT_TRUE(golden.LoadFromFile(TestData("exif-orientation-6.upright.png")));
-  ASSERT_EQ(result.Width(), golden.Width());
-  ASSERT_EQ(result.Height(), golden.Height());
+  ASSERT_EQ(result.Width() * golden.Height(), result.Height() * golden.Width());
   TBitmapData a, b;
   ASSERT_TRUE(result.Map(TMapAccess::Read, a));
   ASSERT_TRUE(golden.Map(TMapAccess::Read, b));
   const ThxBitmapData left(a), right(b);
+  // Each golden pixel against the middle of its block in the larger picture.
   int worst = 0;
-  for (int y = 0; y < left.Height; ++y)
-    for (int x = 0; x < left.Width * 4; ++x)
-      worst = std::max(worst, std::abs(int(left.LineAddress(y)[x]) - int(right.LineAddress(y)[x])));
+  for (int y = 0; y < right.Height; ++y)
+    for (int x = 0; x < right.Width; ++x) {
+      const int sx = (2 * x + 1) * left.Width / (2 * right.Width), sy = (2 * y + 1) * left.Height / (2 * right.Height);
+      for (int c = 0; c < 4; ++c)
+        worst = std::max(worst, std::abs(int(left.LineAddress(sy)[sx * 4 + c]) - int(right.LineAddress(y)[x * 4 + c])));
+    }
   result.Unmap(a);
   golden.Unmap(b);
   // Decoders may round a JPEG's colours a little differently.

@@ -1,8 +1,9 @@
 // The model probe's media commands:
 //   still WHAT W H OUT.png
 //     WHAT is a picture file, "color:RRGGBB" or "gradient:ANGLE:RRGGBB,RRGGBB,..."
-//     (the colours spread evenly); prepared on a W x H element of a live
-//     output; writes the texture and prints the drawing and texture sizes,
+//     (the colours spread evenly); prepared on an element spanning a W x H
+//     live output of the program's (its live controller, picture loader and
+//     renderer, in the program's start); writes the texture and prints the drawing and texture sizes,
 //     transparency, the resource and data hashes and a hash of the texels;
 //   seek CLIP TICKS [--rewind]
 //     seeks a clip of the test play-back ("duration: SECONDS") from its
@@ -33,9 +34,11 @@
 #include "ZV.RecordingShowController.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementGradient.h"
+#include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.TestMedia.h"
 #include "probe_lines.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -134,53 +137,72 @@ uint32_t TexelHash(zv::ThxBitmap& Bitmap) {
   return hash;
 }
 
+// One live output of the program's for still: its live controller in the
+// program's start, on a W x H output made by its renderer factory, showing
+// a presentation of one slide as its current slide.
+class StillOutput {
+ public:
+  StillOutput(int Width, int Height) : FController(zv::dmLive) {
+    const zv::TRect output(0, 0, Width, Height);
+    FController.SetTargetSize(output);
+    zv::probe::MakeWindowlessRenderer(FController, output, true, Width, Height);
+    zv::ThxPresentation* presentation = FController.PresentationList().CreatePresentation(zv::ptPresentation);
+    FSlide = presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
+    FController.SetRenderStateSlide(zv::rskCurrent, FSlide);
+  }
+  ~StillOutput() {
+    FController.AbortThreads();
+    FController.ClearRenderState(zv::rskCurrent);
+    FController.ClearPresentations();
+    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+    FController.SetRenderer(nullptr);
+    while (zv::ThxThread::CheckSynchronize()) {
+    }
+  }
+  StillOutput(const StillOutput&) = delete;
+  StillOutput& operator=(const StillOutput&) = delete;
+  zv::ThxSlide& Slide() { return *FSlide; }
+
+ private:
+  zv::ThxLiveShowController FController;
+  zv::ThxSlide* FSlide = nullptr;
+};
+
 int RunStill(const Args& args) {
   constexpr const char* usage = "WHAT W H OUT.png";
   zv::probe::NeedArgs(args, 4, usage);
   const int width = zv::probe::ToInt<int>(args[1], "width"),
             height = zv::probe::ToInt<int>(args[2], "height");
   if (width <= 0 || height <= 0) throw Error("the element needs a width and a height");
-  Startup startup;
-  {
-    zv::ThxModelStartup model;
-    Output live(zv::dmLive, width, height);
-    zv::ThxSlideElement* element = live.Slide->CreateElement(zv::etImage, -1);
-    zv::ThxShowResource* resource = MakeResource(args[0]);
-    element->ForegroundPainter()->SetResource(resource);
-    zv::ThxShowResourceData* data = nullptr;
-    std::unique_ptr<zv::ThxTestSizedGradientData> sized;
-    if (resource->ResourceType() == zv::rtGradient) {
-      // The element spans the W x H output.
-      sized = std::make_unique<zv::ThxTestSizedGradientData>(live.Controller.ResourceDataList());
-      sized->Screen = zv::ThxVectorRectF::Create(0, 0, float(width), float(height));
-      sized->Assign(resource);
-      data = sized.get();
-    } else {
-      element->AttachResourceData();
-      data = element->ForegroundPainter()->ResourceData();
-    }
-    if (!data) throw Error("no live data for " + args[0]);
-    data->Prepare(false, element, resource);
-    std::shared_ptr<zv::IhxTexture> texture = data->Texture();
-    if (auto* gradient = dynamic_cast<zv::ThxGradientResourceData*>(data))
-      std::printf("drawing: %dx%d\n", gradient->LastDrawWidth(), gradient->LastDrawHeight());
-    else
-      std::printf("drawing: %dx%d\n", data->Width(), data->Height());
-    std::printf("prepared: %s\n", data->Prepared() ? "yes" : "no");
-    if (texture) {
-      zv::ThxBitmap bitmap(int(texture->GetWidth()), int(texture->GetHeight()));
-      texture->CopyTo(bitmap);
-      bitmap.SaveToFile(args[3]);
-      std::printf("texture: %ux%u\n", texture->GetWidth(), texture->GetHeight());
-      std::printf("texture_hash: 0x%08X\n", TexelHash(bitmap));
-    } else {
-      std::printf("texture: none\n");
-    }
-    std::printf("transparent: %s\n", data->GetTransparent() ? "yes" : "no");
-    std::printf("resource_hash: 0x%08X\n", resource->ResourceHash());
-    std::printf("data_hash: 0x%08X\n", resource->PainterDataHash(element->ForegroundPainter()));
-    if (sized) sized->Detach();
+  zv::probe::TModelProgram program;
+  StillOutput live(width, height);
+  // The element spans the W x H output.
+  zv::ThxSlideElement* element = live.Slide().CreateElement(zv::etImage, -1);
+  element->SetPosition(0, 0, 1, 1);
+  zv::ThxShowResource* resource = MakeResource(args[0]);
+  element->ForegroundPainter()->SetResource(resource);
+  element->AttachResourceData();
+  zv::ThxShowResourceData* data = element->ForegroundPainter()->ResourceData();
+  if (!data) throw Error("no live data for " + args[0]);
+  data->Prepare(false, element, resource);
+  std::shared_ptr<zv::IhxTexture> texture = data->Texture();
+  if (auto* gradient = dynamic_cast<zv::ThxGradientResourceData*>(data))
+    std::printf("drawing: %dx%d\n", gradient->LastDrawWidth(), gradient->LastDrawHeight());
+  else
+    std::printf("drawing: %dx%d\n", data->Width(), data->Height());
+  std::printf("prepared: %s\n", data->Prepared() ? "yes" : "no");
+  if (texture) {
+    zv::ThxBitmap bitmap(int(texture->GetWidth()), int(texture->GetHeight()));
+    texture->CopyTo(bitmap);
+    bitmap.SaveToFile(args[3]);
+    std::printf("texture: %ux%u\n", texture->GetWidth(), texture->GetHeight());
+    std::printf("texture_hash: 0x%08X\n", TexelHash(bitmap));
+  } else {
+    std::printf("texture: none\n");
   }
+  std::printf("transparent: %s\n", data->GetTransparent() ? "yes" : "no");
+  std::printf("resource_hash: 0x%08X\n", resource->ResourceHash());
+  std::printf("data_hash: 0x%08X\n", resource->PainterDataHash(element->ForegroundPainter()));
   return 0;
 }
 
