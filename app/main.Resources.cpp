@@ -266,6 +266,16 @@ void TFormZevarinthalMain::CreateResourceArea() {
     entry->ListView = std::make_unique<TResourceListView>(*entry->List, kTabKinds[tab]);
     FTabs.push_back(std::move(entry));
   }
+  // The libraries keep their files' folders as the profile's tags
+  // ("<images>" and the like): the lists' thumbnails and file paths read
+  // them through the file manager, as the pop-up lists do.
+  MediaSelector->OnRelativePathToAbsolutePath = [](const std::string& Path) {
+    return FileMgr().RelativePathToAbsolutePath(Path);
+  };
+  for (ThxPresentationSelector* list : {PresentationSelector, ThemeSelector})
+    list->OnRelativePathToAbsolutePath = [](const std::string& Path) {
+      return FileMgr().RelativePathToAbsolutePath(Path);
+    };
   SongSelector->SetName(u"SongSelector");
   ScriptureSelector->SetName(u"ScriptureSelector");
   PresentationSelector->SetName(u"PresentationSelector");

@@ -327,6 +327,21 @@ TEST_F(MixedMediaProbe, TwoMediaLeaveEditDisabledOneOpensItsPropertiesAnExclusio
   EXPECT_NE(excluded.find("menu: \"&Edit Audio Properties...\" enabled=1"), std::string::npos) << excluded;
 }
 
+// The media list's thumbnail of a picture in the profile's own folder (its
+// path kept as the folder's tag) shows the picture, not black: the main
+// window's list never turned the tag into the folder.
+TEST_F(MixedMediaProbe, APictureInTheProfilesFolderHasItsOwnThumbnail) {
+  const std::string out = Dir.file("thumb.png");
+  const test::ProcessResult r = Run("resources", "tab 2\nnode media 3\nthumb media 1 " + out + "\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  ASSERT_NE(r.out.find("thumb: made "), std::string::npos) << r.out;
+  const QImage thumb(QString::fromStdString(out));
+  ASSERT_FALSE(thumb.isNull()) << out;
+  const QColor middle = thumb.pixelColor(thumb.width() / 2, thumb.height() / 2);
+  EXPECT_GT(middle.blue(), 100) << middle.name().toStdString();
+  EXPECT_LT(middle.red(), 40) << middle.name().toStdString();
+}
+
 // The item menu opened again puts fresh property sub-menus in place of the
 // last ones; the old ones must go whole. A sub-menu left behind without its
 // entry killed the program once a modal form disabled the main window.

@@ -31,6 +31,7 @@
 //   schedule FILE         the schedule file opened
 //   print details|summary|songs   the report printed (report: for each)
 //   message MSG FIRST SECOND      a message to the window's message handle
+//   thumb LIST I OUT.png  row I's thumbnail once the list's builder has made it (thumb: made|none WxH)
 //   quit                  closes the window (its settings are saved)
 // After each line: preview:, context:, buttons:, status:, icon:, live:,
 // live_item: (the number of the live output's item, one more for each new
@@ -49,6 +50,9 @@
 #include <utility>
 
 #include "HX.Bibles.h"
+#include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
+#include "HX.DataSet.h"
 #include "HX.FileDialogs.h"
 #include "HX.Messages.h"
 #include "HX.Strings.h"
@@ -310,6 +314,30 @@ bool RunClosingModals(TFormZevarinthalMain& Form, const std::u16string& Action) 
   return Form.Actions().Execute(Action);
 }
 
+// Row Row's thumbnail, painted until the list's builder answers it with a
+// picture of the row's current revision (at most 30 s), written as Out.
+void SaveThumbnail(ThxBaseSelector& List, int Row, const std::string& Out) {
+  if (Row < 1 || Row > List.Count()) throw Error("no row " + std::to_string(Row));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    ThxDataSet data;
+    const bool prepared = List.DataSource()->PrepareRowData(Row, {u"thumbnail"}, data);
+    ThxField* cached = prepared ? data.FindField(u"$cache_rev_thumbnail") : nullptr;
+    const bool made = cached && cached->AsInt64() != 0;
+    if (made || std::chrono::steady_clock::now() > deadline) {
+      ThxField* field = prepared ? data.FindField(u"thumbnail") : nullptr;
+      ThxBitmap* picture = field ? BitmapOfFieldImage(field->GetBitmap()) : nullptr;
+      std::cout << "thumb: " << (made ? "made" : "none") << " " << (picture ? picture->Width() : 0) << "x"
+                << (picture ? picture->Height() : 0) << "\n";
+      if (made && picture) picture->SaveToFile(Out);
+      return;
+    }
+    List.Repaint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ThxThread::CheckSynchronize(10);
+  }
+}
+
 // Returns false for quit.
 bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
   const std::string& c = W[0];
@@ -325,6 +353,9 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
   } else if (c == "node") {
     need(3);
     TreeOf(Form, W[1]).SetSelectedIndex(probe::ToInt<int>(W[2], "row"));
+  } else if (c == "thumb") {
+    need(4);
+    SaveThumbnail(ListOf(Form, W[1]), probe::ToInt<int>(W[2], "row"), W[3]);
   } else if (c == "select") {
     need(3);
     ThxBaseSelector& list = ListOf(Form, W[1]);
