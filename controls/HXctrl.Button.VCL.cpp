@@ -223,19 +223,28 @@ void ThxCustomButtonBase::SetDefault(bool V) {
   if (ThxForm* form = GetControlForm(this)) BroadcastToWinControls(form, CM_FOCUSCHANGED, 0, 0);
 }
 
+// The buttons of a group are their parent's children: each is told, made
+// window or not (a broadcast over windowed controls reaches none of them
+// while their parent has no window of its own).
+void ThxCustomButtonBase::TellGroup() {
+  ThxWinControl* parent = Parent();
+  if (!parent) return;
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (auto* button = dynamic_cast<ThxCustomButtonBase*>(parent->Controls(i)); button && button != this)
+      button->Perform(WM_HX_BUTTONGROUP, FGroupIndex, reinterpret_cast<LPARAM>(this));
+}
+
 void ThxCustomButtonBase::SetGroupIndex(int V) {
   if (FGroupIndex == V) return;
   FGroupIndex = V;
-  if (Parent())
-    BroadcastToWinControls(Parent(), WM_HX_BUTTONGROUP, FGroupIndex, reinterpret_cast<LPARAM>(this));
+  TellGroup();
 }
 
 void ThxCustomButtonBase::SetAllowAllUnSelected(bool V) {
   if (FAllowAllUnSelected == V) return;
   FAllowAllUnSelected = V;
   if (V) {
-    if (Parent() && FGroupIndex != 0)
-      BroadcastToWinControls(Parent(), WM_HX_BUTTONGROUP, FGroupIndex, reinterpret_cast<LPARAM>(this));
+    if (FGroupIndex != 0) TellGroup();
   } else {
     SelectedNoChange(true);
   }
@@ -279,8 +288,7 @@ bool ThxCustomButtonBase::SetSelectedState(bool V) {
   FCurState.Selected = V;
   Invalidate();
   if (!V) return false;
-  if (FStyle != bsDropDown && FGroupIndex != 0 && Parent())
-    BroadcastToWinControls(Parent(), WM_HX_BUTTONGROUP, FGroupIndex, reinterpret_cast<LPARAM>(this));
+  if (FStyle != bsDropDown && FGroupIndex != 0) TellGroup();
   return true;
 }
 

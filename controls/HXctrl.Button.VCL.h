@@ -307,6 +307,7 @@ class ThxCustomButtonBase : public ThxCustomControl {
 
  private:
   void WMGroup(TMessage& Message);
+  void TellGroup();
   bool DialogChar(char16_t Key);
   bool DialogKey(uint16_t Key);
   void PopDropDown(bool DropDownPart);

@@ -57,6 +57,26 @@ TEST_F(ButtonTest, APlainButtonClicksButNeverStaysSelected) {
   EXPECT_FALSE(b->CurState().Selected);
 }
 
+// The group is the parent's buttons whether or not their windows are made
+// yet (the main window's resource tabs once stayed drawn selected, each of
+// them, as their tool bar had no window of its own).
+TEST(ButtonGroup, SelectingAMemberUnselectsTheOthersWithoutWindows) {
+  test::EnsureApp();
+  ThxWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 300, 200);
+  auto* a = new ThxSpeedButton(&parent);
+  auto* b = new ThxSpeedButton(&parent);
+  for (ThxSpeedButton* button : {a, b}) {
+    button->SetParent(&parent);
+    button->SetGroupIndex(1);
+  }
+  a->SetSelected(true);
+  b->SetSelected(true);
+  EXPECT_TRUE(b->Selected());
+  EXPECT_FALSE(a->Selected());
+  EXPECT_FALSE(a->CurState().Selected);
+}
+
 TEST_F(ButtonTest, TheSelectedGroupMemberStaysSelectedUnlessAllMayBeUnselected) {
   auto* a = Make(0, 1);
   auto* b = Make(70, 1);
