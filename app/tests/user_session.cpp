@@ -325,10 +325,16 @@ std::string Now(TUserSession& S) { return "program: " + S.ProgramState() + "\nst
 }  // namespace
 
 void DismissDemoOffer(TUserSession& S, int Seconds) {
-  const std::string offer = S.Window("^Add/Remove Demo Data$", Seconds);
-  if (offer.empty()) return;
-  S.Focus(offer);
-  S.Key("Escape");
+  // On a busy machine the dialog can be seen on the screen before it has
+  // the keyboard (and gone for a moment as it is placed): once it is gone,
+  // it is looked for again a moment later, and Escape pressed again.
+  for (int round = 0; round < 3; ++round) {
+    const std::string offer = S.Window("^Add/Remove Demo Data$", round == 0 ? Seconds : 3);
+    if (offer.empty()) return;
+    S.Focus(offer);
+    S.Key("Escape");
+    if (!S.WindowGone("^Add/Remove Demo Data$")) break;
+  }
   EXPECT_TRUE(S.WindowGone("^Add/Remove Demo Data$")) << "the demo offer closes with Escape";
 }
 
