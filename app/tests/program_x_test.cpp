@@ -1155,9 +1155,16 @@ TEST_F(ProgramXDeck, ADroppedDeckGoesLiveAndTheNextSlideKeyStepsItsSlides) {
   }
   ASSERT_TRUE(previewed) << Status([](const std::string&) { return true; });
   test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Default"), "key", "Return"});
-  ASSERT_FALSE(Status([](const std::string& s) {
-                 return Value(s, "live").find(" \"colours\" 1 ") != std::string::npos;
-               }).empty());
+  // On a busy machine, beside other tests' LibreOffice conversions, the
+  // deck was once not live a minute after Return: it is given longer, and
+  // the status is shown if it is not.
+  bool live = false;
+  const auto going = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  while (!live && std::chrono::steady_clock::now() < going) {
+    live = Value(StatusNow(), "live").find(" \"colours\" 1 ") != std::string::npos;
+    if (!live) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(live) << "Return sends the deck live\n" << StatusNow();
 
   // Below the words, inside the 4:3 picture on the 16:9 output.
   const std::string shown = FHome.file("shown.png");
