@@ -107,9 +107,7 @@ class DarkModeX : public ::testing::TestWithParam<int> {
                                        FHome.file("unused.zvsx"), "--output-monitor", "2", "--mode",
                                        std::to_string(GetParam())});
     ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
-    FFixtureEnv.push_back(std::make_unique<test::ScopedEnv>("HOME", home));
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-      FFixtureEnv.push_back(std::make_unique<test::ScopedEnv>(test::ScopedEnv::Unset(name)));
+    test::UseFixtureHome(home, FFixtureEnv);
   }
   void TearDown() override {
     while (!FFixtureEnv.empty()) FFixtureEnv.pop_back();

@@ -104,6 +104,14 @@ inline void EnterProgramHome(const std::string& Home, const std::string& Display
   for (ScopedEnv& e : ProgramEnvironment(Home, Display)) Env.push_back(std::make_unique<ScopedEnv>(std::move(e)));
 }
 
+// The program started from now on reads the fixture home Home (made by
+// zvprobe-app fixture): HOME there, the XDG folders unset; kept in Env.
+inline void UseFixtureHome(const std::string& Home, std::vector<std::unique_ptr<ScopedEnv>>& Env) {
+  Env.push_back(std::make_unique<ScopedEnv>("HOME", Home));
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    Env.push_back(std::make_unique<ScopedEnv>(ScopedEnv::Unset(name)));
+}
+
 // The X window of the main form: the one titled exactly Caption, waited
 // for up to 60 s.
 inline std::string MainWindow(const std::string& Caption) {

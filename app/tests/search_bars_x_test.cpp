@@ -81,9 +81,7 @@ class SearchBarsX : public ::testing::TestWithParam<int> {
          songs + "third-song.rtf", "--schedule", FHome.file("unused.zvsx"), "--output-monitor", "2", "--mode",
          std::to_string(GetParam()), "--media", FHome.file("dawn.png"), FHome.file("harvest.png")});
     ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
-    FFixtureEnv.push_back(std::make_unique<test::ScopedEnv>("HOME", home));
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-      FFixtureEnv.push_back(std::make_unique<test::ScopedEnv>(test::ScopedEnv::Unset(name)));
+    test::UseFixtureHome(home, FFixtureEnv);
   }
   void TearDown() override {
     while (!FFixtureEnv.empty()) FFixtureEnv.pop_back();

@@ -17,6 +17,7 @@
 #include "../../controls/tests/test_app.h"
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "../../storage/tests/loader_services.h"
+#include "layout_cells.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HX.Collections.h"
@@ -390,20 +391,7 @@ namespace {
 
 // Each layout's cells fetch the row by their own names (the picture cell's
 // "Thumbnail" went into the query as a column, which failed the whole row).
-TEST_F(PresentationSelector, EveryLayoutsCellsFetchTheirRow) {
-  ASSERT_GT(FSelector->LayoutCount(), 0);
-  for (int l = 0; l < FSelector->LayoutCount(); ++l) {
-    const ThxSelectorLayout& layout = *FSelector->Layouts(l);
-    for (int v = 0; v < layout.ViewCount(); ++v) {
-      ThxDataSet data;
-      const std::vector<std::u16string> fields = layout.Views(v)->Fields();
-      ASSERT_NO_THROW(EXPECT_TRUE(FSelector->DataSource()->PrepareRowData(1, fields, data)))
-          << Utf16ToUtf8(layout.Name());
-      for (const std::u16string& field : fields)
-        EXPECT_NE(data.FindField(field), nullptr) << Utf16ToUtf8(layout.Name() + u" " + field);
-    }
-  }
-}
+TEST_F(PresentationSelector, EveryLayoutsCellsFetchTheirRow) { test::ExpectEveryLayoutsCellsFetchRow(*FSelector, 1); }
 
 // The popup menu's refresh gives the item's presentation a new desired
 // thumbnail revision (its cached picture no longer matches) and tells the
