@@ -20,6 +20,7 @@
 #include "zvprobe.h"
 #include "zvprobe_dnssd.h"
 #include "zvprobe_remoteclient.h"
+#include "zvprobe_remoteprogram.h"
 
 namespace zv {
 namespace {
@@ -369,16 +370,6 @@ std::vector<std::string> RemoteScriptLines(const std::string& File) {
     if (!line.empty() && line[0] != '#') lines.push_back(line);
   }
   return lines;
-}
-
-ThxRSStoredClient PairedDevice(const std::string& UID, const std::string& Name, int Type, bool Remote) {
-  ThxJSONObject connect = ThxRemoteServerData::CreateJSONAction(u"connect");
-  connect["uid"] = UID;
-  connect["device_name"] = Name;
-  connect["device_type"] = Type;
-  std::unique_ptr<ThxRSConnectInfo> info = ThxRemoteServerData::ReadConnectMsg(connect);
-  if (!info) throw Error("a device with an empty uid cannot be paired");
-  return {info->UID, info->DeviceName, info->DeviceType, Remote ? rsdpRemote : rsdpViewOnly};
 }
 
 std::string DeviceStateText(ThxRSConnectionStatus Status) {

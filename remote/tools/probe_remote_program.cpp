@@ -22,8 +22,6 @@
 #include "HX.LogList.h"
 #include "HX.Strings.h"
 #include "Platform.VirtualKeys.h"
-#include "ZV.FileMgr.h"
-#include "ZV.Options.h"
 #include "ZV.RemoteDelegate.h"
 #include "ZV.RemoteServerData.h"
 #include "ZVctrl.ScheduleSelector.h"
@@ -35,41 +33,12 @@
 #include "zvprobe_dnssd.h"
 #include "zvprobe_program.h"
 #include "zvprobe_remoteclient.h"
+#include "zvprobe_remoteprogram.h"
 
 namespace zv {
 namespace {
 
 using probe::Error;
-
-// Devices paired earlier, written to the program's store before it starts
-// (it reads them when it starts its server).
-void StorePairedDevices(const std::vector<ThxRSStoredClient>& Devices) {
-  if (Devices.empty()) return;
-  probe::TMemoryClientList list;
-  list.Clients = Devices;
-  ThxRemoteServerHelper(FileMgr().ComputerSettingsPath()).SaveClients(list);
-}
-
-// The profile's remote control on, as the Options window's "Enable Remote
-// Control" and the Remote drop-down's switch store it.
-void SwitchRemoteControlOn() {
-  TzvOptions& options = GlobalOptions();
-  ThxPropertySet& settings = *options.RemoteControlSettings();
-  settings.Field(u"Settings", u"Enabled", dtBoolean, true)->SetAsBoolean(true);
-  settings.Field(u"Settings", u"Active", dtBoolean, true)->SetAsBoolean(true);
-  options.SaveRemoteControlSettings(options);
-}
-
-// The program started with its remote control on: the server listening
-// and its announcement answered; its port.
-uint16_t StartListening(probe::TProgram& Program) {
-  TFormZevarinthalMain& form = Program.StartMainWindow();
-  if (!form.FormLiveOutput()) throw Error("the profile load made no outputs");
-  const std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
-  probe::Pump([&] { return server->GetActive() && server->Port() != 0 && server->Announced(); },
-              "the program's remote-control server");
-  return server->Port();
-}
 
 std::shared_ptr<ThxRemoteDelegate> ProgramDelegate() {
   std::shared_ptr<ThxRemoteDelegate> delegate = GlobalRemoteDelegate();
@@ -250,14 +219,14 @@ int ServeCommand(const probe::Args& args) {
   const std::vector<std::string> script = probe::RemoteScriptLines(args[2]);
   probe::TProbeDNSSD daemon(probe::TProbeDNSSD::TDaemon::Accepting);
   probe::TProgram program({args[0], args[1]});
-  StorePairedDevices(KnownDevices(script));
-  SwitchRemoteControlOn();
+  probe::StorePairedDevices(KnownDevices(script));
+  probe::SwitchRemoteControlOn();
   probe::TMessageBoxes boxes;
   boxes.OnShown = [](const probe::TShownBox& Box) {
     std::printf("box: %s\n", probe::OneLine(Box.Msg).c_str());
     std::fflush(stdout);
   };
-  const uint16_t port = StartListening(program);
+  const uint16_t port = probe::StartListening(program);
   TServe(program.MainWindow(), port).Run(script);
   for (const std::string& record : daemon.Records()) std::printf("record: %s\n", record.c_str());
   return 0;
@@ -411,10 +380,10 @@ int LoadCommand(const probe::Args& args) {
   std::vector<ThxRSStoredClient> known;
   for (int i = 0; i < a.Clients; ++i)
     known.push_back(probe::PairedDevice("good-" + std::to_string(i), "Good " + std::to_string(i), rsdtApplePhone, true));
-  StorePairedDevices(known);
-  SwitchRemoteControlOn();
+  probe::StorePairedDevices(known);
+  probe::SwitchRemoteControlOn();
   probe::TMessageBoxes boxes;
-  const uint16_t port = StartListening(program);
+  const uint16_t port = probe::StartListening(program);
   TFormZevarinthalMain& form = program.MainWindow();
   OpenSchedule(form, args[2], false);
   SendLive(form, 1);
