@@ -29,6 +29,7 @@
 #include "probe_form.h"
 #include "probe_remote.h"
 #include "zvprobe.h"
+#include "zvprobe_baddevice.h"
 #include "zvprobe_boxes.h"
 #include "zvprobe_dnssd.h"
 #include "zvprobe_program.h"
@@ -274,22 +275,9 @@ std::string ConnectLine(const std::string& UID, const std::string& Name) {
 
 // Each bad device misbehaves its own way.
 void Misbehave(probe::TProbeRemoteClient& Client, int Kind) {
-  const std::string mega(1100000, 'x');
-  switch (Kind % 5) {
-    case 0: Client.SendRaw("{\"action\":\"" + mega); break;  // too long, never ended
-    case 1: Client.SendRaw("{\"action\":\"conn"); break;     // half a line
-    case 2:                                                   // a flood, and never a connect
-      for (int i = 0; i < 2000; ++i) Client.SendRaw("not json at all, a flood\n");
-      break;
-    case 3:
-      Client.SendRaw(ConnectLine("bad-" + std::to_string(Kind), "Bad"));
-      Client.SendRaw(mega + mega);
-      break;
-    default:
-      Client.SendRaw(ConnectLine("bad-" + std::to_string(Kind), "Bad"));
-      Client.SendRaw("{\"action\":\"GetSchedu");
-      break;
-  }
+  probe::MisbehaveAsBadDevice(Client, Kind, [](probe::TProbeRemoteClient& C, const std::string& UID) {
+    C.SendRaw(ConnectLine(UID, "Bad"));
+  });
 }
 
 // The devices' threads, joined however the load ends (each ends within
