@@ -17,14 +17,15 @@
 //   TEXT", "midi device N NAME", "midi caption N TEXT", "midi show N"
 //   (opens the MIDI drop-down, then hovers device row N), "midi watch N"
 //   (for a real pointer). Prints the MIDI rows too. Offscreen unless
-//   QT_QPA_PLATFORM says otherwise, as are the two below.
+//   QT_QPA_PLATFORM says otherwise, as is midi-config.
 // midi-config SCRIPT [OUT.png]: before the window "type in|out", "plug
 //   in|out NAME", "other CAPTION", "initial DEVICE"; inside "device NAME",
 //   "channel N|any", "tab io|input|output", "train on|off", "focus
 //   ROW|autofill", "note CH N V", "fill N", "cue N|none ROW", "rename TEXT",
 //   "ok|cancel|delete". Prints the combos and status, then the maps,
 //   caption, channels and "saved:".
-// midi-export SCRIPT DIR: before the dialog "input NAME|none", "stored
+// midi-export SCRIPT DIR: the dialog over the program's MIDI controls and
+//   settings store (TProgram, a home of the probe's own); before the dialog "input NAME|none", "stored
 //   EDITION ROUTING [CUSTOM]", "stored-path PATH|empty", "earlier
 //   lite|intro|standard" (an earlier export into DIR), "answer ok|cancel"
 //   (the replace warning); inside "edition lite|intro|standard", "routing
@@ -55,6 +56,7 @@
 #include "Platform.KnownFolders.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MidiControls.h"
+#include "ZV.Options.h"
 #include "ZV.OptionsBase.h"
 #include "ZV.RemoteServer.h"
 #include "ZV.RemoteServerData.h"
@@ -685,19 +687,18 @@ int MidiExport(const Args& args) {
   NeedArgs(args, 2, "midi-export SCRIPT DIR");
   const auto lines = ReadScript(args[0]);
   const std::string dir = AddPathDelimiter(args[1]);
-  DefaultPlatform();
-  test::RemoteUIEnv env;
-  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
-  mgr->SetSilentMode(true);
-  mgr->SetIgnoreDBVer(true);
-  auto options = std::make_unique<TzvOptionsBase>(*mgr);
+  // The program's start on a home of the probe's own: its MIDI controls
+  // and their store, its settings store.
+  TProgram program;
+  if (!MidiControlList()) throw Error("the program started no MIDI controls");
+  TzvOptionsBase& options = GlobalOptions();
   TMessageBoxes messages;
   auto folders = std::make_shared<ThxScriptedFolderBrowser>();
   auto previousFolders = RegisterFolderBrowser(folders);
   std::shared_ptr<IhxMidiControl> control = MidiControlList()->NewControl(u"Cues", u"");
   control->SetInputDeviceName(u"Pads:in");
   control->ResetInputCommandMapToDefaults();
-  options->SavePath(kAbletonExportPathName, dir);
+  options.SavePath(kAbletonExportPathName, dir);
   std::vector<std::vector<std::string>> inside;
   for (const auto& L : lines) {
     if (L[0] == "input") control->SetInputDeviceName(L.size() > 1 && L[1] != "none" ? Utf8ToUtf16(Rest(L, 1)) : u"");
@@ -706,7 +707,7 @@ int MidiExport(const Args& args) {
       MidiControlStore()->SaveMidiExportSettings(ToInt<int>(L[1], "edition"), ToInt<int>(L[2], "routing"),
                                                  Utf8ToUtf16(Rest(L, 3)));
     } else if (L[0] == "stored-path") {
-      options->SavePath(kAbletonExportPathName, L.size() > 1 && L[1] != "empty" ? Rest(L, 1) : "");
+      options.SavePath(kAbletonExportPathName, L.size() > 1 && L[1] != "empty" ? Rest(L, 1) : "");
     } else if (L[0] == "earlier") {
       // An earlier export of that edition into DIR.
       Need(L, 2);
@@ -780,7 +781,7 @@ int MidiExport(const Args& args) {
     QTimer::singleShot(0, [&step, Index] { step(Index + 1); });
   };
   QTimer::singleShot(0, [&step] { step(0); });
-  const TModalResult result = ShowMidiAbletonExport(control, nullptr, *options);
+  const TModalResult result = ShowMidiAbletonExport(control, nullptr, options);
   std::cout << "result: " << (result == mrOk ? "ok" : "cancel") << "\n";
 
   RegisterFolderBrowser(previousFolders);
@@ -795,7 +796,7 @@ int MidiExport(const Args& args) {
   std::u16string custom;
   MidiControlStore()->LoadMidiExportSettings(edition, routing, custom);
   std::cout << "stored: " << edition << " " << routing << " " << U8(custom) << "\n";
-  TzvOptionsBase reread(*mgr);
+  TzvOptionsBase reread(FileMgr());
   std::cout << "stored-path: " << reread.LoadPath(kAbletonExportPathName) << "\n";
   std::cout << "documents: " << platform::KnownFolderPath(platform::KnownFolder::Documents) << "\n";
   return 0;
