@@ -1,14 +1,11 @@
 // zvprobe-remote: the remote-control wire layer on real input: a file read
 // as one connection's bytes, row tables written as the server sends them,
-// the paired-device store and the service announcement; the server on
-// 127.0.0.1 with a scripted main window, a client that talks to it, and a
-// load run.
+// the paired-device store and the service announcement, and a device's
+// side of the wire (the program's server: probe_remote_program.cpp).
 #include <cstdio>
-#include <map>
 #include <fstream>
 #include <sstream>
 
-#include "HX.Bitmap.h"
 #include "HX.Bonjour.h"
 #include "HX.LogList.h"
 #include "HX.Streams.h"
@@ -17,13 +14,13 @@
 #include "HX.TCPUtils.h"
 #include "Platform.MainThread.h"
 #include "Platform.Ticks.h"
-#include "ZV.FakeDNSSD.h"
-#include "ZV.RemoteTestServer.h"
 #include "ZV.RemoteServerData.h"
 #include "ZV.RemoteServerHelper.h"
+#include "probe_remote.h"
 #include "zvprobe.h"
 #include "zvprobe_dnssd.h"
 #include "zvprobe_remoteclient.h"
+#include "zvprobe_remoteprogram.h"
 
 namespace zv {
 namespace {
@@ -218,34 +215,18 @@ int WireCommand(const probe::Args& args) {
 // ---------------------------------------------------------------------------
 // store
 
-// The server's device list as the store sees it: devices kept in memory.
-class TMemoryClientList final : public IhxRemoteClientList {
- public:
-  std::vector<ThxRSStoredClient> Clients;
-  void Lock() override {}
-  void UnLock() override {}
-  void AddClientData(const ThxRSStoredClient& Client, ThxRSConnectionStatus) override { Clients.push_back(Client); }
-  std::vector<ThxRSStoredClient> CreateClientList(bool) override { return Clients; }
-};
-
 int StoreCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "DIR add UID NAME TYPE PERM | DIR list");
   TLogScope log;
   std::string dir = args[0];
   if (!dir.ends_with('/')) dir += '/';
   ThxRemoteServerHelper store(dir);
-  TMemoryClientList list;
+  probe::TMemoryClientList list;
   store.LoadClients(list);
   if (args[1] == "add") {
     probe::NeedArgs(args, 6, "DIR add UID NAME TYPE PERM");
-    ThxJSONObject connect = ThxRemoteServerData::CreateJSONAction(u"connect");
-    connect["uid"] = args[2];
-    connect["device_name"] = args[3];
-    connect["device_type"] = probe::ToInt(args[4], "type");
-    std::unique_ptr<ThxRSConnectInfo> info = ThxRemoteServerData::ReadConnectMsg(connect);
-    if (!info) throw probe::Error("a device with an empty uid cannot be paired");
-    ThxRSStoredClient client{info->UID, info->DeviceName, info->DeviceType,
-                             probe::ToInt(args[5], "permission") ? rsdpRemote : rsdpViewOnly};
+    const ThxRSStoredClient client =
+        probe::PairedDevice(args[2], args[3], probe::ToInt<int>(args[4], "type"), probe::ToInt(args[5], "permission"));
     std::erase_if(list.Clients, [&](const ThxRSStoredClient& c) { return c.UID == client.UID; });
     list.Clients.push_back(client);
     store.SaveClients(list);
@@ -299,110 +280,7 @@ int AnnounceCommand(const probe::Args& args) {
 }
 
 // ---------------------------------------------------------------------------
-// serve, client, load
-
-std::vector<std::string> ScriptLines(const std::string& File) {
-  std::ifstream in(File);
-  if (!in) throw probe::Error("cannot read " + File);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string StateText(ThxRSConnectionStatus Status) {
-  return Status == rscsUnPairing ? "UnPairing" : U8(ThxRemoteServer::StatusToStr(Status));
-}
-
-int ServeCommand(const probe::Args& args) {
-  probe::NeedArgs(args, 1, "SCRIPT");
-  const std::vector<std::string> script = ScriptLines(args[0]);
-  TLogScope log;
-  test::ThxRemoteTestServer server;
-  server.Form.SetOnCall([](const std::string& Call) {
-    std::printf("form: %s\n", Call.c_str());
-    std::fflush(stdout);
-  });
-  std::map<std::u16string, std::string> shown;
-  bool told = false;
-  auto pump = [&] {
-    platform::CheckSynchronize();
-    if (!told) return;
-    for (const IhxRSClientDataPtr& device : server.Server->CreateClientDataList(true)) {
-      const std::string state = StateText(device->Status());
-      if (shown[device->UID()] == state) continue;
-      shown[device->UID()] = state;
-      std::printf("device: %s %s\n", U8(device->DeviceName()).c_str(), state.c_str());
-      std::fflush(stdout);
-    }
-  };
-  auto pumpFor = [&](uint64_t Ms, const std::function<bool()>& Done) {
-    const uint64_t end = platform::MonotonicMs() + Ms;
-    while (platform::MonotonicMs() < end) {
-      pump();
-      if (Done && Done()) return true;
-      platform::WaitAndCheckSynchronize(5);
-    }
-    return false;
-  };
-  // The lines before the first one that waits set the scene: the port is
-  // told once they are in place, so that a client finds them.
-  auto tell = [&] {
-    if (told) return;
-    told = true;
-    server.DrainDelegate();
-    std::printf("port: %u\n", unsigned(server.Port()));
-    std::fflush(stdout);
-  };
-  auto device = [&](const std::string& Name) {
-    IhxRSClientDataPtr found;
-    pumpFor(15000, [&] { return bool(found = server.FindByName(Utf8ToUtf16(Name))); });
-    if (!found) throw probe::Error("no device named " + Name);
-    return found;
-  };
-  for (const std::string& line : script) {
-    std::istringstream words(line);
-    std::string verb, a, b, c;
-    words >> verb >> a >> b >> c;
-    if (verb == "pair" || verb == "remove" || verb == "perm" || verb == "wait" || verb == "idle") tell();
-    if (verb == "item") {
-      server.Delegate->UpdateDataRowIDs(test::RSFixtureSchedule(), false);
-      server.Delegate->UpdateDataRowIDs(test::RSFixtureLive(), true);
-    } else if (verb == "slide") {
-      const int64_t pres = probe::ToInt(a, "item row"), slide = probe::ToInt(b, "slide row");
-      server.Delegate->SlideChanged(rsrtSchedule, pres, slide);
-      const std::unique_ptr<ThxBitmap> image = test::RSFixtureImage(pres, slide);
-      server.Delegate->UpdateSlideImage(rsrtSchedule, pres, slide, image->Width(), image->Height(), *image);
-    } else if (verb == "known") {
-      // A device paired earlier, as the store lists it: UID NAME remote|view.
-      server.Known(a, c == "remote" ? rsdpRemote : rsdpViewOnly, b);
-    } else if (verb == "pair") {
-      server.Server->PairClientData(device(a));
-    } else if (verb == "remove") {
-      server.Server->RemoveClientData(device(a));
-    } else if (verb == "perm") {
-      const IhxRSClientDataPtr d = device(a);
-      server.Server->SetClientDataPermissions(d, d->DevicePermissions() == rsdpRemote ? rsdpViewOnly : rsdpRemote);
-    } else if (verb == "black" || verb == "logo") {
-      if (verb == "black") server.Delegate->SetBlackScreen(a == "on");
-      else server.Delegate->SetLogoScreen(a == "on");
-    } else if (verb == "wait") {
-      pumpFor(probe::ToInt<uint64_t>(a, "wait"), nullptr);
-    } else if (verb == "idle") {
-      // Until N connections (1 unless given) have come and all are gone.
-      const uint64_t want = a.empty() ? 1 : probe::ToInt<uint64_t>(a, "connections");
-      pumpFor(30000, [&] { return server.Server->AcceptedCount() >= want && server.Server->ConnectionCount() == 0; });
-    } else {
-      throw probe::Error("unknown script line: " + line);
-    }
-    pump();
-  }
-  tell();
-  pumpFor(100, nullptr);
-  return 0;
-}
+// client
 
 void PrintReceived(const probe::TRemoteMessage& Message) {
   std::string line = "recv: " + Message.Action;
@@ -422,7 +300,10 @@ void PrintReceived(const probe::TRemoteMessage& Message) {
 int ClientCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "PORT SCRIPT");
   const uint16_t port = probe::ToInt<uint16_t>(args[0], "port");
-  const std::vector<std::string> script = ScriptLines(args[1]);
+  const std::vector<std::string> script = probe::RemoteScriptLines(args[1]);
+  // The waits are checked before the device connects.
+  for (const std::string& line : script)
+    if (line.rfind("wait ", 0) == 0) probe::ToIntIn(line.substr(5), "wait", 0, 600000);
   auto client = std::make_unique<probe::TProbeRemoteClient>(port);
   std::string imageHash;  // the last "imagehash" received, for "$imagehash" in a line
   auto print = [&](const probe::TRemoteMessage& Message) {
@@ -471,34 +352,29 @@ int ClientCommand(const probe::Args& args) {
   return 0;
 }
 
-int LoadCommand(const probe::Args& args) {
-  int clients = 50, bad = 5, rounds = 20;
-  for (size_t i = 0; i + 1 < args.size(); i += 2) {
-    const int value = probe::ToInt<int>(args[i + 1], args[i].c_str());
-    if (args[i] == "--clients") clients = value;
-    else if (args[i] == "--bad") bad = value;
-    else if (args[i] == "--rounds") rounds = value;
-    else throw probe::Error("unknown option: " + args[i]);
-  }
-  TLogScope log;
-  test::ThxRemoteTestServer server;
-  server.Delegate->UpdateDataRowIDs(test::RSFixtureSchedule(), false);
-  server.DrainDelegate();
-  const test::TRSLoadResult load = test::RSRunLoad(server, clients, bad, rounds);
-  std::printf("answered: %d/%d\nworst_ms: %.1f\ngood_closed: %d\nbad_closed: %d/%d\nserver_up: %s\ncommands: %zu\nrefused: %llu\n",
-              load.Answered, load.Expected, load.WorstMs, load.GoodClosed, load.BadClosed, load.Bad,
-              load.ServerUp ? "yes" : "no", load.Commands,
-              (unsigned long long)load.Refused);
-  return 0;
-}
-
-ZV_PROBE_COMMAND("serve", "SCRIPT (item | slide P S | known UID NAME remote|view | pair|remove|perm NAME | black|logo on|off | wait MS | idle [N])",
-                 ServeCommand);
 ZV_PROBE_COMMAND("client", "PORT SCRIPT (JSON lines | expect ACTION | wait MS | silent | reconnect)", ClientCommand);
-ZV_PROBE_COMMAND("load", "[--clients 50] [--bad 5] [--rounds 20]", LoadCommand);
 ZV_PROBE_COMMAND("wire", "read FILE [--open] | table LAYOUT [--merge OLD] [OUT.bin]", WireCommand);
 ZV_PROBE_COMMAND("store", "DIR add UID NAME TYPE PERM | DIR list", StoreCommand);
 ZV_PROBE_COMMAND("announce", "NAME PORT [--fake ok|taken|nodaemon]", AnnounceCommand);
 
 }  // namespace
+
+namespace probe {
+
+std::vector<std::string> RemoteScriptLines(const std::string& File) {
+  std::ifstream in(File);
+  if (!in) throw Error("cannot read " + File);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string DeviceStateText(ThxRSConnectionStatus Status) {
+  return Status == rscsUnPairing ? "UnPairing" : Utf16ToUtf8(ThxRemoteServer::StatusToStr(Status));
+}
+
+}  // namespace probe
 }  // namespace zv

@@ -9,6 +9,7 @@
 #include "Platform.MainThread.h"
 #include "Platform.Ticks.h"
 #include "mainIntf_Remote.h"
+#include "zvprobe_baddevice.h"
 
 namespace zv::test {
 
@@ -74,24 +75,10 @@ size_t ResidentKB() {
   return 0;
 }
 
-// Each bad device misbehaves its own way.
+// Each bad device misbehaves its own way (the probes' load sends the same).
 void Misbehave(ThxRemoteTestClient& Client, int Kind) {
-  const std::string mega(1100000, 'x');
-  switch (Kind % 5) {
-    case 0: Client.SendRaw("{\"action\":\"" + mega); break;  // too long, never ended
-    case 1: Client.SendRaw("{\"action\":\"conn"); break;     // half a line
-    case 2:                                                   // a flood, and never a connect
-      for (int i = 0; i < 2000; ++i) Client.SendRaw("not json at all, a flood\n");
-      break;
-    case 3:
-      Client.Connect("bad-" + std::to_string(Kind), "Bad");
-      Client.SendRaw(mega + mega);
-      break;
-    default:
-      Client.Connect("bad-" + std::to_string(Kind), "Bad");
-      Client.SendRaw("{\"action\":\"GetSchedu");
-      break;
-  }
+  probe::MisbehaveAsBadDevice(Client, Kind,
+                              [](ThxRemoteTestClient& C, const std::string& UID) { C.Connect(UID, "Bad"); });
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(RemotePopupX, MovingFromTheMidiButtonBackToADeviceClosesTheMidiDropDown) {
   test::TempDir dir;
   const std::string script = dir.path() + "/hover.txt";
   test::WriteFile(script, "connect Alpha apple\nmidi add in\nmidi watch 1\n");
-  FILE* out = popen((test::BinDir() + "/zvprobe-remote-ui remote-popup " + script + " 2>&1").c_str(), "r");
+  FILE* out = popen((test::BinDir() + "/zvprobe-remote-ui midi-popup " + script + " 2>&1").c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text, row;
   char line[512];

@@ -23,6 +23,11 @@ test::ProcessResult RunScript(const std::string& Command, const std::string& Scr
   test::WriteFile(file, Script);
   std::vector<std::string> args{Command, file};
   args.insert(args.end(), Extra.begin(), Extra.end());
+  // Each run's computer-wide folder (the program's profile list, its paired
+  // devices) is its own.
+  const test::TempDir machine;
+  const test::ScopedEnv common("ZV_COMMON_APPDATA", machine.file("common"));
+  const test::ScopedEnv shared("ZV_COMMON_DOCUMENTS", machine.file("shared"));
   return test::RunProbe("zvprobe-remote-ui", args);
 }
 
@@ -106,11 +111,15 @@ TEST(RemotePopupProbe, ClosingWithoutAChangeSavesNothing) {
   EXPECT_EQ(test::ProbeValue(r.out, "save"), "0");
 }
 
-TEST(RemotePopupProbe, SwitchingOnWithoutTheDaemonShowsThePromptAndStaysOff) {
+// The program links the Avahi client library: without a daemon on the bus
+// its server still listens for devices that know its address, unannounced,
+// and the prompt to install a DNS-SD service is not shown.
+TEST(RemotePopupProbe, SwitchingOnWithoutTheDaemonListensUnannounced) {
   const test::ProcessResult r = RunScript("remote-popup", "switch off\ndaemon absent\nswitch on\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(test::ProbeValue(r.out, "switch"), "off (Off)");
-  EXPECT_EQ(test::ProbeValue(r.out, "prompt"), "shown");
+  EXPECT_EQ(test::ProbeValue(r.out, "switch"), "on (On)");
+  EXPECT_EQ(test::ProbeValue(r.out, "prompt"), "none");
+  EXPECT_EQ(test::ProbeValue(r.out, "announced"), "no");
 }
 
 TEST(RemotePopupProbe, SwitchingOffAndOnAgainWithTheDaemon) {
@@ -118,6 +127,7 @@ TEST(RemotePopupProbe, SwitchingOffAndOnAgainWithTheDaemon) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "switch"), "on (On)");
   EXPECT_EQ(test::ProbeValue(r.out, "prompt"), "none");
+  EXPECT_EQ(test::ProbeValue(r.out, "announced"), "yes");
 }
 
 TEST(RemotePopupProbe, AMarkupNameShowsAsText) {
@@ -135,9 +145,9 @@ TEST(RemotePopupProbe, PermissionAndRemoveButtons) {
   EXPECT_TRUE(Has(r.out, "row 2: Beta | Not Paired | pair")) << r.out;
 }
 
-TEST(RemotePopupProbe, MidiRowsSortUpperCaseFirst) {
+TEST(MidiPopupProbe, MidiRowsSortUpperCaseFirst) {
   const test::ProcessResult r =
-      RunScript("remote-popup", "midi add in\nmidi add in\nmidi caption 1 alpha\nmidi caption 2 Zeta\n");
+      RunScript("midi-popup", "midi add in\nmidi add in\nmidi caption 1 alpha\nmidi caption 2 Zeta\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto rows = LinesStarting(r.out, "midi ");
   ASSERT_EQ(rows.size(), 2u) << r.out;
@@ -147,31 +157,31 @@ TEST(RemotePopupProbe, MidiRowsSortUpperCaseFirst) {
   EXPECT_EQ(test::ProbeValue(r.out, "save"), "0");
 }
 
-TEST(RemotePopupProbe, AnOpenControlOfAnInactiveDelegateIsDimmedNotReady) {
+TEST(MidiPopupProbe, AnOpenControlOfAnInactiveDelegateIsDimmedNotReady) {
   const test::ProcessResult r =
-      RunScript("remote-popup", "midi plug Pads in\nmidi add in\nmidi device 1 Pads\nmidi open 1\nswitch off\n");
+      RunScript("midi-popup", "midi plug Pads in\nmidi add in\nmidi device 1 Pads\nmidi open 1\nswitch off\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "midi 1: untitled | Not Ready | dimmed")) << r.out;
 }
 
-TEST(RemotePopupProbe, AnOpenReadyControlIsNotDimmed) {
-  const test::ProcessResult r = RunScript("remote-popup", "midi plug Pads in\nmidi add in\nmidi device 1 Pads\nmidi open 1\n");
+TEST(MidiPopupProbe, AnOpenReadyControlIsNotDimmed) {
+  const test::ProcessResult r = RunScript("midi-popup", "midi plug Pads in\nmidi add in\nmidi device 1 Pads\nmidi open 1\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto rows = LinesStarting(r.out, "midi 1:");
   ASSERT_EQ(rows.size(), 1u) << r.out;
   EXPECT_NE(rows[0].find("| normal"), std::string::npos) << rows[0];
 }
 
-TEST(RemotePopupProbe, ADeviceErrorShowsInTheRow) {
-  const test::ProcessResult r = RunScript("remote-popup",
+TEST(MidiPopupProbe, ADeviceErrorShowsInTheRow) {
+  const test::ProcessResult r = RunScript("midi-popup",
                                     "midi plug Pads in\nmidi fail Pads port busy\nmidi add in\nmidi device 1 Pads\n"
                                     "midi open 1\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "midi 1: untitled | Error: port busy) | dimmed")) << r.out;
 }
 
-TEST(RemotePopupProbe, TheMidiDropDownClosesWhenThePointerGoesBackToADevice) {
-  const test::ProcessResult r = RunScript("remote-popup", "connect Alpha apple\nmidi add in\nmidi show 1\n");
+TEST(MidiPopupProbe, TheMidiDropDownClosesWhenThePointerGoesBackToADevice) {
+  const test::ProcessResult r = RunScript("midi-popup", "connect Alpha apple\nmidi add in\nmidi show 1\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(LinesStarting(r.out, "midi-popup:"),
             (std::vector<std::string>{"midi-popup: shown", "midi-popup: hidden"}));

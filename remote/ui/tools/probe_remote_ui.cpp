@@ -1,25 +1,31 @@
 // zvprobe-remote-ui: the remote-control drop-down, the MIDI configuration
-// window and the cue-set export dialog, driven by a script of lines over
-// the loopback server, the fake MIDI sequencer and a private home;
-// offscreen unless QT_QPA_PLATFORM says otherwise. Rows count from 1.
+// window and the cue-set export dialog, driven by a script of lines. Rows
+// count from 1.
 //
-// remote-popup SCRIPT [OUT.png]: "theme dark", "connect NAME TYPE" (a
-//   loopback device; TYPE a number or apple, android, windowsphone, mixer,
-//   mac, windows, streamdeck, companion, unknown), "pair N" (the operator's
-//   pairing), "drop NAME" (the device disconnects), "hover N", "click
-//   pair|remove|perm N", "switch on|off", "daemon absent|present", "midi
-//   add in|out", "midi open N", "midi plug NAME in|out", "midi fail NAME
-//   TEXT", "midi device N NAME", "midi caption N TEXT", "midi show N" (opens
-//   the MIDI drop-down, then hovers device row N), "midi watch N" (for a
-//   real pointer). Prints the device rows and header, the MIDI rows,
-//   "switch:", "prompt:" and "save:".
+// remote-popup SCRIPT [OUT.png]: the drop-down the program's Remote tool
+//   button opens, over the program's server (see RemotePopup): "theme
+//   dark", "connect NAME TYPE" (a loopback device; TYPE a number or apple,
+//   android, windowsphone, mixer, mac, windows, streamdeck, companion,
+//   unknown), "pair N" (the operator's pairing), "drop NAME" (the device
+//   disconnects), "hover N", "click pair|remove|perm N", "switch on|off",
+//   "daemon absent|present". Prints the device rows and header,
+//   "switch:", "prompt:", "save:" and "announced:".
+// midi-popup SCRIPT [OUT.png]: the same lines and the drop-down's MIDI
+//   part, in the remote UI tests' environment over the fake MIDI sequencer
+//   (this machine has no ALSA sequencer) and a private home: "midi add
+//   in|out", "midi open N", "midi plug NAME in|out", "midi fail NAME
+//   TEXT", "midi device N NAME", "midi caption N TEXT", "midi show N"
+//   (opens the MIDI drop-down, then hovers device row N), "midi watch N"
+//   (for a real pointer). Prints the MIDI rows too. Offscreen unless
+//   QT_QPA_PLATFORM says otherwise, as is midi-config.
 // midi-config SCRIPT [OUT.png]: before the window "type in|out", "plug
 //   in|out NAME", "other CAPTION", "initial DEVICE"; inside "device NAME",
 //   "channel N|any", "tab io|input|output", "train on|off", "focus
 //   ROW|autofill", "note CH N V", "fill N", "cue N|none ROW", "rename TEXT",
 //   "ok|cancel|delete". Prints the combos and status, then the maps,
 //   caption, channels and "saved:".
-// midi-export SCRIPT DIR: before the dialog "input NAME|none", "stored
+// midi-export SCRIPT DIR: the dialog over the program's MIDI controls and
+//   settings store (TProgram, a home of the probe's own); before the dialog "input NAME|none", "stored
 //   EDITION ROUTING [CUSTOM]", "stored-path PATH|empty", "earlier
 //   lite|intro|standard" (an earlier export into DIR), "answer ok|cancel"
 //   (the replace warning); inside "edition lite|intro|standard", "routing
@@ -50,7 +56,9 @@
 #include "Platform.KnownFolders.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MidiControls.h"
+#include "ZV.Options.h"
 #include "ZV.OptionsBase.h"
+#include "ZV.RemoteServer.h"
 #include "ZV.RemoteServerData.h"
 #include "ZVform.InstallBonjour.VCL.h"
 #include "ZVform.MidiAbletonExport.VCL.h"
@@ -62,10 +70,14 @@
 #include "ZVframe.RemoteClient.VCL.h"
 #include "ZVframe.RemoteList.VCL.h"
 #include "ZVframe.RemotePopup.VCL.h"
+#include "main.h"
 #include "remote_ui_env.h"
 #include "zvprobe.h"
 #include "zvprobe_boxes.h"
+#include "zvprobe_dnssd.h"
+#include "zvprobe_program.h"
 #include "zvprobe_remoteclient.h"
+#include "zvprobe_remoteprogram.h"
 #include "zvprobe_x.h"
 
 namespace zv::probe {
@@ -177,9 +189,24 @@ ThxRSDeviceType DeviceTypeOf(const std::string& Name) {
   return ThxRSDeviceType(ToInt<uint8_t>(Name, "device type"));
 }
 
+// What the drop-down's script runs against: the server, the fake
+// daemon's switch, and the fake sequencer (none in the program, whose
+// MIDI reaches ALSA's sequencer: its lines are refused there).
+struct TPopupSide {
+  std::shared_ptr<ThxRemoteServer> Server;
+  std::function<void(bool Present)> Daemon;
+  test::ThxFakeMidiSequencer* Sequencer = nullptr;
+};
+
+IhxRSClientDataPtr DeviceNamed(ThxRemoteServer& Server, const std::string& Name) {
+  for (const IhxRSClientDataPtr& device : Server.CreateClientDataList(true))
+    if (device->DeviceName() == Utf8ToUtf16(Name)) return device;
+  return nullptr;
+}
+
 class TPopupScript {
  public:
-  TPopupScript(test::RemoteUIEnv& Env, TFrame_RemotePopup& Popup) : FEnv(Env), FPopup(Popup) {}
+  TPopupScript(TPopupSide Side, TFrame_RemotePopup& Popup) : FSide(std::move(Side)), FPopup(Popup) {}
 
   void Run(const std::vector<std::vector<std::string>>& Lines) {
     for (const auto& line : Lines) {
@@ -238,7 +265,7 @@ class TPopupScript {
 
   // The list shows the server's latest client list.
   void Settle() {
-    PumpUntil([&] { return FPopup.Frame_RemoteList->LastChangedRev() == FEnv.RemoteServer().ChangeRev(); });
+    PumpUntil([&] { return FPopup.Frame_RemoteList->LastChangedRev() == FSide.Server->ChangeRev(); });
     PumpEvents();
   }
 
@@ -246,23 +273,26 @@ class TPopupScript {
     const std::string& verb = L[0];
     if (verb == "connect") {
       Need(L, 3);
-      auto client = std::make_unique<TProbeRemoteClient>(FEnv.Server->Port());
+      auto client = std::make_unique<TProbeRemoteClient>(FSide.Server->Port());
       ThxJSONObject hello = ThxRemoteServerData::CreateJSONAction(u"connect");
       hello["uid"] = "uid-" + L[1];
       hello["device_name"] = L[1];
       hello["device_type"] = int(DeviceTypeOf(L[2]));
       client->SendRaw(RSJSONText(hello) + "\n");
       FClients.emplace_back(L[1], std::move(client));
-      if (!PumpUntil([&] { return FEnv.Server->FindByName(Utf8ToUtf16(L[1])) != nullptr; }))
+      if (!PumpUntil([&] { return DeviceNamed(*FSide.Server, L[1]) != nullptr; }))
         throw Error("device " + L[1] + " did not connect");
+      // Its row shows before the operator's next step (a pair click among
+      // them, which is not settled first).
+      Settle();
     } else if (verb == "pair") {
       Need(L, 2);
-      FEnv.RemoteServer().PairClientData(RowOf(L[1]).ClientData());
+      FSide.Server->PairClientData(RowOf(L[1]).ClientData());
     } else if (verb == "drop") {
       Need(L, 2);
       for (auto& [name, client] : FClients)
         if (name == L[1]) client->Close();
-      auto device = FEnv.Server->FindByName(Utf8ToUtf16(L[1]));
+      auto device = DeviceNamed(*FSide.Server, L[1]);
       if (device) PumpUntil([&] { return device->Status() != rscsConnected; });
     } else if (verb == "hover") {
       Need(L, 2);
@@ -288,8 +318,9 @@ class TPopupScript {
       FPopup.Button_RemoteEnabledClick();
     } else if (verb == "daemon") {
       Need(L, 2);
-      FEnv.Server->Fake.SetMode(L[1] == "absent" ? test::ThxFakeDNSSD::Absent : test::ThxFakeDNSSD::Accepting);
+      FSide.Daemon(L[1] != "absent");
     } else if (verb == "midi") {
+      if (!FSide.Sequencer) throw Error("the MIDI lines run in midi-popup (on the fake MIDI sequencer)");
       MidiStep(L);
     } else {
       throw Error("unknown line \"" + Rest(L, 0) + "\"");
@@ -306,10 +337,10 @@ class TPopupScript {
       MidiRowOf(L[2]).Button_OpenClose->Click();
     } else if (L[1] == "plug") {
       Need(L, 4);
-      FEnv.Sequencer->Plug(Utf8ToUtf16(L[2]), L[3] != "out");
+      FSide.Sequencer->Plug(Utf8ToUtf16(L[2]), L[3] != "out");
     } else if (L[1] == "fail") {
       Need(L, 4);
-      FEnv.Sequencer->FailOpens(Utf8ToUtf16(L[2]), Utf8ToUtf16(Rest(L, 3)));
+      FSide.Sequencer->FailOpens(Utf8ToUtf16(L[2]), Utf8ToUtf16(Rest(L, 3)));
     } else if (L[1] == "device") {
       Need(L, 4);
       auto control = MidiRowOf(L[2]).MidiControl();
@@ -382,13 +413,13 @@ class TPopupScript {
       if (midi->Panel_Main) probe::PrintXWindow("midi-popup x_window", midi->Panel_Main->Widget());
   }
 
-  test::RemoteUIEnv& FEnv;
+  TPopupSide FSide;
   TFrame_RemotePopup& FPopup;
   std::vector<std::pair<std::string, std::unique_ptr<TProbeRemoteClient>>> FClients;
 };
 
-int RemotePopup(const Args& args) {
-  NeedArgs(args, 1, "remote-popup SCRIPT [OUT.png]");
+int MidiPopup(const Args& args) {
+  NeedArgs(args, 1, "midi-popup SCRIPT [OUT.png]");
   auto lines = ReadScript(args[0]);
   const std::string out = args.size() > 1 ? args[1] : "";
   bool dark = false;
@@ -406,7 +437,12 @@ int RemotePopup(const Args& args) {
   anchor->SetParent(&host);
   anchor->SetBounds(10, 10, 80, 30);
   TFrame_RemotePopup popup(&host);
-  TPopupScript script(env, popup);
+  TPopupSide side{env.RemoteServerPtr(),
+                  [&env](bool Present) {
+                    env.Server->Fake.SetMode(Present ? test::ThxFakeDNSSD::Accepting : test::ThxFakeDNSSD::Absent);
+                  },
+                  env.Sequencer.get()};
+  TPopupScript script(side, popup);
   int failed = 0;
   std::string failure;
   QTimer::singleShot(0, [&] {
@@ -425,6 +461,62 @@ int RemotePopup(const Args& args) {
   if (failed) throw Error(failure);
   std::cout << "prompt: " << (prompt.Shown ? "shown" : "none") << "\n";
   std::cout << "save: " << (saved ? 1 : 0) << "\n";
+  for (const auto& shown : messages.Shown) std::cout << "message: " << U8(shown.Msg) << "\n";
+  return 0;
+}
+
+// The drop-down as the program opens it from its Remote tool button, over
+// the program's server (TProgram), on a new home of the probe's own: its
+// remote control switched on in the profile's settings, announced to the
+// probes' fake DNS-SD daemon ("daemon absent" puts a bus without one in
+// its place); "theme dark" picks the dark interface from the View menu's
+// action. The script runs once the drop-down shows; the main window saves
+// what it changed as it closes.
+int RemotePopup(const Args& args) {
+  NeedArgs(args, 1, "remote-popup SCRIPT [OUT.png]");
+  auto lines = ReadScript(args[0]);
+  const std::string out = args.size() > 1 ? args[1] : "";
+  bool dark = false;
+  std::erase_if(lines, [&](const auto& L) { return L[0] == "theme" && L.size() > 1 && (dark = L[1] == "dark", true); });
+  auto daemon = std::make_unique<TProbeDNSSD>(TProbeDNSSD::TDaemon::Accepting);
+  TProgram program;
+  // The name the tests' drop-down has always shown.
+  SwitchRemoteControlOn(u"Test");
+  TMessageBoxes messages;
+  StartListening(program);
+  TFormZevarinthalMain& form = program.MainWindow();
+  if (dark) form.Action_InterfaceColorExecute(int(icDark));
+  TFormAnswerer<TForm_InstallBonjour> prompt(mrCancel);
+  const std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
+  const int saveRev = server->SaveRev();
+  TPopupSide side{server, [&daemon](bool Present) {
+                    daemon.reset();
+                    daemon = std::make_unique<TProbeDNSSD>(Present ? TProbeDNSSD::TDaemon::Accepting
+                                                                   : TProbeDNSSD::TDaemon::None);
+                  }};
+  int failed = 0;
+  std::string failure;
+  QTimer::singleShot(0, [&] {
+    TFrame_RemotePopup* popup = nullptr;
+    try {
+      Pump([&] { return (popup = TFrame_RemotePopup::Shown()) != nullptr; }, "the remote-control drop-down");
+      TPopupScript script(side, *popup);
+      script.Run(lines);
+      script.Print();
+      probe::PrintXWindow("x_window", popup->Panel_Main->Widget());
+      SaveWidget(popup->Panel_Main->Widget(), out);
+    } catch (const std::exception& E) {
+      failed = 1;
+      failure = E.what();
+    }
+    if (popup) popup->CloseUp();
+  });
+  form.ToolButton_RemoteDropDown();
+  if (failed) throw Error(failure);
+  std::cout << "prompt: " << (prompt.Shown ? "shown" : "none") << "\n";
+  std::cout << "save: " << (server->SaveRev() != saveRev ? 1 : 0) << "\n";
+  // Without a daemon the server still listens, unannounced.
+  std::cout << "announced: " << (server->GetActive() && server->Announced() ? "yes" : "no") << "\n";
   for (const auto& shown : messages.Shown) std::cout << "message: " << U8(shown.Msg) << "\n";
   return 0;
 }
@@ -595,19 +687,18 @@ int MidiExport(const Args& args) {
   NeedArgs(args, 2, "midi-export SCRIPT DIR");
   const auto lines = ReadScript(args[0]);
   const std::string dir = AddPathDelimiter(args[1]);
-  DefaultPlatform();
-  test::RemoteUIEnv env;
-  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
-  mgr->SetSilentMode(true);
-  mgr->SetIgnoreDBVer(true);
-  auto options = std::make_unique<TzvOptionsBase>(*mgr);
+  // The program's start on a home of the probe's own: its MIDI controls
+  // and their store, its settings store.
+  TProgram program;
+  if (!MidiControlList()) throw Error("the program started no MIDI controls");
+  TzvOptionsBase& options = GlobalOptions();
   TMessageBoxes messages;
   auto folders = std::make_shared<ThxScriptedFolderBrowser>();
   auto previousFolders = RegisterFolderBrowser(folders);
   std::shared_ptr<IhxMidiControl> control = MidiControlList()->NewControl(u"Cues", u"");
   control->SetInputDeviceName(u"Pads:in");
   control->ResetInputCommandMapToDefaults();
-  options->SavePath(kAbletonExportPathName, dir);
+  options.SavePath(kAbletonExportPathName, dir);
   std::vector<std::vector<std::string>> inside;
   for (const auto& L : lines) {
     if (L[0] == "input") control->SetInputDeviceName(L.size() > 1 && L[1] != "none" ? Utf8ToUtf16(Rest(L, 1)) : u"");
@@ -616,7 +707,7 @@ int MidiExport(const Args& args) {
       MidiControlStore()->SaveMidiExportSettings(ToInt<int>(L[1], "edition"), ToInt<int>(L[2], "routing"),
                                                  Utf8ToUtf16(Rest(L, 3)));
     } else if (L[0] == "stored-path") {
-      options->SavePath(kAbletonExportPathName, L.size() > 1 && L[1] != "empty" ? Rest(L, 1) : "");
+      options.SavePath(kAbletonExportPathName, L.size() > 1 && L[1] != "empty" ? Rest(L, 1) : "");
     } else if (L[0] == "earlier") {
       // An earlier export of that edition into DIR.
       Need(L, 2);
@@ -690,7 +781,7 @@ int MidiExport(const Args& args) {
     QTimer::singleShot(0, [&step, Index] { step(Index + 1); });
   };
   QTimer::singleShot(0, [&step] { step(0); });
-  const TModalResult result = ShowMidiAbletonExport(control, nullptr, *options);
+  const TModalResult result = ShowMidiAbletonExport(control, nullptr, options);
   std::cout << "result: " << (result == mrOk ? "ok" : "cancel") << "\n";
 
   RegisterFolderBrowser(previousFolders);
@@ -705,13 +796,16 @@ int MidiExport(const Args& args) {
   std::u16string custom;
   MidiControlStore()->LoadMidiExportSettings(edition, routing, custom);
   std::cout << "stored: " << edition << " " << routing << " " << U8(custom) << "\n";
-  TzvOptionsBase reread(*mgr);
+  TzvOptionsBase reread(FileMgr());
   std::cout << "stored-path: " << reread.LoadPath(kAbletonExportPathName) << "\n";
   std::cout << "documents: " << platform::KnownFolderPath(platform::KnownFolder::Documents) << "\n";
   return 0;
 }
 
-ZV_PROBE_COMMAND("remote-popup", "remote-popup SCRIPT [OUT.png] (the remote-control drop-down)", RemotePopup);
+ZV_PROBE_COMMAND("remote-popup", "remote-popup SCRIPT [OUT.png] (the program's remote-control drop-down)", RemotePopup);
+ZV_PROBE_COMMAND("midi-popup",
+                 "midi-popup SCRIPT [OUT.png] (the remote-control drop-down and its MIDI part on the fake sequencer)",
+                 MidiPopup);
 ZV_PROBE_COMMAND("midi-config", "midi-config SCRIPT [OUT.png] (the MIDI control configuration window)", MidiConfig);
 ZV_PROBE_COMMAND("midi-export", "midi-export SCRIPT DIR (the cue-set export dialog)", MidiExport);
 
