@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "HX.Context.h"
+#include "HX.Files.h"
 #include "HX.GUID.h"
 #include "HX.SysUtils.h"
-#include "HX.Files.h"
 #include "HX.Thread.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowController.Live.h"
