@@ -492,7 +492,9 @@ void ThxFFmpegPlayer::SetPositionInternal(int64_t Value) {
 }
 
 int64_t ThxFFmpegPlayer::Position() {
-  if (GraphComplete()) return GetActualEndPos() - StartPosOffset();
+  // A position asked for at the end counts at once: the decode thread
+  // leaves the end for it only when it wakes.
+  if (GraphComplete() && !SeekPending()) return GetActualEndPos() - StartPosOffset();
   return std::min(ClockPosition() - StartPosOffset(), GetFileDuration());
 }
 
@@ -516,7 +518,7 @@ int ThxFFmpegPlayer::TrySetPosition(int64_t Value) {
   v += StartPosOffset();
   if (FFrameRateValid && FFrameDelay > 0) v = v / FFrameDelay * FFrameDelay;
   if (v >= GetActualEndPos()) {
-    if (GraphComplete()) return 0;
+    if (GraphComplete() && !SeekPending()) return 0;
     v = GetActualEndPos();
   }
   if (v == FLastPosition && FInOpenMedia) return 0;

@@ -393,6 +393,32 @@ TEST(FFmpegPlayer, PlaybackEndsWithThePositionAtTheDuration) {
   EXPECT_EQ(playback.Player.LoopCount(), 0);
 }
 
+// A position asked for at the end is where the player is from then on,
+// also before its decode thread has left the end for it: the transport's
+// seek back from the end steps from there (it read the end, and its next
+// step went back to it). Each round plays the last 0.2 s to the end, pauses
+// and asks for their start again; the decode thread seldom leaves the end
+// before the position is read, so the rounds make the old answer certain.
+TEST(FFmpegPlayer, APositionAskedForAtTheEndIsReportedAtOnce) {
+  TPlayback playback;
+  ThxFFmpegPlayer& player = playback.Player;
+  player.SetPlaybackSpeed(8.0);
+  ASSERT_TRUE(player.OpenFile(MediaFixtures().Mp4));
+  const int64_t target = player.GetDuration() - 200000;
+  for (int round = 1; round <= 10; ++round) {
+    playback.StopAfter = round;
+    player.Play();
+    ASSERT_TRUE(playback.WaitForEnd()) << "round " << round;
+    playback.Completed->ResetEvent();
+    player.Pause();
+    ASSERT_TRUE(player.GraphComplete());
+    player.SetPosition(target);
+    EXPECT_EQ(player.Position(), target) << "round " << round;
+    ASSERT_TRUE(player.OnSeekTargetEvent()->WaitForSet(60000));
+    EXPECT_EQ(player.Position(), target) << "round " << round;
+  }
+}
+
 TEST(FFmpegPlayer, ARepeatingFileStartsAgain) {
   TPlayback playback;
   playback.StopAfter = 2;

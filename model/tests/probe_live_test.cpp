@@ -1,6 +1,8 @@
 // The model probe's live-data commands: the stored hash values, sharing of
 // live data between painters and outputs, the master output, show pauses,
-// acquisitions across delete and undo, and where the collector frees.
+// acquisitions across delete and undo, a layer letting go of its data, and
+// the collector's order and thread. The pictures are written with the
+// program's bitmap class, the clips made by the ffmpeg tool.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.h"
+#include "probe_clip.h"
 #include "zv_test_support.h"
 
 namespace zv::test {
@@ -45,8 +49,19 @@ struct Step {
   std::vector<std::string> Other;
 };
 
-std::vector<Step> RunLive(const std::string& Script) {
+// The script runs beside a picture and a clip of each name it uses.
+std::vector<Step> RunLive(const std::string& Script, const std::vector<std::string>& Pictures,
+                          const std::vector<std::string>& Clips = {}) {
   TempDir dir;
+  for (const std::string& name : Pictures) {
+    ThxBitmap picture(8, 8);
+    picture.ClearColor(0xFF336699u);
+    picture.SaveToFile(dir.file(name));
+  }
+  if (!Clips.empty()) {
+    MakeClip(dir.file(Clips[0]), 2, 20);
+    for (size_t i = 1; i < Clips.size(); ++i) WriteFile(dir.file(Clips[i]), ReadFile(dir.file(Clips[0])));
+  }
   const std::string file = dir.file("live.txt");
   std::ofstream(file) << Script;
   std::istringstream out(Probe({"live", file}));
@@ -87,12 +102,17 @@ TEST(ProbeLiveTest, SharingAndTheMasterOutput) {
       "controller live 0\nchild live fold 1\nslide live s1\nslide fold f1\n"
       "still a s1 pic.png\nstill b s1 pic.png\nstill c f1 pic.png\n"
       "timed-interactive v s1 clip.mp4\ntimed-interactive w s1 clip.mp4\n"
-      "controller m 0\nchild m x 2\nchild m y 1\nslide x sx\nslide y sy\nstill p sx only.png\nstill q sy only.png\n");
+      "controller m 0\nchild m x 2\nchild m y 1\nslide x sx\nslide y sy\nstill p sx only.png\nstill q sy only.png\n",
+      {"pic.png", "only.png"}, {"clip.mp4"});
   const Step& last = steps.back();
   EXPECT_EQ(Value(last, "a", "data"), Value(last, "b", "data")) << "two still painters of one controller";
   EXPECT_EQ(Value(last, "a", "data"), Value(last, "c", "data")) << "a child shares its master's data";
   EXPECT_EQ(Value(last, "a", "master"), "live");
-  EXPECT_NE(Value(last, "v", "data"), Value(last, "w", "data")) << "interactive timed data only with its maker";
+  EXPECT_NE(Value(last, "a", "data"), Value(last, "v", "data"));
+  // A clip at its start is in the state a new player would be in (its hot
+  // hash is its data hash), so a second interactive painter joins it.
+  EXPECT_EQ(Value(last, "v", "data"), Value(last, "w", "data"));
+  EXPECT_EQ(Value(last, "v", "painters"), "2");
   EXPECT_EQ(Value(last, "p", "data"), Value(last, "q", "data"));
   EXPECT_EQ(Value(last, "p", "master"), "y") << "the lowest index among the users";
 }
@@ -100,19 +120,22 @@ TEST(ProbeLiveTest, SharingAndTheMasterOutput) {
 TEST(ProbeLiveTest, AShowPauseWaitsForTheLastShownSlide) {
   const auto steps = RunLive(
       "controller live 0\nslide live s1\nslide live s2\ntimed t1 s1 song.mp4\ntimed t2 s2 song.mp4\n"
-      "play t1 2\nplay t2 2\npause t1 2\npause t2 2\n"
-      "timed lone s1 other.mp4\npause lone 2\n");
+      "prepare t1\nplay t1 2\nplay t2 2\npause t1 2\npause t2 2\n"
+      "timed lone s1 other.mp4\npause lone 2\n",
+      {}, {"song.mp4", "other.mp4"});
   ASSERT_EQ(Value(Find(steps, "play t2 2"), "t1", "data"), Value(Find(steps, "play t2 2"), "t2", "data"));
   EXPECT_EQ(Value(Find(steps, "play t2 2"), "t1", "play"), "2");
-  EXPECT_EQ(Value(Find(steps, "pause t1 2"), "t1", "player-pauses"), "0");
-  EXPECT_EQ(Value(Find(steps, "pause t2 2"), "t1", "player-pauses"), "1");
+  EXPECT_EQ(Value(Find(steps, "play t2 2"), "t1", "player"), "playing");
+  EXPECT_EQ(Value(Find(steps, "pause t1 2"), "t1", "player"), "playing") << "the other slide still plays";
+  EXPECT_EQ(Value(Find(steps, "pause t2 2"), "t1", "player"), "paused");
   EXPECT_EQ(Value(Find(steps, "pause lone 2"), "lone", "play"), "0") << "a pause without play leaves 0";
 }
 
 TEST(ProbeLiveTest, DeleteAndUndoOnASlideAcquiredTwice) {
   const auto steps = RunLive(
       "controller live 0\nslide live s1\nstill a s1 pic.png\nshow s1 current\nshow s1 active\n"
-      "delete a\nundo\n");
+      "delete a\nundo\n",
+      {"pic.png"});
   EXPECT_EQ(Value(Find(steps, "show s1 active"), "a", "element-acquire"), "2");
   EXPECT_EQ(Value(Find(steps, "delete a"), "a", "element-acquire"), "0");
   EXPECT_EQ(Value(Find(steps, "delete a"), "a", "data-acquire"), "0");
@@ -121,22 +144,29 @@ TEST(ProbeLiveTest, DeleteAndUndoOnASlideAcquiredTwice) {
   EXPECT_EQ(Value(undo, "a", "data-acquire"), "2");
 }
 
-TEST(ProbeLiveTest, TheLastPainterLeavingFreesOnTheCollectorThread) {
-  const auto steps = RunLive("controller live 0\nslide live s1\nstill a s1 x.png\nstill b s1 x.png\ndetach a\ndetach b\n");
-  EXPECT_TRUE(Find(steps, "detach a").Other.empty());
-  EXPECT_EQ(Find(steps, "detach b").Other, (std::vector<std::string>{"freed: data=1 thread=collector"}));
+TEST(ProbeLiveTest, ALayerLettingGoLeavesTheDataToThePainterThatStillHoldsIt) {
+  const auto steps = RunLive("controller live 0\nslide live s1\nstill a s1 x.png\nstill b s1 x.png\ndetach a\ndetach b\n",
+                             {"x.png"});
+  const Step& first = Find(steps, "detach a");
+  EXPECT_EQ(Value(first, "a", "data"), "none");
+  EXPECT_EQ(Value(first, "b", "painters"), "1");
+  EXPECT_EQ(Value(Find(steps, "detach b"), "b", "data"), "none");
 }
 
-TEST(ProbeLiveTest, ReadyComesFromThePlayerThreadAndChangesWaitForABusyController) {
-  const auto steps = RunLive(
-      "controller live 0\nslide live s1\ntimed t s1 v.mp4\nprepare t\nready t\n"
-      "busy live\nchange t 4\nfree live\ndeliver live\n");
-  EXPECT_EQ(Value(Find(steps, "prepare t"), "t", "ready"), "0");
-  const Step& ready = Find(steps, "ready t");
-  EXPECT_EQ(Value(ready, "t", "ready"), "1");
-  EXPECT_EQ(ready.Other.front(), "ready: on player thread");
-  EXPECT_EQ(Find(steps, "change t 4").Other, (std::vector<std::string>{"notice: live post 36906"}));
-  EXPECT_EQ(Find(steps, "deliver live").Other, (std::vector<std::string>{"notice: live ResourceDataChanged 4"}));
+TEST(ProbeLiveTest, PreparingAClipOpensItsPlayer) {
+  const auto steps = RunLive("controller live 0\nslide live s1\ntimed t s1 v.mp4\nprepare t\nready t\n", {}, {"v.mp4"});
+  EXPECT_EQ(Value(Find(steps, "timed t s1 v.mp4"), "t", "prepared"), "0");
+  EXPECT_EQ(Value(Find(steps, "prepare t"), "t", "prepared"), "1");
+  EXPECT_EQ(Value(Find(steps, "ready t"), "t", "ready"), "1");
+}
+
+TEST(ProbeLiveTest, AMissingFileIsAnError) {
+  TempDir dir;
+  const std::string file = dir.file("live.txt");
+  std::ofstream(file) << "controller live 0\nslide live s1\nstill a s1 nowhere.png\n";
+  const ProcessResult result = RunProbe("zvprobe-model", {"live", file});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("line 3: no such file"), std::string::npos) << result.err;
 }
 
 TEST(ProbeLiveTest, ABlockedCollectorFreesNothingOnTheCallersThread) {

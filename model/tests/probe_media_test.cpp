@@ -1,11 +1,13 @@
 // The model probe's media commands: still pictures (hashes that follow the
 // file, EXIF orientation against a golden picture, transparency, gradient
-// sizes), seeking a clip, and the feed arbitration's messages.
+// sizes), seeking a clip the ffmpeg tool makes, and the feed arbitration's
+// messages.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "media_fixture.h"
+#include "probe_clip.h"
 #include "zv_test_support.h"
 
 namespace zv::test {
@@ -103,10 +105,11 @@ std::vector<double> SeekPositions(const std::string& Out) {
   return positions;
 }
 
+// A minute's clip at 20 frames a second: every step is whole frames.
 TEST(ProbeSeek, TicksAccelerateAndStopAtTheEnds) {
   TempFolder temp;
-  const std::string clip = temp.File("clip.txt");
-  WriteFile(clip, "duration: 60\nwidth: 320\nheight: 240\n");
+  const std::string clip = temp.File("clip.mp4");
+  MakeClip(clip, 60, 20);
   const std::vector<double> forward = SeekPositions(Probe({"seek", clip, "90"}));
   ASSERT_EQ(forward.size(), 90u);
   double before = 0;
@@ -120,6 +123,21 @@ TEST(ProbeSeek, TicksAccelerateAndStopAtTheEnds) {
   const std::vector<double> back = SeekPositions(Probe({"seek", clip, "90", "--rewind"}));
   EXPECT_DOUBLE_EQ(back.front(), 59.95);
   EXPECT_DOUBLE_EQ(back.back(), 0.0);
+}
+
+TEST(ProbeSeek, BadInputIsAnError) {
+  TempFolder temp;
+  const std::string clip = temp.File("clip.mp4"), text = temp.File("notes.mp4");
+  MakeClip(clip, 1, 20);
+  WriteFile(text, "not a clip\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"seek", temp.File("missing.mp4"), "3"}, {"seek", clip, "-1"}, {"seek", clip, "100001"},
+      {"seek", clip, "3", "--back"}, {"seek", text, "3"}};
+  for (const auto& args : cases) {
+    const ProcessResult result = RunProbe("zvprobe-model", args);
+    EXPECT_EQ(result.exit_code, 1) << args[1] << " " << args[2];
+    EXPECT_EQ(result.err.rfind("error:", 0), 0u) << result.err;
+  }
 }
 
 TEST(ProbeFeeds, TheLiveOutputTakesAndReturnsThePreviewsDeviceAndTheLaterPreviewWins) {

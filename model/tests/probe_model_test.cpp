@@ -92,13 +92,13 @@ TEST(ProbeModelTest, ChangesInUpdatesAndLoads) {
       "theme ptSongTheme\nslide\nchanged 0\n");
   const long long start = Find(steps, "render-state current 0").Revisions.at("presentation layout");
   const Step& endload = Find(steps, "endload");
-  EXPECT_EQ(endload.Notices, " [ShowChanged]");
+  EXPECT_EQ(endload.Notices, " [OnChange]");
   EXPECT_FALSE(endload.Modified.at("presentation"));
   EXPECT_EQ(endload.Revisions.at("presentation layout"), start);
 
   for (const char* inside : {"begin", "changed 0", "changed 1"}) EXPECT_EQ(Find(steps, inside).Notices, "") << inside;
   const Step& end = Find(steps, "end");
-  EXPECT_EQ(end.Notices, " [ShowChanged]");
+  EXPECT_EQ(end.Notices, " [OnChange]");
   EXPECT_TRUE(end.Modified.at("presentation"));
   EXPECT_GT(end.Revisions.at("presentation layout"), start);
   EXPECT_EQ(Find(steps, "show").Revisions.at("presentation layout"), end.Revisions.at("presentation layout"));

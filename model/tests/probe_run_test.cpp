@@ -1,6 +1,6 @@
-// The model probe's run command: slide durations by advance kind, the
-// automatic advance (once), the end of the show or its loop, and the
-// scrolling speeds.
+// The model probe's run command: slide durations by advance kind (a clip
+// the ffmpeg tool makes), the automatic advance (once), the end of the show
+// or its loop, and the scrolling speeds.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "probe_clip.h"
 #include "zv_test_support.h"
 
 namespace zv::test {
@@ -54,9 +55,12 @@ std::vector<TStepState> RunProbeScript(const std::string& Script, const std::vec
 }
 
 TEST(ProbeRunTest, TheDurationOfASlideFollowsItsMediumItsDelayAndItsTransition) {
+  TempDir dir;
+  const std::string clip = dir.file("ten.mp4");
+  MakeClip(clip, 10, 20);
   const std::string script =
-      "slide\nclip 10\nadvance click\n"
-      "slide\nclip 10\nadvance delay 5000\n"
+      "slide\nclip " + clip + "\nadvance click\n"
+      "slide\nclip " + clip + "\nadvance delay 5000\n"
       "slide\nadvance auto 0\ntransition hxDXBlend 500\n"
       "slide\nadvance auto 0\ntransition none\n";
   const auto states = RunProbeScript(script, {"show", "1", "show", "2", "show", "3", "show", "4"});

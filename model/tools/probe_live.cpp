@@ -3,10 +3,12 @@
 //     the resource hash and data hash of a base resource with those fields,
 //     in the program's start;
 //   live SCRIPT
-//     controllers, children and test-kind elements driven by lines; after
-//     each line every painter with live data is printed with its data id,
-//     counts, play count, prepared, ready and master, and every data the
-//     collector freed meanwhile with the thread it was freed on;
+//     live controllers of the program's (each on an output without a
+//     window), their children, and picture and clip elements of files
+//     beside the script (the program's image and video kinds, played by
+//     its player), driven by lines, in the program's start; after each line
+//     every painter is printed with its data's number, counts, play count,
+//     prepared, ready and master, and a clip's player state;
 //   collector-flood N
 //     N hand-overs to the program's blocked collector, then how and where
 //     they were freed.
@@ -20,15 +22,19 @@
 #include <thread>
 #include <vector>
 
+#include "HX.FileList.h"
+#include "HX.Files.h"
 #include "HX.Strings.h"
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HX.UndoStack.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
-#include "ZV.RecordingShowController.h"
-#include "ZV.TestResources.h"
+#include "ZV.ShowController.Live.h"
+#include "ZV.SlideElementImage.h"
+#include "ZV.SlideElementVideo.h"
 #include "probe_lines.h"
+#include "probe_names.h"
 #include "probe_program_show.h"
 #include "zvprobe.h"
 
@@ -71,27 +77,30 @@ ZV_PROBE_COMMAND("hash", kHashUsage, RunHash);
 
 // ---- live -------------------------------------------------------------------
 
+// Files of the script's lines are found beside the script.
+std::string gScriptFolder;
+
 struct Output {
-  std::unique_ptr<zv::ThxRecordingShowController> Controller;
+  std::unique_ptr<zv::ThxLiveShowController> Controller;
   zv::ThxPresentation* Presentation = nullptr;
   std::shared_ptr<zv::ThxUndoStack> Stack;
-  std::unique_ptr<std::thread> Busy;  // holds the controller's lock
-  zv::IhxEventObjPtr BusyEnd;
 };
+
+const char* const kPlayerStates[] = {"stopped", "paused", "playing"};
 
 class Live {
  public:
-  Live() : FMainThread(std::this_thread::get_id()) { zv::RegisterTestResourceKinds(); }
   ~Live() {
-    for (auto& [name, output] : FOutputs) EndBusy(*output);
     // Children leave their masters before anything is freed.
     for (auto& [name, output] : FOutputs)
       if (zv::ThxShowController* master = output->Controller->MasterShowController())
         master->RemoveChild(output->Controller.get());
     for (auto& [name, output] : FOutputs) {
       output->Stack->Clear();
-      output->Controller->PresentationList().ClearAll();
+      output->Controller->AbortThreads();
+      output->Controller->ClearPresentations();
     }
+    FOutputs.clear();
     zv::ThxGarbageCollector::Global()->Flush(5000);
   }
 
@@ -104,10 +113,13 @@ class Live {
     if (op == "controller" || op == "child") {
       const bool child = op == "child";
       const std::string& name = arg(child ? 2 : 1, "name");
+      if (FOutputs.count(name)) throw Error("controller " + name + " exists");
       auto output = std::make_unique<Output>();
-      output->Controller = std::make_unique<zv::ThxRecordingShowController>(zv::dmLive);
-      output->Controller->SetRenderer(&FRenderer);
-      output->Controller->SetIndex(zv::probe::ToInt<int>(arg(child ? 3 : 2, "index"), "index"));
+      output->Controller = std::make_unique<zv::ThxLiveShowController>(zv::dmLive);
+      const zv::TRect size(0, 0, 64, 48);
+      output->Controller->SetTargetSize(size);
+      zv::probe::MakeWindowlessRenderer(*output->Controller, size, true, 64, 48);
+      output->Controller->SetIndex(int(zv::probe::ToIntIn(arg(child ? 3 : 2, "index"), "index", 0, 1000)));
       if (child) Need(arg(1, "master")).Controller->AddChild(output->Controller.get());
       output->Presentation = output->Controller->PresentationList().CreatePresentation(zv::ptPresentation);
       output->Stack = zv::ThxUndoStack::Create(output->Presentation);
@@ -121,13 +133,24 @@ class Live {
       slide->InitUndoStackInfo(p.UndoStack());
       FSlides[arg(2, "slide")] = {slide, &output};
     } else if (op == "still" || op == "timed" || op == "timed-interactive") {
-      // still|timed NAME SLIDE FILE
+      // still|timed NAME SLIDE FILE: a picture or a clip of the file.
       auto& [slide, output] = NeedSlide(arg(2, "slide"));
+      const std::string file = FileArg(arg(3, "file"));
       const bool timed = op != "still";
       zv::ThxSlideElement* element = slide->CreateElement(timed ? zv::etVideo : zv::etImage, -1);
-      zv::ThxTestStillResource* resource = timed ? new zv::ThxTestTimedResource(zv::CreateUID())
-                                                 : new zv::ThxTestStillResource(zv::CreateUID());
-      resource->SetFileName(U16(arg(3, "file")));
+      element->SetPositionLow(0, 0, 1, 1);
+      zv::ThxShowResource* resource;
+      if (timed) {
+        auto* video = new zv::ThxVideoResource(zv::CreateUID());
+        video->SetFileName(U16(file));
+        resource = video;
+      } else {
+        auto* image = new zv::ThxImageResource(zv::CreateUID());
+        image->SetFileName(U16(file));
+        image->SetFileSize(int64_t(zv::GetFileSize64(file)));
+        image->SetModifiedDate(zv::FileModifiedDate(file));
+        resource = image;
+      }
       element->ForegroundPainter()->SetResource(resource);
       if (op == "timed-interactive") element->ForegroundPainter()->SetInteractive(true);
       element->AttachResourceData();
@@ -139,28 +162,30 @@ class Live {
     } else if (op == "show" || op == "hide") {
       // show SLIDE STATE: the render state takes the slide (and its data).
       auto& [slide, output] = NeedSlide(arg(1, "slide"));
-      zv::ThxRenderStateKind kind;
-      if (!zv::RenderStateFromName(arg(2, "state"), kind)) throw Error("no render state " + w[2]);
+      const auto kind = zv::probe::EnumArg<zv::ThxRenderStateKind>(zv::probe::kRenderStateNames, arg(2, "state"),
+                                                                    "render state");
+      zv::ThxScopedModelLock<zv::ThxShowController> lock(output->Controller.get());
       output->Controller->SetRenderStateSlide(kind, op == "show" ? slide : nullptr);
     } else if (op == "play" || op == "pause") {
       zv::ThxSlideElement* e = NeedElement(arg(1, "element")).first;
-      const uint8_t reasons = zv::probe::ToInt<uint8_t>(arg(2, "reasons"), "reasons");
+      const auto reasons = uint8_t(zv::probe::ToIntIn(arg(2, "reasons"), "reasons", 0, 255));
       op == "play" ? e->Play(reasons) : e->Pause(reasons);
     } else if (op == "playstate") {
       const std::string& state = arg(2, "state");
-      Need(arg(1, "controller")).Controller->SetPlayState(state == "playing"  ? zv::pbsPlaying
-                                                          : state == "paused" ? zv::pbsPaused
-                                                                              : zv::pbsStopped);
+      const zv::ThxPlayBackState value = state == "playing"  ? zv::pbsPlaying
+                                         : state == "paused"  ? zv::pbsPaused
+                                         : state == "stopped" ? zv::pbsStopped
+                                                              : throw Error("unknown play state: " + state);
+      Need(arg(1, "controller")).Controller->SetPlayState(value);
     } else if (op == "prepare") {
       auto& [e, output] = NeedElement(arg(1, "element"));
-      output->Controller->Lock();
+      zv::ThxScopedModelLock<zv::ThxShowController> lock(output->Controller.get());
       e->ForegroundPainter()->Prepare(true);
-      output->Controller->UnLock();
     } else if (op == "ready") {
-      auto* timed = dynamic_cast<zv::ThxTestTimedData*>(NeedElement(arg(1, "element")).first->ForegroundPainter()->ResourceData());
-      if (!timed) throw Error("no timed data: " + w[1]);
-      timed->FinishLoading();
-      std::printf("ready: on %s thread\n", timed->ReadyThread == FMainThread ? "caller" : "player");
+      // The main thread's queue is served until the data is ready.
+      zv::ThxShowResourceData* data = NeedElement(arg(1, "element")).first->ForegroundPainter()->ResourceData();
+      if (!data) throw Error("no data: " + w[1]);
+      zv::probe::Pump([data] { return data->Ready(); }, "the data of " + w[1] + " to be ready");
     } else if (op == "detach") {
       // The layer lets go of its live data, as when it stops showing it.
       NeedElement(arg(1, "element")).first->ForegroundPainter()->SetResourceData(nullptr);
@@ -170,17 +195,6 @@ class Live {
       FLastStack = output->Stack;
     } else if (op == "undo") {
       if (!FLastStack || !FLastStack->Undo()) std::printf("undo: nothing\n");
-    } else if (op == "busy" || op == "free") {
-      Output& output = Need(arg(1, "controller"));
-      op == "busy" ? StartBusy(output) : EndBusy(output);
-    } else if (op == "change") {
-      // change ELEMENT FLAGS: the data reports a change from a player thread.
-      zv::ThxShowResourceData* data = NeedElement(arg(1, "element")).first->ForegroundPainter()->ResourceData();
-      if (!data) throw Error("no data: " + w[1]);
-      const auto flags = zv::probe::ToInt<zv::ThxShowResourceChangeFlags>(arg(2, "flags"), "flags");
-      std::thread([data, flags] { data->NotifyChange(flags); }).join();
-    } else if (op == "deliver") {
-      Need(arg(1, "controller")).Controller->DeliverDelayedChanges();
     } else {
       throw Error("unknown line: " + op);
     }
@@ -188,11 +202,7 @@ class Live {
 
   void Print() {
     zv::ThxGarbageCollector::Global()->Flush(5000);
-    {
-      std::lock_guard guard(FFreedLock);
-      for (const std::string& line : FFreed) std::printf("%s\n", line.c_str());
-      FFreed.clear();
-    }
+    std::map<zv::ThxShowResourceData*, int> seen;
     for (const std::string& name : FElementOrder) {
       auto& [e, output] = FElements[name];
       zv::ThxElementPainter* painter = e->ForegroundPainter();
@@ -203,26 +213,30 @@ class Live {
         std::printf(" data=none\n");
         continue;
       }
-      std::printf(" data=%d data-acquire=%d painters=%d play=%d prepared=%d ready=%d master=%s", DataID(data),
+      seen[data] = DataID(data);
+      std::printf(" data=%d data-acquire=%d painters=%d play=%d prepared=%d ready=%d master=%s", seen[data],
                   data->AquireCount(), data->PainterCount(), data->PlayCount(), data->Prepared() ? 1 : 0,
                   data->Ready() ? 1 : 0, MasterOf(data).c_str());
-      if (auto* timed = dynamic_cast<zv::ThxTestTimedData*>(data))
-        std::printf(" player-plays=%d player-pauses=%d", timed->PlayCalls.load(), timed->PauseCalls.load());
+      if (auto* video = dynamic_cast<zv::ThxVideoResourceData*>(data)) {
+        const int state = video->Player().State();
+        std::printf(" player=%s", state >= 0 && state < 3 ? kPlayerStates[state] : "unknown");
+      }
       std::printf("\n");
     }
-    for (const std::string& name : FOrder) {
-      zv::ThxRecordingShowController& c = *FOutputs[name]->Controller;
-      for (const std::string& notice : c.TakeNotices())
-        if (notice.rfind("post", 0) == 0 || notice.rfind("SlideReady", 0) == 0 ||
-            notice.rfind("ResourceDataChanged", 0) == 0)
-          std::printf("notice: %s %s\n", name.c_str(), notice.c_str());
-    }
+    // A data no painter holds any more is gone: its number is not given
+    // to another data at its address.
+    FDataIDs.swap(seen);
   }
 
  private:
   using ElementEntry = std::pair<zv::ThxSlideElement*, Output*>;
   using SlideEntry = std::pair<zv::ThxSlide*, Output*>;
 
+  static std::string FileArg(const std::string& Name) {
+    const std::string file = !Name.empty() && Name[0] == '/' ? Name : gScriptFolder + Name;
+    if (!zv::FileExists(file)) throw Error("no such file " + file);
+    return file;
+  }
   Output& Need(const std::string& name) {
     const auto it = FOutputs.find(name);
     if (it == FOutputs.end()) throw Error("no controller " + name);
@@ -239,21 +253,10 @@ class Live {
     return it->second;
   }
 
-  // Data are numbered when first seen; each hears of its own free.
+  // Data are numbered when first seen.
   int DataID(zv::ThxShowResourceData* data) {
-    std::lock_guard guard(FFreedLock);
     const auto it = FDataIDs.find(data);
-    if (it != FDataIDs.end()) return it->second;
-    const int id = ++FLastDataID;
-    FDataIDs[data] = id;
-    if (auto* still = dynamic_cast<zv::ThxTestStillData*>(data))
-      still->OnFree = [this, id, data] {
-        const bool caller = std::this_thread::get_id() == FMainThread;
-        std::lock_guard guard(FFreedLock);
-        FFreed.push_back("freed: data=" + std::to_string(id) + " thread=" + (caller ? "caller" : "collector"));
-        FDataIDs.erase(data);
-      };
-    return id;
+    return it != FDataIDs.end() ? it->second : ++FLastDataID;
   }
 
   std::string MasterOf(zv::ThxShowResourceData* data) {
@@ -263,29 +266,6 @@ class Live {
     return masters.empty() ? "none" : masters;
   }
 
-  void StartBusy(Output& output) {
-    if (output.Busy) return;
-    output.BusyEnd = zv::ThxEventObj::Create(false);
-    zv::IhxEventObjPtr locked = zv::ThxEventObj::Create(false);
-    zv::ThxShowController* controller = output.Controller.get();
-    zv::IhxEventObjPtr end = output.BusyEnd;
-    output.Busy = std::make_unique<std::thread>([controller, locked, end] {
-      controller->Lock();
-      locked->SetEvent();
-      end->WaitForSet(0xFFFFFFFF);
-      controller->UnLock();
-    });
-    locked->WaitForSet(0xFFFFFFFF);
-  }
-  void EndBusy(Output& output) {
-    if (!output.Busy) return;
-    output.BusyEnd->SetEvent();
-    output.Busy->join();
-    output.Busy.reset();
-  }
-
-  const std::thread::id FMainThread;
-  zv::ThxTestRendererView FRenderer;
   std::map<std::string, std::unique_ptr<Output>> FOutputs;
   std::vector<std::string> FOrder;
   std::map<std::string, SlideEntry> FSlides;
@@ -294,15 +274,14 @@ class Live {
   std::shared_ptr<zv::ThxUndoStack> FLastStack;
   std::map<zv::ThxShowResourceData*, int> FDataIDs;
   int FLastDataID = 0;
-  std::mutex FFreedLock;
-  std::vector<std::string> FFreed;
 };
 
 constexpr const char* kLiveUsage = "SCRIPT";
 
 int RunLive(const Args& args) {
   zv::probe::NeedArgs(args, 1, kLiveUsage);
-  return zv::probe::RunScriptFile<Live>(args[0]);
+  gScriptFolder = zv::ExtractFilePath(args[0]);
+  return zv::probe::RunProgramScriptFile<Live>(args[0]);
 }
 
 ZV_PROBE_COMMAND("live", kLiveUsage, RunLive);

@@ -6,12 +6,15 @@
 //     renderer, in the program's start); writes the texture and prints the drawing and texture sizes,
 //     transparency, the resource and data hashes and a hash of the texels;
 //   seek CLIP TICKS [--rewind]
-//     seeks a clip of the test play-back ("duration: SECONDS") from its
-//     start (or back from its end) and prints the position after each tick;
+//     sends a clip live on a live output of the program's, pauses it at its
+//     start (or its end), seeks it forward (or back) with the controller's
+//     timed seek through the program's play-back and player, and prints the
+//     position after each tick;
 //   feeds SCRIPT
 //     lines "preview A DEV", "live B DEV", "stop B": the outputs' feed data
 //     and every message 36887 they were sent, with its flag.
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -36,6 +39,7 @@
 #include "ZV.SlideElementGradient.h"
 #include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementImage.h"
+#include "ZV.SlideElementVideo.h"
 #include "ZV.TestMedia.h"
 #include "probe_lines.h"
 #include "probe_program_show.h"
@@ -142,15 +146,19 @@ uint32_t TexelHash(zv::ThxBitmap& Bitmap) {
 // a presentation of one slide as its current slide.
 class StillOutput {
  public:
-  StillOutput(int Width, int Height) : FController(zv::dmLive) {
+  // Current: the slide is made the current one at once (else the caller
+  // sends it live).
+  StillOutput(int Width, int Height, bool Current = true) : FController(zv::dmLive) {
     const zv::TRect output(0, 0, Width, Height);
     FController.SetTargetSize(output);
-    zv::probe::MakeWindowlessRenderer(FController, output, true, Width, Height);
+    FRenderer = &zv::probe::MakeWindowlessRenderer(FController, output, true, Width, Height);
+    FWidth = Width;
+    FHeight = Height;
     zv::ThxPresentation* presentation = FController.PresentationList().CreatePresentation(zv::ptPresentation);
     FSlide = presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
-    FController.SetRenderStateSlide(zv::rskCurrent, FSlide);
+    if (Current) FController.SetRenderStateSlide(zv::rskCurrent, FSlide);
   }
-  ~StillOutput() {
+  virtual ~StillOutput() {
     FController.AbortThreads();
     FController.ClearRenderState(zv::rskCurrent);
     FController.ClearPresentations();
@@ -162,9 +170,14 @@ class StillOutput {
   StillOutput(const StillOutput&) = delete;
   StillOutput& operator=(const StillOutput&) = delete;
   zv::ThxSlide& Slide() { return *FSlide; }
+  zv::ThxLiveShowController& Controller() { return FController; }
+  // A frame of the output, as its renderer paints one.
+  void Frame() { zv::probe::PaintFrame(*FRenderer, FController, FWidth, FHeight); }
 
  private:
   zv::ThxLiveShowController FController;
+  zv::IhxRendererView* FRenderer = nullptr;
+  int FWidth = 0, FHeight = 0;
   zv::ThxSlide* FSlide = nullptr;
 };
 
@@ -210,35 +223,85 @@ ZV_PROBE_COMMAND("still", "WHAT W H OUT.png", RunStill);
 
 // ---- seek ----------------------------------------------------------------------
 
+// A clip on a small live output of the program's: its slide sent live as
+// the operator sends it, the clip opened by the program's player, played
+// and paused by the controller's transport.
+class ClipOutput : public StillOutput {
+ public:
+  explicit ClipOutput(const std::string& Clip) : StillOutput(64, 48, false) {
+    zv::ThxSlideElement* element = Slide().CreateElement(zv::etVideo, -1);
+    element->SetPosition(0, 0, 1, 1);
+    auto* resource = new zv::ThxVideoResource(zv::CreateUID());
+    resource->SetFileName(U16(Clip));
+    element->ForegroundPainter()->SetResource(resource);
+    // The transport plays it, as a media item's clip.
+    element->ForegroundPainter()->SetInteractive(true);
+    element->AttachResourceData();
+    FData = dynamic_cast<zv::ThxVideoResourceData*>(element->ForegroundPainter()->ResourceData());
+    if (!FData) throw Error("no video data for " + Clip);
+    // The slide lasts as long as its clip and then waits for the operator.
+    Slide().SetStylePropertyValue(u"SlideAdvance", u"Action", zv::dtByte, zv::ThxVariant::Byte(zv::saClick));
+    Controller().OnPrepareFailed = [this](const std::u16string&, const std::string& Message) { FFailure = Message; };
+    Controller().PrepareSlide(&Slide(), false);
+    Controller().GoLive(zv::lsSlide, &Slide(), true, true);
+    FramesUntil(
+        [this, &Clip] {
+          // The player opens the file as the data is prepared.
+          if (FData->Prepared() && !FData->Open()) throw Error("the program's player did not open " + Clip);
+          return FData->Open() && Controller().Duration() > 0;
+        },
+        "the clip to open");
+    // The operator's play, then pause.
+    Controller().SetPlayState(zv::pbsPlaying);
+    FramesUntil([this] { return FData->PlayerActive(); }, "the clip to play");
+    Controller().SetPlayState(zv::pbsPaused);
+  }
+  ~ClipOutput() override { Controller().OnPrepareFailed = nullptr; }
+  zv::ThxShowController& Transport() { return Controller(); }
+  // The controller's progress as the end of a frame reports it.
+  int64_t Progress() {
+    Controller().CalculateProgress(true);
+    return Controller().Progress();
+  }
+  // The transport's position set (100-ns units; past the end: the end).
+  void MoveTo(int64_t Position) {
+    Controller().SetProgress(std::min(Position, Controller().Duration()));
+    Progress();
+  }
+
+ private:
+  // Frames, with the main thread's queue served between them, until Done.
+  void FramesUntil(const std::function<bool()>& Done, const std::string& What) {
+    zv::probe::Pump(
+        [&] {
+          Frame();
+          if (!FFailure.empty()) throw Error("the clip did not go live: " + FFailure);
+          return Done();
+        },
+        What);
+  }
+  zv::ThxVideoResourceData* FData = nullptr;
+  std::string FFailure;
+};
+
 int RunSeek(const Args& args) {
   constexpr const char* usage = "CLIP TICKS [--rewind]";
   zv::probe::NeedArgs(args, 2, usage);
-  const int ticks = zv::probe::ToInt<int>(args[1], "ticks");
+  const int ticks = int(zv::probe::ToIntIn(args[1], "ticks", 0, 100000));
   const bool rewind = args.size() > 2 && args[2] == "--rewind";
   if (args.size() > 2 && !rewind) throw Error("unknown option " + args[2]);
-  auto playBack = std::make_shared<zv::ThxTestClipPlayBack>();
-  try {
-    playBack->Length = zv::ReadClipDuration(args[0]);
-  } catch (const std::exception& e) {
-    throw Error(e.what());
+  if (args.size() > 3) throw Error("unknown option " + args[3]);
+  if (!zv::FileExists(args[0])) throw Error("no such file " + args[0]);
+  zv::probe::TModelProgram program;
+  ClipOutput live(args[0]);
+  live.MoveTo(rewind ? INT64_MAX : 0);
+  live.Transport().SeekStart(rewind);
+  for (int tick = 1; tick <= ticks; ++tick) {
+    live.Transport().SeekTick();
+    // The frame the renderer paints after the tick.
+    std::printf("tick %d: %.2f\n", tick, double(live.Progress()) / 10000000.0);
   }
-  Startup startup;
-  zv::RegisterSlidePlayBack(playBack);
-  {
-    zv::ThxModelStartup model;
-    Output live(zv::dmLive, 64, 48);
-    if (rewind) playBack->Position[live.Slide] = playBack->Length;
-    live.Controller.CalculateProgress(false);
-    live.Controller.SeekStart(rewind);
-    for (int tick = 1; tick <= ticks; ++tick) {
-      live.Controller.SeekTick();
-      // The frame the renderer paints after the tick.
-      live.Controller.CalculateProgress(true);
-      std::printf("tick %d: %.2f\n", tick, double(live.Controller.Progress()) / 10000000.0);
-    }
-    live.Controller.SeekEnd();
-  }
-  zv::RegisterSlidePlayBack(nullptr);
+  live.Transport().SeekEnd();
   return 0;
 }
 

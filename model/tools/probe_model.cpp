@@ -1,8 +1,9 @@
-// The model probe: "script FILE" runs lines of model operations against a
-// recording show controller and prints, after each line, the elements of the
-// slide in hand, the revisions and the notices the controller received.
-// "links FILE" runs the same lines on the program's show controller, in the
-// program's start, and prints, after each one, how every slide follows its
+// The model probe: "script FILE" runs lines of model operations on the
+// program's show controller, in the program's start, and prints, after
+// each line, the elements of the slide in hand, the revisions and the
+// controller's notices: the render states the line cleared and the events
+// the controller then delivered on the main thread. "links FILE" runs the
+// same lines and prints, after each one, how every slide follows its
 // theme: its theme, layout uid, master slide and level, and per element its
 // master element, overrides and whether it came from the master. The style,
 // hit and snap commands run there too.
@@ -25,7 +26,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "HX.Context.h"
-#include "ZV.RecordingShowController.h"
+#include "HX.Thread.h"
 #include "ZV.ShowController.Live.h"
 #include "probe_lines.h"
 #include "probe_program_show.h"
@@ -183,12 +184,6 @@ class ScriptOn {
     if (FSlide)
       std::printf("revisions: slide layout=%lld thumb=%lld\n", (long long)FSlide->LayoutRev(),
                   (long long)FSlide->ThumbDesiredRev());
-    // Only the recording controller hears of its notices.
-    if constexpr (requires { FController.TakeNotices(); }) {
-      std::printf("notices:");
-      for (const auto& notice : FController.TakeNotices()) std::printf(" [%s]", notice.c_str());
-      std::printf("\n");
-    }
   }
 
  protected:
@@ -285,8 +280,7 @@ class ScriptOn {
   }
 
   void RenderState(const std::string& name, const std::string& slideArg) {
-    zv::ThxRenderStateKind kind;
-    if (!zv::RenderStateFromName(name, kind)) throw Error("unknown render state: " + name);
+    const auto kind = EnumArg<zv::ThxRenderStateKind>(zv::probe::kRenderStateNames, name, "render state");
     if (slideArg == "none") {
       FController.ClearRenderState(kind);
       return;
@@ -329,11 +323,67 @@ class ScriptOn {
   std::map<std::string, int> FObjects;
 };
 
-// The same lines; after each one every presentation of the controller and
-// its themes, each slide as "S<index>" of "P<index>" or "P<index>.T<index>".
-using Script = ScriptOn<zv::ThxRecordingShowController>;
 // The program's own controller, as the editor has it.
 using ProgramScript = ScriptOn<zv::ThxLiveShowController>;
+
+// The lines with the controller's notices after each: "clear <state>" for
+// each render state (in their order) that showed a slide before the line
+// and shows none after it, then the events the controller delivered once
+// the main thread's queue is served, as the program's windows hear them.
+class Script : public ProgramScript {
+ public:
+  Script() {
+    auto note = [this](const char* Event) {
+      return [this, Event](zv::ThxShowController&) { FNotices.emplace_back(Event); };
+    };
+    FController.OnChange = note("OnChange");
+    FController.OnSlideChange = note("OnSlideChange");
+    FController.OnSelectionChange = note("OnSelectionChange");
+    FController.OnShowEnd = note("OnShowEnd");
+    FController.OnSlideMinMaxChanged = note("OnSlideMinMaxChanged");
+  }
+  ~Script() override {
+    FController.OnChange = FController.OnSlideChange = FController.OnSelectionChange = FController.OnShowEnd =
+        FController.OnSlideMinMaxChanged = nullptr;
+  }
+
+  void Run(const std::vector<std::string>& words) {
+    bool shown[zv::kRenderStateCount];
+    for (int k = 0; k < zv::kRenderStateCount; ++k) shown[k] = Showing(zv::ThxRenderStateKind(k));
+    try {
+      ProgramScript::Run(words);
+    } catch (...) {
+      NoteCleared(shown);
+      throw;
+    }
+    NoteCleared(shown);
+  }
+
+  void Print() override {
+    ProgramScript::Print();
+    while (zv::ThxThread::CheckSynchronize()) {
+    }
+    std::printf("notices:");
+    for (const std::string& notice : FCleared) std::printf(" [%s]", notice.c_str());
+    for (const std::string& notice : FNotices) std::printf(" [%s]", notice.c_str());
+    std::printf("\n");
+    FCleared.clear();
+    FNotices.clear();
+  }
+
+ private:
+  bool Showing(zv::ThxRenderStateKind Kind) {
+    zv::ThxScopedModelLock<zv::ThxShowController> lock(&FController);
+    return FController.RenderStateSlide(Kind) != nullptr;
+  }
+  void NoteCleared(const bool (&Shown)[zv::kRenderStateCount]) {
+    for (int k = 0; k < zv::kRenderStateCount; ++k)
+      if (Shown[k] && !Showing(zv::ThxRenderStateKind(k)))
+        FCleared.push_back(std::string("clear ") + zv::probe::kRenderStateNames[k]);
+  }
+
+  std::vector<std::string> FCleared, FNotices;
+};
 
 class LinksScript : public ProgramScript {
  public:
@@ -669,7 +719,7 @@ constexpr const char* kHitUsage = "SCRIPT SLIDE X Y";
 
 int RunScript(const Args& args) {
   zv::probe::NeedArgs(args, 1, kScriptUsage);
-  return zv::probe::RunScriptFile<Script>(args[0]);
+  return zv::probe::RunProgramScriptFile<Script>(args[0]);
 }
 
 int RunLinks(const Args& args) {

@@ -30,6 +30,10 @@ inline const char* const kSizerNames[] = {"esNone",        "esMove",         "es
                                           "esTopLeft",     "esTopCenter",    "esTopRight",   "esRightCenter",
                                           "esBottomRight", "esBottomCenter", "esBottomLeft", "esLeftCenter"};
 
+// The controller's render states, in ThxRenderStateKind's order.
+inline const char* const kRenderStateNames[] = {"current", "active", "paused",      "delayed",
+                                                "prepare", "paint",  "last-active", "bookmark"};
+
 inline const std::pair<ThxMasterOverrideFlag, const char*> kOverrideNames[] = {
     {mofDims, "mofDims"},           {mofBackground, "mofBackground"}, {mofForeground, "mofForeground"},
     {mofLayerOrder, "mofLayerOrder"}, {mofText, "mofText"},           {mofShape, "mofShape"}};

@@ -6,6 +6,7 @@
 #include "HX.Context.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.RendererView.h"
+#include "ZV.ShowController.Live.h"
 #include "ZV.ShowController.h"
 
 namespace zv::probe {
@@ -43,5 +44,26 @@ void SetEditorZoom(IhxRendererView& Renderer, float Zoom) {
 TRenderLock::TRenderLock(IhxRendererView& Renderer) : FRenderer(Renderer) { FRenderer.Lock(); }
 
 TRenderLock::~TRenderLock() { FRenderer.UnLock(); }
+
+std::shared_ptr<IhxTexture> PaintFrame(IhxRendererView& Renderer, ThxLiveShowController& Controller, int Width,
+                                       int Height) {
+  TRenderLock renderLock(Renderer);
+  const std::shared_ptr<IhxContext> context = Renderer.Context();
+  std::shared_ptr<IhxTexture> target =
+      context->CreateTexture2(Width, Height, TPixelFormat::BGRA, {rtTexture, rtRenderTarget}, nullptr);
+  const ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
+  if (!context->BeginScene()) throw Error("the render device did not begin a scene");
+  context->Clear(0xFF000000);
+  {
+    ThxScopedModelLock<ThxShowController> lock(&Controller);
+    Controller.BeginPaint();
+    Controller.Prepare();
+    Controller.Render();
+    Controller.EndPaint();
+  }
+  context->EndScene();
+  context->RestoreRenderTarget(saved);
+  return target;
+}
 
 }  // namespace zv::probe

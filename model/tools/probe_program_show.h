@@ -18,6 +18,8 @@
 namespace zv {
 class IhxContext;
 class IhxRendererView;
+class IhxTexture;
+class ThxLiveShowController;
 class ThxShowController;
 }  // namespace zv
 
@@ -71,5 +73,13 @@ class TRenderLock {
  private:
   IhxRendererView& FRenderer;
 };
+
+// One frame of Controller as its renderer paints one (the paint state
+// promoted, live data prepared, the slides drawn, the frame's end: media
+// report their progress, slides advance), into a new Width x Height
+// target of the renderer's context under its render lock; the target is
+// returned.
+std::shared_ptr<IhxTexture> PaintFrame(IhxRendererView& Renderer, ThxLiveShowController& Controller, int Width,
+                                       int Height);
 
 }  // namespace zv::probe

@@ -1,16 +1,19 @@
 // The model probe's run command:
 //   run SCRIPT STEP...
 //     builds a presentation from the script's lines and plays it on a live
-//     controller with an off-screen context. Lines:
-//       presentation TYPE | looping | slide | clip SECONDS (an interactive
-//       timed medium) | advance click|auto|delay [DELAY_MS] |
-//       transition none|UID MS | scroll SPEED (a text scrolling across the
-//       output at that speed)
+//     controller of the program's (in the program's start, on a 1920 x 1080
+//     output without a window made by the program's renderer factory).
+//     Lines:
+//       presentation TYPE | looping | slide | clip FILE (an interactive
+//       video of the file, played by the program's player) |
+//       advance click|auto|delay [DELAY_MS] | transition none|UID MS |
+//       scroll SPEED (a text scrolling across the output at that speed)
 //     Steps, each followed by the current slide, its duration and progress
 //     (seconds), whether it waits for the operator and the scroll positions:
-//       show N | play | pause | progress MS | next | prev | frame (the end
-//       of a painted frame: progress and automatic advance) | scroll MS
-//       (the model's clock moves on)
+//       show N (the slide sent live, frames painted until it shows) | play |
+//       pause | progress MS | next | prev | frame (one frame: painted, then
+//       its end's progress and automatic advance) | scroll MS (the model's
+//       clock moves on)
 // The slide-advance timer runs on the real clock between steps; times are
 // printed to a tenth of a second, which the few milliseconds a step takes
 // never reach.
@@ -20,17 +23,16 @@
 #include <vector>
 
 #include "HX.Context.h"
-#include "HX.DPIHelper.h"
+#include "HX.Files.h"
 #include "HX.GUID.h"
-#include "HX.MsgHandler.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
-#include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.h"
-#include "ZV.RecordingShowController.h"
+#include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementText.h"
-#include "ZV.TestResources.h"
+#include "ZV.SlideElementVideo.h"
 #include "probe_lines.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -48,64 +50,23 @@ const char* const kPresentationTypes[] = {
 std::vector<std::string> gSteps;
 uint32_t gTick = 0;
 
-zv::ThxRendererRequest Request() {
-  zv::ThxRendererRequest request;
-  request.OutputSize = zv::TRect(0, 0, 1920, 1080);
-  request.SimpleOutput = true;
-  request.DisplayMode = zv::dmLive;
-  return request;
-}
-
-// The live output's going live, which the recording controller only logs:
-// the slide becomes current and active, is prepared and shown, and the
-// slide before it is hidden.
-class LiveController : public zv::ThxRecordingShowController {
- public:
-  LiveController() : ThxRecordingShowController(zv::dmLive) {}
-  void GoLiveLow(zv::ThxGoLiveState GoLiveState, zv::ThxSlide* Slide, bool StorePrevious, bool BasicChange,
-                 bool WantPrepare) override {
-    ThxRecordingShowController::GoLiveLow(GoLiveState, Slide, StorePrevious, BasicChange, WantPrepare);
-    if (!Slide) return;
-    zv::ThxScopedModelLock<zv::ThxShowController> lock(this);
-    zv::ThxSlide* before = GetCurrentSlide();
-    SetRenderStateSlide(zv::rskCurrent, Slide);
-    InvalidateProgress();
-    Slide->Presentation()->SetCurrentSlideLow(Slide);
-    Slide->PrepareSlide(false);
-    SetRenderStateSlide(zv::rskActive, Slide);
-    Slide->ShowSlide();
-    if (before && before != Slide) before->HideSlide();
-  }
-};
-
-// The message handler the controller's notices go through, made before the
-// controller and freed after it.
-struct MessageHandlerScope {
-  MessageHandlerScope() { zv::InitializeHXMsgHandler(); }
-  ~MessageHandlerScope() {
-    while (zv::ThxThread::CheckSynchronize()) {
-    }
-    zv::FinalizeHXMsgHandler();
-  }
-};
+constexpr int kWidth = 1920, kHeight = 1080;
 
 class RunScript {
  public:
-  RunScript() : FView(Request()) {
-    zv::RegisterSingleMonitorPPI(96);
-    zv::RegisterTestResourceKinds();
-    zv::RegisterSlidePlayBack(zv::CreateSlidePlayBack());
+  RunScript() : FController(zv::dmLive) {
+    const zv::TRect output(0, 0, kWidth, kHeight);
+    FController.SetTargetSize(output);
+    FView = &zv::probe::MakeWindowlessRenderer(FController, output, true, kWidth, kHeight);
     zv::RegisterModelTickSource([] { return gTick; });
-    FController.SetRenderer(&FView);
-    FController.SetOutputSize(zv::TRect(0, 0, 1920, 1080));
-    FController.SetTargetSize(zv::TRect(0, 0, 1920, 1080));
     FController.OnShowEnd = [this](zv::ThxShowController&) { FShowEnded = true; };
   }
   ~RunScript() {
+    FController.OnShowEnd = nullptr;
+    FController.AbortThreads();
     FController.SetRenderer(nullptr);
     FController.ClearPresentations();
     zv::RegisterModelTickSource(nullptr);
-    zv::RegisterSlidePlayBack(nullptr);
     Drain();
   }
 
@@ -124,7 +85,7 @@ class RunScript {
       zv::ThxPresentation* p = NeedPresentation();
       FSlide = p->SlideList().Add(std::make_unique<zv::ThxSlide>(&p->SlideList()));
     } else if (op == "clip") {
-      AddClip(zv::probe::ToTicks(arg(1, "seconds"), "seconds") / kTicksPerMs * kTicksPerMs);
+      AddClip(arg(1, "file"));
     } else if (op == "advance") {
       const std::string& kind = arg(1, "kind");
       const zv::ThxSlideAdvanceType action = kind == "click"  ? zv::saClick
@@ -156,6 +117,7 @@ class RunScript {
       const std::string& step = gSteps[i];
       std::printf("> %s\n", step.c_str());
       RunStep(step);
+      Settle();
       Drain();
       PrintState();
     }
@@ -176,14 +138,15 @@ class RunScript {
     return FSlide;
   }
 
-  void AddClip(int64_t Length) {
+  void AddClip(const std::string& File) {
+    if (!zv::FileExists(File)) throw Error("no such file " + File);
     zv::ThxSlideElement* element = NeedSlide()->CreateElement(zv::etVideo, -1);
-    auto* resource = new zv::ThxTestTimedResource(zv::CreateUID());
-    resource->SetFileName(zv::CreateUID() + u".mp4");
+    element->SetPositionLow(0, 0, 1, 1);
+    auto* resource = new zv::ThxVideoResource(zv::CreateUID());
+    resource->SetFileName(zv::Utf8ToUtf16(File));
     element->ForegroundPainter()->SetResource(resource);
     element->ForegroundPainter()->SetInteractive(true);
     element->AttachResourceData();
-    if (zv::ThxShowResourceData* data = element->ForegroundPainter()->ResourceData()) data->SetDuration(Length);
   }
 
   void AddScroller(int Speed) {
@@ -205,7 +168,7 @@ class RunScript {
     if (op == "show") {
       const int n = int(number("slide"));
       if (n < 1 || n > FPresentation->SlideCount()) throw Error("no slide " + value);
-      FController.GoLive(zv::lsSlide, FPresentation->Slides(n - 1), true, true);
+      Show(FPresentation->Slides(n - 1));
     } else if (op == "play") {
       FController.SetPlayState(zv::pbsPlaying);
     } else if (op == "pause") {
@@ -217,7 +180,7 @@ class RunScript {
     } else if (op == "prev") {
       FPresentation->PrevSlide();
     } else if (op == "frame") {
-      FController.CalculateProgress(true);
+      zv::probe::PaintFrame(*FView, FController, kWidth, kHeight);
     } else if (op == "scroll") {
       gTick += uint32_t(number("milliseconds"));
     } else {
@@ -254,14 +217,59 @@ class RunScript {
     std::printf("%s\n", any ? "" : " none");
   }
 
+  // Sent live as the operator sends it.
+  void Show(zv::ThxSlide* Slide) {
+    FController.PrepareSlide(Slide, false);
+    FController.GoLive(zv::lsSlide, Slide, true, true);
+  }
+
+  // Frames are painted, as the output paints them, until the current slide
+  // shows (the prepare thread has prepared it, its media opened by their
+  // players); a slide that cannot be prepared is an error. A slide the
+  // model's navigation left waiting (next, prev, the automatic advance) is
+  // sent on as the output's window sends it (GoLiveWaitingSlide).
+  void Settle() {
+    bool waiting;
+    {
+      zv::ThxScopedModelLock<zv::ThxShowController> lock(&FController);
+      waiting = FController.RenderStateSlide(zv::rskPrepare) && !FController.InThreadPrepareSlide();
+    }
+    if (waiting) FController.GoLivePrepare(zv::lsSlide, false);
+    std::string failure;
+    FController.OnPrepareFailed = [&failure](const std::u16string&, const std::string& Message) {
+      failure = Message;
+    };
+    auto shows = [this] {
+      zv::ThxScopedModelLock<zv::ThxShowController> lock(&FController);
+      zv::ThxSlide* current = FController.GetCurrentSlide();
+      return !current || (FController.RenderStateSlide(zv::rskActive) == current && current->GetPrepared() &&
+                          !FController.RenderStateSlide(zv::rskPrepare) &&
+                          !FController.RenderStateSlide(zv::rskPaint));
+    };
+    try {
+      zv::probe::Pump(
+          [&] {
+            if (shows()) return true;
+            zv::probe::PaintFrame(*FView, FController, kWidth, kHeight);
+            if (!failure.empty()) throw Error("the slide did not go live: " + failure);
+            return false;
+          },
+          "the slide to show");
+    } catch (...) {
+      FController.OnPrepareFailed = nullptr;
+      throw;
+    }
+    FController.OnPrepareFailed = nullptr;
+  }
+
   static void Drain() {
     while (zv::ThxThread::CheckSynchronize()) {
     }
   }
 
-  MessageHandlerScope FMessages;
-  LiveController FController;
-  zv::ThxOffscreenRendererView FView;
+  zv::ThxLiveShowController FController;
+  // The controller's own.
+  zv::IhxRendererView* FView = nullptr;
   zv::ThxPresentation* FPresentation = nullptr;
   zv::ThxSlide* FSlide = nullptr;
   int FScrollers = 0;
@@ -284,7 +292,7 @@ int RunRun(const Args& args) {
       gSteps.push_back(word);
     }
   }
-  return zv::probe::RunScriptFile<RunScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<RunScript>(args[0]);
 }
 
 ZV_PROBE_COMMAND("run", kRunUsage, RunRun);
