@@ -5,9 +5,11 @@
 //     output 1080 pixels high and A times as wide (the program's editor
 //     controller of that output; none without --aspect) and prints the
 //     theme, then per slide its elements: uid, type, style type, rectangle
-//     (X Y W H in output fractions) and master overrides. --png fills the sample texts and writes each slide, as a
-//     320 by 180 thumbnail, to DIR/<slide uid>.png; --quickinfo adds the
-//     theme to a quick-info list twice and prints the items.
+//     (X Y W H in output fractions) and master overrides. --png writes
+//     each slide, as the program's lists show it (a 320 by 180 thumbnail
+//     of a 1920 by 1080 output, sample texts filled), to
+//     DIR/<slide uid>.png; --quickinfo adds the theme to a quick-info list
+//     twice and prints the items.
 //   url URL... [--load]
 //     sends a web page of each URL live on the program's live output and
 //     prints the address its web view is given; --load also waits until
@@ -17,44 +19,37 @@
 //     a fold-back target whose text margins are a tenth of the output on
 //     every side, optionally flushes, writes what its slide shows and
 //     prints the colours at its centre and at its left edge (outside the
-//     margins); it runs in the program's start, on the program's editor
-//     controller and an output made by its renderer factory.
-// Every command runs in the program's start; the thumbnails are painted by
-// an output of the program's renderer factory, and the themes take their
-// pictures from the program's folder, as the program's do.
+//     margins), on the program's editor controller and an output made by
+//     its renderer factory.
+// Every command runs in the program's start; the thumbnails are painted on
+// the program's thumbnail display, and the themes take their pictures from
+// the program's folder, as the program's do.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "HX.AdvEditStartup.h"
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
-#include "HX.ContextFilter.h"
-#include "HX.DPIHelper.h"
 #include "HX.Files.h"
-#include "HX.Sync.h"
 #include "HX.SysUtils.h"
+#include "HX.Thread.h"
+#include "HXform.Base.VCL.h"
+#include "ZV.LibraryListCommon.h"
+#include "ZV.OutputWebView.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsQuickInfo.h"
-#include "ZV.SlideElementColor.h"
-#include "ZV.SlideElementFoldBackTarget.h"
-#include "ZV.SlideElementImage.h"
-#include "ZV.SlideElementText.h"
 #include "ZV.RendererView.h"
-#include "ZV.OutputWebView.h"
 #include "ZV.ShowController.Live.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideElementFoldBackTarget.h"
 #include "ZV.SlideElementWeb.h"
-#include "ZV.LibraryListCommon.h"
-#include "HXform.Base.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
-#include "HX.Thread.h"
 #include "probe_names.h"
 #include "probe_program_show.h"
 #include "zvprobe.h"
