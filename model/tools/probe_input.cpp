@@ -3,8 +3,9 @@
 //     Lines of the operator's mouse and keys on one slide of the
 //     program's editor controller, in the program's start, on a 320 x 180
 //     output made by its renderer factory (view pixels are slide pixels;
-//     every element made carries the program's default rectangle). The
-//     model's clock is the script's own (wait). Set-up lines:
+//     every element made carries the program's default rectangle), the
+//     slide prepared after every line as the editor's frames prepare it.
+//     The model's clock is the script's own (wait). Set-up lines:
 //       box UID X Y W H [selected]     a picture element
 //       text UID X Y W H [selected]    a text element that can take the focus
 //       scale F                        the editor's scale factor
