@@ -62,12 +62,17 @@ TEST(PaintProbe, EveryElementTellsItsClipAndBoundsAndTheBufferedOnesTheirBuffer)
       << "a bordered picture paints straight to the output";
 }
 
-TEST(PaintProbe, ABadOptionIsRefused) {
+TEST(PaintProbe, ABadOptionOrAnOpacityPastAHundredIsRefused) {
   TempDir dir;
-  const ProcessResult result =
-      RunProbe("zvprobe-model", {"paint", TestData("paint/effects.txt"), dir.path(), "--size", "640"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err.rfind("error:", 0), 0u) << result.err;
+  const std::string script = dir.file("over.txt");
+  WriteFile(script, "slide s\npicture p color:808080\nopacity p 300\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"paint", TestData("paint/effects.txt"), dir.path(), "--size", "640"},
+        {"paint", script, dir.path()}}) {
+    const ProcessResult result = RunProbe("zvprobe-model", args);
+    EXPECT_EQ(result.exit_code, 1) << args[1];
+    EXPECT_EQ(result.err.rfind("error:", 0), 0u) << result.err;
+  }
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ class PaintScript {
     };
     const auto num = [&](size_t i, const char* what) { return zv::probe::ToDouble(arg(i, what), what); };
     const auto whole = [&](size_t i, const char* what) { return zv::probe::ToInt<int>(arg(i, what), what); };
+    // Opacities are percentages, a shadow's radius a byte.
+    const auto part = [&](size_t i, const char* what, int max) {
+      return uint8_t(zv::probe::ToIntIn(arg(i, what), what, 0, max));
+    };
     const std::string& op = W[0];
     if (op == "slide") {
       FSlide = FPresentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&FPresentation->SlideList()));
@@ -121,25 +125,25 @@ class PaintScript {
     } else if (op == "rotate") {
       e->SetRotation(whole(2, "degrees"));
     } else if (op == "opacity") {
-      e->SetOpacity(uint8_t(whole(2, "opacity")));
+      e->SetOpacity(part(2, "opacity", 100));
     } else if (op == "border") {
       e->SetBorder(zv::ebLine);
       e->SetBorderSize(whole(2, "size"));
       e->SetBorderColor(ParseRGB(arg(3, "colour")));
-      e->SetBorderOpacity(uint8_t(whole(4, "opacity")));
+      e->SetBorderOpacity(part(4, "opacity", 100));
     } else if (op == "shadow") {
       e->SetShadow(true);
-      e->SetShadowRadius(uint8_t(whole(2, "radius")));
+      e->SetShadowRadius(part(2, "radius", 255));
       e->SetShadowOffset(whole(3, "offset"));
       e->SetShadowAngle(whole(4, "angle"));
-      e->SetShadowOpacity(uint8_t(whole(5, "opacity")));
+      e->SetShadowOpacity(part(5, "opacity", 100));
       e->SetShadowColor(ParseRGB(arg(6, "colour")));
     } else if (op == "reflection") {
       e->SetReflection(true);
       e->SetReflectionSize(whole(2, "size"));
       e->SetReflectionDistance(whole(3, "distance"));
       e->SetReflectionBlur(whole(4, "blur"));
-      e->SetReflectionOpacity(uint8_t(whole(5, "opacity")));
+      e->SetReflectionOpacity(part(5, "opacity", 100));
     } else if (op == "select") {
       e->SetSelectedLow(true);
     } else {
