@@ -130,7 +130,9 @@ class InputScript {
       AddElement(W, verb == "text");
     } else if (verb == "scale") {
       Need(W, 2, "scale F");
-      FController->SetScaledFactor(Number(W[1], "scale"));
+      const float scale = Number(W[1], "scale");
+      if (!(scale > 0 && scale <= 10)) throw Error("the scale must be above 0 and at most 10");
+      FController->SetScaledFactor(scale);
     } else if (verb == "press") {
       Need(W, 3, "press X Y [shift|alt|ctrl]...");
       FHeld = Modifiers(W, 3);
