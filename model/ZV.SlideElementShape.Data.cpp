@@ -376,6 +376,14 @@ ThxVectorRectF ThxShapeResourceData::GetPaintRect(const ThxVectorRectF& Rect) {
   return result;
 }
 
+void ThxShapeResourceData::GetMinMaxDims(const ThxVectorRectF& ScreenDims, ThxVectorRectF& MinMaxDims) {
+  MinMaxDims = GetContentRect(ScreenDims);
+}
+
+void ThxShapeResourceData::GetMinMaxDimsReal(const ThxVectorRectF& ScreenDims, ThxVectorRectF& MinMaxDims) {
+  MinMaxDims = GetPaintRect(ScreenDims);
+}
+
 void ThxShapeResourceData::GetScreenRect(ThxSlideElement* AElement, ThxVectorRectF& Rect) {
   ThxDataLock lock(this);
   const ThxVectorRectF screen = AElement ? AElement->ScreenDims() : ThxVectorRectF();

@@ -196,6 +196,11 @@ class ThxShapeResourceData : public ThxImageResourceDataBase, public IhxShapeDat
   void RasterRectToScreen(const ThxVectorRectF& ScreenDims, const TRectF& Rect, ThxVectorRectF& Result) const;
   ThxVectorRectF GetContentRect(const ThxVectorRectF& Rect);
   ThxVectorRectF GetPaintRect(const ThxVectorRectF& Rect);
+  // The element's extent on screen is the shape's: what it draws, and with
+  // the editor's handles where they show. An element with a shape takes
+  // its paint bounds and clip from these alone.
+  void GetMinMaxDims(const ThxVectorRectF& ScreenDims, ThxVectorRectF& MinMaxDims) override;
+  void GetMinMaxDimsReal(const ThxVectorRectF& ScreenDims, ThxVectorRectF& MinMaxDims) override;
 
   // Screen geometry for the slide's sizing and hit tests.
   ThxVectorRectF PaintCordsRotated(const ThxSlideElement& Element, int Rotation);

@@ -1,6 +1,6 @@
 // The element's geometry where a shape takes part: the turned outline, the
 // polygons text wraps in come from the shape's live data once it has some,
-// and from the element's box without.
+// and from the element's box without; the element's clip is the shape's.
 #include <gtest/gtest.h>
 
 #include "HX.PolygonWrap.h"
@@ -47,6 +47,22 @@ TEST(ElementShapeGeometry, TextWrapsInAnEllipseAndInTheBoxWithoutAShape) {
   EXPECT_EQ(polygons->GetPolygons().front().size(), 5u);
   EXPECT_FLOAT_EQ(centre.X, 480);
   EXPECT_FLOAT_EQ(centre.Y, 270);
+}
+
+// Every element of the program carries a shape: its paint bounds and clip
+// are the shape's, and without them a shadowed picture was painted into an
+// empty buffer and showed nothing.
+TEST(ElementShapeGeometry, AShapedElementClipsToTheShapeItDraws) {
+  ThxTestShapeScene scene;
+  scene.Element->SetShadow(true);
+  scene.Element->SetShadowOpacity(80);
+  ThxShapeResourceData* data = scene.Prepare();
+  ASSERT_NE(data, nullptr);
+  const ThxVectorRectF drawn = data->GetPaintRect(scene.Element->ScreenDims());
+  ASSERT_GE(drawn.Width, 960);
+  const ThxVectorRectF clip = scene.Element->ClipRect();
+  EXPECT_EQ(clip, drawn);
+  EXPECT_EQ(scene.Element->GetPaintBounds(false, true, true, true), drawn);
 }
 
 }  // namespace

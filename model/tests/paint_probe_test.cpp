@@ -1,8 +1,9 @@
 // The model probe's paint command on the effects fixture (pictures with a
 // line border, a shadow, a reflection, a 30 degree turn and half opacity):
-// the pictures equal their golden images with and without the editor's
-// frames, the start-up shows its units and first menu id, and the
-// editor's handles have their odd sizes at each scale.
+// the pictures, each carrying the program's default rectangle, equal their
+// golden images with and without the editor's frames, the program's start
+// shows the model's units and first menu id, and the editor's handles
+// have their odd sizes at each scale.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,16 +56,23 @@ TEST(PaintProbe, EveryElementTellsItsClipAndBoundsAndTheBufferedOnesTheirBuffer)
                      "buffer=189.00 25.00 136.00x98.00\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("  plain clip=29.00 25.80 134.00x96.00 bounds=29.00 25.80 134.00x96.00\n"), std::string::npos)
+  // The bordered picture's rectangle draws its border, a pixel and a half
+  // past the line's outer edge, straight to the output.
+  EXPECT_NE(out.find("  plain clip=27.50 24.30 135.50x97.50 bounds=27.50 24.30 135.50x97.50\n"), std::string::npos)
       << "a bordered picture paints straight to the output";
 }
 
-TEST(PaintProbe, ABadOptionIsRefused) {
+TEST(PaintProbe, ABadOptionOrAnOpacityPastAHundredIsRefused) {
   TempDir dir;
-  const ProcessResult result =
-      RunProbe("zvprobe-model", {"paint", TestData("paint/effects.txt"), dir.path(), "--size", "640"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err.rfind("error:", 0), 0u) << result.err;
+  const std::string script = dir.file("over.txt");
+  WriteFile(script, "slide s\npicture p color:808080\nopacity p 300\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"paint", TestData("paint/effects.txt"), dir.path(), "--size", "640"},
+        {"paint", script, dir.path()}}) {
+    const ProcessResult result = RunProbe("zvprobe-model", args);
+    EXPECT_EQ(result.exit_code, 1) << args[1];
+    EXPECT_EQ(result.err.rfind("error:", 0), 0u) << result.err;
+  }
 }
 
 }  // namespace

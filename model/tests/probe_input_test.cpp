@@ -88,7 +88,7 @@ TEST(ProbeInputTest, ALostMouseMidDragLeavesNothingOpen) {
 
 TEST(ProbeInputTest, BadLinesAreRefused) {
   TempDir dir;
-  for (const char* script : {"press 10\n", "key home\n", "press 1 2 meta\n", "jump 1 2\n"}) {
+  for (const char* script : {"press 10\n", "key home\n", "press 1 2 meta\n", "jump 1 2\n", "scale 0\n", "scale -1\n"}) {
     const std::string file = dir.path() + "/bad.txt";
     WriteFile(file, script);
     const ProcessResult result = RunProbe("zvprobe-model", {"input", file});

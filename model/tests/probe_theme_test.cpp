@@ -1,8 +1,9 @@
 // The model probe's theme, url and fold-back commands: the layouts for an
 // output's aspect, the master-dimension rule of the fold-back theme, fresh
-// display uids, thumbnails against goldens made with the pinned fonts, quick
-// info without duplicates, the addresses taken live, and a fold-back target
-// showing its newest frame inside its margins.
+// display uids, thumbnails (as the program's lists paint them) against
+// goldens made with the pinned fonts, quick info without duplicates, the
+// addresses the live output is given and its web view loading a page, and a
+// fold-back target showing its newest frame inside its margins.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "zv_test_support.h"
+#include "zv_xvfb.h"
 
 namespace zv::test {
 namespace {
@@ -101,15 +103,25 @@ TEST_F(ProbeTheme, AddingAThemeTwiceToQuickInfoMakesNoDuplicate) {
   EXPECT_NE(out.find("  pres row=1 slide= title=Blank style=300"), std::string::npos) << out;
 }
 
-TEST_F(ProbeTheme, TheWebElementTakesTheRewrittenAddressLive) {
-  EXPECT_EQ(Probe({"url", "https://www.youtube.com/watch_popup?v=abc"}),
-            "url: https://www.youtube.com/embed/abc?autoplay=1&autohide=1&modestbranding=1&rel=0\n");
-  EXPECT_EQ(Probe({"url", "https://www.youtube.com/embed/abc?rel=1"}),
-            "url: https://www.youtube.com/embed/abc?autoplay=1&autohide=1&modestbranding=1&rel=0\n");
-  EXPECT_EQ(Probe({"url", "https://www.youtube.com/watch_popup?v=a/b"}),
-            "url: https://www.youtube.com/watch_popup?v=a/b\n");
-  EXPECT_EQ(Probe({"url", "https://player.vimeo.com/video/42"}),
+TEST_F(ProbeTheme, TheLiveOutputIsGivenTheRewrittenAddress) {
+  EXPECT_EQ(Probe({"url", "https://www.youtube.com/watch_popup?v=abc", "https://www.youtube.com/embed/abc?rel=1",
+                   "https://www.youtube.com/watch_popup?v=a/b", "https://player.vimeo.com/video/42"}),
+            "url: https://www.youtube.com/embed/abc?autoplay=1&autohide=1&modestbranding=1&rel=0\n"
+            "url: https://www.youtube.com/embed/abc?autoplay=1&autohide=1&modestbranding=1&rel=0\n"
+            "url: https://www.youtube.com/watch_popup?v=a/b\n"
             "url: https://player.vimeo.com/video/42?autoplay=1&byline=0&title=0&transparent=0\n");
+}
+
+// On an X server the live output turns to its web view, which loads the page.
+TEST_F(ProbeTheme, TheLiveOutputsWebViewLoadsALocalPage) {
+  XvfbServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  ScopedEnv display("DISPLAY", x.Display()), platform("QT_QPA_PLATFORM", "xcb");
+  ScopedEnv sandbox("QTWEBENGINE_DISABLE_SANDBOX", "1"), gpu("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  const std::string page = Temp.file("page.html");
+  WriteFile(page, "<html><body>A page of the service</body></html>");
+  const std::string url = "file://" + page;
+  EXPECT_EQ(Probe({"url", url, "--load"}), "url: " + url + "\npage: " + url + "\n");
 }
 
 TEST_F(ProbeTheme, AFoldBackTargetShowsItsNewestFrameInsideItsMarginsAndNothingAfterAFlush) {
@@ -126,7 +138,8 @@ TEST_F(ProbeTheme, BadArgumentsAreOneErrorLine) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"theme", "ttNoSuch"},
                                                {"theme", "ttLiveGlobals", "--aspect", "0"},
                                                {"foldback", "x", "a.png"},
-                                               {"url"}}) {
+                                               {"url"},
+                                               {"url", "https://a.example", "--nosuch"}}) {
     const ProcessResult result = RunProbe("zvprobe-model", args);
     EXPECT_EQ(result.exit_code, 1) << args[0];
     EXPECT_EQ(result.err.rfind("error:", 0), 0u) << result.err;

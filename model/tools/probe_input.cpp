@@ -1,8 +1,11 @@
 // The model probe's editor input:
 //   input SCRIPT
-//     Lines of the operator's mouse and keys on one slide of a dmEdit
-//     controller's 320 x 180 view (view pixels are slide pixels). Set-up
-//     lines:
+//     Lines of the operator's mouse and keys on one slide of the
+//     program's editor controller, in the program's start, on a 320 x 180
+//     output made by its renderer factory (view pixels are slide pixels;
+//     every element made carries the program's default rectangle), the
+//     slide prepared after every line as the editor's frames prepare it.
+//     The model's clock is the script's own (wait). Set-up lines:
 //       box UID X Y W H [selected]     a picture element
 //       text UID X Y W H [selected]    a text element that can take the focus
 //       scale F                        the editor's scale factor
@@ -31,18 +34,17 @@
 #include <vector>
 
 #include "HX.Context.h"
-#include "HX.ContextFilter.h"
-#include "HX.DPIHelper.h"
-#include "HX.MsgHandler.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HX.UndoStack.h"
 #include "Platform.VirtualKeys.h"
-#include "ZV.OffscreenRendererView.h"
+#include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
+#include "ZV.RendererView.h"
 #include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementText.h"
 #include "probe_lines.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -91,20 +93,11 @@ class InputScript {
   using Words = std::vector<std::string>;
 
   InputScript() {
-    zv::InitializeHXMsgHandler();
-    zv::RegisterBuiltInContextFilters();
-    zv::RegisterSingleMonitorPPI(96);
     zv::RegisterModelTickSource([this] { return FNow; });
-    zv::ThxRendererRequest request;
-    request.OutputSize = {0, 0, kViewWidth, kViewHeight};
-    FView = std::make_unique<zv::ThxOffscreenRendererView>(request);
-    zv::IhxContextDims* dims = FView->Context()->GetDims();
-    dims->SetSimpleOutput(true);
-    dims->SetOutputSize(zv::ThxVectorRectF(request.OutputSize));
-    dims->SetScreenSize(float(kViewWidth), float(kViewHeight), 96);
+    const zv::TRect output(0, 0, kViewWidth, kViewHeight);
     FController = std::make_unique<zv::ThxLiveShowController>(zv::dmEdit);
-    FController->SetTargetSize(request.OutputSize);
-    FController->SetRenderer(FView.get());
+    FController->SetTargetSize(output);
+    zv::probe::MakeWindowlessRenderer(*FController, output, true, kViewWidth, kViewHeight);
     FController->OnChange = [this](zv::ThxShowController&) { ++FChanges; };
     FController->OnSlideMinMaxChanged = [this](zv::ThxShowController&) { ++FBoundsTold; };
     FPresentation = FController->PresentationList().CreatePresentation(zv::ptPresentation);
@@ -118,13 +111,13 @@ class InputScript {
     Drain();
     FStack->Clear();
     FController->AbortThreads();
-    FController->SetRenderer(nullptr);
+    FController->ClearRenderState(zv::rskCurrent);
     FController->ClearPresentations();
+    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+    FController->SetRenderer(nullptr);
     FController.reset();
-    FView.reset();
     Drain();
     zv::RegisterModelTickSource(nullptr);
-    zv::FinalizeHXMsgHandler();
   }
   InputScript(const InputScript&) = delete;
   InputScript& operator=(const InputScript&) = delete;
@@ -137,7 +130,9 @@ class InputScript {
       AddElement(W, verb == "text");
     } else if (verb == "scale") {
       Need(W, 2, "scale F");
-      FController->SetScaledFactor(Number(W[1], "scale"));
+      const float scale = Number(W[1], "scale");
+      if (!(scale > 0 && scale <= 10)) throw Error("the scale must be above 0 and at most 10");
+      FController->SetScaledFactor(scale);
     } else if (verb == "press") {
       Need(W, 3, "press X Y [shift|alt|ctrl]...");
       FHeld = Modifiers(W, 3);
@@ -177,6 +172,7 @@ class InputScript {
       throw Error("unknown line " + verb);
     }
     Drain();
+    PrepareFrame();
   }
 
   void Print() const {
@@ -212,6 +208,18 @@ class InputScript {
     while (zv::ThxThread::CheckSynchronize()) {
     }
   }
+  // The editor's next frame: every element of the slide prepared, as the
+  // renderer's frame prepares them (its render lock, then the
+  // controller's), so the next input meets what the operator sees.
+  void PrepareFrame() {
+    zv::probe::TRenderLock renderLock(*FController->Renderer());
+    zv::ThxScopedModelLock<zv::ThxShowController> lock(FController.get());
+    for (int i = 0; i < FSlide->ElementCount(); ++i) {
+      zv::ThxSlideElement* e = FSlide->Elements(i);
+      e->PrepareShape(false);
+      e->PrepareLayers(false);
+    }
+  }
   void Answer(bool Handled, zv::ThxCursor Cursor) {
     FAnswer = std::string("handled: ") + (Handled ? "yes" : "no") + ", cursor: " + std::to_string(Cursor);
   }
@@ -229,7 +237,6 @@ class InputScript {
   }
 
   uint32_t FNow = 10000;
-  std::unique_ptr<zv::ThxOffscreenRendererView> FView;
   std::unique_ptr<zv::ThxLiveShowController> FController;
   zv::ThxPresentation* FPresentation = nullptr;
   zv::ThxSlide* FSlide = nullptr;
@@ -241,7 +248,7 @@ class InputScript {
 
 int RunInput(const zv::probe::Args& args) {
   zv::probe::NeedArgs(args, 1, kInputUsage);
-  return zv::probe::RunScriptFile<InputScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<InputScript>(args[0]);
 }
 
 }  // namespace

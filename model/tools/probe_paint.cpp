@@ -1,8 +1,9 @@
 // The model probe's painting command:
 //   paint SCRIPT OUTDIR [--size WxH] [--zoom Z] [--scale S] [--edit]
-// runs the model start-up (its units in order and the first menu id),
-// builds the slides of SCRIPT on an editor output of the size (1920x1080
-// by default) on an off-screen software context, prepares their elements
+// runs in the program's start (it prints the model's units in order and
+// the first menu id), builds the slides of SCRIPT on the program's editor
+// controller with an output of the size (1920x1080 by default) made by the
+// program's renderer factory, prepares their elements
 // and renders each slide into OUTDIR/<slide uid>.png; with --edit the edit
 // frames go on top and the handle size is printed. Per element it prints
 // the clip rectangle, the paint bounds and, when it painted through an
@@ -16,6 +17,7 @@
 //   shadow UID RADIUS OFFSET ANGLE OPACITY RRGGBB
 //   reflection UID SIZE DISTANCE BLUR OPACITY
 //   select UID
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,18 +25,17 @@
 
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
-#include "HX.ContextFilter.h"
-#include "HX.DPIHelper.h"
 #include "HX.FileList.h"
 #include "HX.Files.h"
 #include "HX.SysUtils.h"
-#include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
-#include "ZV.RecordingShowController.h"
+#include "ZV.RendererView.h"
+#include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementImage.h"
 #include "probe_lines.h"
+#include "probe_program_show.h"
 #include "zvprobe.h"
 
 namespace {
@@ -69,25 +70,25 @@ std::string RectText(const zv::ThxVectorRectF& R) {
 
 class PaintScript {
  public:
-  PaintScript() : FController(zv::dmEdit), FView(Request()) {
+  PaintScript() : FController(zv::dmEdit) {
     std::printf("units:");
     for (const std::string& unit : zv::ThxModelStartup::UnitOrder()) std::printf(" %s", unit.c_str());
     std::printf("\nfirst menu id: %lld\n", (long long)zv::NewMenuID());
-    const std::shared_ptr<zv::IhxContext> context = FView.Context();
-    if (!context) throw Error("the software render context could not be made");
-    zv::IhxContextDims* dims = context->GetDims();
-    dims->SetSimpleOutput(true);
-    dims->SetOutputSize(zv::ThxVectorRectF(Request().OutputSize));
-    dims->SetScreenSize(float(gPaintQuery.Width), float(gPaintQuery.Height), 96);
-    dims->SetZoomMax(std::max(10.0f, gPaintQuery.Zoom));
-    dims->SetZoomMin(std::min(0.1f, gPaintQuery.Zoom));
-    dims->SetZoom(gPaintQuery.Zoom);
+    const zv::TRect output(0, 0, gPaintQuery.Width, gPaintQuery.Height);
     FController.SetScaledFactor(gPaintQuery.Scale);
-    FController.SetTargetSize(Request().OutputSize);
-    FController.SetRenderer(&FView);
+    FController.SetTargetSize(output);
+    FView = &zv::probe::MakeWindowlessRenderer(FController, output, true, gPaintQuery.Width, gPaintQuery.Height);
+    {
+      zv::probe::TRenderLock lock(*FView);
+      zv::IhxContextDims* dims = FView->Context()->GetDims();
+      dims->SetZoomMax(std::max(10.0f, gPaintQuery.Zoom));
+      dims->SetZoomMin(std::min(0.1f, gPaintQuery.Zoom));
+      dims->SetZoom(gPaintQuery.Zoom);
+    }
     FPresentation = FController.PresentationList().CreatePresentation(zv::ptPresentation);
   }
   ~PaintScript() {
+    FController.AbortThreads();
     FController.ClearRenderState(zv::rskCurrent);
     FController.PresentationList().ClearAll();
     zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
@@ -101,6 +102,10 @@ class PaintScript {
     };
     const auto num = [&](size_t i, const char* what) { return zv::probe::ToDouble(arg(i, what), what); };
     const auto whole = [&](size_t i, const char* what) { return zv::probe::ToInt<int>(arg(i, what), what); };
+    // Opacities are percentages, a shadow's radius a byte.
+    const auto part = [&](size_t i, const char* what, int max) {
+      return uint8_t(zv::probe::ToIntIn(arg(i, what), what, 0, max));
+    };
     const std::string& op = W[0];
     if (op == "slide") {
       FSlide = FPresentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&FPresentation->SlideList()));
@@ -120,25 +125,25 @@ class PaintScript {
     } else if (op == "rotate") {
       e->SetRotation(whole(2, "degrees"));
     } else if (op == "opacity") {
-      e->SetOpacity(uint8_t(whole(2, "opacity")));
+      e->SetOpacity(part(2, "opacity", 100));
     } else if (op == "border") {
       e->SetBorder(zv::ebLine);
       e->SetBorderSize(whole(2, "size"));
       e->SetBorderColor(ParseRGB(arg(3, "colour")));
-      e->SetBorderOpacity(uint8_t(whole(4, "opacity")));
+      e->SetBorderOpacity(part(4, "opacity", 100));
     } else if (op == "shadow") {
       e->SetShadow(true);
-      e->SetShadowRadius(uint8_t(whole(2, "radius")));
+      e->SetShadowRadius(part(2, "radius", 255));
       e->SetShadowOffset(whole(3, "offset"));
       e->SetShadowAngle(whole(4, "angle"));
-      e->SetShadowOpacity(uint8_t(whole(5, "opacity")));
+      e->SetShadowOpacity(part(5, "opacity", 100));
       e->SetShadowColor(ParseRGB(arg(6, "colour")));
     } else if (op == "reflection") {
       e->SetReflection(true);
       e->SetReflectionSize(whole(2, "size"));
       e->SetReflectionDistance(whole(3, "distance"));
       e->SetReflectionBlur(whole(4, "blur"));
-      e->SetReflectionOpacity(uint8_t(whole(5, "opacity")));
+      e->SetReflectionOpacity(part(5, "opacity", 100));
     } else if (op == "select") {
       e->SetSelectedLow(true);
     } else {
@@ -154,12 +159,6 @@ class PaintScript {
   }
 
  private:
-  static zv::ThxRendererRequest Request() {
-    zv::ThxRendererRequest request;
-    request.OutputSize = zv::TRect(0, 0, gPaintQuery.Width, gPaintQuery.Height);
-    return request;
-  }
-
   static zv::ThxShowResource* MakeResource(const std::string& What) {
     if (What.rfind("color:", 0) == 0) {
       auto* color = new zv::ThxColorResource(zv::CreateUID());
@@ -182,7 +181,9 @@ class PaintScript {
   }
 
   void RenderSlide(zv::ThxSlide* Slide) {
-    // As the renderer's frame does: the controller's lock is taken before any data lock.
+    // As the renderer's frame does: its render lock, then the controller's,
+    // before any data lock.
+    zv::probe::TRenderLock renderLock(*FView);
     zv::ThxScopedModelLock<zv::ThxShowController> lock(&FController);
     FController.SetRenderStateSlide(zv::rskCurrent, Slide);
     for (int i = 0; i < Slide->ElementCount(); ++i) {
@@ -190,7 +191,7 @@ class PaintScript {
       e->PrepareShape(false);
       e->PrepareLayers(false);
     }
-    const std::shared_ptr<zv::IhxContext> context = FView.Context();
+    const std::shared_ptr<zv::IhxContext> context = FView->Context();
     const zv::IhxTexturePtr target =
         context->CreateTexture2(uint32_t(gPaintQuery.Width), uint32_t(gPaintQuery.Height), zv::TPixelFormat::BGRA,
                                 {zv::rtTexture, zv::rtRenderTarget}, nullptr);
@@ -217,8 +218,9 @@ class PaintScript {
     }
   }
 
-  zv::ThxRecordingShowController FController;
-  zv::ThxOffscreenRendererView FView;
+  zv::ThxLiveShowController FController;
+  // The controller's own.
+  zv::IhxRendererView* FView = nullptr;
   zv::ThxPresentation* FPresentation = nullptr;
   zv::ThxSlide* FSlide = nullptr;
 };
@@ -254,11 +256,7 @@ int RunPaint(const Args& args) {
       throw Error("unknown option: " + option);
     }
   }
-  zv::RegisterSingleMonitorPPI(96);
-  // The texture-stage and shrink filters the software device draws opacity
-  // and tints with.
-  zv::RegisterBuiltInContextFilters();
-  return zv::probe::RunScriptFile<PaintScript>(args[0]);
+  return zv::probe::RunProgramScriptFile<PaintScript>(args[0]);
 }
 
 ZV_PROBE_COMMAND("paint", kPaintUsage, RunPaint);

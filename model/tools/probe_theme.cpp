@@ -2,54 +2,54 @@
 // fold-back targets:
 //   theme TYPE [--aspect A] [--png DIR] [--quickinfo]
 //     builds the theme (TYPE a name ttLiveGlobals .. ttAltOptions) for an
-//     output 1080 pixels high and A times as wide (no controller without
-//     --aspect) and prints the theme, then per slide its elements: uid,
-//     type, style type, rectangle (X Y W H in output fractions) and master
-//     overrides. --png fills the sample texts and writes each slide, as a
-//     320 by 180 thumbnail, to DIR/<slide uid>.png; --quickinfo adds the
-//     theme to a quick-info list twice and prints the items.
-//   url URL
-//     prints the address a web element takes live for URL.
+//     output 1080 pixels high and A times as wide (the program's editor
+//     controller of that output; none without --aspect) and prints the
+//     theme, then per slide its elements: uid, type, style type, rectangle
+//     (X Y W H in output fractions) and master overrides. --png writes
+//     each slide, as the program's lists show it (a 320 by 180 thumbnail
+//     of a 1920 by 1080 output, sample texts filled), to
+//     DIR/<slide uid>.png; --quickinfo adds the theme to a quick-info list
+//     twice and prints the items.
+//   url URL... [--load]
+//     sends a web page of each URL live on the program's live output and
+//     prints the address its web view is given; --load also waits until
+//     the view has loaded it and prints the page it shows.
 //   foldback N OUT.png [--flush]
 //     feeds N numbered frames (frame k all of one colour, FrameColor(k)) to
 //     a fold-back target whose text margins are a tenth of the output on
 //     every side, optionally flushes, writes what its slide shows and
 //     prints the colours at its centre and at its left edge (outside the
-//     margins); it runs in the program's start, on the program's editor
-//     controller and an output made by its renderer factory.
-// The picture files of the themes come from the source tree's data folder
-// when ZV_SOURCE_ROOT is set.
+//     margins), on the program's editor controller and an output made by
+//     its renderer factory.
+// Every command runs in the program's start; the thumbnails are painted on
+// the program's thumbnail display, and the themes take their pictures from
+// the program's folder, as the program's do.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "HX.AdvEditStartup.h"
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
-#include "HX.ContextFilter.h"
-#include "HX.DPIHelper.h"
 #include "HX.Files.h"
-#include "HX.Sync.h"
 #include "HX.SysUtils.h"
-#include "ZV.OffscreenRendererView.h"
+#include "HX.Thread.h"
+#include "HXform.Base.VCL.h"
+#include "ZV.LibraryListCommon.h"
+#include "ZV.OutputWebView.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsQuickInfo.h"
-#include "ZV.RecordingShowController.h"
-#include "ZV.SlideElementColor.h"
-#include "ZV.SlideElementFoldBackTarget.h"
-#include "ZV.SlideElementImage.h"
-#include "ZV.SlideElementText.h"
 #include "ZV.RendererView.h"
 #include "ZV.ShowController.Live.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideElementFoldBackTarget.h"
 #include "ZV.SlideElementWeb.h"
-#include "ZV.TestBrowser.h"
-#include "ZV.TestLiveOutput.h"
-#include "ZV.TestPaintBuffer.h"
-#include "HX.Thread.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "probe_names.h"
 #include "probe_program_show.h"
 #include "zvprobe.h"
@@ -60,7 +60,7 @@ using zv::probe::Args;
 using zv::probe::Error;
 
 const char* const kThemeUsage = "theme TYPE [--aspect A] [--png DIR] [--quickinfo]";
-const char* const kUrlUsage = "url URL";
+const char* const kUrlUsage = "url URL... [--load]";
 const char* const kFoldBackUsage = "foldback N OUT.png [--flush]";
 
 const char* const kThemeTypeNames[] = {
@@ -118,87 +118,7 @@ void RenderSlide(zv::ThxShowController& Controller, zv::IhxRendererView& View, z
   Controller.SetRenderStateSlide(zv::rskCurrent, nullptr);
 }
 
-// The program services these commands need, made and freed in order.
-class ProbeServices {
- public:
-  ProbeServices() {
-    zv::InitializeHXSync();
-    zv::RegisterSingleMonitorPPI(96);
-    FModel = std::make_unique<zv::ThxModelStartup>();
-    zv::InitTextEngine();
-    zv::RegisterBuiltInContextFilters();
-    zv::ThxTextResource::RegisterResourceClass();
-    zv::RegisterColorResourceKind();
-    zv::RegisterImageResourceKind();
-    zv::RegisterWebResourceKind();
-    zv::RegisterFoldBackTargetResourceKind();
-    zv::RegisterTestPaintBuffer();
-    // Built-in themes hold no PowerPoint file.
-    zv::RegisterPowerPointResourceLookup(
-        [](zv::ThxPresentation*) -> zv::ThxShowResource* { return nullptr; });
-    FOutput = zv::ThxTestLiveOutput::Register();
-    if (const char* root = std::getenv("ZV_SOURCE_ROOT"))
-      zv::SetThemePictureFolder(zv::Utf8ToUtf16(std::string(root) + "/data/"));
-  }
-  ~ProbeServices() {
-    zv::SetThemePictureFolder(u"");
-    zv::ThxTestLiveOutput::Unregister();
-    zv::RegisterPowerPointResourceLookup(nullptr);
-    zv::RegisterFoldBackPaintBufferFactory(nullptr);
-    zv::DoneTextEngine();
-    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
-    FModel.reset();
-    zv::FinalizeHXSync();
-  }
-  ProbeServices(const ProbeServices&) = delete;
-  ProbeServices& operator=(const ProbeServices&) = delete;
-
- private:
-  std::unique_ptr<zv::ThxModelStartup> FModel;
-  std::shared_ptr<zv::ThxTestLiveOutput> FOutput;
-};
-
-// A controller on an off-screen software output of the size, painting
-// slides into pictures.
-class ProbeOutput {
- public:
-  ProbeOutput(int Width, int Height) : FController(zv::dmEdit), FView(Request(Width, Height)) {
-    const std::shared_ptr<zv::IhxContext> context = FView.Context();
-    if (!context) throw Error("the software render context could not be made");
-    zv::IhxContextDims* dims = context->GetDims();
-    dims->SetSimpleOutput(true);
-    dims->SetOutputSize(zv::ThxVectorRectF(zv::TRect(0, 0, Width, Height)));
-    dims->SetScreenSize(float(Width), float(Height), 96);
-    FController.SetTargetSize(zv::TRect(0, 0, Width, Height));
-    FController.SetOutputSize(zv::TRect(0, 0, Width, Height));
-    FController.SetRenderer(&FView);
-  }
-  ~ProbeOutput() {
-    FController.ClearRenderState(zv::rskCurrent);
-    FController.PresentationList().ClearAll();
-    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
-    FController.SetRenderer(nullptr);
-  }
-
-  zv::ThxRecordingShowController& Controller() { return FController; }
-  zv::ThxOffscreenRendererView& View() { return FView; }
-
-  void Render(zv::ThxSlide* Slide, const std::string& FileName, zv::ThxBitmap& Bitmap) {
-    RenderSlide(FController, FView, Slide, FileName, Bitmap);
-  }
-
- private:
-  static zv::ThxRendererRequest Request(int Width, int Height) {
-    zv::ThxRendererRequest request;
-    request.OutputSize = zv::TRect(0, 0, Width, Height);
-    return request;
-  }
-
-  zv::ThxRecordingShowController FController;
-  zv::ThxOffscreenRendererView FView;
-};
-
-// The program's start for foldback.
+// The program's start for these commands.
 class ProgramServices {
  public:
   ProgramServices() = default;
@@ -241,6 +161,57 @@ class ProgramOutput {
   zv::ThxLiveShowController FController;
   // The controller's own.
   zv::IhxRendererView* FView = nullptr;
+};
+
+// The hidden thumbnail display the program's lists paint their rows with
+// (320 x 180 pictures of a 1920 x 1080 output), painting a slide as they
+// do: it goes live on the display in thumbnail mode.
+class ThumbnailOutput {
+ public:
+  ThumbnailOutput()
+      : FDisplay(zv::CreateThumbnailDisplay(&FParent, kHiddenSize, zv::TRect(0, 0, kThumbWidth, kThumbHeight),
+                                            zv::TRect(0, 0, kOutputHeight * 16 / 9, kOutputHeight))) {
+    if (!Controller()) throw Error("the thumbnail display has no controller");
+  }
+  ~ThumbnailOutput() {
+    zv::ThxPaintedShowController* controller = Controller();
+    controller->AbortThreads();
+    controller->ClearRenderState(zv::rskCurrent);
+    controller->PresentationList().ClearAll();
+    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+  }
+  ThumbnailOutput(const ThumbnailOutput&) = delete;
+  ThumbnailOutput& operator=(const ThumbnailOutput&) = delete;
+
+  zv::ThxPaintedShowController* Controller() { return FDisplay->ShowController(); }
+
+  // Writes the slide's thumbnail to FileName; raises Error when the
+  // display made none.
+  void Render(zv::ThxPresentation* Theme, zv::ThxSlide* Slide, const std::string& FileName) {
+    zv::ThxPaintedShowController& controller = *Controller();
+    const bool made = zv::RenderThumbnailWithReset(&controller, [&](bool& Good) {
+      zv::ThxScopedModelLock<zv::ThxShowController> lock(&controller);
+      Theme->ThemeContextChanged();
+      Theme->SetWantThumbnail(false);
+      controller.SetClearScreen(false);
+      {
+        zv::ThxScopedLoad load(Theme);
+        controller.GoLive(zv::lsSlide, Slide, false, true);
+      }
+      Good = controller.ThumbnailResultGood;
+      return true;
+    });
+    const zv::ThxBitmap* picture = Slide->Thumbnail();
+    if (!made || !picture) throw Error("no thumbnail was made of " + U8(Slide->UID()));
+    zv::ThxBitmap copy;
+    copy.Assign(*picture);
+    copy.SaveToFile(FileName);
+  }
+
+ private:
+  static constexpr int kHiddenSize = 10;
+  zv::ThxForm FParent{nullptr};
+  std::unique_ptr<zv::ThxPresentationWin> FDisplay;
 };
 
 void PrintElement(zv::ThxSlideElement* E) {
@@ -297,11 +268,11 @@ int RunTheme(const Args& args) {
       throw Error("unknown option: " + args[i]);
     }
   }
-  ProbeServices services;
+  ProgramServices services;
   {
-    std::unique_ptr<zv::ThxRecordingShowController> controller;
+    std::unique_ptr<zv::ThxLiveShowController> controller;
     if (aspect > 0) {
-      controller = std::make_unique<zv::ThxRecordingShowController>(zv::dmEdit);
+      controller = std::make_unique<zv::ThxLiveShowController>(zv::dmEdit);
       controller->SetOutputSize(zv::TRect(0, 0, int(zv::Round(kOutputHeight * aspect)), kOutputHeight));
     }
     auto theme = std::make_unique<zv::TzvThemeBase>(controller.get(), type);
@@ -315,14 +286,12 @@ int RunTheme(const Args& args) {
       PrintQuickInfo(list);
     }
     if (!pngDir.empty()) {
-      zv::TzvThemeBase::ThemeContextChanged(theme.get());
-      ProbeOutput output(kThumbWidth, kThumbHeight);
-      zv::ThxPresentation* shown = output.Controller().PresentationList().Append(std::move(theme));
+      ThumbnailOutput output;
+      zv::ThxPresentation* shown = output.Controller()->PresentationList().Append(std::move(theme));
       for (int i = 0; i < shown->SlideCount(); ++i) {
         zv::ThxSlide* slide = shown->Slides(i);
         const std::string file = pngDir + "/" + U8(slide->UID()) + ".png";
-        zv::ThxBitmap picture;
-        output.Render(slide, file, picture);
+        output.Render(shown, slide, file);
         std::printf("png: %s\n", file.c_str());
       }
     }
@@ -330,26 +299,91 @@ int RunTheme(const Args& args) {
   return 0;
 }
 
+// The program's live output window, made as the main window makes it (its
+// web view from the factory the start-up registers), and shown.
+class LiveOutput {
+ public:
+  LiveOutput() {
+    FForm.HideCursor();
+    // A custom place of its own, as the options may name one.
+    FForm.SetCustomOutputRect(zv::TRect(0, 0, kThumbWidth, kThumbHeight));
+    FForm.SetOutputMonitor(-1);
+    FForm.SetDisplayMode(zv::dmLive);
+    FForm.Init(zv::dtMain, nullptr);
+    FForm.WantShow();
+  }
+  ~LiveOutput() {
+    if (zv::ThxPaintedShowController* live = Controller()) {
+      live->AbortThreads();
+      live->ClearRenderState(zv::rskCurrent);
+      live->PresentationList().ClearAll();
+    }
+    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+  }
+  LiveOutput(const LiveOutput&) = delete;
+  LiveOutput& operator=(const LiveOutput&) = delete;
+
+  zv::TFrame_LiveOutput& Frame() { return *FForm.Frame_LiveOutput; }
+  zv::ThxPaintedShowController* Controller() {
+    zv::ThxPresentationWin* display = Frame().PresentationWin();
+    return display ? display->ShowController() : nullptr;
+  }
+
+ private:
+  zv::TForm_LiveOutput FForm{nullptr};
+};
+
+// Sends a web page of URL live on the output, as a schedule item goes live:
+// the slide becomes its presentation's current one on the output's
+// controller, whose frames prepare it.
+void GoLiveWeb(LiveOutput& Output, const std::string& URL) {
+  zv::ThxPaintedShowController* live = Output.Controller();
+  if (!live) throw Error("the live output has no display");
+  zv::ThxPresentation* presentation = live->PresentationList().CreatePresentation(zv::ptWeb);
+  zv::ThxSlide* slide = presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
+  zv::ThxSlideElement* element = slide->CreateElement(zv::etWeb, -1);
+  element->SetUID(u"WEB");
+  element->SetPositionLow(0, 0, 1, 1);
+  auto* resource = new zv::ThxWebResource(zv::CreateUID());
+  resource->URL = zv::Utf8ToUtf16(URL);
+  element->ForegroundPainter()->SetResource(resource);
+  element->AttachResourceData();
+  live->SetCurrentSlide(slide);
+}
+
 int RunUrl(const Args& args) {
   zv::probe::NeedArgs(args, 1, kUrlUsage);
-  ProbeServices services;
-  {
-    ProbeOutput output(kThumbWidth, kThumbHeight);
-    zv::ThxTestBrowser browser;
-    browser.Attach(output.View());
-    zv::ThxPresentation* presentation = output.Controller().PresentationList().CreatePresentation(zv::ptWeb);
-    zv::ThxSlide* slide =
-        presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
-    zv::ThxSlideElement* element = slide->CreateElement(zv::etWeb, -1);
-    auto* resource = new zv::ThxWebResource(zv::CreateUID());
-    resource->URL = zv::Utf8ToUtf16(args[0]);
-    element->ForegroundPainter()->SetResource(resource);
-    element->AttachResourceData();
-    zv::ThxShowResourceData* data = element->ForegroundPainter()->ResourceData();
-    if (!data) throw Error("the web element has no live data");
-    data->Prepare(false, element, resource);
-    for (const auto& [url, removeScrollBars] : browser.URLs()) std::printf("url: %s\n", U8(url).c_str());
-    output.View().SetWebHandlers({});
+  bool load = false;
+  std::vector<std::string> urls;
+  for (const std::string& arg : args) {
+    if (arg == "--load")
+      load = true;
+    else if (arg.rfind("--", 0) == 0)
+      throw Error("unknown option: " + arg);
+    else
+      urls.push_back(arg);
+  }
+  if (urls.empty()) throw Error("no address given");
+  ProgramServices services;
+  for (const std::string& url : urls) {
+    LiveOutput output;
+    zv::TFrame_LiveOutput& frame = output.Frame();
+    // The frame hears first that the view has loaded, then the probe.
+    zv::IhxWebBrowser* web = frame.WebBrowser_Web();
+    bool loaded = false;
+    if (web)
+      web->OnFinishedLoading = [&loaded, finished = web->OnFinishedLoading] {
+        if (finished) finished();
+        loaded = true;
+      };
+    GoLiveWeb(output, url);
+    zv::probe::Pump([&] { return !frame.GoLiveWebPage().empty(); }, "the web page going live");
+    std::printf("url: %s\n", U8(frame.GoLiveWebPage()).c_str());
+    if (!load) continue;
+    if (!web) throw Error("the live output has no web view");
+    zv::probe::Pump([&] { return loaded && frame.ViewPort() == zv::rvpWeb; },
+                    "the live output's web view loading the page");
+    std::printf("page: %s\n", U8(web->URL()).c_str());
   }
   return 0;
 }
