@@ -6,8 +6,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,18 +96,31 @@ TEST(ProbeSettings, AnEmptyLicenseLeavesTheSeparatorOut) {
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "[103] \"Song Title Example - Author; CCLI 99\"");
 }
 
-// Largest difference of a channel between two pictures of one size; 256
-// for pictures of different sizes.
-int MaxDifference(const QImage& A, const QImage& B) {
+// Largest difference of a channel between two pictures of one size,
+// outside Moving; 256 for pictures of different sizes.
+int MaxDifference(const QImage& A, const QImage& B, const QRect& Moving = QRect()) {
   if (A.size() != B.size()) return 256;
   int worst = 0;
   for (int y = 0; y < A.height(); ++y)
     for (int x = 0; x < A.width(); ++x) {
+      if (Moving.contains(x, y)) continue;
       const QColor a = A.pixelColor(x, y), b = B.pixelColor(x, y);
       worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
                         std::abs(a.blue() - b.blue())});
     }
   return worst;
+}
+
+// Pixels of Area alike (within 2 a channel) in both pictures, out of 100.
+int PercentAlike(const QImage& A, const QImage& B, const QRect& Area) {
+  int alike = 0;
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) {
+      const QColor a = A.pixelColor(x, y), b = B.pixelColor(x, y);
+      alike += std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    }
+  return alike * 100 / std::max(1, Area.width() * Area.height());
 }
 
 // Each page shows its own output's preview: the three previews lie in one
@@ -116,16 +131,23 @@ TEST(ProbeSettings, PreviewsEqualTheirGoldens) {
   if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
   test::XcbProbeEnv env(x.Display());
   test::TempDir dir;
+  // The scrolling alert of page 105 moves on as long as it shows: where
+  // its words are when the picture is taken depends on the machine's
+  // speed, so its band is only checked to be there, mostly its colour.
+  const std::map<std::string, QRect> moving = {{"105", QRect(0, 104, 160, 16)}};
   for (const char* page : {"100", "102", "105", "203"}) {
     SCOPED_TRACE(page);
     const std::string out = dir.path() + "/preview_" + page + ".png";
     const test::ProcessResult r = Probe({"options", "--page", page, "--time", "10:30", "--preview", out});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const QImage made(QString::fromStdString(out));
-    const QImage golden(QString::fromStdString(test::TestData(std::string("preview_") + page + ".png")));
+    const QImage made = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB32);
+    const QImage golden = QImage(QString::fromStdString(test::TestData(std::string("preview_") + page + ".png")))
+                              .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(golden.isNull());
-    EXPECT_LE(MaxDifference(made.convertToFormat(QImage::Format_RGB32), golden.convertToFormat(QImage::Format_RGB32)),
-              2);
+    const auto band = moving.find(page);
+    const QRect scroller = band == moving.end() ? QRect() : band->second;
+    EXPECT_LE(MaxDifference(made, golden, scroller), 2);
+    if (!scroller.isNull() && made.size() == golden.size()) EXPECT_GE(PercentAlike(made, golden, scroller), 75);
   }
 }
 
