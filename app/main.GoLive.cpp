@@ -285,19 +285,22 @@ void TFormZevarinthalMain::GoLiveSlide(ThxGoLiveState LiveState, ThxGoLiveState 
   ThxPaintedShowController* fold = FoldBackState != lsNone ? FoldBackController() : nullptr;
   {
     // The alternate and fold-back controllers follow the live one and
-    // answer with its lock: held across the requests, it keeps every frame
+    // answer with its lock. Held across the requests, it keeps every frame
     // from painting any of the three between the first request and the
-    // last, and it waits at most for the one controller a frame paints now,
-    // never for the whole frame (which holds the render lock). The outputs
-    // that follow hold their frames until the live output has its new
-    // slide, so all show the change in the same frame, and forget a slide
-    // number the live output announced before these requests.
+    // last; a frame holds it only while it paints one of them, not for the
+    // whole frame as it does the render lock. The outputs that follow hold
+    // their frames until the live output has its new slide, so all show the
+    // change in the same frame, and forget a slide number the live output
+    // announced before these requests.
     ThxScopedModelLock<ThxShowController> lock(live);
-    for (auto [follows, output] : {std::pair{alt != nullptr, FFormAltOutput}, {fold != nullptr, FFormFoldBackOutput}})
-      if (ThxPresentationsRenderer* r = follows ? RendererOf(output) : nullptr) {
+    auto holdFrames = [](TForm_LiveOutput* Output) {
+      if (ThxPresentationsRenderer* r = RendererOf(Output)) {
         r->SetLockOutput(true);
         r->DropSlideAnnouncement();
       }
+    };
+    if (alt) holdFrames(FFormAltOutput);
+    if (fold) holdFrames(FFormFoldBackOutput);
     live->GoLive(LiveState, Slide, true, false);
     if (alt) alt->GoLive(AltState, AltSlide, true, false);
     if (fold) fold->GoLiveLow(FoldBackState, FoldBackSlide, true, false, false);

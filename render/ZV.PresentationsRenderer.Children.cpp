@@ -157,10 +157,10 @@ void ThxPresentationsRenderer::ShowAnnouncedSlide() {
   try {
     // Taken under the lock it was announced under: a go-live that asked
     // this output for its own slide meanwhile has dropped it.
-    const int32_t SlideNo = FAnnouncedSlideNo.exchange(0);
-    ThxPresentation* presentation = SlideNo > 0 ? first->GetCurrentPresentation() : nullptr;
-    if (presentation && presentation->CurrentSlideNum() != SlideNo && presentation->SlideCount() >= SlideNo)
-      first->GoLive(lsSlide, presentation->Slides(int(SlideNo - 1)), false, true);
+    const int32_t slideNo = FAnnouncedSlideNo.exchange(0);
+    ThxPresentation* presentation = slideNo > 0 ? first->GetCurrentPresentation() : nullptr;
+    if (presentation && presentation->CurrentSlideNum() != slideNo && presentation->SlideCount() >= slideNo)
+      first->GoLive(lsSlide, presentation->Slides(int(slideNo - 1)), false, true);
   } catch (...) {
     first->UnLock();
     throw;

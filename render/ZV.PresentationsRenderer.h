@@ -614,10 +614,11 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   IhxPaintBufferPtr FRemoteStream;  // under FPWLock
   std::atomic<uint64_t> FFramesPainted{0}, FFramesPresented{0}, FLongestPassUS{0};
   // Of a child: the master's slide number this output is still to show (0:
-  // none). Written, taken and dropped only under the controller lock of the
-  // master's first controller, which this output's controllers answer with:
-  // the master announces it while painting that controller, and a go-live
-  // drops it with its requests, so an announcement made before the go-live
+  // none). Where this output's controllers follow the master's first one
+  // and answer with its lock (the program's alternate and fold-back
+  // outputs), it is written, taken and dropped only under that lock: the
+  // master announces it while painting that controller, and a go-live
+  // drops it with its requests, so a number announced before the go-live
   // never moves the new item afterwards.
   std::atomic<int32_t> FAnnouncedSlideNo{0};
   ThxFramePresentedEvent FOnFramePresented;

@@ -117,14 +117,16 @@ TEST_F(MainGoLive, EachSwitchedOnOutputShowsItsOwnCopyAtTheItemsSlide) {
 TEST_F(MainGoLive, AGoLiveDoesNotWaitForTheFramePaintingAndEveryOutputHasTheItemWhenItReturns) {
   FForm->SetAltEnabled(true);
   FForm->SetFoldBackEnabled(true);
-  ThxPresentationsRenderer* renderer = FForm->FormLiveOutput()->Frame_LiveOutput->PresentationWin()->Renderer();
+  ThxPresentationsRenderer* renderer =
+      FForm->FormLiveOutput()->Frame_LiveOutput->PresentationWin()->Renderer();
   ASSERT_NE(renderer, nullptr);
   std::atomic<bool> held{false}, returned{false}, released{false};
   std::thread frame([&] {
     ThxRenderLock lock(*renderer);
     held = true;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!returned && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!returned && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     released = true;
   });
   while (!held) std::this_thread::yield();
