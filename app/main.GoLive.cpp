@@ -284,23 +284,26 @@ void TFormZevarinthalMain::GoLiveSlide(ThxGoLiveState LiveState, ThxGoLiveState 
   ThxPaintedShowController* alt = AltState != lsNone ? AltController() : nullptr;
   ThxPaintedShowController* fold = FoldBackState != lsNone ? FoldBackController() : nullptr;
   {
-    // The outputs that follow hold their frames until the live output has
-    // its new slide, so all show the change in the same frame.
-    ThxPresentationsRenderer* liveRenderer = RendererOf(FFormLiveOutput);
-    if (liveRenderer) liveRenderer->Lock();
-    try {
-      if (alt)
-        if (ThxPresentationsRenderer* r = RendererOf(FFormAltOutput)) r->SetLockOutput(true);
-      if (fold)
-        if (ThxPresentationsRenderer* r = RendererOf(FFormFoldBackOutput)) r->SetLockOutput(true);
-      live->GoLive(LiveState, Slide, true, false);
-      if (alt) alt->GoLive(AltState, AltSlide, true, false);
-      if (fold) fold->GoLiveLow(FoldBackState, FoldBackSlide, true, false, false);
-    } catch (...) {
-      if (liveRenderer) liveRenderer->UnLock();
-      throw;
-    }
-    if (liveRenderer) liveRenderer->UnLock();
+    // The alternate and fold-back controllers follow the live one and
+    // answer with its lock. Held across the requests, it keeps every frame
+    // from painting any of the three between the first request and the
+    // last; a frame holds it only while it paints one of them, not for the
+    // whole frame as it does the render lock. The outputs that follow hold
+    // their frames until the live output has its new slide, so all show the
+    // change in the same frame, and forget a slide number the live output
+    // announced before these requests.
+    ThxScopedModelLock<ThxShowController> lock(live);
+    auto holdFrames = [](TForm_LiveOutput* Output) {
+      if (ThxPresentationsRenderer* r = RendererOf(Output)) {
+        r->SetLockOutput(true);
+        r->DropSlideAnnouncement();
+      }
+    };
+    if (alt) holdFrames(FFormAltOutput);
+    if (fold) holdFrames(FFormFoldBackOutput);
+    live->GoLive(LiveState, Slide, true, false);
+    if (alt) alt->GoLive(AltState, AltSlide, true, false);
+    if (fold) fold->GoLiveLow(FoldBackState, FoldBackSlide, true, false, false);
   }
   live->GoLivePrepare(LiveState, false);
 }

@@ -84,8 +84,11 @@ void ThxPresentationsRendererChildren::SetCurrentSlide(ThxSlide* Value) {
   const int n = Count();
   for (int i = 0; i < n && i < Count(); ++i) {
     ThxPresentationsRenderer* child = FItems[size_t(i)];
-    if (child->Enabled() && child->DisplayType() != dtMain)
-      child->QueueCommand(ThxPresentationsRenderer::cmdCurrentSlide, TOmniValue(int64_t(number)), false);
+    if (!child->Enabled() || child->DisplayType() == dtMain) continue;
+    // The latest number wins; the command only has the child's next pass
+    // look at it.
+    child->FAnnouncedSlideNo = number;
+    child->QueueCommand(ThxPresentationsRenderer::cmdCurrentSlide, TOmniValue(), false);
   }
 }
 
@@ -148,13 +151,16 @@ void ThxPresentationsRenderer::FlushFoldBackTarget() {
     QueueCommand(cmdFlushFoldBackTarget, TOmniValue(), true);
 }
 
-void ThxPresentationsRenderer::ShowSlideNumber(int64_t SlideNo) {
+void ThxPresentationsRenderer::ShowAnnouncedSlide() {
   ThxShowController* first = FShowControllerList.empty() ? nullptr : FShowControllerList.front();
-  if (!first || SlideNo < 1 || !LockShowController(first)) return;
+  if (!first || !LockShowController(first)) return;
   try {
-    ThxPresentation* presentation = first->GetCurrentPresentation();
-    if (presentation && presentation->CurrentSlideNum() != SlideNo && presentation->SlideCount() >= SlideNo)
-      first->GoLive(lsSlide, presentation->Slides(int(SlideNo - 1)), false, true);
+    // Taken under the lock it was announced under: a go-live that asked
+    // this output for its own slide meanwhile has dropped it.
+    const int32_t slideNo = FAnnouncedSlideNo.exchange(0);
+    ThxPresentation* presentation = slideNo > 0 ? first->GetCurrentPresentation() : nullptr;
+    if (presentation && presentation->CurrentSlideNum() != slideNo && presentation->SlideCount() >= slideNo)
+      first->GoLive(lsSlide, presentation->Slides(int(slideNo - 1)), false, true);
   } catch (...) {
     first->UnLock();
     throw;

@@ -493,7 +493,7 @@ void ThxPresentationsRenderer::HandleCommand(const TOmniMessage& Msg) {
       SetFoldBackFrozen(Msg.MsgData.AsInt64() != 0);
       break;
     case cmdCurrentSlide:
-      ShowSlideNumber(Msg.MsgData.AsInt64());
+      ShowAnnouncedSlide();
       break;
     case cmdFoldBackDurationLeft:
       if (!FShowControllerList.empty() && FShowControllerList.front()->DisplayType() == dtFoldBack)

@@ -197,6 +197,10 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // the paint thread.
   void FlushFoldBackTarget();
   void FlushChildBuffers() { FChildren.FlushBuffers(); }
+  // A child drops the slide number its master announced and it has not yet
+  // shown: the caller, holding the lock of the controller it follows, has
+  // just asked it for a slide of its own.
+  void DropSlideAnnouncement() { FAnnouncedSlideNo = 0; }
 
   // ---- Render lock -------------------------------------------------------
   // Also the renderer view's lock, which the show controllers take. The
@@ -469,8 +473,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // under the first controller's lock and used before it is released (the
   // slide may change once it is). False when there is none.
   bool WithFoldBackTargetData(const std::function<void(ThxFoldBackTargetResourceData& Data)>& Fn);
-  // The first controller shows slide number SlideNo of its presentation.
-  void ShowSlideNumber(int64_t SlideNo);
+  // The first controller shows the slide number its master announced last
+  // (see FAnnouncedSlideNo), of its own presentation.
+  void ShowAnnouncedSlide();
   void HandleCommand(const TOmniMessage& Msg);
   IhxTexturePtr GetFrameTexture(uint32_t W, uint32_t H);
   // The simple output's frame is no longer buffered in the dimensions.
@@ -608,6 +613,14 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::atomic<bool> FRemoteStreamAvailable{false};
   IhxPaintBufferPtr FRemoteStream;  // under FPWLock
   std::atomic<uint64_t> FFramesPainted{0}, FFramesPresented{0}, FLongestPassUS{0};
+  // Of a child: the master's slide number this output is still to show (0:
+  // none). Where this output's controllers follow the master's first one
+  // and answer with its lock (the program's alternate and fold-back
+  // outputs), it is written, taken and dropped only under that lock: the
+  // master announces it while painting that controller, and a go-live
+  // drops it with its requests, so a number announced before the go-live
+  // never moves the new item afterwards.
+  std::atomic<int32_t> FAnnouncedSlideNo{0};
   ThxFramePresentedEvent FOnFramePresented;
 };
 

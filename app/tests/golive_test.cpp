@@ -2,6 +2,11 @@
 // the in-memory window system: a profile is loaded, the outputs are made,
 // and items built on the main window's own show controller go live.
 #include "golive_fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HXctrl.Button.VCL.h"
@@ -103,6 +108,40 @@ TEST_F(MainGoLive, EachSwitchedOnOutputShowsItsOwnCopyAtTheItemsSlide) {
   // The caller's item is untouched and still its own.
   EXPECT_EQ(song->CurrentSlideNum(), 2);
   EXPECT_EQ(FForm->LastGoLiveRecType(), kRSRecordLive);
+}
+
+// A frame being painted holds the live renderer's lock (here another
+// thread holds it as long as a frame would, or 10 s): the go-live does not
+// wait for it, every output has the item when it returns, and all show it
+// once the frame ends.
+TEST_F(MainGoLive, AGoLiveDoesNotWaitForTheFramePaintingAndEveryOutputHasTheItemWhenItReturns) {
+  FForm->SetAltEnabled(true);
+  FForm->SetFoldBackEnabled(true);
+  ThxPresentationsRenderer* renderer =
+      FForm->FormLiveOutput()->Frame_LiveOutput->PresentationWin()->Renderer();
+  ASSERT_NE(renderer, nullptr);
+  std::atomic<bool> held{false}, returned{false}, released{false};
+  std::thread frame([&] {
+    ThxRenderLock lock(*renderer);
+    held = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!returned && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    released = true;
+  });
+  while (!held) std::this_thread::yield();
+  SendLive(Item(ptSong, u"Lanterns", 3, 2));
+  const bool waited = released;
+  returned = true;
+  frame.join();
+  EXPECT_FALSE(waited) << "the go-live waited for the frame to end";
+  for (ThxShowController* output : {Live, Alt, Fold}) {
+    ThxPresentation* current = CurrentOf(output);
+    EXPECT_TRUE(current && current->Title() == u"Lanterns" && current->CurrentSlideNum() == 2);
+  }
+  EXPECT_TRUE(PumpUntil([&] {
+    return Shows(Live, u"Lanterns", 2) && Shows(Alt, u"Lanterns", 2) && Shows(Fold, u"Lanterns", 2);
+  }));
 }
 
 TEST_F(MainGoLive, ScriptureOverASongKeepsTheSongAsBookmarkAndGoBackRestoresIt) {

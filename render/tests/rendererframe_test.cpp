@@ -177,6 +177,39 @@ TEST(RendererFrame, ChildrenFollowTheMastersSlideNumberOnceAndOnlyWithinTheirSli
   EXPECT_EQ(foldBack.Controller.GetCurrentPresentation()->CurrentSlideNum(), 3);
 }
 
+// A child that keeps its output locked takes the master's slide numbers at
+// its next pass: only the last one, and none that was dropped because the
+// child was asked for a slide of its own after it was announced (a go-live
+// asks every output for its slide while an earlier frame may still have an
+// announcement on its way).
+TEST(RendererFrame, ALockedChildTakesOnlyTheLastNumberAndNoneDroppedByItsOwnRequest) {
+  LiveOutputs o;
+  ThxPresentation* shown = o.Controller.ShowSlides(ptSong, 3);
+  ChildOutput& foldBack = o.AddChild(dtFoldBack, 3);
+  foldBack.Renderer->SetLockOutput(true);
+  GoLive(o.Controller, shown->Slides(1));
+  o.Paint();
+  GoLive(o.Controller, shown->Slides(2));
+  o.Paint();
+  foldBack.Renderer->SetLockOutput(false);
+  o.Paint();
+  EXPECT_EQ(foldBack.Controller.GetCurrentPresentation()->CurrentSlideNum(), 3);
+  EXPECT_EQ(foldBack.Controller.GoLives.load(), 1) << "one request for the last number";
+
+  foldBack.Renderer->SetLockOutput(true);
+  GoLive(o.Controller, shown->Slides(0));
+  o.Paint();
+  foldBack.Controller.Lock();
+  foldBack.Renderer->DropSlideAnnouncement();
+  foldBack.Controller.GoLive(lsSlide, foldBack.Controller.GetCurrentPresentation()->Slides(1), false, false);
+  foldBack.Controller.UnLock();
+  foldBack.Renderer->SetLockOutput(false);
+  o.Paint();
+  o.Paint();
+  EXPECT_EQ(foldBack.Controller.GetCurrentPresentation()->CurrentSlideNum(), 2)
+      << "the number announced before the child's own request is dropped";
+}
+
 TEST(RendererFrame, AFoldBackOutputGetsTheSlidesMediaPaintedOnItsOwnAndAnAlternateOutputDoesNot) {
   LiveOutputs o;
   o.Controller.ShowSlides(ptVideo, 1);
