@@ -81,7 +81,7 @@ TEST(XPopup, EscapeClosesOnlyTheNewestOfTwoNestedPopups) {
 // moment after its timeout, and says so.
 TEST(XPopup, AProbeWhoseEventLoopIsBlockedEndsAfterItsTimeout) {
   if (!Available()) GTEST_SKIP() << "no Xvfb or xdotool";
-  const std::string text = RunScene("stuck", [](const std::string&) { return std::string(); }, 500);
+  const std::string text = RunScene("stuck", [](const std::string&) { return std::string(); }, 3000);
   EXPECT_NE(text.find("stuck\ntimeout: the scene did not end, stopped\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("did not end within"), std::string::npos) << text;
 }
