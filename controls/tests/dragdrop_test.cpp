@@ -214,21 +214,14 @@ TEST(XDragDrop, ADragBetweenTwoWindowsKnowsItsOwnSource) {
   test::XvfbServer x;
   if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
   test::XcbProbeEnv env(x.Display());
-  FILE* out = popen((test::ControlsProbe() + " drag --id 987654321 --timeout 8000 2>&1").c_str(), "r");
-  ASSERT_TRUE(out);
-  std::string text;
-  char line[256];
-  while (std::fgets(line, sizeof line, out)) {
-    text += line;
-    if (std::string(line).rfind("ready: ", 0) != 0) continue;
+  const std::string text = test::RunProbeWithXdotool("drag --id 987654321 --timeout 8000", [](const std::string& Line) {
+    if (Line.rfind("ready: ", 0) != 0) return std::string();
     int sx = 0, sy = 0, tx = 0, ty = 0;
-    std::istringstream(line + 7) >> sx >> sy >> tx >> ty;
+    std::istringstream(Line.substr(7)) >> sx >> sy >> tx >> ty;
     auto at = [](int X, int Y) { return " mousemove " + std::to_string(X) + " " + std::to_string(Y) + " sleep 0.2"; };
-    const std::string moves = "xdotool" + at(sx, sy) + " mousedown 1 sleep 0.3" + at(sx + 20, sy) +
-                              at(sx + 100, sy) + at(tx - 10, ty) + at(tx, ty) + " mouseup 1";
-    if (std::system(moves.c_str()) != 0) text += "xdotool failed\n";
-  }
-  pclose(out);
+    return at(sx, sy) + " mousedown 1 sleep 0.3" + at(sx + 20, sy) + at(sx + 100, sy) + at(tx - 10, ty) +
+           at(tx, ty) + " mouseup 1";
+  });
   EXPECT_NE(text.find("dropped: dragged text\nis_my_data: true\nis_other_data: false\n"), std::string::npos) << text;
 }
 

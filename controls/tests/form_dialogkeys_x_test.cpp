@@ -18,24 +18,16 @@ TEST(XDialogKeys, GroupDefaultAcceleratorAndCancelAnswerRealInput) {
   test::XvfbServer x;
   if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
   test::XcbProbeEnv env(x.Display());
-  FILE* out = popen((test::ControlsProbe() + " dialog-keys --timeout 8000 2>&1").c_str(), "r");
-  ASSERT_TRUE(out);
-  std::string text;
-  char line[256];
-  while (std::fgets(line, sizeof line, out)) {
-    text += line;
-    if (std::string(line).rfind("ready: ", 0) != 0) continue;
+  const std::string text = test::RunProbeWithXdotool("dialog-keys --timeout 8000", [](const std::string& Line) {
+    if (Line.rfind("ready: ", 0) != 0) return std::string();
     unsigned long long window = 0;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::istringstream(line + 7) >> window >> x1 >> y1 >> x2 >> y2;
+    std::istringstream(Line.substr(7)) >> window >> x1 >> y1 >> x2 >> y2;
     auto click = [](int X, int Y) {
       return " mousemove " + std::to_string(X) + " " + std::to_string(Y) + " sleep 0.2 click 1 sleep 0.2";
     };
-    const std::string command =
-        "xdotool" + click(x1, y1) + click(x2, y2) + click(x2, y2) + " key --delay 50 Return alt+a Escape";
-    if (std::system(command.c_str()) != 0) text += "xdotool failed\n";
-  }
-  pclose(out);
+    return click(x1, y1) + click(x2, y2) + click(x2, y2) + " key --delay 50 Return alt+a Escape";
+  });
   const std::string want =
       "selected: G1\nclick: G1\nselected: G2\nclick: G2\nclick: G2\nclick: OK\nclick: Apply\nclick: Cancel\n"
       "group: 0 1\n";

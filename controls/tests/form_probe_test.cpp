@@ -61,12 +61,12 @@ TEST(FormProbe, FormDpiRejectsBadArguments) {
 
 std::string RunOnDisplay(const std::string& Display, const std::string& Case) {
   test::XcbProbeEnv env(Display);
-  FILE* out = popen((test::ControlsProbe() + " form-modal " + Case + " 2>/dev/null").c_str(), "r");
-  if (!out) return "popen failed";
-  std::string text;
-  char line[512];
-  while (std::fgets(line, sizeof line, out)) text += line;
-  text += "exit: " + std::to_string(WEXITSTATUS(pclose(out))) + "\n";
+  test::BoundedCommand probe(test::ControlsProbe() + " form-modal " + Case + " 2>/dev/null", 60);
+  if (!probe.Started()) return "no probe";
+  std::string text, line;
+  while (probe.NextLine(line)) text += line;
+  text += probe.Finish();
+  text += "exit: " + std::to_string(probe.ExitCode()) + "\n";
   return text;
 }
 

@@ -15,23 +15,20 @@ namespace {
 std::string TypeIntoProbe(const std::string& display, const std::string& keys, int count,
                           const std::string& command_name = "keys", const std::string& extra = "") {
   test::XcbProbeEnv env(display);
-  std::string command = test::ControlsProbe() + " " + command_name + " --count " + std::to_string(count) +
-                        " --timeout 8000 " + extra + " 2>&1";
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return "popen failed";
-  std::string text;
-  char line[512];
+  test::BoundedCommand probe(test::ControlsProbe() + " " + command_name + " --count " + std::to_string(count) +
+                                " --timeout 8000 " + extra, 60);
+  if (!probe.Started()) return "no probe";
+  std::string text, line;
   bool typed = false;
-  while (std::fgets(line, sizeof line, out)) {
+  while (probe.NextLine(line)) {
     text += line;
-    if (!typed && std::string(line).rfind("ready: ", 0) == 0) {
+    if (!typed && line.rfind("ready: ", 0) == 0) {
       typed = true;
-      std::string xdotool = "xdotool key --delay 20 " + keys;
-      if (std::system(xdotool.c_str()) != 0) text += "xdotool failed\n";
+      if (!test::RunBounded("xdotool key --delay 20 " + keys, 20)) text += "xdotool failed\n";
     }
   }
-  int status = pclose(out);
-  text += "exit: " + std::to_string(WEXITSTATUS(status)) + "\n";
+  text += probe.Finish();
+  text += "exit: " + std::to_string(probe.ExitCode()) + "\n";
   return text;
 }
 

@@ -14,19 +14,11 @@ namespace {
 std::string RunMessageBox(const std::string& Display, const std::string& Args, const std::string& Keys) {
   test::XcbProbeEnv env(Display);
   test::ScopedEnv root("ZV_SOURCE_ROOT", test::SourceRoot());
-  FILE* out = popen((test::ControlsProbe() + " msgdlg " + Args + " --timeout 8000 2>&1").c_str(), "r");
-  if (!out) return "popen failed";
-  std::string text;
-  char line[256];
-  while (std::fgets(line, sizeof line, out)) {
-    text += line;
-    if (std::string(line).rfind("ready: ", 0) != 0) continue;
-    const std::string window = std::string(line + 7, std::string(line + 7).find('\n'));
-    if (std::system(("xdotool windowfocus --sync " + window + " key --delay 50 " + Keys).c_str()) != 0)
-      text += "xdotool failed\n";
-  }
-  pclose(out);
-  return text;
+  return test::RunProbeWithXdotool("msgdlg " + Args + " --timeout 8000", [&](const std::string& Line) {
+    if (Line.rfind("ready: ", 0) != 0) return std::string();
+    const std::string window = Line.substr(7, Line.find('\n') - 7);
+    return "windowfocus --sync " + window + " key --delay 50 " + Keys;
+  });
 }
 
 TEST(XMessageDlg, ConfirmationButtonsDefaultFocusAndEscape) {

@@ -2,7 +2,6 @@
 // the points to click and what came of it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -14,16 +13,16 @@ namespace {
 // Runs a popup-screen scene on the display of the environment; Act gets each line the probe prints and
 // answers the xdotool commands for it (empty: none).
 template <class F>
-std::string RunSceneHere(const std::string& Scene, F Act) {
-  return test::RunProbeWithXdotool("popup-screen " + Scene + " --timeout 8000", Act);
+std::string RunSceneHere(const std::string& Scene, F Act, int TimeoutMs = 8000) {
+  return test::RunProbeWithXdotool("popup-screen " + Scene + " --timeout " + std::to_string(TimeoutMs), Act);
 }
 
 template <class F>
-std::string RunScene(const std::string& Scene, F Act) {
+std::string RunScene(const std::string& Scene, F Act, int TimeoutMs = 8000) {
   test::XvfbServer x;
   if (x.Display().empty()) return "no display";
   test::XcbProbeEnv env(x.Display());
-  return RunSceneHere(Scene, Act);
+  return RunSceneHere(Scene, Act, TimeoutMs);
 }
 
 std::string ClickAt(const std::string& Line) {
@@ -49,20 +48,19 @@ TEST(XPopup, PressInAnotherProgramsWindowCancelsThePopup) {
   if (!Available()) GTEST_SKIP() << "no Xvfb or xdotool";
   test::XvfbServer x;
   test::XcbProbeEnv env(x.Display());
-  FILE* client = popen((test::ControlsProbe() + " popup-client --timeout 8000 2>&1").c_str(), "r");
-  ASSERT_TRUE(client);
-  std::string clientText, at;
-  char line[256];
-  while (at.empty() && std::fgets(line, sizeof line, client)) {
+  test::BoundedCommand client(test::ControlsProbe() + " popup-client --timeout 8000", 60);
+  ASSERT_TRUE(client.Started());
+  std::string clientText, at, line;
+  while (at.empty() && client.NextLine(line)) {
     clientText += line;
-    if (std::string(line).rfind("client: ", 0) == 0) at = "open: " + std::string(line).substr(8);
+    if (line.rfind("client: ", 0) == 0) at = "open: " + line.substr(8);
   }
   ASSERT_FALSE(at.empty()) << clientText;
   const std::string text = RunSceneHere("outside", [&](const std::string& L) {
     return L.rfind("open: ", 0) == 0 ? ClickAt(at) : std::string();
   });
-  while (std::fgets(line, sizeof line, client)) clientText += line;
-  pclose(client);
+  while (client.NextLine(line)) clientText += line;
+  clientText += client.Finish();
   EXPECT_NE(clientText.find("client: pressed"), std::string::npos) << clientText;
   EXPECT_NE(text.find("closed: result 2 presses 0\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("timeout"), std::string::npos) << text;
@@ -77,6 +75,15 @@ TEST(XPopup, EscapeClosesOnlyTheNewestOfTwoNestedPopups) {
   EXPECT_NE(text.find("inner: result 2 open 1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("closed: result 2"), std::string::npos) << text;
   EXPECT_EQ(text.find("timeout"), std::string::npos) << text;
+}
+
+// A scene whose main thread never returns to its event loop still ends a
+// moment after its timeout, and says so.
+TEST(XPopup, AProbeWhoseEventLoopIsBlockedEndsAfterItsTimeout) {
+  if (!Available()) GTEST_SKIP() << "no Xvfb or xdotool";
+  const std::string text = RunScene("stuck", [](const std::string&) { return std::string(); }, 3000);
+  EXPECT_NE(text.find("stuck\ntimeout: the scene did not end, stopped\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("did not end within"), std::string::npos) << text;
 }
 
 TEST(XPopup, PopupEditAcceptsOnEnterTabAndAClickElsewhereAndCancelsOnEscape) {

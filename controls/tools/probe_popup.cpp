@@ -5,9 +5,15 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HX.Screens.h"
@@ -145,6 +151,41 @@ void Say(const std::string& Line) {
   std::fflush(stdout);
 }
 
+// The end of a scene that no event loop has to run: a scene whose main
+// thread is blocked (in a call to the X server, in a loop that never
+// returns, or on the way out) never runs the timer that ends it. A moment
+// after its timeout the process ends itself from a signal, whatever its
+// threads are doing, and says so on its output.
+constexpr int kHardStopGraceMs = 3000;
+
+void HardStop(int) {
+  static const char kText[] = "timeout: the scene did not end, stopped\n";
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, kText, sizeof kText - 1);
+  _exit(3);
+}
+
+void ArmHardStop(int TimeoutMs) {
+  struct sigaction action {};
+  action.sa_handler = HardStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  const long ms = long(TimeoutMs) + kHardStopGraceMs;
+  itimerval timer{};
+  timer.it_value.tv_sec = ms / 1000;
+  timer.it_value.tv_usec = ms % 1000 * 1000;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+// The timeout of a scene: "timeout" on the output and every loop told to
+// end; the signal above ends the process if that is not enough.
+void ArmTimeout(int TimeoutMs) {
+  QTimer::singleShot(TimeoutMs, [] {
+    Say("timeout");
+    ApplicationTerminate();
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  });
+}
+
 std::string Point(QWidget* W, int X, int Y) {
   const QPoint p = W->mapToGlobal(QPoint(X, Y));
   return std::to_string(p.x()) + " " + std::to_string(p.y());
@@ -152,9 +193,10 @@ std::string Point(QWidget* W, int X, int Y) {
 
 // outside: a click in another of our windows closes the popup without
 // reaching that window. nested: two popups, Escape closes the newest only.
-// edit: a popup edit accepts or cancels by what the test does.
+// edit: a popup edit accepts or cancels by what the test does. stuck: the
+// main thread blocks for good (the end a moment after the timeout).
 int PopupScreen(const Args& args) {
-  probe::NeedArgs(args, 1, "popup-screen outside|nested|edit [--timeout MS]");
+  probe::NeedArgs(args, 1, "popup-screen outside|nested|edit|stuck [--timeout MS]");
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
@@ -163,9 +205,11 @@ int PopupScreen(const Args& args) {
       throw probe::Error("unknown argument: " + args[i]);
   }
   const std::string scene = args[0];
-  if (scene != "outside" && scene != "nested" && scene != "edit")
+  if (scene != "outside" && scene != "nested" && scene != "edit" && scene != "stuck")
     throw probe::Error("unknown scene: " + scene);
+  ArmHardStop(timeout);
   probe::TProbeApp app("xcb");
+  ArmTimeout(timeout);
   ThxForm form(nullptr);
   form.SetBounds(40, 40, 300, 200);
   ThxForm other(nullptr);
@@ -177,13 +221,12 @@ int PopupScreen(const Args& args) {
   target->OnMouseDown = [&](ThxControl*, TMouseButton, TShiftState, int, int) { ++presses; };
   form.Show();
   other.Show();
-  QTimer::singleShot(timeout, [] {
-    Say("timeout");
-    ApplicationTerminate();
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-  });
   auto run = [&] {
-    if (scene == "edit") {
+    if (scene == "stuck") {
+      // A main thread that never comes back to its event loop.
+      Say("stuck");
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    } else if (scene == "edit") {
       auto* edit = new ThxPopupEdit(&form, TRect(20, 20, 220, 44));
       edit->SetParent(&form);
       edit->SetText(u"name");
@@ -235,6 +278,7 @@ int PopupClient(const Args& args) {
     else
       throw probe::Error("unknown argument: " + args[i]);
   }
+  ArmHardStop(timeout);
   probe::TProbeApp app("xcb");
   ThxForm window(nullptr);
   window.SetBounds(400, 400, 200, 150);
@@ -257,7 +301,7 @@ ZV_PROBE_COMMAND("popup-client",
                  PopupClient);
 
 ZV_PROBE_COMMAND("popup-screen",
-                 "popup-screen outside|nested|edit [--timeout MS]  popups on the screen for X tests",
+                 "popup-screen outside|nested|edit|stuck [--timeout MS]  popups on the screen for X tests",
                  PopupScreen);
 
 }  // namespace

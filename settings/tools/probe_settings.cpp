@@ -29,8 +29,12 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -306,7 +310,35 @@ void ShowOptions(TForm_Options& form, TFormZevarinthalMain& Main, int page, cons
   }
 }
 
+// A crash of a run (one seen only on a loaded machine) leaves its stack on
+// the error output, the frames as module+offset for addr2line on the same
+// build; the process then ends by the signal's default action as before,
+// with its own exit status. The sanitizers report crashes
+// themselves.
+void PrintCrashStack(int Signal) {
+  char head[] = "crash: signal 00, stack:\n";
+  head[14] = char('0' + Signal / 10 % 10);
+  head[15] = char('0' + Signal % 10);
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, head, sizeof head - 1);
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  raise(Signal);  // delivered with the default action once this returns
+}
+
+void ReportCrashes() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  void* first[1];
+  backtrace(first, 1);  // loads the unwinder now, not inside the handler
+  struct sigaction action {};
+  action.sa_handler = PrintCrashStack;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) sigaction(signal, &action, nullptr);
+#endif
+}
+
 int Options(const Args& args) {
+  ReportCrashes();
   std::string monitors, drop, preview, time, script;
   std::vector<TSetting> settings;
   int page = 100;
