@@ -81,8 +81,12 @@ void ThxTransportBinding::SetPresentationWin(ThxPresentationWin* Value) {
   EndSeek();
   if (FInProgress) ProgressUp();
   if (FPresentationWin) {
-    // A controller made again since binding never had the handlers.
-    if (FHooked && FHooked == FPresentationWin->ShowController()) Unhook(*FHooked);
+    // A controller made again since binding never had the handlers. A
+    // window being destroyed (another component told of it first, and
+    // unbinding us) is no longer a display control: its controller goes
+    // with it, and nothing of it but the component may be touched.
+    const bool going = FPresentationWin->ComponentState() & csDestroying;
+    if (!going && FHooked && FHooked == FPresentationWin->ShowController()) Unhook(*FHooked);
     FHooked = nullptr;
     FPresentationWin->RemoveFreeNotification(this);
   }

@@ -157,6 +157,34 @@ TEST_F(TransportTest, UnbindingEndsTheSeekAndGivesTheHandlersBack) {
   EXPECT_EQ(earlier, 2);
 }
 
+// The resource preview unbinds its bars when told its display control
+// goes, which it is told before the bar's own binding is: the binding must
+// then leave the half-destroyed window alone (the sanitizer's build saw a
+// display control's member called from the component's destructor).
+class TUnbindsOnFree : public ThxComponent {
+ public:
+  explicit TUnbindsOnFree(ThxPresentationWin& Win) : ThxComponent(nullptr) { Win.FreeNotification(this); }
+  void Notification(ThxComponent* AComponent, TOperation Operation) override {
+    ThxComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove || !Bar) return;
+    EXPECT_NE(Bar->PresentationWin(), nullptr) << "told before the bar's binding";
+    Bar->SetPresentationWin(nullptr);
+    ++Told;
+  }
+  TFrame_VideoControls* Bar = nullptr;
+  int Told = 0;
+};
+
+TEST_F(TransportTest, ABarUnboundWhileItsDisplayControlIsDestroyedLeavesTheWindowAlone) {
+  Show(ptVideo, 1, 1, true);
+  TUnbindsOnFree preview(*Win);  // asked before the bar was bound: told first
+  preview.Bar = &MakeBar();
+  Win.reset();
+  EXPECT_EQ(preview.Told, 1);
+  EXPECT_EQ(Bar->PresentationWin(), nullptr);
+  Bar->UpdateState();  // nothing of the old window is reached
+}
+
 TEST_F(TransportTest, PreviousAndNextAtTheEnds) {
   struct Case {
     ThxPresentationType Type;
