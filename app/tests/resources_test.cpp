@@ -360,22 +360,46 @@ TEST_F(MixedMediaProbe, TheItemMenuOpenedTwiceThenEditPropertiesOpensTheFormAndT
   }
 }
 
+// The reports go through the program's preview and Qt's print dialog onto
+// its PDF printer; what the file holds is read back.
 TEST_F(ResourcesProbe, ReportsPrintThroughThePreviewTheSongListStraightToThePrinter) {
-  const test::ProcessResult r =
-      Run("print details\nschedule " + Dir.file("unused.zvsx") + "\nprint details\nprint summary\nprint songs\n");
+  const std::string none = Dir.file("none.pdf"), details = Dir.file("details.pdf"), songs = Dir.file("songs.pdf");
+  const test::ProcessResult r = Run("print details " + none + "\nschedule " + Dir.file("unused.zvsx") +
+                                    "\nprint details " + details + "\nprint summary\nprint songs " + songs +
+                                    "\nprint songs\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  // The printed lines of a step.
+  const auto printed = [](const std::string& Step) {
+    std::string text;
+    for (size_t at = Step.find("printed_text: "); at != std::string::npos; at = Step.find("printed_text: ", at + 1))
+      text += Step.substr(at + 14, Step.find('\n', at) - at - 14) + "\n";
+    return text;
+  };
   // Without a schedule the details print their one page of headers.
-  EXPECT_NE(ReportAfter(r.out, "print details", 1).find("report: preview \"\" pages=1 lines=1 at_once=0\n"),
-            std::string::npos)
+  const std::string empty = ReportAfter(r.out, "print details " + none);
+  EXPECT_NE(empty.find("report: preview \"Print Preview\" pages=1 at_once=0\nprinted: pages=1\n"), std::string::npos)
       << r.out;
+  EXPECT_NE(printed(empty).find("Schedule Detail\n"), std::string::npos) << empty;
   const std::string title = "\"" + Dir.file("unused.zvsx") + "\"";
-  EXPECT_NE(ReportAfter(r.out, "print details", 2).find("report: preview " + title + " pages=1 lines=3 at_once=0\n"),
-            std::string::npos)
+  const std::string full = ReportAfter(r.out, "print details " + details);
+  EXPECT_NE(full.find("report: preview " + title + " pages=1 at_once=0\nprinted: pages=1\n"), std::string::npos)
       << r.out;
-  EXPECT_NE(ReportAfter(r.out, "print summary").find("report: preview " + title + " pages=1 lines=3 at_once=0\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(ReportAfter(r.out, "print songs").find(" lines=3 at_once=1\n"), std::string::npos) << r.out;
+  for (const char* song : {"Grace", "Vision", "Holy"}) {
+    EXPECT_EQ(printed(empty).find(song), std::string::npos) << song;
+    EXPECT_NE(printed(full).find(song), std::string::npos) << song << "\n" << full;
+  }
+  // Closed unprinted without a file.
+  const std::string summary = ReportAfter(r.out, "print summary");
+  EXPECT_NE(summary.find("report: preview " + title + " pages=1 at_once=0\n"), std::string::npos) << r.out;
+  EXPECT_EQ(summary.find("printed:"), std::string::npos) << summary;
+  // The song list opens the print dialog at once.
+  const std::string list = ReportAfter(r.out, "print songs " + songs);
+  EXPECT_NE(list.find(" at_once=1\nprinted: pages=1\n"), std::string::npos) << r.out;
+  EXPECT_NE(printed(list).find("Grace\nHoly\nVision\n"), std::string::npos) << list;
+  // Its print dialog cancelled, the preview is closed unprinted.
+  const std::string cancelled = ReportAfter(r.out, "print songs");
+  EXPECT_NE(cancelled.find(" at_once=1\n"), std::string::npos) << r.out;
+  EXPECT_EQ(cancelled.find("printed:"), std::string::npos) << cancelled;
 }
 
 TEST_F(ResourcesProbe, TheDialogActionsOpenTheirWindows) {

@@ -29,7 +29,9 @@
 //   recent FILE           a schedule file opened or saved
 //   add LIST              the list's selection added to the schedule
 //   schedule FILE         the schedule file opened
-//   print details|summary|songs   the report printed (report: for each)
+//   print details|summary|songs [OUT.pdf]   the report previewed (report:),
+//                         and printed on Qt's PDF printer into OUT.pdf
+//                         when given (printed:, printed_text:)
 //   message MSG FIRST SECOND      a message to the window's message handle
 //   thumb LIST I OUT.png  row I's thumbnail once the list's builder has made it (thumb: made|none WxH)
 //   quit                  closes the window (its settings are saved)
@@ -39,8 +41,17 @@
 // main thread) and box: for each message shown.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -233,26 +244,103 @@ void SendKey(ThxBaseSelector& List, bool Down) {
     List.ProcessKeyUp(key, {});
 }
 
-// The reports the window prints, each reported in place of Qt's preview
-// and printer dialogs.
-class TRecordingReportPrinter : public IhxReportPrinter {
+// The program's report preview (Qt Print Support's dialog) answered as a
+// user answers it: its pages are counted and printed as "report:", then,
+// with a file to print to, its Print... button is pressed (unless the print
+// dialog came up at once, at_once=1) and the print dialog answered with
+// Qt's PDF printer into that file; without one the print dialog is
+// cancelled and the preview closed. What was printed is read back from the
+// file (printed: its pages, printed_text: its text lines).
+class TReportPreviewAnswers {
  public:
-  bool Print(ThxReport& Report, QWidget*, bool AskPrinter) override {
-    Say("print", Report, AskPrinter);
-    return false;
+  TReportPreviewAnswers() {
+    SetReportPreviewShowHook([this](QDialog& Dialog, QPrintPreviewWidget& View) {
+      QTimer::singleShot(0, &Dialog, [this, &Dialog, &View] { Answer(Dialog, View); });
+    });
   }
-  bool Preview(ThxReport& Report, QWidget*, bool PrintAtOnce) override {
-    Say("preview", Report, PrintAtOnce);
-    return false;
+  ~TReportPreviewAnswers() { SetReportPreviewShowHook(nullptr); }
+  TReportPreviewAnswers(const TReportPreviewAnswers&) = delete;
+  TReportPreviewAnswers& operator=(const TReportPreviewAnswers&) = delete;
+
+  // The file the next preview prints to ("" closes it unprinted).
+  void PrintTo(const std::string& File) { FFile = File; }
+
+  // What the printer wrote into the file, if it was asked to.
+  void SayPrinted() {
+    const std::string file = std::exchange(FFile, std::string());
+    if (file.empty()) return;
+    if (!std::filesystem::exists(file)) {
+      std::cout << "printed: none\n";
+      return;
+    }
+    QProcess text;
+    text.start("pdftotext", {"-layout", QString::fromStdString(file), "-"});
+    if (!text.waitForFinished(30000) || text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
+      throw Error("cannot read the printed file " + file);
+    const QString all = QString::fromUtf8(text.readAllStandardOutput());
+    std::cout << "printed: pages=" << all.count(QChar('\f')) << "\n";
+    for (const QString& line : all.split(QRegularExpression("[\n\f]"), Qt::SkipEmptyParts))
+      if (!line.trimmed().isEmpty()) std::cout << "printed_text: " << line.trimmed().toStdString() << "\n";
   }
 
  private:
-  static void Say(const char* How, ThxReport& Report, bool AtOnce) {
-    const ThxReportDocument document = Report.Prepare();
-    std::cout << "report: " << How << " \"" << Utf16ToUtf8(Report.ReportTitle) << "\" pages=" << document.Pages.size()
-              << " lines=" << ReportDetailLines(document) << " at_once=" << (AtOnce ? 1 : 0) << "\n";
+  void Answer(QDialog& Dialog, QPrintPreviewWidget& View) {
+    View.updatePreview();
+    // The song list opens the print dialog over the preview at once.
+    const bool atOnce = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) != nullptr;
+    std::cout << "report: preview \"" << Dialog.windowTitle().toStdString() << "\" pages=" << View.pageCount()
+              << " at_once=" << (atOnce ? 1 : 0) << "\n";
+    if (atOnce) {
+      AnswerPrintDialog();
+      // Once the print dialog has gone, the preview left open (nothing
+      // printed) is closed.
+      QTimer::singleShot(0, &Dialog, [&Dialog] {
+        if (Dialog.isVisible()) Dialog.reject();
+      });
+      return;
+    }
+    QPushButton* print = nullptr;
+    for (QPushButton* button : Dialog.findChildren<QPushButton*>())
+      if (button->text() == QObject::tr("Print...")) print = button;
+    if (!FFile.empty() && !print) std::cout << "error: the preview has no Print... button\n";
+    if (!FFile.empty() && print) {
+      QTimer::singleShot(0, &Dialog, [this] { AnswerPrintDialog(); });
+      print->click();  // the preview closes itself once it printed
+    }
+    if (Dialog.isVisible()) Dialog.reject();
   }
+
+  // The print dialog in front: Qt's PDF printer chosen and the file named,
+  // then Print pressed; cancelled without a file.
+  void AnswerPrintDialog() {
+    auto* ask = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!ask) {
+      std::cout << "error: no print dialog\n";
+      return;
+    }
+    auto* printers = ask->findChild<QComboBox*>("printers");
+    auto* file = ask->findChild<QLineEdit*>("filename");
+    auto* buttons = ask->findChild<QDialogButtonBox*>();
+    const int pdf = printers ? printers->findText("PDF", Qt::MatchContains) : -1;
+    if (FFile.empty() || !file || !buttons || !buttons->button(QDialogButtonBox::Ok) || pdf < 0) {
+      if (!FFile.empty()) std::cout << "error: the print dialog offers no PDF printer\n";
+      ask->reject();
+      return;
+    }
+    printers->setCurrentIndex(pdf);
+    file->setText(QString::fromStdString(FFile));
+    buttons->button(QDialogButtonBox::Ok)->click();
+  }
+
+  std::string FFile;
 };
+
+// The run's preview answers (one run of the window at a time).
+TReportPreviewAnswers* g_Previews = nullptr;
+TReportPreviewAnswers& Previews() {
+  if (!g_Previews) throw Error("no report preview answers in this run");
+  return *g_Previews;
+}
 
 // A pending start-up update check that answers Answer and says how it was
 // asked.
@@ -507,12 +595,15 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     need(2);
     probe::OpenSchedule(Form, W[1]);
   } else if (c == "print") {
+    // The report previewed, and printed into OUT.pdf when given.
     need(2);
+    Previews().PrintTo(W.size() > 2 ? std::filesystem::absolute(W[2]).string() : std::string());
     const ThxReportKind kind = W[1] == "details"   ? rkScheduleDetails
                                : W[1] == "summary" ? rkScheduleSummary
                                : W[1] == "songs"   ? rkSongList
                                                    : throw Error("details, summary or songs expected: " + W[1]);
     Form.Action_PrintReportExecute(kind);
+    Previews().SayPrinted();
   } else if (c == "message") {
     // A message of the global message handler to the window's handle.
     need(4);
@@ -532,15 +623,15 @@ int Resources(const Args& args) {
     probe::TMessageBoxes boxes;
     // A new folder's name edit takes the name it proposes.
     probe::TInPlaceEdits names;
-    const auto printer = std::make_shared<TRecordingReportPrinter>();
-    const std::shared_ptr<IhxReportPrinter> before = RegisterReportPrinter(printer);
+    // The program's report preview, answered as its user answers it.
+    TReportPreviewAnswers previews;
+    g_Previews = &previews;
     struct TRestore {
-      std::shared_ptr<IhxReportPrinter> Printer;
       ~TRestore() {
-        RegisterReportPrinter(Printer);
+        g_Previews = nullptr;
         RegisterFileDialogs(nullptr);
       }
-    } restore{before};
+    } restore;
     // The translation list the splash makes at a real start, over the
     // profile's Bible folder.
     if (!BibleTranslations()) {
@@ -584,8 +675,8 @@ int Resources(const Args& args) {
 // one row of the window's action table on the profile's libraries, with
 // the schedule FILE open when given. FILE holds the message boxes'
 // answers, one modal result number a line. Each modal window the action
-// opens (an editor) is reported and closed; reports printed are reported
-// instead of previewed. Prints executed:, then editor: (and save_to_file:
+// opens (an editor) is reported and closed; reports previewed are reported
+// and closed unprinted. Prints executed:, then editor: (and save_to_file:
 // for the report period dialog), report:, box:, the rows each list holds
 // and schedule:.
 int LibAction(const Args& args) {
@@ -605,15 +696,14 @@ int LibAction(const Args& args) {
   return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, probe::TProgram&) {
     probe::TMessageBoxes boxes;
     for (TModalResult answer : answers) boxes.Answer(answer);
-    auto printer = std::make_shared<TRecordingReportPrinter>();
-    std::shared_ptr<IhxReportPrinter> before = RegisterReportPrinter(printer);
+    // A report the action previews is counted and closed unprinted.
+    TReportPreviewAnswers previews;
     form.Widget()->show();
     Settle(form);
     if (!scheduleFile.empty()) probe::OpenSchedule(form, scheduleFile);
     const int editorsBefore = form.LibraryEditorRuns();
     const bool executed = RunClosingModals(form, Utf8ToUtf16(args[2]));
     Settle(form);
-    RegisterReportPrinter(before);
     std::cout << "executed: " << (executed ? "true" : "false") << "\n";
     std::cout << "editors: " << form.LibraryEditorRuns() - editorsBefore << "\n";
     for (const probe::TShownBox& box : boxes.Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
