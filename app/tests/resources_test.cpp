@@ -551,26 +551,49 @@ TEST_F(BibleProbe, InstallFromDiskPutsTheChosenBibleIntoThePluginFolderACancelCh
 namespace zv {
 namespace {
 
+// The start-up's update check against an update service on this machine,
+// one check a run as in the program: a newer release is offered in the
+// Software Update form, a download announced, and the window still takes
+// its messages after the check has gone.
 TEST_F(ResourcesProbe, ThePendingStartUpUpdateCheckIsAnsweredOnceAndAskedLoudlyAfterAMenuRequest) {
-  const test::ProcessResult r = Run("pending-update 1\nmessage 36903 1 0\nmessage 36903 1 0\n"
-                                    "pending-update 0\nmessage 36902 0 0\nmessage 36903 1 0\n");
+  const test::ProcessResult r =
+      Run("update-release 99.0\npending-update download\nmessage 36903 1 0\nmessage 36902 0 0\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
-  // At start the check is partly silent; a download is announced and the
-  // check released, so a second notice finds nothing.
-  const std::string first = ReportAfter(r.out, "message 36903 1 0", 1);
-  EXPECT_NE(first.find("update_check: Zevarinthal partial=1 complete=0\nupdate_check: released\n"),
+  const std::string first = ReportAfter(r.out, "pending-update download");
+  EXPECT_NE(first.find("update_form: A new version of Zevarinthal is available for download! | Zevarinthal 99.0 is "
+                       "now available (you have 7."),
             std::string::npos)
       << first;
+  EXPECT_NE(first.find("update_check: pending=0\n"), std::string::npos) << first;
   EXPECT_NE(first.find("box: Downloading new version. You will be notified when the new version is ready for "
                        "installation.\n"),
             std::string::npos)
       << first;
-  EXPECT_EQ(ReportAfter(r.out, "message 36903 1 0", 2).find("update_check:"), std::string::npos) << r.out;
-  // An update request while a check is pending makes that check speak up.
-  EXPECT_EQ(ReportAfter(r.out, "message 36902 0 0").find("update_check:"), std::string::npos) << r.out;
-  const std::string asked = ReportAfter(r.out, "message 36903 1 0", 3);
-  EXPECT_NE(asked.find("update_check: Zevarinthal partial=0 complete=0\n"), std::string::npos) << asked;
-  EXPECT_EQ(asked.find("box:"), std::string::npos) << asked;
+  // A second notice finds no check.
+  const std::string again = ReportAfter(r.out, "message 36903 1 0");
+  EXPECT_EQ(again.find("update_form:"), std::string::npos) << r.out;
+  EXPECT_EQ(again.find("box:"), std::string::npos) << r.out;
+  // The menu's request reaches the window and checks at once: the check
+  // gone had cut the window off from its messages.
+  EXPECT_NE(ReportAfter(r.out, "message 36902 0 0").find("update_form: "), std::string::npos) << r.out;
+
+  // An older release: the start-up's check stays silent, unless a request
+  // came while it was under way.
+  const test::ProcessResult quiet = Run("update-release 1.0\npending-update\n");
+  ASSERT_EQ(quiet.exit_code, 0) << quiet.err << quiet.out;
+  EXPECT_NE(ReportAfter(quiet.out, "pending-update").find("update_check: pending=0\n"), std::string::npos)
+      << quiet.out;
+  EXPECT_EQ(quiet.out.find("update_form:"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("box:"), std::string::npos) << quiet.out;
+  const test::ProcessResult asked =
+      Run("update-release 1.0\nupdate-hold\npending-update\nmessage 36902 0 0\nupdate-serve\n");
+  ASSERT_EQ(asked.exit_code, 0) << asked.err << asked.out;
+  EXPECT_NE(ReportAfter(asked.out, "pending-update").find("update_check: pending=1\n"), std::string::npos)
+      << asked.out;
+  EXPECT_EQ(ReportAfter(asked.out, "message 36902 0 0").find("box:"), std::string::npos) << asked.out;
+  const std::string served = ReportAfter(asked.out, "update-serve");
+  EXPECT_NE(served.find("update_check: pending=0\n"), std::string::npos) << served;
+  EXPECT_NE(served.find("box: You're up to date!"), std::string::npos) << served;
 }
 
 }  // namespace

@@ -24,7 +24,14 @@
 //   exclude LIST ID       the list's selection excluded from collection ID
 //   context LIST all|inc|exc   what the collection's list shows
 //   answer-file FILE...|-  the next file dialogs' answers (- cancels)
-//   pending-update FLAG   a start-up update check pending, answering FLAG (update_check: as it is asked)
+//   update-release VERSION [FILE]  the release the local update service
+//                         publishes (the program's web address points at it)
+//   update-hold|update-serve      the service holds its answers, or gives
+//                         them and the pending check is waited for
+//   pending-update [download|install|remind|skip|close]   the start-up's
+//                         update check started and waited for (unless held;
+//                         update_check: pending=N); the Software Update
+//                         form answered with that button (update_form:)
 //   action NAME           a row of the action table run (modal windows reported and closed)
 //   recent FILE           a schedule file opened or saved
 //   add LIST              the list's selection added to the schedule
@@ -55,9 +62,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "HX.Bibles.h"
@@ -70,7 +80,9 @@
 #include "HX.Thread.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.LibrarySelector.VCL.h"
+#include "HXform.Downloader.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.FileBuilder6.h"
@@ -87,6 +99,8 @@
 #include "main.h"
 #include "probe_form.h"
 #include "zvprobe_boxes.h"
+#include "zvprobe_program.h"
+#include "zvprobe_webserver.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -342,39 +356,110 @@ TReportPreviewAnswers& Previews() {
   return *g_Previews;
 }
 
-// A pending start-up update check that answers Answer and says how it was
-// asked.
-class TScriptedUpdateCheck : public IhxAppUpdateHelperInterface {
+// The update service at the program's web address, on this machine: it
+// publishes the release the script gives as its "updates.txt" (with a
+// notes page), and holds its answers while the script holds them (a check
+// still under way when the script goes on).
+class TUpdateService {
  public:
-  explicit TScriptedUpdateCheck(ThxAppUpdateHelperFlag Answer) : FAnswer(Answer) {}
-  ~TScriptedUpdateCheck() override { std::cout << "update_check: released\n"; }
-  bool GetValid() override { return true; }
-  bool GetNewer() override { return FAnswer != auNone; }
-  std::u16string GetReleaseVersion() override { return u"99.0"; }
-  std::u16string GetReleaseFileName() override { return u"setup.run"; }
-  std::u16string GetReleaseNotesURL() override { return {}; }
-  std::u16string GetReleaseMoreInfoURL() override { return {}; }
-  bool GetLastError() override { return false; }
-  std::u16string GetLastErrorMsg() override { return {}; }
-  void Lock() override {}
-  void UnLock() override {}
-  ThxAppUpdateHelperFlag CheckForUpdates(const std::u16string& AppName, bool PartialSilence,
-                                         bool CompleteSilence) override {
-    std::cout << "update_check: " << Utf16ToUtf8(AppName) << " partial=" << PartialSilence
-              << " complete=" << CompleteSilence << "\n";
-    return FAnswer;
+  TUpdateService() : FBase(GetWebResourceBaseURL()) {
+    FServer.ServeAnswer("/updates/7/updates.txt", "text/plain", [this](const std::string&) { return Answer(); });
+    FServer.ServeAnswer("/notes.html", "text/html",
+                        [](const std::string&) { return std::string("<html><body>Release notes</body></html>"); });
+    SetWebResourceBaseURL(FServer.URL("/"));
   }
-  std::u16string GetVersionInfo(const std::u16string&, ThxAppUpdateHelperFlag& Flag, std::u16string&,
-                                std::u16string&, int32_t& ErrorNo) override {
-    Flag = auNone;
-    ErrorNo = 0;
-    return {};
+  ~TUpdateService() {
+    Release();
+    SetWebResourceBaseURL(FBase);
   }
-  bool SetDownloadStatus(const std::u16string&, ThxAppUpdateHelperFlag, int32_t) override { return true; }
+  TUpdateService(const TUpdateService&) = delete;
+  TUpdateService& operator=(const TUpdateService&) = delete;
+
+  void Publish(const std::string& Version, const std::string& File) {
+    std::lock_guard<std::mutex> guard(FLock);
+    FText = Version + "\n" + File + "\n" + FServer.URL("/notes.html") + "\n" + FServer.URL("/more.html") + "\n";
+  }
+  void Hold() {
+    std::lock_guard<std::mutex> guard(FLock);
+    FHeld = true;
+  }
+  bool Held() {
+    std::lock_guard<std::mutex> guard(FLock);
+    return FHeld;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> guard(FLock);
+      FHeld = false;
+    }
+    FReleased.notify_all();
+  }
 
  private:
-  ThxAppUpdateHelperFlag FAnswer;
+  // On the server's connection thread.
+  std::string Answer() {
+    std::unique_lock<std::mutex> lock(FLock);
+    FReleased.wait(lock, [this] { return !FHeld; });
+    return FText;
+  }
+
+  const std::string FBase;
+  std::mutex FLock;
+  std::condition_variable FReleased;
+  bool FHeld = false;
+  std::string FText;
+  probe::TProbeWebServer FServer;  // first to go: no request outlives the rest
 };
+std::unique_ptr<TUpdateService> g_Updates;
+
+TUpdateService& Updates() {
+  if (!g_Updates) g_Updates = std::make_unique<TUpdateService>();
+  return *g_Updates;
+}
+
+// The Software Update form answered as its user answers it: its texts are
+// printed (update_form:) and the button Answer names pressed (download or
+// install, remind, skip; close shuts the window without one).
+class TUpdateFormAnswers {
+ public:
+  TUpdateFormAnswers() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
+    FTimer.start(50);
+  }
+  std::string Answer = "close";
+
+ private:
+  void Look() {
+    auto* form = dynamic_cast<TForm_Downloader*>(ThxForm::TopWindow());
+    if (!form || !form->Widget() || !form->Widget()->isVisible()) {
+      FAnswered = nullptr;  // gone: a later form may take its place in memory
+      return;
+    }
+    if (form == FAnswered) return;
+    FAnswered = form;
+    std::cout << "update_form: " << Utf16ToUtf8(form->Label_Title->Caption()) << " | "
+              << Utf16ToUtf8(form->Label_Msg->Caption()) << " -> " << Answer << "\n";
+    if (Answer == "download" || Answer == "install")
+      form->Button_Install->Click();
+    else if (Answer == "remind")
+      form->Button_Remind->Click();
+    else if (Answer == "skip")
+      form->Button_Skip->Click();
+    else
+      form->Widget()->close();
+  }
+
+  QTimer FTimer;
+  const TForm_Downloader* FAnswered = nullptr;
+};
+
+std::unique_ptr<TUpdateFormAnswers> g_UpdateForms;
+
+// Until the window's pending update check has been answered.
+void AwaitUpdateCheck(TFormZevarinthalMain& Form) {
+  probe::Pump([&Form] { return !Form.UpdateCheckPending(); }, "the update check", 60);
+  std::cout << "update_check: pending=0\n";
+}
 
 // File dialogs that answer from the script and say what they were asked.
 class TPrintingFileDialogs : public ThxScriptedFileDialogs {
@@ -566,12 +651,34 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
         dialogs->Push({std::filesystem::absolute(W[i]).string(), 1});
     }
     RegisterFileDialogs(dialogs);
-  } else if (c == "pending-update") {
-    // A start-up update check is pending; it will answer FLAG (0 none,
-    // 1 download, 2 install).
+  } else if (c == "update-release") {
+    // The update service publishes release VERSION (installer FILE).
     need(2);
-    Form.SetPendingUpdateCheck(
-        std::make_shared<TScriptedUpdateCheck>(ThxAppUpdateHelperFlag(probe::ToInt<int32_t>(W[1], "flag"))));
+    Updates().Publish(W[1], W.size() > 2 ? W[2] : "setup.run");
+  } else if (c == "update-hold" || c == "update-serve") {
+    // The service holds its answers, or gives them and the pending check
+    // is waited for.
+    if (c == "update-hold") {
+      Updates().Hold();
+    } else {
+      Updates().Release();
+      AwaitUpdateCheck(Form);
+    }
+  } else if (c == "pending-update") {
+    // The start-up's update check, as the window starts it once the
+    // resource host has answered; waited for unless the service holds it.
+    // The Software Update form, if it shows, is answered with ANSWER.
+    static const std::set<std::string> answers{"download", "install", "remind", "skip", "close"};
+    if (W.size() > 1 && !answers.count(W[1])) throw Error("download, install, remind, skip or close expected: " + W[1]);
+    TUpdateService& service = Updates();
+    if (!g_UpdateForms) g_UpdateForms = std::make_unique<TUpdateFormAnswers>();
+    g_UpdateForms->Answer = W.size() > 1 ? W[1] : "close";
+    Form.StartUpdateCheck(true);
+    if (!Form.UpdateCheckPending()) throw Error("no update check was started");
+    if (service.Held())
+      std::cout << "update_check: pending=1\n";
+    else
+      AwaitUpdateCheck(Form);
   } else if (c == "action") {
     need(2);
     const bool executed = RunClosingModals(Form, Utf8ToUtf16(W[1]));
@@ -629,6 +736,8 @@ int Resources(const Args& args) {
     struct TRestore {
       ~TRestore() {
         g_Previews = nullptr;
+        g_UpdateForms.reset();
+        g_Updates.reset();
         RegisterFileDialogs(nullptr);
       }
     } restore;
