@@ -31,7 +31,8 @@
 //   pending-update [download|install|remind|skip|close]   the start-up's
 //                         update check started and waited for (unless held;
 //                         update_check: pending=N); the Software Update
-//                         form answered with that button (update_form:)
+//                         form answered with that button (update_form:);
+//                         once a run, as the program checks once a start
 //   action NAME           a row of the action table run (modal windows reported and closed)
 //   recent FILE           a schedule file opened or saved
 //   add LIST              the list's selection added to the schedule
