@@ -11,6 +11,7 @@
 #include "HX.MessageDlg.h"
 #include "HX.MsgHandler.h"
 #include "HX.Strings.h"
+#include "HX.VersionInfo.h"
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "Platform.KnownFolders.h"
@@ -99,6 +100,9 @@ TzvFoundationServices::TzvFoundationServices() {
   InitializeHXSync();
   InitializeHXMsgHandler();
   InitializeHXLogList();
+  // The program's own version, which the update check compares with the
+  // release's (without it every release counts as newer).
+  LoadVersionInfo(u"/proc/self/exe");
   ThxForegroundWindowLock::Init();
   // The pre-check (/PreCheck) runs with these services only.
   RegisterAutoPlayCancelEntry(CheckCancelAutoplayRegistry);
@@ -107,6 +111,7 @@ TzvFoundationServices::TzvFoundationServices() {
 TzvFoundationServices::~TzvFoundationServices() {
   RegisterAutoPlayCancelEntry(nullptr);
   ThxForegroundWindowLock::DeInit();
+  ClearVersionInfo();
   FinalizeHXLogList();
   FinalizeHXMsgHandler();
   FinalizeHXSync();

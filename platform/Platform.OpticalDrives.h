@@ -3,9 +3,9 @@
 // as CD or DVD drives, with the model, the disc's presence and its volume
 // label as udev's probes found them, and the mount point from the kernel's
 // mount table); an in-tree list with drives and discs set by hand stands in
-// for it in tests and probes (Platform.OpticalDrivesFake.h), and a file of
-// drives (ZV_TEST_OPTICAL_DRIVES) for the whole program on a computer
-// without one.
+// for it in tests (Platform.OpticalDrivesFake.h), and a file of drives
+// (ZV_TEST_OPTICAL_DRIVES) for the whole program, and its probes, on a
+// computer without one, whose drives and discs change as the file does.
 //
 // Changes are pushed, not polled: every consumer holds its own subscription
 // (Subscribe), whose descriptor becomes readable when a drive comes or goes,
@@ -107,8 +107,11 @@ void RegisterOpticalDriveList(std::shared_ptr<IhxOpticalDriveList> list);
 // program run by its tests and probes on a copied disc): the JSON
 // {"drives": [{"node": "/dev/sr0", "name": "DVD", "label": "SUNDAY",
 // "mount": "/folder/holding/VIDEO_TS"}]}, where a drive with a "label" or a
-// "mount" holds a disc. Read once; it never changes. Raises
-// std::runtime_error naming the file and the fault when it cannot be read.
+// "mount" holds a disc. Read again each time the file is written or another
+// is renamed over it (its folder is watched), each reading a notice to every
+// subscription, as a drive's or a disc's change is; while the file does not
+// read, Drives raises its reason. Raises std::runtime_error naming the file
+// and the fault when it cannot be read at first.
 std::shared_ptr<IhxOpticalDriveList> CreateOpticalDriveListFromFile(const std::string& file_name);
 
 // The registered list; without one the system's list, made on first use and

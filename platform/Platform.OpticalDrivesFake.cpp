@@ -1,8 +1,6 @@
 #include "Platform.OpticalDrivesFake.h"
 
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace zv::platform {
@@ -81,42 +79,6 @@ std::vector<ThxOpticalDrive> ThxFakeOpticalDriveList::Drives() {
   std::lock_guard<std::mutex> guard(lock_);
   if (failing_) throw std::runtime_error("the optical drive list cannot be read");
   return drives_;
-}
-
-namespace {
-
-std::string TextOf(const nlohmann::json& drive, const char* key, const std::string& file_name) {
-  const auto found = drive.find(key);
-  if (found == drive.end()) return "";
-  if (!found->is_string()) throw std::runtime_error(file_name + ": a drive's \"" + key + "\" is not a text");
-  return found->get<std::string>();
-}
-
-}  // namespace
-
-std::shared_ptr<IhxOpticalDriveList> CreateOpticalDriveListFromFile(const std::string& file_name) {
-  std::ifstream file(file_name);
-  if (!file) throw std::runtime_error("cannot read the drive list " + file_name);
-  nlohmann::json all;
-  try {
-    all = nlohmann::json::parse(file);
-  } catch (const nlohmann::json::exception& e) {
-    throw std::runtime_error(file_name + ": " + e.what());
-  }
-  const auto drives = all.is_object() ? all.find("drives") : all.end();
-  if (drives == all.end() || !drives->is_array())
-    throw std::runtime_error(file_name + ": no \"drives\" list");
-  auto list = std::make_shared<ThxFakeOpticalDriveList>();
-  for (const nlohmann::json& drive : *drives) {
-    if (!drive.is_object()) throw std::runtime_error(file_name + ": a drive is not an object");
-    const std::string node = TextOf(drive, "node", file_name);
-    if (node.empty()) throw std::runtime_error(file_name + ": a drive has no \"node\"");
-    list->AddDrive(node, TextOf(drive, "name", file_name));
-    if (drive.contains("label") || drive.contains("mount"))
-      list->InsertDisc(node, TextOf(drive, "label", file_name), TextOf(drive, "mount", file_name));
-  }
-  list->TakeChanges();  // the list as it starts: nothing has changed yet
-  return list;
 }
 
 }  // namespace zv::platform

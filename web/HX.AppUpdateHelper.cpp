@@ -117,7 +117,8 @@ ThxAppUpdateHelper::ThxAppUpdateHelper(const std::string& UpdatePath, const std:
 }
 
 ThxAppUpdateHelper::~ThxAppUpdateHelper() {
-  ThxMsgHandler::RemoveHandle(FCallBackHandle);
+  // The handle is the caller's (the main window's own): it stays connected.
+  FCallBackHandle.reset();
   ThreadAbort();
   FDB.reset();
 }

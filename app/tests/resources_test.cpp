@@ -360,22 +360,46 @@ TEST_F(MixedMediaProbe, TheItemMenuOpenedTwiceThenEditPropertiesOpensTheFormAndT
   }
 }
 
+// The reports go through the program's preview and Qt's print dialog onto
+// its PDF printer; what the file holds is read back.
 TEST_F(ResourcesProbe, ReportsPrintThroughThePreviewTheSongListStraightToThePrinter) {
-  const test::ProcessResult r =
-      Run("print details\nschedule " + Dir.file("unused.zvsx") + "\nprint details\nprint summary\nprint songs\n");
+  const std::string none = Dir.file("none.pdf"), details = Dir.file("details.pdf"), songs = Dir.file("songs.pdf");
+  const test::ProcessResult r = Run("print details " + none + "\nschedule " + Dir.file("unused.zvsx") +
+                                    "\nprint details " + details + "\nprint summary\nprint songs " + songs +
+                                    "\nprint songs\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  // The printed lines of a step.
+  const auto printed = [](const std::string& Step) {
+    std::string text;
+    for (size_t at = Step.find("printed_text: "); at != std::string::npos; at = Step.find("printed_text: ", at + 1))
+      text += Step.substr(at + 14, Step.find('\n', at) - at - 14) + "\n";
+    return text;
+  };
   // Without a schedule the details print their one page of headers.
-  EXPECT_NE(ReportAfter(r.out, "print details", 1).find("report: preview \"\" pages=1 lines=1 at_once=0\n"),
-            std::string::npos)
+  const std::string empty = ReportAfter(r.out, "print details " + none);
+  EXPECT_NE(empty.find("report: preview \"Print Preview\" pages=1 at_once=0\nprinted: pages=1\n"), std::string::npos)
       << r.out;
+  EXPECT_NE(printed(empty).find("Schedule Detail\n"), std::string::npos) << empty;
   const std::string title = "\"" + Dir.file("unused.zvsx") + "\"";
-  EXPECT_NE(ReportAfter(r.out, "print details", 2).find("report: preview " + title + " pages=1 lines=3 at_once=0\n"),
-            std::string::npos)
+  const std::string full = ReportAfter(r.out, "print details " + details);
+  EXPECT_NE(full.find("report: preview " + title + " pages=1 at_once=0\nprinted: pages=1\n"), std::string::npos)
       << r.out;
-  EXPECT_NE(ReportAfter(r.out, "print summary").find("report: preview " + title + " pages=1 lines=3 at_once=0\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(ReportAfter(r.out, "print songs").find(" lines=3 at_once=1\n"), std::string::npos) << r.out;
+  for (const char* song : {"Grace", "Vision", "Holy"}) {
+    EXPECT_EQ(printed(empty).find(song), std::string::npos) << song;
+    EXPECT_NE(printed(full).find(song), std::string::npos) << song << "\n" << full;
+  }
+  // Closed unprinted without a file.
+  const std::string summary = ReportAfter(r.out, "print summary");
+  EXPECT_NE(summary.find("report: preview " + title + " pages=1 at_once=0\n"), std::string::npos) << r.out;
+  EXPECT_EQ(summary.find("printed:"), std::string::npos) << summary;
+  // The song list opens the print dialog at once.
+  const std::string list = ReportAfter(r.out, "print songs " + songs);
+  EXPECT_NE(list.find(" at_once=1\nprinted: pages=1\n"), std::string::npos) << r.out;
+  EXPECT_NE(printed(list).find("Grace\nHoly\nVision\n"), std::string::npos) << list;
+  // Its print dialog cancelled, the preview is closed unprinted.
+  const std::string cancelled = ReportAfter(r.out, "print songs");
+  EXPECT_NE(cancelled.find(" at_once=1\n"), std::string::npos) << r.out;
+  EXPECT_EQ(cancelled.find("printed:"), std::string::npos) << cancelled;
 }
 
 TEST_F(ResourcesProbe, TheDialogActionsOpenTheirWindows) {
@@ -527,26 +551,49 @@ TEST_F(BibleProbe, InstallFromDiskPutsTheChosenBibleIntoThePluginFolderACancelCh
 namespace zv {
 namespace {
 
+// The start-up's update check against an update service on this machine,
+// one check a run as in the program: a newer release is offered in the
+// Software Update form, a download announced, and the window still takes
+// its messages after the check has gone.
 TEST_F(ResourcesProbe, ThePendingStartUpUpdateCheckIsAnsweredOnceAndAskedLoudlyAfterAMenuRequest) {
-  const test::ProcessResult r = Run("pending-update 1\nmessage 36903 1 0\nmessage 36903 1 0\n"
-                                    "pending-update 0\nmessage 36902 0 0\nmessage 36903 1 0\n");
+  const test::ProcessResult r =
+      Run("update-release 99.0\npending-update download\nmessage 36903 1 0\nmessage 36902 0 0\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
-  // At start the check is partly silent; a download is announced and the
-  // check released, so a second notice finds nothing.
-  const std::string first = ReportAfter(r.out, "message 36903 1 0", 1);
-  EXPECT_NE(first.find("update_check: Zevarinthal partial=1 complete=0\nupdate_check: released\n"),
+  const std::string first = ReportAfter(r.out, "pending-update download");
+  EXPECT_NE(first.find("update_form: A new version of Zevarinthal is available for download! | Zevarinthal 99.0 is "
+                       "now available (you have 7."),
             std::string::npos)
       << first;
+  EXPECT_NE(first.find("update_check: pending=0\n"), std::string::npos) << first;
   EXPECT_NE(first.find("box: Downloading new version. You will be notified when the new version is ready for "
                        "installation.\n"),
             std::string::npos)
       << first;
-  EXPECT_EQ(ReportAfter(r.out, "message 36903 1 0", 2).find("update_check:"), std::string::npos) << r.out;
-  // An update request while a check is pending makes that check speak up.
-  EXPECT_EQ(ReportAfter(r.out, "message 36902 0 0").find("update_check:"), std::string::npos) << r.out;
-  const std::string asked = ReportAfter(r.out, "message 36903 1 0", 3);
-  EXPECT_NE(asked.find("update_check: Zevarinthal partial=0 complete=0\n"), std::string::npos) << asked;
-  EXPECT_EQ(asked.find("box:"), std::string::npos) << asked;
+  // A second notice finds no check.
+  const std::string again = ReportAfter(r.out, "message 36903 1 0");
+  EXPECT_EQ(again.find("update_form:"), std::string::npos) << r.out;
+  EXPECT_EQ(again.find("box:"), std::string::npos) << r.out;
+  // The menu's request reaches the window and checks at once: the check
+  // gone had cut the window off from its messages.
+  EXPECT_NE(ReportAfter(r.out, "message 36902 0 0").find("update_form: "), std::string::npos) << r.out;
+
+  // An older release: the start-up's check stays silent, unless a request
+  // came while it was under way.
+  const test::ProcessResult quiet = Run("update-release 1.0\npending-update\n");
+  ASSERT_EQ(quiet.exit_code, 0) << quiet.err << quiet.out;
+  EXPECT_NE(ReportAfter(quiet.out, "pending-update").find("update_check: pending=0\n"), std::string::npos)
+      << quiet.out;
+  EXPECT_EQ(quiet.out.find("update_form:"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("box:"), std::string::npos) << quiet.out;
+  const test::ProcessResult asked =
+      Run("update-release 1.0\nupdate-hold\npending-update\nmessage 36902 0 0\nupdate-serve\n");
+  ASSERT_EQ(asked.exit_code, 0) << asked.err << asked.out;
+  EXPECT_NE(ReportAfter(asked.out, "pending-update").find("update_check: pending=1\n"), std::string::npos)
+      << asked.out;
+  EXPECT_EQ(ReportAfter(asked.out, "message 36902 0 0").find("box:"), std::string::npos) << asked.out;
+  const std::string served = ReportAfter(asked.out, "update-serve");
+  EXPECT_NE(served.find("update_check: pending=0\n"), std::string::npos) << served;
+  EXPECT_NE(served.find("box: You're up to date!"), std::string::npos) << served;
 }
 
 }  // namespace

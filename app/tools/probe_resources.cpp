@@ -24,12 +24,22 @@
 //   exclude LIST ID       the list's selection excluded from collection ID
 //   context LIST all|inc|exc   what the collection's list shows
 //   answer-file FILE...|-  the next file dialogs' answers (- cancels)
-//   pending-update FLAG   a start-up update check pending, answering FLAG (update_check: as it is asked)
+//   update-release VERSION [FILE]  the release the local update service
+//                         publishes (the program's web address points at it)
+//   update-hold|update-serve      the service holds its answers, or gives
+//                         them and the pending check is waited for
+//   pending-update [download|install|remind|skip|close]   the start-up's
+//                         update check started and waited for (unless held;
+//                         update_check: pending=N); the Software Update
+//                         form answered with that button (update_form:);
+//                         once a run, as the program checks once a start
 //   action NAME           a row of the action table run (modal windows reported and closed)
 //   recent FILE           a schedule file opened or saved
 //   add LIST              the list's selection added to the schedule
 //   schedule FILE         the schedule file opened
-//   print details|summary|songs   the report printed (report: for each)
+//   print details|summary|songs [OUT.pdf]   the report previewed (report:),
+//                         and printed on Qt's PDF printer into OUT.pdf
+//                         when given (printed:, printed_text:)
 //   message MSG FIRST SECOND      a message to the window's message handle
 //   thumb LIST I OUT.png  row I's thumbnail once the list's builder has made it (thumb: made|none WxH)
 //   quit                  closes the window (its settings are saved)
@@ -39,14 +49,26 @@
 // main thread) and box: for each message shown.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "HX.Bibles.h"
@@ -59,7 +81,9 @@
 #include "HX.Thread.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.LibrarySelector.VCL.h"
+#include "HXform.Downloader.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.FileBuilder6.h"
@@ -76,6 +100,8 @@
 #include "main.h"
 #include "probe_form.h"
 #include "zvprobe_boxes.h"
+#include "zvprobe_program.h"
+#include "zvprobe_webserver.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -233,60 +259,208 @@ void SendKey(ThxBaseSelector& List, bool Down) {
     List.ProcessKeyUp(key, {});
 }
 
-// The reports the window prints, each reported in place of Qt's preview
-// and printer dialogs.
-class TRecordingReportPrinter : public IhxReportPrinter {
+// The program's report preview (Qt Print Support's dialog) answered as a
+// user answers it: its pages are counted and printed as "report:", then,
+// with a file to print to, its Print... button is pressed (unless the print
+// dialog came up at once, at_once=1) and the print dialog answered with
+// Qt's PDF printer into that file; without one the print dialog is
+// cancelled and the preview closed. What was printed is read back from the
+// file (printed: its pages, printed_text: its text lines).
+class TReportPreviewAnswers {
  public:
-  bool Print(ThxReport& Report, QWidget*, bool AskPrinter) override {
-    Say("print", Report, AskPrinter);
-    return false;
+  TReportPreviewAnswers() {
+    SetReportPreviewShowHook([this](QDialog& Dialog, QPrintPreviewWidget& View) {
+      QTimer::singleShot(0, &Dialog, [this, &Dialog, &View] { Answer(Dialog, View); });
+    });
   }
-  bool Preview(ThxReport& Report, QWidget*, bool PrintAtOnce) override {
-    Say("preview", Report, PrintAtOnce);
-    return false;
+  ~TReportPreviewAnswers() { SetReportPreviewShowHook(nullptr); }
+  TReportPreviewAnswers(const TReportPreviewAnswers&) = delete;
+  TReportPreviewAnswers& operator=(const TReportPreviewAnswers&) = delete;
+
+  // The file the next preview prints to ("" closes it unprinted).
+  void PrintTo(const std::string& File) { FFile = File; }
+
+  // What the printer wrote into the file, if it was asked to.
+  void SayPrinted() {
+    const std::string file = std::exchange(FFile, std::string());
+    if (file.empty()) return;
+    if (!std::filesystem::exists(file)) {
+      std::cout << "printed: none\n";
+      return;
+    }
+    QProcess text;
+    text.start("pdftotext", {"-layout", QString::fromStdString(file), "-"});
+    if (!text.waitForFinished(30000) || text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
+      throw Error("cannot read the printed file " + file);
+    const QString all = QString::fromUtf8(text.readAllStandardOutput());
+    std::cout << "printed: pages=" << all.count(QChar('\f')) << "\n";
+    for (const QString& line : all.split(QRegularExpression("[\n\f]"), Qt::SkipEmptyParts))
+      if (!line.trimmed().isEmpty()) std::cout << "printed_text: " << line.trimmed().toStdString() << "\n";
   }
 
  private:
-  static void Say(const char* How, ThxReport& Report, bool AtOnce) {
-    const ThxReportDocument document = Report.Prepare();
-    std::cout << "report: " << How << " \"" << Utf16ToUtf8(Report.ReportTitle) << "\" pages=" << document.Pages.size()
-              << " lines=" << ReportDetailLines(document) << " at_once=" << (AtOnce ? 1 : 0) << "\n";
+  void Answer(QDialog& Dialog, QPrintPreviewWidget& View) {
+    View.updatePreview();
+    // The song list opens the print dialog over the preview at once.
+    const bool atOnce = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) != nullptr;
+    std::cout << "report: preview \"" << Dialog.windowTitle().toStdString() << "\" pages=" << View.pageCount()
+              << " at_once=" << (atOnce ? 1 : 0) << "\n";
+    if (atOnce) {
+      AnswerPrintDialog();
+      // Once the print dialog has gone, the preview left open (nothing
+      // printed) is closed.
+      QTimer::singleShot(0, &Dialog, [&Dialog] {
+        if (Dialog.isVisible()) Dialog.reject();
+      });
+      return;
+    }
+    QPushButton* print = nullptr;
+    for (QPushButton* button : Dialog.findChildren<QPushButton*>())
+      if (button->text() == QObject::tr("Print...")) print = button;
+    if (!FFile.empty() && !print) std::cout << "error: the preview has no Print... button\n";
+    if (!FFile.empty() && print) {
+      QTimer::singleShot(0, &Dialog, [this] { AnswerPrintDialog(); });
+      print->click();  // the preview closes itself once it printed
+    }
+    if (Dialog.isVisible()) Dialog.reject();
   }
+
+  // The print dialog in front: Qt's PDF printer chosen and the file named,
+  // then Print pressed; cancelled without a file.
+  void AnswerPrintDialog() {
+    auto* ask = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!ask) {
+      std::cout << "error: no print dialog\n";
+      return;
+    }
+    auto* printers = ask->findChild<QComboBox*>("printers");
+    auto* file = ask->findChild<QLineEdit*>("filename");
+    auto* buttons = ask->findChild<QDialogButtonBox*>();
+    const int pdf = printers ? printers->findText("PDF", Qt::MatchContains) : -1;
+    if (FFile.empty() || !file || !buttons || !buttons->button(QDialogButtonBox::Ok) || pdf < 0) {
+      if (!FFile.empty()) std::cout << "error: the print dialog offers no PDF printer\n";
+      ask->reject();
+      return;
+    }
+    printers->setCurrentIndex(pdf);
+    file->setText(QString::fromStdString(FFile));
+    buttons->button(QDialogButtonBox::Ok)->click();
+  }
+
+  std::string FFile;
 };
 
-// A pending start-up update check that answers Answer and says how it was
-// asked.
-class TScriptedUpdateCheck : public IhxAppUpdateHelperInterface {
+// The run's preview answers (one run of the window at a time).
+TReportPreviewAnswers* g_Previews = nullptr;
+TReportPreviewAnswers& Previews() {
+  if (!g_Previews) throw Error("no report preview answers in this run");
+  return *g_Previews;
+}
+
+// The update service at the program's web address, on this machine: it
+// publishes the release the script gives as its "updates.txt" (with a
+// notes page), and holds its answers while the script holds them (a check
+// still under way when the script goes on).
+class TUpdateService {
  public:
-  explicit TScriptedUpdateCheck(ThxAppUpdateHelperFlag Answer) : FAnswer(Answer) {}
-  ~TScriptedUpdateCheck() override { std::cout << "update_check: released\n"; }
-  bool GetValid() override { return true; }
-  bool GetNewer() override { return FAnswer != auNone; }
-  std::u16string GetReleaseVersion() override { return u"99.0"; }
-  std::u16string GetReleaseFileName() override { return u"setup.run"; }
-  std::u16string GetReleaseNotesURL() override { return {}; }
-  std::u16string GetReleaseMoreInfoURL() override { return {}; }
-  bool GetLastError() override { return false; }
-  std::u16string GetLastErrorMsg() override { return {}; }
-  void Lock() override {}
-  void UnLock() override {}
-  ThxAppUpdateHelperFlag CheckForUpdates(const std::u16string& AppName, bool PartialSilence,
-                                         bool CompleteSilence) override {
-    std::cout << "update_check: " << Utf16ToUtf8(AppName) << " partial=" << PartialSilence
-              << " complete=" << CompleteSilence << "\n";
-    return FAnswer;
+  TUpdateService() : FBase(GetWebResourceBaseURL()) {
+    FServer.ServeAnswer("/updates/7/updates.txt", "text/plain", [this](const std::string&) { return Answer(); });
+    FServer.ServeAnswer("/notes.html", "text/html",
+                        [](const std::string&) { return std::string("<html><body>Release notes</body></html>"); });
+    SetWebResourceBaseURL(FServer.URL("/"));
   }
-  std::u16string GetVersionInfo(const std::u16string&, ThxAppUpdateHelperFlag& Flag, std::u16string&,
-                                std::u16string&, int32_t& ErrorNo) override {
-    Flag = auNone;
-    ErrorNo = 0;
-    return {};
+  ~TUpdateService() {
+    Release();
+    SetWebResourceBaseURL(FBase);
   }
-  bool SetDownloadStatus(const std::u16string&, ThxAppUpdateHelperFlag, int32_t) override { return true; }
+  TUpdateService(const TUpdateService&) = delete;
+  TUpdateService& operator=(const TUpdateService&) = delete;
+
+  void Publish(const std::string& Version, const std::string& File) {
+    std::lock_guard<std::mutex> guard(FLock);
+    FText = Version + "\n" + File + "\n" + FServer.URL("/notes.html") + "\n" + FServer.URL("/more.html") + "\n";
+  }
+  void Hold() {
+    std::lock_guard<std::mutex> guard(FLock);
+    FHeld = true;
+  }
+  bool Held() {
+    std::lock_guard<std::mutex> guard(FLock);
+    return FHeld;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> guard(FLock);
+      FHeld = false;
+    }
+    FReleased.notify_all();
+  }
 
  private:
-  ThxAppUpdateHelperFlag FAnswer;
+  // On the server's connection thread.
+  std::string Answer() {
+    std::unique_lock<std::mutex> lock(FLock);
+    FReleased.wait(lock, [this] { return !FHeld; });
+    return FText;
+  }
+
+  const std::string FBase;
+  std::mutex FLock;
+  std::condition_variable FReleased;
+  bool FHeld = false;
+  std::string FText;
+  probe::TProbeWebServer FServer;  // first to go: no request outlives the rest
 };
+std::unique_ptr<TUpdateService> g_Updates;
+
+TUpdateService& Updates() {
+  if (!g_Updates) g_Updates = std::make_unique<TUpdateService>();
+  return *g_Updates;
+}
+
+// The Software Update form answered as its user answers it: its texts are
+// printed (update_form:) and the button Answer names pressed (download or
+// install, remind, skip; close shuts the window without one).
+class TUpdateFormAnswers {
+ public:
+  TUpdateFormAnswers() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
+    FTimer.start(50);
+  }
+  std::string Answer = "close";
+
+ private:
+  void Look() {
+    auto* form = dynamic_cast<TForm_Downloader*>(ThxForm::TopWindow());
+    if (!form || !form->Widget() || !form->Widget()->isVisible()) {
+      FAnswered = nullptr;  // gone: a later form may take its place in memory
+      return;
+    }
+    if (form == FAnswered) return;
+    FAnswered = form;
+    std::cout << "update_form: " << Utf16ToUtf8(form->Label_Title->Caption()) << " | "
+              << Utf16ToUtf8(form->Label_Msg->Caption()) << " -> " << Answer << "\n";
+    if (Answer == "download" || Answer == "install")
+      form->Button_Install->Click();
+    else if (Answer == "remind")
+      form->Button_Remind->Click();
+    else if (Answer == "skip")
+      form->Button_Skip->Click();
+    else
+      form->Widget()->close();
+  }
+
+  QTimer FTimer;
+  const TForm_Downloader* FAnswered = nullptr;
+};
+
+std::unique_ptr<TUpdateFormAnswers> g_UpdateForms;
+
+// Until the window's pending update check has been answered.
+void AwaitUpdateCheck(TFormZevarinthalMain& Form) {
+  probe::Pump([&Form] { return !Form.UpdateCheckPending(); }, "the update check", 60);
+  std::cout << "update_check: pending=0\n";
+}
 
 // File dialogs that answer from the script and say what they were asked.
 class TPrintingFileDialogs : public ThxScriptedFileDialogs {
@@ -478,12 +652,34 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
         dialogs->Push({std::filesystem::absolute(W[i]).string(), 1});
     }
     RegisterFileDialogs(dialogs);
-  } else if (c == "pending-update") {
-    // A start-up update check is pending; it will answer FLAG (0 none,
-    // 1 download, 2 install).
+  } else if (c == "update-release") {
+    // The update service publishes release VERSION (installer FILE).
     need(2);
-    Form.SetPendingUpdateCheck(
-        std::make_shared<TScriptedUpdateCheck>(ThxAppUpdateHelperFlag(probe::ToInt<int32_t>(W[1], "flag"))));
+    Updates().Publish(W[1], W.size() > 2 ? W[2] : "setup.run");
+  } else if (c == "update-hold" || c == "update-serve") {
+    // The service holds its answers, or gives them and the pending check
+    // is waited for.
+    if (c == "update-hold") {
+      Updates().Hold();
+    } else {
+      Updates().Release();
+      AwaitUpdateCheck(Form);
+    }
+  } else if (c == "pending-update") {
+    // The start-up's update check, as the window starts it once the
+    // resource host has answered; waited for unless the service holds it.
+    // The Software Update form, if it shows, is answered with ANSWER.
+    static const std::set<std::string> answers{"download", "install", "remind", "skip", "close"};
+    if (W.size() > 1 && !answers.count(W[1])) throw Error("download, install, remind, skip or close expected: " + W[1]);
+    TUpdateService& service = Updates();
+    if (!g_UpdateForms) g_UpdateForms = std::make_unique<TUpdateFormAnswers>();
+    g_UpdateForms->Answer = W.size() > 1 ? W[1] : "close";
+    Form.StartUpdateCheck(true);
+    if (!Form.UpdateCheckPending()) throw Error("no update check was started");
+    if (service.Held())
+      std::cout << "update_check: pending=1\n";
+    else
+      AwaitUpdateCheck(Form);
   } else if (c == "action") {
     need(2);
     const bool executed = RunClosingModals(Form, Utf8ToUtf16(W[1]));
@@ -507,12 +703,15 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     need(2);
     probe::OpenSchedule(Form, W[1]);
   } else if (c == "print") {
+    // The report previewed, and printed into OUT.pdf when given.
     need(2);
+    Previews().PrintTo(W.size() > 2 ? std::filesystem::absolute(W[2]).string() : std::string());
     const ThxReportKind kind = W[1] == "details"   ? rkScheduleDetails
                                : W[1] == "summary" ? rkScheduleSummary
                                : W[1] == "songs"   ? rkSongList
                                                    : throw Error("details, summary or songs expected: " + W[1]);
     Form.Action_PrintReportExecute(kind);
+    Previews().SayPrinted();
   } else if (c == "message") {
     // A message of the global message handler to the window's handle.
     need(4);
@@ -532,15 +731,17 @@ int Resources(const Args& args) {
     probe::TMessageBoxes boxes;
     // A new folder's name edit takes the name it proposes.
     probe::TInPlaceEdits names;
-    const auto printer = std::make_shared<TRecordingReportPrinter>();
-    const std::shared_ptr<IhxReportPrinter> before = RegisterReportPrinter(printer);
+    // The program's report preview, answered as its user answers it.
+    TReportPreviewAnswers previews;
+    g_Previews = &previews;
     struct TRestore {
-      std::shared_ptr<IhxReportPrinter> Printer;
       ~TRestore() {
-        RegisterReportPrinter(Printer);
+        g_Previews = nullptr;
+        g_UpdateForms.reset();
+        g_Updates.reset();
         RegisterFileDialogs(nullptr);
       }
-    } restore{before};
+    } restore;
     // The translation list the splash makes at a real start, over the
     // profile's Bible folder.
     if (!BibleTranslations()) {
@@ -584,8 +785,8 @@ int Resources(const Args& args) {
 // one row of the window's action table on the profile's libraries, with
 // the schedule FILE open when given. FILE holds the message boxes'
 // answers, one modal result number a line. Each modal window the action
-// opens (an editor) is reported and closed; reports printed are reported
-// instead of previewed. Prints executed:, then editor: (and save_to_file:
+// opens (an editor) is reported and closed; reports previewed are reported
+// and closed unprinted. Prints executed:, then editor: (and save_to_file:
 // for the report period dialog), report:, box:, the rows each list holds
 // and schedule:.
 int LibAction(const Args& args) {
@@ -605,15 +806,14 @@ int LibAction(const Args& args) {
   return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, probe::TProgram&) {
     probe::TMessageBoxes boxes;
     for (TModalResult answer : answers) boxes.Answer(answer);
-    auto printer = std::make_shared<TRecordingReportPrinter>();
-    std::shared_ptr<IhxReportPrinter> before = RegisterReportPrinter(printer);
+    // A report the action previews is counted and closed unprinted.
+    TReportPreviewAnswers previews;
     form.Widget()->show();
     Settle(form);
     if (!scheduleFile.empty()) probe::OpenSchedule(form, scheduleFile);
     const int editorsBefore = form.LibraryEditorRuns();
     const bool executed = RunClosingModals(form, Utf8ToUtf16(args[2]));
     Settle(form);
-    RegisterReportPrinter(before);
     std::cout << "executed: " << (executed ? "true" : "false") << "\n";
     std::cout << "editors: " << form.LibraryEditorRuns() - editorsBefore << "\n";
     for (const probe::TShownBox& box : boxes.Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";

@@ -9,10 +9,11 @@
 //     ACTIONS: up, down, type:TEXT, enter, leave; start: and then one
 //     value: line after each action
 //   drives [--fake EVENTS]                  device:, name:, path: of each
-//     optical drive, "drives: 0" without any; with --fake the in-tree list
-//     (one drive /dev/sr0) runs the comma list of events drive[:NAME],
-//     insert:LABEL[@MOUNT], eject, remove, printing "event:" and the list
-//     after each
+//     optical drive, "drives: 0" without any; with --fake the program reads
+//     its drives from a drive file of the probe's own (ZV_TEST_OPTICAL_DRIVES,
+//     no drive at first), and the comma list of events drive[:NAME],
+//     insert:LABEL[@MOUNT], eject, remove (of one drive, /dev/sr0) each
+//     writes it anew, printing "event:" and the list after each
 //   shellicons FILE [--large]               the system image list's pictures
 //     side by side into a PNG; count: and size: printed
 #include <QApplication>
@@ -28,10 +29,10 @@
 #include "HXctrl.HMSFEdit.VCL.h"
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
-#include "Platform.OpticalDrivesFake.h"
 #include "UPTShellUtils.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
+#include "zvprobe_drives.h"
 
 using namespace zv;
 using zv::probe::Args;
@@ -234,20 +235,20 @@ void PrintDrives() {
   }
 }
 
-void RunFakeEvent(platform::ThxFakeOpticalDriveList& List, const std::string& Event) {
+void RunDriveEvent(probe::TProbeDriveFile& Drives, const std::string& Event) {
   const std::string device = "/dev/sr0";
   const size_t colon = Event.find(':');
   const std::string verb = Event.substr(0, colon);
   const std::string arg = colon == std::string::npos ? "" : Event.substr(colon + 1);
   if (verb == "drive") {
-    List.AddDrive(device, arg);
+    Drives.AddDrive(device, arg);
   } else if (verb == "insert") {
     const size_t at = arg.find('@');
-    List.InsertDisc(device, arg.substr(0, at), at == std::string::npos ? "" : arg.substr(at + 1));
+    Drives.InsertDisc(device, arg.substr(0, at), at == std::string::npos ? "" : arg.substr(at + 1));
   } else if (verb == "eject") {
-    List.EjectDisc(device);
+    Drives.EjectDisc(device);
   } else if (verb == "remove") {
-    List.RemoveDrive(device);
+    Drives.RemoveDrive(device);
   } else {
     throw probe::Error("unknown event: " + Event);
   }
@@ -271,21 +272,23 @@ int Drives(const Args& args) {
       throw probe::Error("unknown argument: " + args[i]);
     }
   }
-  probe::TProbeApp app;
-  if (!fake) {
-    PrintDrives();
-    return 0;
+  for (const std::string& event : events) {
+    const std::string verb = event.substr(0, event.find(':'));
+    if (verb != "drive" && verb != "insert" && verb != "eject" && verb != "remove")
+      throw probe::Error("unknown event: " + event);
   }
-  auto list = std::make_shared<platform::ThxFakeOpticalDriveList>();
-  platform::RegisterOpticalDriveList(list);
+  // Before the program's list is first asked for: it reads the file.
+  std::unique_ptr<probe::TProbeDriveFile> file;
+  if (fake) file = std::make_unique<probe::TProbeDriveFile>();
+  probe::TProbeApp app;
   PrintDrives();
   for (const std::string& event : events) {
-    RunFakeEvent(*list, event);
+    RunDriveEvent(*file, event);
+    file->WriteAndAwait();
     Drain();  // the change notice reaches the shell's list through the event loop
     std::printf("event: %s\n", event.c_str());
     PrintDrives();
   }
-  platform::RegisterOpticalDriveList(nullptr);
   return 0;
 }
 

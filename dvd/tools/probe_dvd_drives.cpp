@@ -1,5 +1,7 @@
 // Probe subcommands for the drives: a folder's disc id, and the DVD list as
-// the program keeps it, over a scripted in-tree drive list or the system's.
+// the program keeps it, over the system's drives or those of a drive file
+// the probe writes for each step of a script (the program's own drive file,
+// ZV_TEST_OPTICAL_DRIVES, which it reads again each time it is replaced).
 //
 // DRIVES.json: {"drives": [{"node": "/dev/sr0", "name": "DVD", "label": "L",
 // "mount": "/path"}], "script": [{"eject": "/dev/sr0"}, {"insert": "/dev/sr1",
@@ -17,9 +19,9 @@
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "Platform.MainThread.h"
-#include "Platform.OpticalDrivesFake.h"
 #include "Platform.Ticks.h"
 #include "zvprobe.h"
+#include "zvprobe_drives.h"
 
 namespace zv {
 namespace {
@@ -56,7 +58,7 @@ json ReadScript(const std::string& FileName) {
   }
 }
 
-void ApplyStep(platform::ThxFakeOpticalDriveList& Drives, const json& Step) {
+void ApplyStep(probe::TProbeDriveFile& Drives, const json& Step) {
   if (!Step.is_object()) throw probe::Error("a script step must be an object");
   if (Step.contains("eject"))
     Drives.EjectDisc(Text(Step, "eject"));
@@ -98,25 +100,31 @@ int DrivesCommand(const probe::Args& Args) {
     ++Changes;
     std::printf("changed\n");
   });
-  std::shared_ptr<platform::ThxFakeOpticalDriveList> Fake;
+  // The drives of the file given: the program reads them from a drive file
+  // of the probe's own, written anew for each step of the script.
+  std::unique_ptr<probe::TProbeDriveFile> Fake;
   json Script = json::array();
   if (!FakeFile.empty()) {
     const json Setup = ReadScript(FakeFile);
-    Fake = std::make_shared<platform::ThxFakeOpticalDriveList>();
+    Script = Setup.value("script", json::array());
+    for (const json& Step : Script)
+      if (!Step.is_object()) throw probe::Error("a script step must be an object");
+    Fake = std::make_unique<probe::TProbeDriveFile>();
     for (const json& Drive : Setup.value("drives", json::array())) {
       Fake->AddDrive(Text(Drive, "node"), Text(Drive, "name"));
       if (Drive.contains("label") || Drive.contains("mount"))
         Fake->InsertDisc(Text(Drive, "node"), Text(Drive, "label"), Text(Drive, "mount"));
     }
-    Script = Setup.value("script", json::array());
+    Fake->Write();
   }
   {
-    ThxDVDListWin List(Fake);
+    ThxDVDListWin List;
     List.AddNotifyHandle(Handle);
     PrintList(List);
     for (const json& Step : Script) {
       const int Before = Changes;
       ApplyStep(*Fake, Step);
+      Fake->Write();
       AwaitChange(Changes, Before, 5000);
       PrintList(List);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "Platform.OpticalDrives.h"
@@ -131,6 +132,38 @@ TEST(OpticalDriveFile, AFaultyFileRaisesWithItsReason) {
     }
   }
   EXPECT_THROW(CreateOpticalDriveListFromFile(dir.file("none.json")), std::runtime_error);
+}
+
+// Readable within a generous bound: the file's watch runs on its own thread.
+bool ReadableSoon(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 20000) == 1 && (p.revents & POLLIN);
+}
+
+// The file written again, or another renamed over it, is read again and
+// told to every subscription; a file that no longer reads makes the list
+// raise until it reads again.
+TEST(OpticalDriveFile, TheFileWrittenAgainIsReadAgainAndTold) {
+  test::TempDir dir;
+  const std::string file = dir.file("drives.json");
+  std::ofstream(file) << R"({"drives": [{"node": "/dev/sr0", "name": "A"}]})";
+  std::shared_ptr<IhxOpticalDriveList> list = CreateOpticalDriveListFromFile(file);
+  auto other = list->Subscribe();
+  std::ofstream(dir.file("next.json")) << R"({"drives": [{"node": "/dev/sr0", "name": "A", "label": "SUNDAY"}]})";
+  std::filesystem::rename(dir.file("next.json"), file);
+  ASSERT_TRUE(ReadableSoon(list->ChangeFd()));
+  ASSERT_TRUE(ReadableSoon(other->Fd()));
+  EXPECT_TRUE(list->TakeChanges());
+  EXPECT_TRUE(other->TakeChanges());
+  EXPECT_EQ(list->Drives(), (std::vector<ThxOpticalDrive>{{"/dev/sr0", "A", true, "SUNDAY", ""}}));
+
+  std::ofstream(file, std::ios::trunc) << "{";
+  ASSERT_TRUE(ReadableSoon(list->ChangeFd()));
+  list->TakeChanges();
+  EXPECT_THROW(list->Drives(), std::runtime_error);
+  std::ofstream(file, std::ios::trunc) << R"({"drives": []})";
+  ASSERT_TRUE(ReadableSoon(list->ChangeFd()));
+  EXPECT_TRUE(list->Drives().empty());
 }
 
 TEST(OpticalDriveTexts, MountPointsAndLabelsComeWithTheirEscapesDecoded) {
