@@ -136,8 +136,12 @@ void RunClicks(benchmark::State& State, bool UntilPainted) {
   // The outputs are shown, as in a service: a hidden output paints nothing.
   if (!rig.Form->ShowLiveOutputChecked()) rig.Form->Actions().Execute(u"Action_ShowLiveOutput");
   if (UntilPainted && !ServeUntilPainted(outputs, 1)) {
-    State.SkipWithError(
-        "the outputs never painted the song's first slide: their passes here paint none of their controllers");
+    std::string why = "the outputs never painted the song's first slide (last painted: live";
+    const char* names[3] = {" ", ", alternate ", ", fold-back "};
+    for (size_t i = 0; i < outputs.size(); ++i)
+      why += (i ? names[i] : names[0]) + std::to_string(outputs[i].Painted->load());
+    why += ")";
+    State.SkipWithError(why.c_str());
     return;
   }
   int slide = 1;
