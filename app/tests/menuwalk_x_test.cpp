@@ -243,7 +243,7 @@ class TMenuWalk {
         continue;
       }
       const TEntry before = *entry;
-      Use(name, entry->Caption, entry->X, entry->Y, PromisesWindow(entry->Caption));
+      Use(name, entry->Caption, entry->X, entry->Y, PromisesWindow(entry->Caption), entry->Checked);
       if (::testing::Test::HasFatalFailure()) return;
       if (before.Checkable) {
         // Its mark as the menu shows it again.
@@ -257,7 +257,9 @@ class TMenuWalk {
   }
 
   // A click on the entry or button at X, Y; what it opened is closed again.
-  void Use(const std::string& Name, const std::string& Caption, int X, int Y, bool WantWindow) {
+  // Chosen: the entry is checked already (the active profile), so that
+  // its click may run nothing.
+  void Use(const std::string& Name, const std::string& Caption, int X, int Y, bool WantWindow, bool Chosen = false) {
     const std::string before = S.Status();
     ASSERT_FALSE(before.empty()) << Name << ": the program answers before\n" << S.ProgramState();
     const TRuns runs = Runs(before);
@@ -265,16 +267,16 @@ class TMenuWalk {
     const std::string menuBefore = StatusValue(before, "menu_open");
     Press(X, Y);
     ++FUsed;
-    // What the click did: a command ran, a window or a menu opened.
+    // What the click did: a command ran, a window or a menu opened, the
+    // menu of the entry closed.
     const auto news = [&](const std::string& s) {
       for (const auto& [id, title] : Windows(s))
         if (!shown.count(id)) return true;
       const std::string menu = StatusValue(s, "menu_open");
-      return Runs(s).Count > runs.Count || (!menu.empty() && menu != menuBefore);
+      return Runs(s).Count > runs.Count || menu != menuBefore;
     };
     std::string status = S.StatusWhen(news, kAnswerSeconds);
     if (status.empty()) {
-      // A click on the bar's entry that ran nothing: the menu is still open.
       ADD_FAILURE() << Name << ": the click does nothing\n" << S.ProgramState() << "\n" << S.Status();
       CloseMenus();
       return;
@@ -282,6 +284,15 @@ class TMenuWalk {
     std::string did;
     const TRuns ran = Runs(status);
     if (ran.Count > runs.Count) did = "ran " + ran.Last;
+    const std::map<std::string, std::string> showing = Windows(status);
+    const bool quiet = ran.Count == runs.Count && StatusValue(status, "menu_open").empty() &&
+                       std::all_of(showing.begin(), showing.end(),
+                                   [&shown](const auto& W) { return shown.count(W.first) > 0; });
+    if (quiet && Chosen) {
+      did = "already chosen";
+    } else if (quiet) {
+      ADD_FAILURE() << Name << ": the click closes the menu and runs nothing\n" << status;
+    }
     // A command that has ended may still have a window queued: the next
     // answer comes after it.
     if (ran.Running == 0) status = S.Status();
