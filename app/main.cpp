@@ -756,22 +756,24 @@ std::string TFormZevarinthalMain::MenusStatusLines() const {
     }
   }
   out << "menu_open: " << open << "\n";
+  out << "menu_entries: " << entries << "\n";
   // The tool bar's shown buttons at the centres of their main parts (marked
-  // when a click there runs no command), and the drop-down arrow of those
-  // that have one.
+  // when a click there runs nothing but a drop-down part's), and the
+  // drop-down part of those that have one.
   std::string buttons;
   for (const auto& [name, button] : FToolButtons) {
     if (!button->Widget()->isVisible()) continue;
+    const bool dropDown = button->DropdownMenu() || button->OnDropDown;
     const int arrow = button->Style() == bsDropDown ? button->GetDropDownArrowWidth() : 0;
     buttons += (buttons.empty() ? "" : ";") + Utf16ToUtf8(name) + "=" +
                ScreenPoint(button->Widget(), QPoint((button->Width() - arrow) / 2, button->Height() / 2));
     if (!button->Enabled()) buttons += " off";
-    if (!button->OnClick) buttons += " nocommand";  // its drop-down only
-    if (arrow > 0 && (button->DropdownMenu() || button->OnDropDown))
+    // A button without a drop-down part drops its menu from a plain click.
+    if (!button->OnClick && (arrow > 0 || !dropDown)) buttons += " nocommand";
+    if (arrow > 0 && dropDown)
       buttons += " drop " + ScreenPoint(button->Widget(), QPoint(button->Width() - arrow / 2 - 1, button->Height() / 2));
   }
   out << "tool_bar: " << buttons << "\n";
-  out << "menu_entries: " << entries << "\n";
   out << "actions_run: " << FMainActions->Runs() << " " << FMainActions->Running() << " "
       << Utf16ToUtf8(FMainActions->LastRun()) << "\n";
   std::string windows;
@@ -780,7 +782,10 @@ std::string TFormZevarinthalMain::MenusStatusLines() const {
       continue;
     char id[32];
     std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(w->internalWinId()));
-    const std::string title = StatusCaption(w->windowTitle());
+    // An untitled one (a popup) by the name of its control.
+    std::string title = StatusCaption(w->windowTitle());
+    if (const auto* control = dynamic_cast<const ZvControlWidget*>(w); title.empty() && control && control->Control())
+      title = Utf16ToUtf8(control->Control()->Name());
     windows += (windows.empty() ? "" : ";") + std::string(id) + " " +
                (title.empty() ? std::string(w->metaObject()->className()) : title);
   }

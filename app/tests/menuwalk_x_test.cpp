@@ -39,6 +39,8 @@ const std::set<std::string> kNotWalked = {"Exit", "Check for Updates..."};
 // How long the program may take on a machine busy with other tests: to
 // answer a click, and to end a command whose windows are closed.
 constexpr int kAnswerSeconds = 30;
+// How long a window that loads a page first may take to show.
+constexpr int kLateWindowSeconds = 30;
 
 // One entry of the open menu, or one tool button, as the status lists it:
 // "Caption=x,y[ off][ sub][ checked| unchecked]" or
@@ -129,10 +131,20 @@ class TMenuWalk {
   // Every shown tool button, its drop-down too.
   void WalkToolBar() {
     const std::string status = S.Status();
-    const std::vector<TEntry> buttons = ParseEntries(StatusValue(status, "tool_bar"));
+    std::vector<TEntry> buttons = ParseEntries(StatusValue(status, "tool_bar"));
     ASSERT_GE(buttons.size(), 8u) << "the tool bar's buttons\n" << status;
-    for (const TEntry& b : buttons) {
-      const std::string name = "Tool bar > " + b.Caption;
+    // Left to right, as they stand.
+    std::sort(buttons.begin(), buttons.end(), [](const TEntry& A, const TEntry& B) { return A.X < B.X; });
+    for (const TEntry& first : buttons) {
+      const std::string name = "Tool bar > " + first.Caption;
+      // As it stands now (Black takes Clear away).
+      const std::vector<TEntry> standing = ParseEntries(StatusValue(S.Status(), "tool_bar"));
+      const TEntry* now = FindEntry(standing, first.Caption);
+      if (!now) {
+        Log(name + ": gone from the tool bar");
+        continue;
+      }
+      const TEntry b = *now;
       if (b.Off) {
         Log(name + ": disabled");
       } else if (b.NoCommand) {
@@ -247,7 +259,8 @@ class TMenuWalk {
       if (::testing::Test::HasFatalFailure()) return;
       if (before.Checkable) {
         // Its mark as the menu shows it again.
-        const TEntry* after = FindEntry(Open(Path), before.Caption);
+        const std::vector<TEntry> again = Open(Path);
+        const TEntry* after = FindEntry(again, before.Caption);
         ASSERT_NE(after, nullptr) << name << "\n" << S.Status();
         FWalked.back() += after->Checked ? "; now checked" : "; now unchecked";
         if (!before.Checked) EXPECT_TRUE(after->Checked) << name << ": the click checks the entry";
@@ -294,8 +307,19 @@ class TMenuWalk {
       ADD_FAILURE() << Name << ": the click closes the menu and runs nothing\n" << status;
     }
     // A command that has ended may still have a window queued: the next
-    // answer comes after it.
+    // answer comes after it. One that promises a window may show it once
+    // its page has loaded (Getting Started).
     if (ran.Running == 0) status = S.Status();
+    const auto opensWindow = [&shown](const std::string& s) {
+      for (const auto& [id, title] : Windows(s))
+        if (!shown.count(id)) return true;
+      return false;
+    };
+    if (WantWindow && !opensWindow(status) && StatusValue(status, "menu_open").empty() &&
+        !kShownInside.count(Caption)) {
+      const std::string late = S.StatusWhen(opensWindow, kLateWindowSeconds);
+      if (!late.empty()) status = late;
+    }
     bool opened = false;
     for (int round = 0; round < 8; ++round) {
       std::map<std::string, std::string> open;
@@ -317,9 +341,10 @@ class TMenuWalk {
         });
         const std::string id = newest->first, title = newest->second;
         ASSERT_TRUE(Mapped(id)) << Name << ": the program shows \"" << title << "\" but X does not map it";
-        did += (did.empty() ? "" : ", ") + std::string("opened \"") + title + "\", " + Close(id, title);
+        const std::string closed = Close(id, title);
+        did += (did.empty() ? "" : ", ") + std::string("opened \"") + title + "\", " + (closed.empty() ? "left open" : closed);
         opened = true;
-        if (::testing::Test::HasFailure()) break;
+        if (closed.empty()) break;
       }
       status = S.Status();
     }
@@ -356,7 +381,7 @@ class TMenuWalk {
   }
 
   // Closes the window as an operator does: Escape in it, else its Close or
-  // Cancel button; how it went.
+  // Cancel button; how it went, empty (with a failure) when it stays.
   std::string Close(const std::string& Id, const std::string& Title) {
     const auto gone = [&Id](const std::string& s) { return !s.empty() && !Windows(s).count(Id); };
     for (int i = 0; i < 2; ++i) {
@@ -374,7 +399,7 @@ class TMenuWalk {
       }
     }
     ADD_FAILURE() << "\"" << Title << "\" closes neither with Escape nor with a Close or Cancel button\n" << status;
-    return "left open";
+    return {};
   }
 
   TUserSession& S;
