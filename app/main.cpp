@@ -784,8 +784,9 @@ std::string TFormZevarinthalMain::MenusStatusLines() const {
     std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(w->internalWinId()));
     // An untitled one (a popup) by the name of its control.
     std::string title = StatusCaption(w->windowTitle());
-    if (const auto* control = dynamic_cast<const ZvControlWidget*>(w); title.empty() && control && control->Control())
-      title = Utf16ToUtf8(control->Control()->Name());
+    for (ThxPopupContainer* popup : ThxPopupContainer::OpenPopups())
+      if (title.empty() && popup && (popup->Widget() == w || popup->Widget()->window() == w))
+        title = Utf16ToUtf8(popup->Name());
     windows += (windows.empty() ? "" : ";") + std::string(id) + " " +
                (title.empty() ? std::string(w->metaObject()->className()) : title);
   }

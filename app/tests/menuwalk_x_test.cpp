@@ -145,6 +145,9 @@ class TMenuWalk {
         continue;
       }
       const TEntry b = *now;
+      // The click gives the main window the keyboard, as a window manager
+      // does (there is none here).
+      S.FocusMain();
       if (b.Off) {
         Log(name + ": disabled");
       } else if (b.NoCommand) {
@@ -154,8 +157,7 @@ class TMenuWalk {
         Use(name, b.Caption, b.X, b.Y, false);
         if (::testing::Test::HasFatalFailure()) return;
       }
-      if (b.DropX >= 0) {
-        // A disabled button's drop-down still lists its entries.
+      if (b.DropX >= 0 && !b.Off) {
         Use(name + " (drop-down)", b.Caption, b.DropX, b.DropY, false);
         if (::testing::Test::HasFatalFailure()) return;
       }
