@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMetaObject>
 #include <QMenu>
@@ -705,10 +706,6 @@ std::string ScreenRectOf(ThxControl* Control) {
          std::to_string(Control->Height());
 }
 
-}  // namespace
-
-namespace {
-
 // A caption as the status lists it: without its accelerator marks, and
 // without the list's own separators.
 std::string StatusCaption(const QString& Caption) {
@@ -724,6 +721,16 @@ std::string StatusCaption(const QString& Caption) {
 std::string ScreenPoint(const QWidget* Widget, const QPoint& At) {
   const QPoint p = Widget->mapToGlobal(At);
   return std::to_string(p.x()) + "," + std::to_string(p.y());
+}
+
+// The control (or other widget) a click at the pointer reaches.
+std::string PointerTarget() {
+  const QWidget* at = QApplication::widgetAt(QCursor::pos());
+  if (!at) return "none";
+  for (const QWidget* w = at; w; w = w->parentWidget())
+    if (const auto* control = dynamic_cast<const ZvControlWidget*>(w); control && control->Control())
+      return Utf16ToUtf8(control->Control()->Name()) + (w == at ? "" : " (" + std::string(at->metaObject()->className()) + ")");
+  return at->metaObject()->className();
 }
 
 }  // namespace
@@ -791,6 +798,21 @@ std::string TFormZevarinthalMain::MenusStatusLines() const {
                (title.empty() ? std::string(w->metaObject()->className()) : title);
   }
   out << "windows: " << windows << "\n";
+  // Which of the program's windows takes the keys and which holds the mouse
+  // (a modal window, a popup): where an operator's key or click goes.
+  const auto nameOf = [](const QObject* O) {
+    return O ? std::string(O->metaObject()->className()) + " " + O->objectName().toStdString() : std::string("none");
+  };
+  const QWindow* focusWindow = QGuiApplication::focusWindow();
+  out << "input: keys=" << (focusWindow ? StatusCaption(focusWindow->title()) : std::string("none"))
+      << "; modal=" << nameOf(QApplication::activeModalWidget()) << "; popup=" << nameOf(QApplication::activePopupWidget())
+      << "; grab=" << nameOf(QWidget::mouseGrabber()) << "; pointer=" << PointerTarget() << "; popups=";
+  // The popup frames open (a hidden one still takes the next click).
+  std::string popups;
+  for (ThxPopupContainer* popup : ThxPopupContainer::OpenPopups())
+    if (popup)
+      popups += (popups.empty() ? "" : ",") + Utf16ToUtf8(popup->Name()) + (popup->Widget()->isVisible() ? "" : " hidden");
+  out << (popups.empty() ? "none" : popups) << "\n";
   // The web page panel in the window (the web and store pages, SongSelect).
   out << "web_panel: " << (Panel_WebBrowser && Panel_WebBrowser->Visible() ? "shown" : "hidden") << "\n";
   return out.str();

@@ -118,6 +118,10 @@ bool PromisesWindow(const std::string& Caption) {
 const std::map<std::string, std::pair<std::string, std::string>> kShownInside = {
     {"New Song from SongSelect...", {"web_panel", "shown"}}};
 
+// The buttons that show a web page in the window, pressed twice: the
+// walk leaves no page for Go Live to send live.
+const std::set<std::string> kToggledBack = {"ToolButton_Web", "ToolButton_Store"};
+
 // What the walk reports of the main window when a click changes it.
 const char* const kWatched[] = {"mode", "web_panel", "output_live", "live", "schedule", "items", "tab"};
 
@@ -156,6 +160,12 @@ class TMenuWalk {
       } else {
         Use(name, b.Caption, b.X, b.Y, false);
         if (::testing::Test::HasFatalFailure()) return;
+        if (kToggledBack.count(b.Caption)) {
+          // Pressed again it takes its page away.
+          Use(name + " (again)", b.Caption, b.X, b.Y, false);
+          if (::testing::Test::HasFatalFailure()) return;
+          EXPECT_EQ(StatusValue(S.Status(), "web_panel"), "hidden") << name << " pressed again hides the page";
+        }
       }
       if (b.DropX >= 0 && !b.Off) {
         Use(name + " (drop-down)", b.Caption, b.DropX, b.DropY, false);
@@ -292,7 +302,8 @@ class TMenuWalk {
     };
     std::string status = S.StatusWhen(news, kAnswerSeconds);
     if (status.empty()) {
-      ADD_FAILURE() << Name << ": the click does nothing\n" << S.ProgramState() << "\n" << S.Status();
+      ADD_FAILURE() << Name << ": the click does nothing; under the pointer: " << UnderPointer() << "\n"
+                    << S.ProgramState() << "\n" << S.Status();
       CloseMenus();
       return;
     }
@@ -369,6 +380,16 @@ class TMenuWalk {
     ASSERT_EQ(S.ProgramState(), "running") << Name;
     if (WantWindow) EXPECT_TRUE(opened) << Name << ": promises a window and opens none (" << did << ")";
     Log(Name + ": " + (did.empty() ? "ran" : did));
+  }
+
+  // The X window under the pointer and its name, for a click that went
+  // astray.
+  static std::string UnderPointer() {
+    const std::string at = test::RunProcess({"/usr/bin/xdotool", "getmouselocation", "--shell"}).out;
+    const size_t w = at.find("WINDOW=");
+    if (w == std::string::npos) return at;
+    const std::string id = at.substr(w + 7, at.find('\n', w) - w - 7);
+    return id + " " + test::RunProcess({"/usr/bin/xdotool", "getwindowname", id}).out;
   }
 
   // Whether X maps the window (it may come a moment after Qt shows it).
