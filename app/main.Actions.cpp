@@ -251,6 +251,13 @@ bool ThxMainActions::Execute(std::u16string_view Name) {
   if (it == FActions.end() || !it->second.Handler || !it->second.Action->isEnabled()) return false;
   // A copy: the handler may rebind its own row.
   std::function<void()> handler = it->second.Handler;
+  ++FRuns;
+  FLastRun = it->first;
+  struct TRunning {
+    int& Count;
+    explicit TRunning(int& C) : Count(C) { ++Count; }
+    ~TRunning() { --Count; }
+  } running(FRunning);
   handler();
   return true;
 }

@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMetaObject>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -674,6 +676,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << OutputsStatusText();
   out << "focus: " << FocusedControlName() << "\n";
   out << "window_controls: " << ActiveWindowControls() << "\n";
+  out << MenusStatusLines();
   out << "theme_areas: " << ThemeAreasText() << "\n";
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
@@ -703,7 +706,117 @@ std::string ScreenRectOf(ThxControl* Control) {
          std::to_string(Control->Height());
 }
 
+// A caption as the status lists it: without its accelerator marks, and
+// without the list's own separators.
+std::string StatusCaption(const QString& Caption) {
+  QString plain;
+  for (qsizetype i = 0; i < Caption.size(); ++i) {
+    QChar c = Caption[i];
+    if (c == QLatin1Char('&') && i + 1 < Caption.size()) c = Caption[++i];
+    plain += (c == QLatin1Char(';') || c == QLatin1Char('=')) ? QLatin1Char(' ') : c;
+  }
+  return plain.toStdString();
+}
+
+std::string ScreenPoint(const QWidget* Widget, const QPoint& At) {
+  const QPoint p = Widget->mapToGlobal(At);
+  return std::to_string(p.x()) + "," + std::to_string(p.y());
+}
+
+// The control (or other widget) a click at the pointer reaches.
+std::string PointerTarget() {
+  const QWidget* at = QApplication::widgetAt(QCursor::pos());
+  if (!at) return "none";
+  for (const QWidget* w = at; w; w = w->parentWidget())
+    if (const auto* control = dynamic_cast<const ZvControlWidget*>(w); control && control->Control())
+      return Utf16ToUtf8(control->Control()->Name()) + (w == at ? "" : " (" + std::string(at->metaObject()->className()) + ")");
+  return at->metaObject()->className();
+}
+
 }  // namespace
+
+std::string TFormZevarinthalMain::MenusStatusLines() const {
+  // The menus as an operator finds them on the screen: the bar's titles at
+  // their centres; the menu open on top (a submenu over its parent, a
+  // button's drop-down) with its entries at their centres, each marked when
+  // disabled, a submenu or checkable; the commands run so far; and the
+  // program's other windows shown (outputs, dialogs, popups) by X window.
+  std::ostringstream out;
+  std::string bar;
+  if (const QMenuBar* menuBar = MainMenu())
+    for (QAction* title : menuBar->actions()) {
+      const QRect place = menuBar->actionGeometry(title);
+      if (!title->isVisible() || place.isEmpty() || !menuBar->rect().contains(place)) continue;
+      bar += (bar.empty() ? "" : ";") + StatusCaption(title->text()) + "=" + ScreenPoint(menuBar, place.center());
+    }
+  out << "menu_bar: " << bar << "\n";
+  std::string open, entries;
+  if (const auto* menu = qobject_cast<const QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+    open = menu->title().isEmpty() ? menu->objectName().toStdString() : StatusCaption(menu->title());
+    for (QAction* entry : menu->actions()) {
+      if (entry->isSeparator() || !entry->isVisible()) continue;
+      entries += (entries.empty() ? "" : ";") + StatusCaption(entry->text()) + "=" +
+                 ScreenPoint(menu, menu->actionGeometry(entry).center());
+      if (!entry->isEnabled()) entries += " off";
+      if (entry->menu()) entries += " sub";
+      if (entry->isCheckable()) entries += entry->isChecked() ? " checked" : " unchecked";
+    }
+  }
+  out << "menu_open: " << open << "\n";
+  out << "menu_entries: " << entries << "\n";
+  // The tool bar's shown buttons at the centres of their main parts (marked
+  // when a click there runs nothing but a drop-down part's), and the
+  // drop-down part of those that have one.
+  std::string buttons;
+  for (const auto& [name, button] : FToolButtons) {
+    if (!button->Widget()->isVisible()) continue;
+    const bool dropDown = button->DropdownMenu() || button->OnDropDown;
+    const int arrow = button->Style() == bsDropDown ? button->GetDropDownArrowWidth() : 0;
+    buttons += (buttons.empty() ? "" : ";") + Utf16ToUtf8(name) + "=" +
+               ScreenPoint(button->Widget(), QPoint((button->Width() - arrow) / 2, button->Height() / 2));
+    if (!button->Enabled()) buttons += " off";
+    // A button without a drop-down part drops its menu from a plain click.
+    if (!button->OnClick && (arrow > 0 || !dropDown)) buttons += " nocommand";
+    if (arrow > 0 && dropDown)
+      buttons += " drop " + ScreenPoint(button->Widget(), QPoint(button->Width() - arrow / 2 - 1, button->Height() / 2));
+  }
+  out << "tool_bar: " << buttons << "\n";
+  out << "actions_run: " << FMainActions->Runs() << " " << FMainActions->Running() << " "
+      << Utf16ToUtf8(FMainActions->LastRun()) << "\n";
+  std::string windows;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == Widget() || !w->isVisible() || qobject_cast<const QMenu*>(w) || w->windowType() == Qt::ToolTip)
+      continue;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(w->internalWinId()));
+    // An untitled one (a popup) by the name of its control.
+    std::string title = StatusCaption(w->windowTitle());
+    for (ThxPopupContainer* popup : ThxPopupContainer::OpenPopups())
+      if (title.empty() && popup && (popup->Widget() == w || popup->Widget()->window() == w))
+        title = Utf16ToUtf8(popup->Name());
+    windows += (windows.empty() ? "" : ";") + std::string(id) + " " +
+               (title.empty() ? std::string(w->metaObject()->className()) : title);
+  }
+  out << "windows: " << windows << "\n";
+  // Which of the program's windows takes the keys and which holds the mouse
+  // (a modal window, a popup): where an operator's key or click goes.
+  const auto nameOf = [](const QObject* O) {
+    return O ? std::string(O->metaObject()->className()) + " " + O->objectName().toStdString() : std::string("none");
+  };
+  const QWindow* focusWindow = QGuiApplication::focusWindow();
+  out << "input: keys=" << (focusWindow ? StatusCaption(focusWindow->title()) : std::string("none"))
+      << "; modal=" << nameOf(QApplication::activeModalWidget()) << "; popup=" << nameOf(QApplication::activePopupWidget())
+      << "; grab=" << nameOf(QWidget::mouseGrabber()) << "; pointer=" << PointerTarget() << "; popups=";
+  // The popup frames open (a hidden one still takes the next click).
+  std::string popups;
+  for (ThxPopupContainer* popup : ThxPopupContainer::OpenPopups())
+    if (popup)
+      popups += (popups.empty() ? "" : ",") + Utf16ToUtf8(popup->Name()) + (popup->Widget()->isVisible() ? "" : " hidden");
+  out << (popups.empty() ? "none" : popups) << "\n";
+  // The web page panel in the window (the web and store pages, SongSelect).
+  out << "web_panel: " << (Panel_WebBrowser && Panel_WebBrowser->Visible() ? "shown" : "hidden") << "\n";
+  return out.str();
+}
 
 std::string TFormZevarinthalMain::ThemeAreasText() {
   // Where the interface colour shows: the column headers, the live output

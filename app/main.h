@@ -283,6 +283,12 @@ class ThxMainActions {
   // Runs the handler of an enabled row; false when there is none or the
   // row is disabled.
   bool Execute(std::u16string_view Name);
+  // The handlers started so far, the row of the last one, and how many are
+  // still running (a handler waits in the loop of the modal window it
+  // opened): what the status tells of the commands an operator gave.
+  int Runs() const { return FRuns; }
+  const std::u16string& LastRun() const { return FLastRun; }
+  int Running() const { return FRunning; }
 
  private:
   struct TEntry {
@@ -293,6 +299,9 @@ class ThxMainActions {
   };
   void HoldWithoutHandler(TEntry& Entry);
   std::map<std::u16string, TEntry> FActions;
+  int FRuns = 0;
+  int FRunning = 0;
+  std::u16string FLastRun;
 };
 
 // ---- Keyboard routing: where the keyboard focus is, as the hot keys and
@@ -1522,6 +1531,7 @@ class TFormZevarinthalMain : public TzvMain,
   void ShowMenuItemsByTag(int Mask);
   void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
   std::string ActiveWindowControls() const;
+  std::string MenusStatusLines() const;
   std::string ThemeAreasText();
   void ReThemeShownPresentations();
   static std::string FocusedControlName();

@@ -380,12 +380,14 @@ char16_t AcceleratorKey(const QKeyEvent* Event) {
 }
 
 // Offers the message to the controls under Parent, depth first in child
-// order, until one answers; a form inside the tree offers to its own.
+// order, until one answers; a form inside the tree offers to its own. Skip
+// (the focused control, offered already) is passed over, its children are
+// not: with the focus on a panel its buttons still answer.
 LRESULT BroadcastDialogMessage(ThxWinControl* Parent, const ThxControl* Skip, const TMessage& Message) {
   for (int i = 0; i < Parent->ControlCount(); ++i) {
     ThxControl* child = Parent->Controls(i);
-    if (child == Skip) continue;
-    if (LRESULT r = child->Perform(Message.Msg, Message.WParam, Message.LParam)) return r;
+    if (child != Skip)
+      if (LRESULT r = child->Perform(Message.Msg, Message.WParam, Message.LParam)) return r;
     auto* win = dynamic_cast<ThxWinControl*>(child);
     if (win && !dynamic_cast<ThxForm*>(win))
       if (LRESULT r = BroadcastDialogMessage(win, Skip, Message)) return r;

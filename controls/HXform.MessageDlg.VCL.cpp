@@ -142,6 +142,15 @@ void TForm_MessageDlg::ChangeScale(int M, int D) {
 void TForm_MessageDlg::SetButtons(const ThxDlgButtons& LeftButtons, const ThxDlgButtons& RightButtons) {
   SetSideButtons(LeftButtons, alLeft);
   SetSideButtons(RightButtons, alRight);
+  // Escape answers as the mildest button there is: Cancel, else No, else
+  // OK (a box with only OK closes with Escape too).
+  const std::vector<ThxButton*> buttons = Buttons();
+  for (TModalResult mild : {mrCancel, mrNo, mrOk}) {
+    const auto it = std::find_if(buttons.begin(), buttons.end(), [mild](ThxButton* b) { return b->ModalResult() == mild; });
+    if (it == buttons.end()) continue;
+    (*it)->SetCancel(true);
+    break;
+  }
 }
 
 void TForm_MessageDlg::SetSideButtons(const ThxDlgButtons& Pairs, TAlign Side) {
@@ -164,7 +173,6 @@ void TForm_MessageDlg::SetSideButtons(const ThxDlgButtons& Pairs, TAlign Side) {
     b->Tag = pair.Result;
     b->SetModalResult(pair.Result);
     b->SetDefault(pair.Result == FDefaultResult);
-    b->SetCancel(pair.Result == mrCancel);
     b->Margins().SetBounds(Side == alRight ? gap : 0, 0, Side == alLeft ? gap : 0, 0);
     b->SetAlignWithMargins(true);
     b->SetAlign(Side);

@@ -113,6 +113,26 @@ TEST_F(FormDialogKeys, EnterClicksTheFocusedButtonNotTheDefault) {
   EXPECT_EQ(OkClicks, 0);
 }
 
+// A dialog whose controls all sit on one panel, the panel itself focused
+// (no control of it took the focus when the dialog opened): Escape still
+// reaches the Cancel button on it, Enter the default.
+TEST_F(FormDialogKeys, WithTheFocusOnAContainerItsButtonsStillTakeEnterAndEscape) {
+  Cancel->SetCancel(false);
+  Ok->SetDefault(false);
+  Inner->SetCancel(true);
+  Box->SetTabStop(true);
+  Focus(Box);
+  ASSERT_TRUE(Box->Focused());
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(InnerClicks, 1);
+  Inner->SetCancel(false);
+  Inner->SetDefault(true);
+  test::DrainEvents();
+  Press(Qt::Key_Return);
+  EXPECT_EQ(InnerClicks, 2);
+  EXPECT_EQ(CancelClicks + OkClicks, 0);
+}
+
 TEST_F(FormDialogKeys, ModifiersOrNoDefaultLeaveEnterToTheEdit) {
   Press(Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_EQ(OkClicks, 0);

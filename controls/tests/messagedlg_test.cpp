@@ -62,6 +62,33 @@ TEST_F(MessageDlgTest, ButtonsTakeTheirSideOrderResultsAndTheWidestWidth) {
   EXPECT_EQ(form.Buttons()[0]->Width(), 80);
 }
 
+// Escape closes every box that has a mild answer: Cancel, else No, else OK.
+TEST_F(MessageDlgTest, EscapeTakesCancelElseNoElseOK) {
+  const struct {
+    ThxDlgButtons Buttons;
+    TModalResult Cancel;
+  } cases[] = {
+      {{{u"OK", mrOk}}, mrOk},
+      {{{u"OK", mrOk}, {u"Cancel", mrCancel}}, mrCancel},
+      {{{u"Yes", mrYes}, {u"No", mrNo}}, mrNo},
+      {{{u"Yes", mrYes}, {u"No", mrNo}, {u"Cancel", mrCancel}}, mrCancel},
+      {{{u"Abort", mrAbort}, {u"Retry", mrRetry}}, mrNone},
+  };
+  for (const auto& c : cases) {
+    TForm_MessageDlg form(nullptr);
+    form.SetButtons({}, c.Buttons);
+    TModalResult cancel = mrNone;
+    int cancels = 0;
+    for (ThxButton* b : form.Buttons())
+      if (b->Cancel()) {
+        cancel = b->ModalResult();
+        ++cancels;
+      }
+    EXPECT_EQ(cancel, c.Cancel) << c.Buttons.size() << " buttons";
+    EXPECT_LE(cancels, 1);
+  }
+}
+
 TEST_F(MessageDlgTest, TypeIconsAndHelpButton) {
   TForm_MessageDlg form(nullptr);
   for (TMsgDlgType type : {mtWarning, mtError, mtInformation, mtConfirmation}) {

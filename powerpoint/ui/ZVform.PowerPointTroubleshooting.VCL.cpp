@@ -62,6 +62,7 @@ TForm_PowerPointTroubleshooting::TForm_PowerPointTroubleshooting(ThxComponent* A
   Button_OK->SetCaption(u"OK");
   Button_OK->SetModalResult(mrOk);
   Button_OK->SetDefault(true);
+  Button_OK->SetCancel(true);
   Memo_Codecs = Make<ThxMemo>(this, Panel_Main, u"Memo_Codecs");
   Memo_Codecs->SetAlign(alClient);
   Memo_Codecs->SetReadOnly(true);

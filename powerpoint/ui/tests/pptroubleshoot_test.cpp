@@ -2,6 +2,8 @@
 // thumbnail extractor answers 101 with its reason when nothing is installed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <filesystem>
@@ -45,6 +47,18 @@ TEST_F(PPTroubleshooting, AnEmptyLogGetsTheDetectionReport) {
   form->Panel_ButtonBar->SetWidth(400);
   form->Panel_ButtonBarResize();
   EXPECT_EQ(form->Button_OK->Left(), (form->Panel_ButtonBar->ClientWidth() - form->Button_OK->Width()) / 2);
+}
+
+// Escape closes the report as its OK button does.
+TEST_F(PPTroubleshooting, EscapeClosesTheReport) {
+  auto form = std::make_unique<TForm_PowerPointTroubleshooting>(nullptr);
+  form->Show();
+  test::DrainEvents();
+  QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : form->Widget();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(focus, &escape);
+  test::DrainEvents();
+  EXPECT_EQ(form->ModalResult(), mrOk);
 }
 
 TEST_F(PPTroubleshooting, ALogWithADetectionReportIsShownWithoutANewScan) {
