@@ -289,13 +289,6 @@ void FinalizeHXSync() {
 
 // ---- ThxCriticalSection --------------------------------------------------
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_mutex_destroy(void* addr, unsigned flags);
-void ForgetEndedLock(const void* Mutex) { __tsan_mutex_destroy(const_cast<void*>(Mutex), 0); }
-#else
-void ForgetEndedLock(const void*) {}
-#endif
-
 void ThxCriticalSection::Acquire() { FMutex.lock(); }
 void ThxCriticalSection::Release() { FMutex.unlock(); }
 bool ThxCriticalSection::TryEnter() { return FMutex.try_lock(); }

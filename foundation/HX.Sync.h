@@ -159,19 +159,10 @@ class IhxCriticalSection {
 };
 using IhxCriticalSectionPtr = std::shared_ptr<IhxCriticalSection>;
 
-// libstdc++'s mutexes end without pthread_mutex_destroy, so ThreadSanitizer
-// keeps an ended mutex's lock orders and gives them to the next mutex made
-// at its address: a lock on the stack then inherits the orders of another
-// call's lock and the detector reports cycles no thread can take. A lock
-// that may live on the stack calls this with its mutex when it is made and
-// when it ends (nothing in other builds).
-void ForgetEndedLock(const void* Mutex);
-
 // A re-entrant lock: the thread that holds it may enter again.
 class ThxCriticalSection : public IhxCriticalSection {
  public:
-  ThxCriticalSection() { ForgetEndedLock(&FMutex); }
-  ~ThxCriticalSection() override { ForgetEndedLock(&FMutex); }
+  ThxCriticalSection() = default;
   ThxCriticalSection(const ThxCriticalSection&) = delete;
   ThxCriticalSection& operator=(const ThxCriticalSection&) = delete;
   static std::shared_ptr<ThxCriticalSection> Create() { return std::make_shared<ThxCriticalSection>(); }

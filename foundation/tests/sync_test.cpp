@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstddef>
-#include <mutex>
-#include <new>
 #include <thread>
 
 #include "HX.Sync.h"
@@ -191,51 +188,6 @@ TEST(CriticalSection, ReentrantForItsHolderOnly) {
     if (other) cs->Leave();
   }).join();
   EXPECT_TRUE(other);
-}
-
-// Under ThreadSanitizer a lock made where an ended one lived (a stack slot
-// of an earlier call) must not inherit its lock orders. Each step below
-// takes `outer` and a lock at one address in the order opposite to the
-// step before, with a different lock there each time: no cycle, which the
-// sanitizer reported before. (Elsewhere the test only checks the locks
-// work.) The section's mutex follows its vtable pointer, as the Itanium C++
-// ABI lays it out.
-TEST(CriticalSection, ALockMadeWhereAnotherEndedStartsWithNoLockOrders) {
-  static_assert(sizeof(ThxCriticalSection) == sizeof(void*) + sizeof(std::recursive_mutex));
-  ThxCriticalSection outer;
-  alignas(ThxCriticalSection) unsigned char place[sizeof(ThxCriticalSection)];
-  unsigned char* mutexPlace = place + sizeof(void*);
-
-  auto* section = new (place) ThxCriticalSection;
-  {
-    std::lock_guard a(outer);
-    std::lock_guard b(*section);
-  }
-  section->~ThxCriticalSection();  // forgets its orders as it ends
-
-  auto* plain = new (mutexPlace) std::recursive_mutex;
-  {
-    std::lock_guard b(*plain);
-    std::lock_guard a(outer);
-  }
-  ForgetEndedLock(plain);
-  plain->~recursive_mutex();
-
-  plain = new (mutexPlace) std::recursive_mutex;
-  {
-    std::lock_guard a(outer);
-    std::lock_guard b(*plain);
-  }
-  plain->~recursive_mutex();  // says nothing: the next section forgets it
-
-  section = new (place) ThxCriticalSection;
-  {
-    std::lock_guard b(*section);
-    std::lock_guard a(outer);
-  }
-  EXPECT_TRUE(section->TryEnter());
-  section->Leave();
-  section->~ThxCriticalSection();
 }
 
 // True when another thread can take the named mutex within a short wait.
