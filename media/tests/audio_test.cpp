@@ -18,6 +18,7 @@
 #include "HX.FFmpeg.Renderer.Audio.h"
 #include "HX.MediaFixtures.h"
 #include "HX.WavAudioOutput.h"
+#include "Platform.MainThread.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -226,6 +227,28 @@ TEST(AudioContext, TheThreadPullsWholeChunksFromTheInput) {
   SetAudioOutputFactory([] { return std::make_unique<ThxAudioOutputSilent>(); });
   EXPECT_EQ(stats->Bytes.load() % 1024, 0u);
   EXPECT_GE(stats->Chunks.load(), 20u);
+}
+
+// Its callers pause under their own locks (a video player's, its graph's):
+// running the main thread's queued work there took locks that come before
+// those (a show controller's), an inversion ThreadSanitizer reported in
+// the DVD editor's preview. The pause waits for the sound thread alone.
+TEST(AudioContext, APauseOnTheMainThreadRunsNoQueuedWork) {
+  ASSERT_TRUE(platform::IsMainThread());
+  ThxAudioContext context;
+  ThxAudioContextFormat format;
+  format.Channels = 2;
+  format.Frequency = 48000;
+  format.Samples = 256;
+  ASSERT_TRUE(context.InitFormat(format));
+  context.Play();
+  bool ran = false;
+  platform::QueueProc([&] { ran = true; });
+  context.Pause();
+  EXPECT_FALSE(context.GetPlaying());
+  EXPECT_FALSE(ran);
+  platform::CheckSynchronize();
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace
