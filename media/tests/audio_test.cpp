@@ -206,17 +206,22 @@ class THalfInput : public IhxAudioInput {
   IhxEventObjPtr Done = ThxEventObj::Create();
 };
 
+// Stereo at 48 kHz in chunks of 256 samples.
+ThxAudioContextFormat StereoChunks() {
+  ThxAudioContextFormat format;
+  format.Channels = 2;
+  format.Frequency = 48000;
+  format.Samples = 256;
+  return format;
+}
+
 TEST(AudioContext, TheThreadPullsWholeChunksFromTheInput) {
   auto stats = std::make_shared<test::TWavOutputStats>();
   SetAudioOutputFactory([&] { return std::make_unique<test::ThxWavAudioOutput>("", stats); });
   {
     ThxAudioContext context;
     EXPECT_TRUE(context.GetValid());
-    ThxAudioContextFormat format;
-    format.Channels = 2;
-    format.Frequency = 48000;
-    format.Samples = 256;
-    ASSERT_TRUE(context.InitFormat(format));
+    ASSERT_TRUE(context.InitFormat(StereoChunks()));
     auto input = std::make_shared<THalfInput>();
     context.SetInput(input);
     context.Play();
@@ -236,11 +241,7 @@ TEST(AudioContext, TheThreadPullsWholeChunksFromTheInput) {
 TEST(AudioContext, APauseOnTheMainThreadRunsNoQueuedWork) {
   ASSERT_TRUE(platform::IsMainThread());
   ThxAudioContext context;
-  ThxAudioContextFormat format;
-  format.Channels = 2;
-  format.Frequency = 48000;
-  format.Samples = 256;
-  ASSERT_TRUE(context.InitFormat(format));
+  ASSERT_TRUE(context.InitFormat(StereoChunks()));
   context.Play();
   bool ran = false;
   platform::QueueProc([&] { ran = true; });
