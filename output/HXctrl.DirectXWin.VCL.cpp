@@ -143,8 +143,7 @@ void ThxDirectXWin::SetOutputSize(const TRect& Value) {
 }
 
 void ThxDirectXWin::Invalidate() {
-  if (FInvalidated) return;
-  FInvalidated = true;
+  if (FInvalidated.exchange(true)) return;
   if (HandleAllocated()) PostMessage(Handle(), WM_PAINT, 0, 0);
 }
 

@@ -14,6 +14,7 @@
 // events belong to the control.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -92,7 +93,9 @@ class ThxDirectXWin : public ThxCustomControl {
   IhxContextPtr FContext;
   ThxCriticalSection FLock;
   TRect FLastRect;
-  bool FInvalidated = false;
+  // Set by the main thread's Invalidate, cleared by a paint on the paint
+  // buffer's thread as well.
+  std::atomic<bool> FInvalidated{false};
   ThxDirectXWinOptions FOptions;
   bool FOutputSizeSet = false;
   TRect FOutputSize;

@@ -271,13 +271,16 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
   // The thumbnail thread's alone (and CloseDB's, once the thread ended).
   std::u16string FLastPresHash;
   std::atomic<bool> FForgetLastPresHash{false};
-  bool FTNBTranStarted = false;
+  // Whether a save batch is open, and on which thread: the builder's other
+  // thread asks both before it renders (only the batch's own thread ends
+  // it there).
+  std::atomic<bool> FTNBTranStarted{false};
   ThxSlideThumbnailBuilderHandle* FThumbnailBuilder = nullptr;
   ThxSlideThumbnailBuilder* FThumbnailBuilderOwner = nullptr;
   // The open save batch: its connection and the controller it locked.
   std::shared_ptr<ThxSQLDB> FTNBTranDB;
   ThxPaintedShowController* FTNBLockedController = nullptr;
-  std::thread::id FTNBThread;
+  std::atomic<std::thread::id> FTNBThread;
   // Failed PowerPoint imports: the item row id, the file and its size and
   // time when it failed.
   struct TFailedImport {

@@ -148,7 +148,11 @@ void ThxAudioContext::PlayingChanged(bool Value) {
     FOutput->SetVolume(0);
     FDSAudioThread->SetAbortThread(true);
     FOutput->Interrupt();
-    FDSAudioThread->WaitForPause(1000);
+    // The sound thread never waits for the main thread, so the main thread
+    // does not run its queue meanwhile: the pause comes under the callers'
+    // locks (a video player's, its graph's), and queued work takes locks
+    // that come before those.
+    FDSAudioThread->WaitForPauseNoEvents(1000);
   }
   if (std::shared_ptr<IhxAudioInput> input = GetInput()) input->PlayingChanged(Value);
 }

@@ -13,8 +13,8 @@
 //   (the silent output), so a renderer that waits for its chunks to be taken
 //   reaches its end; Valid then says false (no device), HasOutput true.
 // - Play, Pause and Stop return once the thread is paused or running (the
-//   pause waits at most 1000 ms); the destructor ends the thread before the
-//   output goes.
+//   pause waits at most 1000 ms, and runs none of the main thread's
+//   queue); the destructor ends the thread before the output goes.
 //
 // Timing: each output tells when the first sample of the chunk it locked
 // last will be heard (ChunkHeardAt, on the steady clock of AudioNowUs), so

@@ -18,6 +18,7 @@
 #include "HX.FFmpeg.Renderer.Audio.h"
 #include "HX.MediaFixtures.h"
 #include "HX.WavAudioOutput.h"
+#include "Platform.MainThread.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -205,17 +206,22 @@ class THalfInput : public IhxAudioInput {
   IhxEventObjPtr Done = ThxEventObj::Create();
 };
 
+// Stereo at 48 kHz in chunks of 256 samples.
+ThxAudioContextFormat StereoChunks() {
+  ThxAudioContextFormat format;
+  format.Channels = 2;
+  format.Frequency = 48000;
+  format.Samples = 256;
+  return format;
+}
+
 TEST(AudioContext, TheThreadPullsWholeChunksFromTheInput) {
   auto stats = std::make_shared<test::TWavOutputStats>();
   SetAudioOutputFactory([&] { return std::make_unique<test::ThxWavAudioOutput>("", stats); });
   {
     ThxAudioContext context;
     EXPECT_TRUE(context.GetValid());
-    ThxAudioContextFormat format;
-    format.Channels = 2;
-    format.Frequency = 48000;
-    format.Samples = 256;
-    ASSERT_TRUE(context.InitFormat(format));
+    ASSERT_TRUE(context.InitFormat(StereoChunks()));
     auto input = std::make_shared<THalfInput>();
     context.SetInput(input);
     context.Play();
@@ -226,6 +232,24 @@ TEST(AudioContext, TheThreadPullsWholeChunksFromTheInput) {
   SetAudioOutputFactory([] { return std::make_unique<ThxAudioOutputSilent>(); });
   EXPECT_EQ(stats->Bytes.load() % 1024, 0u);
   EXPECT_GE(stats->Chunks.load(), 20u);
+}
+
+// Its callers pause under their own locks (a video player's, its graph's):
+// running the main thread's queued work there took locks that come before
+// those (a show controller's), an inversion ThreadSanitizer reported in
+// the DVD editor's preview. The pause waits for the sound thread alone.
+TEST(AudioContext, APauseOnTheMainThreadRunsNoQueuedWork) {
+  ASSERT_TRUE(platform::IsMainThread());
+  ThxAudioContext context;
+  ASSERT_TRUE(context.InitFormat(StereoChunks()));
+  context.Play();
+  bool ran = false;
+  platform::QueueProc([&] { ran = true; });
+  context.Pause();
+  EXPECT_FALSE(context.GetPlaying());
+  EXPECT_FALSE(ran);
+  platform::CheckSynchronize();
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

@@ -170,22 +170,32 @@ int ThxTokenData::Count() {
   return static_cast<int>(FData.size());
 }
 
+ThxTokenData::ThxTokenMap ThxTokenData::Snapshot() {
+  ThxTokenMap copies;
+  std::lock_guard guard(FLock);
+  for (const auto& [uid, item] : FData) {
+    auto copy = std::make_unique<ThxTokenItem>();
+    copy->Assign(*item, true);
+    copies.emplace(uid, std::move(copy));
+  }
+  return copies;
+}
+
 void ThxTokenData::CopyFrom(IhxTokenData& Src, bool Overwrite) {
   ThxTokenData& src = Of(Src);
   if (&src == this) return;
+  ThxTokenMap copies = src.Snapshot();
   BeginUpdate();
   {
     std::lock_guard own(FLock);
-    std::lock_guard theirs(src.FLock);
-    for (const auto& [uid, item] : src.FData) {
+    for (auto& [uid, item] : copies) {
       auto found = FData.find(uid);
       if (found != FData.end()) {
         if (Overwrite) found->second->Assign(*item, false);
         continue;
       }
-      auto copy = std::make_unique<ThxTokenItem>();
-      copy->Assign(*item, false);
-      FData.emplace(uid, std::move(copy));
+      item->RowID = 0;  // a merged token has no row of this store yet
+      FData.emplace(uid, std::move(item));
     }
   }
   EndUpdate();
@@ -194,16 +204,11 @@ void ThxTokenData::CopyFrom(IhxTokenData& Src, bool Overwrite) {
 void ThxTokenData::Assign(IhxTokenData& Src) {
   ThxTokenData& src = Of(Src);
   if (&src == this) return;
+  ThxTokenMap copies = src.Snapshot();
   BeginUpdate();
   {
     std::lock_guard own(FLock);
-    std::lock_guard theirs(src.FLock);
-    Clear();
-    for (const auto& [uid, item] : src.FData) {
-      auto copy = std::make_unique<ThxTokenItem>();
-      copy->Assign(*item, true);
-      FData.emplace(uid, std::move(copy));
-    }
+    FData.swap(copies);
   }
   EndUpdate();
 }

@@ -13,8 +13,9 @@
 // Guarantees:
 // - Every token operation takes the store's re-entrant lock, so the prepare
 //   thread (which reads and merges) and the main thread (which edits) never
-//   see a token half written. Assign, Merge and RollUp take the target's
-//   lock before the source's; the recomputation takes the clock's lock
+//   see a token half written. Assign, Merge and RollUp copy the source's
+//   tokens under its lock, then take the target's: never both, since two
+//   stores are copied into each other in either direction; the recomputation takes the clock's lock
 //   while holding the store's, never the other way round.
 // - Unknown uids are ignored by every operation (false or null as result).
 // - Saving (the whole store, or one token) runs in one immediate
@@ -156,9 +157,10 @@ class ThxTokenData : public ThxBeginEndObject, public IhxTokenData {
   bool SetValue(ThxTokenItem& Item, const std::u16string& Value);
   void RecomputeTimeValues();
   std::u16string ComputeTimeValue(ThxTokenItem& Item, TDateTime Now);
-  // Copies Src's tokens in under both locks; Overwrite decides for tokens
-  // both hold.
+  // Copies Src's tokens in; Overwrite decides for tokens both hold.
   void CopyFrom(IhxTokenData& Src, bool Overwrite);
+  // Whole copies of the tokens (row ids too), under this store's lock alone.
+  ThxTokenMap Snapshot();
   static ThxTokenData& Of(IhxTokenData& Store);
 
   ThxTokenMap FData;

@@ -228,10 +228,7 @@ TEST_F(ThumbnailBuilder, PresentationSlidesAndMediaResolveByTheirOwnRevisions) {
       "thumbnail_desired_rev) VALUES (3, 'P', 'R1', 8, 4)");
   profile.Exec(
       "INSERT INTO slide (rowid, presentation_id, slide_uid, thumbnail_desired_rev) VALUES (30, 3, 'S', 6)");
-  {
-    ThxSQLDB media(profile.DataPath() + "Media.db", u"");
-    media.ExecSQL(u"INSERT INTO media (rowid, media_uid, title, revision) VALUES (9, 'M', 'm', 2)");
-  }
+  profile.ExecMedia("INSERT INTO media (rowid, media_uid, title, revision) VALUES (9, 'M', 'm', 2)");
   auto lib = profile.OpenSongLibrary();
   ThxSlideThumbnailInfoPtr slide = handle->CreateThumbnailInfo(*lib, 30, 3, 30, 96);
   EXPECT_EQ(slide->PresentationRevUID, u"R1");

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -33,13 +34,12 @@ class TThumbProfile : public IzvThumbnailProfile {
     std::filesystem::create_directories(FDir.file("shared"));
     std::filesystem::create_directories(FDir.file("thumbs"));
     std::filesystem::create_directories(FDir.file("data"));
-    ThxSQLDB lib(LibraryFile(), u"");
-    lib.ExecSQL(Utf8ToUtf16(SchemaTable("Songs.db.sql", "song")));
-    lib.ExecSQL(Utf8ToUtf16(SchemaTable("SongWords.db.sql", "word")));
-    lib.ExecSQL(Utf8ToUtf16(SchemaTable("PresentationLayouts.db.sql", "presentation")));
-    lib.ExecSQL(Utf8ToUtf16(SchemaTable("PresentationLayouts.db.sql", "slide")));
-    ThxSQLDB media(DataPath() + "Media.db", u"");
-    media.ExecSQL(Utf8ToUtf16(SchemaTable("Media.db.sql", "media")));
+    auto lib = Library();
+    lib->ExecSQL(Utf8ToUtf16(SchemaTable("Songs.db.sql", "song")));
+    lib->ExecSQL(Utf8ToUtf16(SchemaTable("SongWords.db.sql", "word")));
+    lib->ExecSQL(Utf8ToUtf16(SchemaTable("PresentationLayouts.db.sql", "presentation")));
+    lib->ExecSQL(Utf8ToUtf16(SchemaTable("PresentationLayouts.db.sql", "slide")));
+    ExecMedia(SchemaTable("Media.db.sql", "media"));
   }
   std::string SharedDataOptionsThumbnailPath() const override { return FDir.file("shared") + "/"; }
   std::string ThumbnailPath() const override { return FDir.file("thumbs") + "/"; }
@@ -56,19 +56,25 @@ class TThumbProfile : public IzvThumbnailProfile {
 
   // A song with slides "a,b,..." all at revision 1; its row id.
   int64_t AddSong(const std::string& uid, const std::string& slides, int revisions) {
-    ThxSQLDB lib(LibraryFile(), u"");
-    lib.ExecSQL(Utf8ToUtf16("INSERT INTO song (song_item_uid, title) VALUES ('" + uid + "', '" + uid + "')"));
-    const int64_t id = lib.GetLastInsertRowID();
+    auto lib = Library();
+    lib->ExecSQL(Utf8ToUtf16("INSERT INTO song (song_item_uid, title) VALUES ('" + uid + "', '" + uid + "')"));
+    const int64_t id = lib->GetLastInsertRowID();
     std::string blob;
     for (int i = 0; i < revisions; ++i) blob += "0100000000000000";
-    lib.ExecSQL(Utf8ToUtf16("INSERT INTO word (song_id, slide_uids, slide_revisions) VALUES (" +
-                            std::to_string(id) + ", '" + slides + "', X'" + blob + "')"));
+    lib->ExecSQL(Utf8ToUtf16("INSERT INTO word (song_id, slide_uids, slide_revisions) VALUES (" +
+                             std::to_string(id) + ", '" + slides + "', X'" + blob + "')"));
     return id;
   }
-  void Exec(const std::string& sql) {
-    ThxSQLDB lib(LibraryFile(), u"");
-    lib.ExecSQL(Utf8ToUtf16(sql));
+  void Exec(const std::string& sql) { Library()->ExecSQL(Utf8ToUtf16(sql)); }
+  void ExecMedia(const std::string& sql) {
+    std::make_unique<ThxSQLDB>(DataPath() + "Media.db", u"")->ExecSQL(Utf8ToUtf16(sql));
   }
+
+  // On the heap: libstdc++'s mutexes end without telling ThreadSanitizer, so
+  // the database's locks on the stack took over the lock orders of a show
+  // controller another test had at that address, and the sanitizer
+  // reported a cycle through locks of three different tests.
+  std::unique_ptr<ThxSQLDB> Library() { return std::make_unique<ThxSQLDB>(LibraryFile(), u""); }
 
  private:
   TempDir FDir;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "HX.AdvEditTextData.h"
 #include "HX.DataSet.h"
@@ -57,6 +58,62 @@ TEST(Tokens, TimeValuesOnASteppedClock) {
   EXPECT_EQ(ValueOf(store, u"CLOCK"), u"11:32");
   EXPECT_TRUE(store.WantAnimation(u"R"));
   EXPECT_FALSE(store.CheckResourceChanged(u"R")) << "nothing moved since";
+}
+
+// A store with token A (row 7, value "a") and one more token of its own.
+void Fill(ThxTokenData& Store, const std::u16string& Own, const std::u16string& Value) {
+  ThxTokenItem a = Token(u"A", ttText, u"");
+  a.Value = Value;
+  Store.AddUpdate(a);
+  Store.FindToken(u"A")->RowID = 7;
+  Store.AddUpdate(Token(Own, ttText, u""));
+  Store.FindToken(Own)->RowID = 8;
+}
+
+TEST(Tokens, AssignMergeAndRollUpCopyAsTheyDid) {
+  struct Case {
+    const char* name;
+    void (ThxTokenData::*copy)(IhxTokenData&);
+    std::u16string valueOfA;
+    int64_t rowOfB;  // the token only the source held
+    bool keepsC;     // the token only the target held
+  };
+  const Case cases[] = {
+      {"Assign", &ThxTokenData::Assign, u"from", 8, false},
+      {"Merge", &ThxTokenData::Merge, u"to", 0, true},
+      {"RollUp", &ThxTokenData::RollUp, u"from", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThxTokenData from, to;
+    Fill(from, u"B", u"from");
+    Fill(to, u"C", u"to");
+    (to.*c.copy)(from);
+    EXPECT_EQ(ValueOf(to, u"A"), c.valueOfA);
+    ASSERT_NE(to.FindToken(u"B"), nullptr);
+    EXPECT_EQ(to.FindToken(u"B")->RowID, c.rowOfB);
+    EXPECT_EQ(to.FindToken(u"C") != nullptr, c.keepsC);
+    EXPECT_EQ(ValueOf(from, u"A"), u"from") << "the source is left as it was";
+  }
+}
+
+// Two stores copied into each other at once (the options dialog copies its
+// working theme's tokens back while an output copies them out): a copy
+// held its own lock while it waited for the other store's, the two copies
+// waited for each other, and ThreadSanitizer reported the inversion.
+TEST(Tokens, TwoStoresCopyIntoEachOtherAtOnce) {
+  ThxTokenData one, two;
+  Fill(one, u"B", u"one");
+  Fill(two, u"C", u"two");
+  std::thread other([&] {
+    for (int i = 0; i < 200; ++i) two.Assign(one);
+  });
+  for (int i = 0; i < 200; ++i) one.RollUp(two);
+  other.join();
+  for (ThxTokenData* store : {&one, &two}) {
+    EXPECT_NE(store->FindToken(u"A"), nullptr);
+    EXPECT_NE(store->FindToken(u"B"), nullptr);
+  }
 }
 
 TEST(Tokens, LoadFromRTFWithALocalListCollectsTheTextTokensOnly) {
