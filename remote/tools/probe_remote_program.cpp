@@ -119,7 +119,12 @@ class TServe {
     } else if (Verb == "known") {
       // Stored before the program started.
     } else if (Verb == "pair") {
-      FServer->PairClientData(Device(A));
+      // As an operator pairs: a moment after the device's row is shown.
+      // The row is listed a little before its connect is answered, and a
+      // pairing in between is answered "paired" alone, never "notPaired".
+      const IhxRSClientDataPtr device = Device(A);
+      PumpFor(500, nullptr);
+      FServer->PairClientData(device);
     } else if (Verb == "remove") {
       FServer->RemoveClientData(Device(A));
     } else if (Verb == "perm") {
