@@ -245,6 +245,15 @@ void ThxPresentationWin::SetDisplayMode(ThxPresentationDisplayMode Value) {
   if (Value == DisplayMode()) return;
   FDisplayMode = Value;
   if (FShowController) FShowController->SetDisplayMode(Value);
+  ShowPresentPanel();
+}
+
+void ThxPresentationWin::ShowPresentPanel() {
+  // A thumbnail painter stands out of sight, at negative places in its
+  // parent; its panel is a window of its own, which its parent does not
+  // clip, and shown it would lie over the controls above and beside the
+  // parent and take their clicks. It presents nothing, so it stays hidden.
+  if (FPresentPanel) FPresentPanel->setVisible(DisplayMode() != dmThumbs);
 }
 
 void ThxPresentationWin::SetMarshMode(ThxContextMarshMode Value) {
@@ -348,7 +357,7 @@ void ThxPresentationWin::CreateWnd() {
   FPresentPanel->OnExposed = [this] {
     if (FRenderer && DisplayMode() != dmThumbs) FRenderer->Invalidate();
   };
-  FPresentPanel->show();
+  ShowPresentPanel();
   UpdateDropTarget();
 }
 

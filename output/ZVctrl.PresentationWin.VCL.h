@@ -243,6 +243,7 @@ class ThxPresentationWin : public ThxCustomControl, public IhxPresWinResponder, 
   void ClickBuild(TMouseButton Button);
   void StartSlideDrag();
   void UpdateDropTarget();
+  void ShowPresentPanel();
   void WMContextMenu(TMessage& Message);
   // Where a menu asked for from the keyboard opens, on the screen.
   TPoint KeyboardMenuPoint();

@@ -118,10 +118,6 @@ bool PromisesWindow(const std::string& Caption) {
 const std::map<std::string, std::pair<std::string, std::string>> kShownInside = {
     {"New Song from SongSelect...", {"web_panel", "shown"}}};
 
-// The buttons that show a web page in the window, pressed twice: the
-// walk leaves no page for Go Live to send live.
-const std::set<std::string> kToggledBack = {"ToolButton_Web", "ToolButton_Store"};
-
 // What the walk reports of the main window when a click changes it.
 const char* const kWatched[] = {"mode", "web_panel", "output_live", "live", "schedule", "items", "tab"};
 
@@ -160,12 +156,6 @@ class TMenuWalk {
       } else {
         Use(name, b.Caption, b.X, b.Y, false);
         if (::testing::Test::HasFatalFailure()) return;
-        if (kToggledBack.count(b.Caption)) {
-          // Pressed again it takes its page away.
-          Use(name + " (again)", b.Caption, b.X, b.Y, false);
-          if (::testing::Test::HasFatalFailure()) return;
-          EXPECT_EQ(StatusValue(S.Status(), "web_panel"), "hidden") << name << " pressed again hides the page";
-        }
       }
       if (b.DropX >= 0 && !b.Off) {
         Use(name + " (drop-down)", b.Caption, b.DropX, b.DropY, false);

@@ -107,6 +107,26 @@ class PresentationWinTest : public ::testing::Test {
   std::unique_ptr<ThxPresentationWin> Win;
 };
 
+// A thumbnail painter waits at negative places in its parent, and its
+// panel, a window of its own, is not clipped there: shown, it would take
+// the clicks of what lies above and beside the parent.
+TEST_F(PresentationWinTest, OnlyAThumbnailPainterKeepsItsPanelHidden) {
+  for (ThxPresentationDisplayMode mode : {dmThumbs, dmLive, dmPreview, dmEdit, dmFoldBack}) {
+    SCOPED_TRACE(int(mode));
+    Make(mode);
+    ASSERT_TRUE(Win->PresentPanel());
+    EXPECT_TRUE(Win->Widget()->isVisible());
+    EXPECT_EQ(Win->PresentPanel()->isVisible(), mode != dmThumbs);
+    EXPECT_NE(Win->PresentWindow(), 0u) << "the renderer still has the panel's window";
+    Win.reset();
+  }
+  Make(dmPreview);
+  Win->SetDisplayMode(dmThumbs);
+  EXPECT_FALSE(Win->PresentPanel()->isVisible()) << "made a thumbnail painter after its window was made";
+  Win->SetDisplayMode(dmPreview);
+  EXPECT_TRUE(Win->PresentPanel()->isVisible()) << "and a preview again";
+}
+
 TEST_F(PresentationWinTest, InitBuildsTheLayersEachModeAsksFor) {
   struct Case {
     ThxPresentationDisplayMode Mode;
