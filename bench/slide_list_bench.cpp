@@ -144,6 +144,20 @@ int LiveSlideNo(TGoLiveRig& Rig) {
   return current ? current->SlideNo() : 0;
 }
 
+// "slides: current N, active N, ..." of the live output's controller (0:
+// none).
+std::string LiveStates(TGoLiveRig& Rig) {
+  ThxPaintedShowController* live = Rig.Live();
+  ThxScopedModelLock<ThxShowController> lock(live);
+  std::string text = "slides:";
+  const char* names[] = {" current ", ", active ", ", paused ", ", delayed ", ", prepare ", ", paint "};
+  for (int kind = rskCurrent; kind <= rskPaint; ++kind) {
+    ThxSlide* slide = live->RenderStateSlide(ThxRenderStateKind(kind));
+    text += names[kind] + std::to_string(slide ? slide->SlideNo() : 0);
+  }
+  return text;
+}
+
 double Median(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
   return Values[Values.size() / 2];
@@ -194,7 +208,9 @@ void RunClicks(benchmark::State& State, bool UntilPainted) {
                                      : bench::Serve([&] { return LiveSlideNo(rig) == slide; });
     if (!served) {
       const std::string why = "the outputs never took slide " + std::to_string(slide) +
-                              (UntilPainted ? LastPainted(outputs) : " (live: " + std::to_string(LiveSlideNo(rig)) + ")");
+                              (UntilPainted ? LastPainted(outputs) : "") + ", the live output's " +
+                              LiveStates(rig) + ", its renderer at frame " +
+                              std::to_string(rig.LiveRenderer()->FramesPainted());
       State.SkipWithError(why.c_str());
       return;
     }
