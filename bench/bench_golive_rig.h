@@ -1,7 +1,7 @@
 // The benches' main window: offscreen on a fresh data profile over two
 // 1920x1080 monitors, its three outputs painting on the software device
-// into the in-memory window system, the alternate and fold-back outputs
-// switched on, and two songs ("Lanterns", "Harbour") made as the main
+// (into the in-memory window system once TrackOutputs has handed it their
+// windows), the alternate and fold-back outputs switched on, and two songs ("Lanterns", "Harbour") made as the main
 // window makes its items. The show services load the shapes' presets as
 // the program's do, so the elements get their default shapes.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "../model/tests/support/ZV.TestLiveOutput.h"
 #include "../output/tests/support/memory_window_system.h"
+#include "HXctrl.DirectXWin.VCL.h"
 #include "HX.Screens.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.ConvertSettingsBase.h"
@@ -106,6 +107,21 @@ struct TGoLiveRig {
   ThxPaintedShowController* Live() const {
     ThxPresentationWin* display = Form ? DisplayOf(Form->FormLiveOutput()) : nullptr;
     return display ? display->ShowController() : nullptr;
+  }
+  // The in-memory window system presents only into the windows it tracks:
+  // an output's swap chain into any other has no back buffer, and its passes
+  // clear an empty frame without painting a controller. Tracks the present
+  // panels of the live, alternate and fold-back outputs and asks each for a
+  // frame, on which its swap chain is made; false when one has no display.
+  bool TrackOutputs() {
+    if (!Form) return false;
+    for (TForm_LiveOutput* output : {Form->FormLiveOutput(), Form->FormAltOutput(), Form->FormFoldBackOutput()}) {
+      ThxPresentationWin* display = DisplayOf(output);
+      if (!display || !display->PresentPanel()) return false;
+      Windows->Track(display->PresentPanel());
+      display->Renderer()->Invalidate();
+    }
+    return true;
   }
   ThxPresentationsRenderer* LiveRenderer() const {
     ThxPresentationWin* display = Form ? DisplayOf(Form->FormLiveOutput()) : nullptr;

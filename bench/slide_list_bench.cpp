@@ -8,16 +8,22 @@
 //   request, then the paint threads taking the slide up and painting it
 //   (the alternate and fold-back outputs are painted from the live
 //   output's pass), as each output's controller tells after painting.
+// Counters: the click to the request ("request_ms", against
+// "request_goal_ms"), and in the second the click to the first frame of the
+// slide on each output ("live_ms", "alternate_ms", "fold_back_ms") and on
+// the slowest of them ("painted_ms"), medians over the clicks.
 // Between clicks the window's queues are served until the outputs show the
 // slide, so every click starts from a settled window, as an operator's does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <string>
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.SlideSelector.VCL.h"
@@ -30,17 +36,35 @@ using bench::TGoLiveRig;
 
 constexpr int kSlides = 200;
 
+using TClock = std::chrono::steady_clock;
+
+constexpr double kRequestGoalMs = 16;
+
+// What an output's paint thread last told: the number of the slide its frame
+// showed, and when it first painted that slide (steady clock, ns).
+struct TPainted {
+  std::atomic<int> Slide{0};
+  std::atomic<int64_t> SinceNs{0};
+};
+
 // One output: its show controller, which tells from its paint thread the
 // number of the slide each frame it painted showed.
 struct TOutput {
   ThxPaintedShowController* Controller = nullptr;
-  std::shared_ptr<std::atomic<int>> Painted = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<TPainted> Painted = std::make_shared<TPainted>();
   void Watch() {
     // Told while the renderer holds the controller's lock.
     Controller->SetOnFramePainted([painted = Painted](ThxPaintedShowController& C) {
       ThxSlide* active = C.ActiveSlide();
-      painted->store(active ? active->SlideNo() : 0);
+      const int slide = active ? active->SlideNo() : 0;
+      if (painted->Slide.load() == slide) return;
+      painted->SinceNs.store(TClock::now().time_since_epoch().count());
+      painted->Slide.store(slide);
     });
+  }
+  // Milliseconds from Start to the first frame of the slide painted now.
+  double MsFrom(TClock::time_point Start) const {
+    return double(Painted->SinceNs.load() - Start.time_since_epoch().count()) / 1e6;
   }
   void Unwatch() { Controller->SetOnFramePainted(nullptr); }
 };
@@ -99,9 +123,17 @@ std::array<TOutput, 3> OutputsOf(TGoLiveRig& Rig) {
 bool ServeUntilPainted(std::array<TOutput, 3>& Outputs, int Slide) {
   return bench::Serve([&] {
     for (const TOutput& o : Outputs)
-      if (o.Painted->load() != Slide) return false;
+      if (o.Painted->Slide.load() != Slide) return false;
     return true;
   });
+}
+
+// " (last painted: live N, alternate N, fold-back N)".
+std::string LastPainted(const std::array<TOutput, 3>& Outputs) {
+  std::string text = " (last painted: live";
+  const char* names[3] = {" ", ", alternate ", ", fold-back "};
+  for (size_t i = 0; i < Outputs.size(); ++i) text += names[i] + std::to_string(Outputs[i].Painted->Slide.load());
+  return text + ")";
 }
 
 // The slide's number on the live output's controller, set by the request.
@@ -110,6 +142,25 @@ int LiveSlideNo(TGoLiveRig& Rig) {
   ThxScopedModelLock<ThxShowController> lock(live);
   ThxSlide* current = live->GetCurrentSlide();
   return current ? current->SlideNo() : 0;
+}
+
+// "slides: current N, active N, ..." of the live output's controller (0:
+// none).
+std::string LiveStates(TGoLiveRig& Rig) {
+  ThxPaintedShowController* live = Rig.Live();
+  ThxScopedModelLock<ThxShowController> lock(live);
+  std::string text = "slides:";
+  const char* names[] = {" current ", ", active ", ", paused ", ", delayed ", ", prepare ", ", paint "};
+  for (int kind = rskCurrent; kind <= rskPaint; ++kind) {
+    ThxSlide* slide = live->RenderStateSlide(ThxRenderStateKind(kind));
+    text += names[kind] + std::to_string(slide ? slide->SlideNo() : 0);
+  }
+  return text;
+}
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
 }
 
 // UntilPainted: each click is timed until the three outputs painted it,
@@ -133,33 +184,55 @@ void RunClicks(benchmark::State& State, bool UntilPainted) {
       for (TOutput& o : Outputs) o.Unwatch();
     }
   } unwatch{outputs};
+  if (!rig.TrackOutputs()) {
+    State.SkipWithError("an output has no present panel");
+    return;
+  }
   // The outputs are shown, as in a service: a hidden output paints nothing.
   if (!rig.Form->ShowLiveOutputChecked()) rig.Form->Actions().Execute(u"Action_ShowLiveOutput");
   if (UntilPainted && !ServeUntilPainted(outputs, 1)) {
-    std::string why = "the outputs never painted the song's first slide (last painted: live";
-    const char* names[3] = {" ", ", alternate ", ", fold-back "};
-    for (size_t i = 0; i < outputs.size(); ++i)
-      why += (i ? names[i] : names[0]) + std::to_string(outputs[i].Painted->load());
-    why += ")";
-    State.SkipWithError(why.c_str());
+    State.SkipWithError(("the outputs never painted the song's first slide" + LastPainted(outputs)).c_str());
     return;
   }
   int slide = 1;
+  std::vector<double> requests;
+  std::array<std::vector<double>, 3> painted;  // live, alternate, fold-back
+  std::vector<double> allPainted;
   for (auto _ : State) {
     slide = slide % kSlides + 1;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = TClock::now();
     list->SetSelectedIndex(slide);
     rig.Form->SlideSelector_SelChange(list);
-    const auto requested = std::chrono::steady_clock::now();
+    const auto requested = TClock::now();
     const bool served = UntilPainted ? ServeUntilPainted(outputs, slide)
                                      : bench::Serve([&] { return LiveSlideNo(rig) == slide; });
     if (!served) {
-      State.SkipWithError(("the outputs never took slide " + std::to_string(slide)).c_str());
+      const std::string why = "the outputs never took slide " + std::to_string(slide) +
+                              (UntilPainted ? LastPainted(outputs) : "") + ", the live output's " +
+                              LiveStates(rig) + ", its renderer at frame " +
+                              std::to_string(rig.LiveRenderer()->FramesPainted());
+      State.SkipWithError(why.c_str());
       return;
     }
-    const auto done = std::chrono::steady_clock::now();
-    State.SetIterationTime(std::chrono::duration<double>((UntilPainted ? done : requested) - start).count());
+    requests.push_back(std::chrono::duration<double, std::milli>(requested - start).count());
+    if (UntilPainted) {
+      double last = 0;
+      for (size_t i = 0; i < outputs.size(); ++i) {
+        painted[i].push_back(outputs[i].MsFrom(start));
+        last = std::max(last, painted[i].back());
+      }
+      allPainted.push_back(last);
+    }
+    State.SetIterationTime((UntilPainted ? allPainted.back() : requests.back()) / 1000);
   }
+  if (requests.empty()) return;
+  State.counters["request_ms"] = Median(requests);
+  State.counters["request_goal_ms"] = kRequestGoalMs;
+  if (!UntilPainted) return;
+  // The slowest output's first frame of the slide, and each output's.
+  State.counters["painted_ms"] = Median(allPainted);
+  const char* names[3] = {"live_ms", "alternate_ms", "fold_back_ms"};
+  for (size_t i = 0; i < painted.size(); ++i) State.counters[names[i]] = Median(painted[i]);
 }
 
 void BM_LiveListSelectionToTheGoLiveRequest(benchmark::State& state) { RunClicks(state, false); }
