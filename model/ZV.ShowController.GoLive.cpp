@@ -397,7 +397,13 @@ void ThxLiveShowController::GoLivePrepare(ThxGoLiveState GoLiveState, bool Basic
     const ThxPresentationDisplayMode mode = DisplayMode();
     if (Children().Count() > 0 || (slide && !slide->GetPrepared() && IsLiveOrFoldBack(mode))) {
       if (slide && slide->PrepareEvent()) slide->PrepareEvent()->ResetEvent();
-      if (FInThreadPrepareSlide)
+      // No slide waiting: a pass already running took this request up
+      // between the request and here. An abort now would drop the very
+      // slide asked for (the output kept the old one); woken instead, the
+      // pass runs once more for the followers' requests.
+      if (FInThreadPrepareSlide && !slide)
+        WakePrepareThread();
+      else if (FInThreadPrepareSlide)
         SetPrepareAbortRequest(true);
       else if (!BasicChange && (mode == dmPreview || mode == dmLive || mode == dmFoldBack ||
                                 mode == dmPreviewTransition) &&
@@ -406,14 +412,19 @@ void ThxLiveShowController::GoLivePrepare(ThxGoLiveState GoLiveState, bool Basic
       else
         prepareHere = true;
     } else if (mode == dmThumbs) {
-      RenderState(rskActive).Assign(RenderState(rskPrepare));
-      ClearRenderState(rskPrepare);
+      // With no slide waiting, what a pass made of it stands.
+      if (slide) {
+        RenderState(rskActive).Assign(RenderState(rskPrepare));
+        ClearRenderState(rskPrepare);
+      }
       scope.Close();
       PaintThumbnail();
       return;
     } else {
-      RenderState(rskPaint).Assign(RenderState(rskPrepare));
-      ClearRenderState(rskPrepare);
+      if (slide) {
+        RenderState(rskPaint).Assign(RenderState(rskPrepare));
+        ClearRenderState(rskPrepare);
+      }
       if (slide && (mode == dmPreview || mode == dmPreviewEdit)) slide->SetViewPercent(1);
       const bool here = BasicChange || GoLiveState == lsReset || mode < dmPreview || mode > dmPreviewEditorTransition;
       scope.Close();
