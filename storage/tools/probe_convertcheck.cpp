@@ -1,7 +1,8 @@
 // Probe subcommand convert-check: the data check of a profile, its boxes
 // clicked with the given answers; prints each round's kinds, every box shown, the
 // conversions run, the backup folders made and the result. The helper
-// program is neither closed nor started: its requests are printed. An import
+// requests are printed and go the program's way (which starts no helper
+// under a probe). An import
 // of the older generation's data runs in the program as its entry starts it,
 // on the caller's home.
 #include <cstdio>
@@ -52,11 +53,19 @@ void PrintBox(const probe::TShownBox& Box) {
     std::printf("error: %s\n", OneLine(Box.Msg).c_str());
 }
 
-class PrintingHost : public IzvDataCheckHost {
+// The program's own host (its helper connection, which ZV_NO_HELPER keeps
+// from starting a helper here, and the main window's repaint), with the
+// helper requests and the rounds printed as the check makes them.
+class TPrintedDataCheckHost : public TzvDefaultDataCheckHost {
  public:
-  void CloseHelper() override { std::printf("helper: close\n"); }
-  void CreateHelper() override { std::printf("helper: start\n"); }
-  void RepaintMainForm() override {}
+  void CloseHelper() override {
+    std::printf("helper: close\n");
+    TzvDefaultDataCheckHost::CloseHelper();
+  }
+  void CreateHelper() override {
+    std::printf("helper: start\n");
+    TzvDefaultDataCheckHost::CreateHelper();
+  }
   void RoundDetermined(TzvDatabaseConvertType main, TzvDatabaseConvertType profile) override {
     std::printf("round %d: library %s profile %s\n", ++FRound, ConvertTypeName(main), ConvertTypeName(profile));
   }
@@ -106,7 +115,7 @@ int ConvertCheckCommand(const probe::Args& given) {
 
   const std::set<std::string> library_before = Folders(profile.ArchivePath());
   const std::set<std::string> options_before = Folders(profile.SharedDataOptionsProfileArchivePath());
-  PrintingHost host;
+  TPrintedDataCheckHost host;
   const bool ok = TzvDatabase::CheckDatabase(*mgr, profile, host);
   PrintNewBackups(profile.ArchivePath(), library_before);
   PrintNewBackups(profile.SharedDataOptionsProfileArchivePath(), options_before);
