@@ -10,26 +10,17 @@
 #include <sstream>
 
 #include "HX.DataSet.h"
-#include "HX.MessageDlg.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"
 
 namespace zv {
 namespace {
-
-class TYesDlg : public IhxMessageDlg {
- public:
-  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
-                              const ThxDlgButtons&, int32_t, TModalResult) override {
-    std::printf("confirm: %s\n", Utf16ToUtf8(Msg).c_str());
-    return mrYes;
-  }
-};
 
 // The modal name edit is printed instead.
 class TProbeLibrarySelector : public ThxLibrarySelector {
@@ -81,7 +72,10 @@ int LibraryTreeCommand(const probe::Args& args) {
   probe::TProgram program;
   if (!std::ifstream(file) && !TzvDatabase::CreateDB(ldbCollections, file, u""))
     throw probe::Error("cannot make " + file);
-  ThxMessageDlg::RegisterDefaultCreateMethod([] { return std::make_shared<TYesDlg>(); });
+  // The program's own message boxes, written down as they show; a
+  // deletion's confirmation is answered with a click on its Yes button.
+  probe::TMessageBoxes boxes;
+  boxes.OnShown = [](const probe::TShownBox& Box) { std::printf("confirm: %s\n", probe::OneLine(Box.Msg).c_str()); };
 
   TProbeLibrarySelector selector(nullptr);
   selector.SetBounds(0, 0, 240, 600);
@@ -146,7 +140,9 @@ int LibraryTreeCommand(const probe::Args& args) {
     } else if (w[0] == "delete") {
       need(1);
       select(RowArg(selector, w[1]));
+      boxes.Answer(mrYes);
       std::printf("deleted: %d\n", selector.DoDeleteSelected() ? 1 : 0);
+      boxes.Answers.clear();
       selector.RefreshData();
     } else if (w[0] == "reload") {
       selector.RefreshData();
@@ -157,7 +153,6 @@ int LibraryTreeCommand(const probe::Args& args) {
     PrintTree(selector);
     PrintTable(db);
   }
-  ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
   return 0;
 }
 

@@ -13,7 +13,8 @@
 // After each command: focus, selection, locator position and row count.
 // Numbers are checked like typed input: a cell other than 1, 3, 5 or 7, a
 // translation beyond 127 or a verse beyond 255 is an error.
-// The settings, the word-width cache and the clipboard stay in the probe.
+// The settings and the word-width cache stay in the probe; the clipboard is
+// the program's own.
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
@@ -42,15 +43,6 @@ namespace {
 
 using C = ThxBibleConnections;
 
-std::u16string GClipboardText;
-
-class TProbeClipboard : public IhxClipboard {
- public:
-  std::u16string GetAsString(ThxDataType) override { return GClipboardText; }
-  void SetAsString(ThxDataType, const std::u16string& Value) override { GClipboardText = Value; }
-  bool IsValidType(ThxDataType) override { return true; }
-};
-
 std::string Trim(const std::string& S) {
   const size_t a = S.find_first_not_of(' '), b = S.find_last_not_of(' ');
   return a == std::string::npos ? std::string() : S.substr(a, b - a + 1);
@@ -62,9 +54,6 @@ class TScriptureProbe {
     ThxSQLite3Dependecies::CheckForErrors();
     RegisterFontTextMeasurer();
     CreateBibleTranslations(Folder, FScratch.Make("settings") + "/BibleSettings.ini", FScratch.Make("local"), false);
-    ThxClipboard::RegisterDefaultCreateMethod([]() -> std::shared_ptr<IhxClipboard> {
-      return std::make_shared<TProbeClipboard>();
-    });
     int first = -1;
     for (int t = 0; t < BibleTranslations()->Count() && first < 0; ++t)
       if (BibleTranslations()->Items(t)) first = t;
@@ -82,7 +71,6 @@ class TScriptureProbe {
   }
   ~TScriptureProbe() {
     FSelector.reset();
-    ThxClipboard::RegisterDefaultCreateMethod(nullptr);
     FreeBibleTranslations();
     RegisterTextMeasurer(nullptr);
   }
@@ -118,7 +106,9 @@ class TScriptureProbe {
       FSelector->RefreshData();
     } else if (command == "copy") {
       FSelector->CopyScriptureToClipboard();
-      std::string text = Utf16ToUtf8(GClipboardText);
+      // Read back from the program's clipboard (Qt's, on X the server's),
+      // as a paste elsewhere reads it.
+      std::string text = Utf16ToUtf8(ThxClipboard::Create()->GetAsString(DataTypeText));
       for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "|");
       std::printf("clipboard: %s\n", text.c_str());
     } else if (command == "delete") {

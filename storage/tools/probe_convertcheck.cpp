@@ -1,7 +1,8 @@
-// Probe subcommand convert-check: the data check of a profile with scripted
-// answers to its boxes; prints each round's kinds, every box shown, the
+// Probe subcommand convert-check: the data check of a profile, its boxes
+// clicked with the given answers; prints each round's kinds, every box shown, the
 // conversions run, the backup folders made and the result. The helper
-// program is neither closed nor started: its requests are printed. An import
+// requests are printed and go the program's way (which starts no helper
+// under a probe). An import
 // of the older generation's data runs in the program as its entry starts it,
 // on the caller's home.
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "HX.BitmapFieldImage.h"
 #include "HX.MessageDlg.h"
@@ -18,6 +21,7 @@
 #include "ZV.FileMgr.h"
 #include "probe_loader_services.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
 
 namespace zv {
 namespace {
@@ -33,41 +37,35 @@ std::string OneLine(const std::u16string& text) {
   return out;
 }
 
-std::string Buttons(const ThxDlgButtons& buttons) {
+std::string Buttons(const std::vector<probe::TShownBox::TButton>& buttons) {
   std::string text;
-  for (const ThxDlgButton& b : buttons)
+  for (const probe::TShownBox::TButton& b : buttons)
     text += (text.empty() ? "" : ",") + Utf16ToUtf8(b.Caption) + "=" + std::to_string(b.Result);
   return text;
 }
 
-// Answers from the queue, else with the box's default result.
-class AnsweringMessageDlg : public IhxMessageDlg {
+// Each of the program's boxes printed as it shows, with the button it is
+// then clicked with: the next --answer's, else its default one.
+void PrintBox(const probe::TShownBox& Box) {
+  std::printf("box: %s: %s [%s|%s] -> %d\n", OneLine(Box.Title).c_str(), OneLine(Box.Msg).c_str(),
+              Buttons(Box.LeftButtons).c_str(), Buttons(Box.RightButtons).c_str(), Box.Answer);
+  if (Box.Type == mtWarning && Box.Title == ThxMessageDlg::TypeToTitle(mtWarning))
+    std::printf("error: %s\n", OneLine(Box.Msg).c_str());
+}
+
+// The program's own host (its helper connection, which ZV_NO_HELPER keeps
+// from starting a helper here, and the main window's repaint), with the
+// helper requests and the rounds printed as the check makes them.
+class TPrintedDataCheckHost : public TzvDefaultDataCheckHost {
  public:
-  explicit AnsweringMessageDlg(std::deque<TModalResult>& answers) : FAnswers(answers) {}
-  TModalResult hxMessageDlgEx(const std::u16string& Title, const std::u16string& Msg, TMsgDlgType AType,
-                              const ThxDlgButtons& LeftButtons, const ThxDlgButtons& RightButtons, int32_t,
-                              TModalResult DefaultResult) override {
-    TModalResult answer = DefaultResult;
-    if (!FAnswers.empty()) {
-      answer = FAnswers.front();
-      FAnswers.pop_front();
-    }
-    std::printf("box: %s: %s [%s|%s] -> %d\n", OneLine(Title).c_str(), OneLine(Msg).c_str(),
-                Buttons(LeftButtons).c_str(), Buttons(RightButtons).c_str(), answer);
-    if (AType == mtWarning && Title == ThxMessageDlg::TypeToTitle(mtWarning))
-      std::printf("error: %s\n", OneLine(Msg).c_str());
-    return answer;
+  void CloseHelper() override {
+    std::printf("helper: close\n");
+    TzvDefaultDataCheckHost::CloseHelper();
   }
-
- private:
-  std::deque<TModalResult>& FAnswers;
-};
-
-class PrintingHost : public IzvDataCheckHost {
- public:
-  void CloseHelper() override { std::printf("helper: close\n"); }
-  void CreateHelper() override { std::printf("helper: start\n"); }
-  void RepaintMainForm() override {}
+  void CreateHelper() override {
+    std::printf("helper: start\n");
+    TzvDefaultDataCheckHost::CreateHelper();
+  }
   void RoundDetermined(TzvDatabaseConvertType main, TzvDatabaseConvertType profile) override {
     std::printf("round %d: library %s profile %s\n", ++FRound, ConvertTypeName(main), ConvertTypeName(profile));
   }
@@ -111,15 +109,13 @@ int ConvertCheckCommand(const probe::Args& given) {
   const int loaded = profile.LoadByName(args[0]);
   if (loaded != 0) throw probe::Error("profile " + args[0] + " does not load: result " + std::to_string(loaded));
 
-  ThxMessageDlg::RegisterDefaultCreateMethod(
-      [&answers] { return std::make_shared<AnsweringMessageDlg>(answers); });
-  struct Unregister {
-    ~Unregister() { ThxMessageDlg::RegisterDefaultCreateMethod(nullptr); }
-  } unregister;
+  probe::TMessageBoxes boxes;
+  boxes.Answers = std::move(answers);
+  boxes.OnShown = PrintBox;
 
   const std::set<std::string> library_before = Folders(profile.ArchivePath());
   const std::set<std::string> options_before = Folders(profile.SharedDataOptionsProfileArchivePath());
-  PrintingHost host;
+  TPrintedDataCheckHost host;
   const bool ok = TzvDatabase::CheckDatabase(*mgr, profile, host);
   PrintNewBackups(profile.ArchivePath(), library_before);
   PrintNewBackups(profile.SharedDataOptionsProfileArchivePath(), options_before);

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,10 +13,11 @@
 #include <vector>
 
 #include "HX.Files.h"
-#include "HX.MessageDlg.h"
 #include "HX.Strings.h"
 #include "ZV.FileMgr.h"
 #include "zvprobe.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -47,7 +49,7 @@ void NoMoreArgs(const probe::Args& args) {
   if (!args.empty()) throw probe::Error("unexpected argument: " + args.front());
 }
 
-// ---- Messages: printed, answered with their default
+// ---- Messages: printed, answered with their default button
 
 std::string OneLine(const std::u16string& text) {
   std::string line = Utf16ToUtf8(text);
@@ -62,20 +64,26 @@ std::string OneLine(const std::u16string& text) {
   return out;
 }
 
-class PrintingMessageDlg : public IhxMessageDlg {
- public:
-  TModalResult hxMessageDlgEx(const std::u16string& Title, const std::u16string& Msg, TMsgDlgType,
-                              const ThxDlgButtons&, const ThxDlgButtons& RightButtons, int32_t,
-                              TModalResult DefaultResult) override {
-    std::string buttons;
-    for (const ThxDlgButton& b : RightButtons) buttons += (buttons.empty() ? "" : ",") + Utf16ToUtf8(b.Caption);
-    std::printf("message: %s: %s [%s]\n", OneLine(Title).c_str(), OneLine(Msg).c_str(), buttons.c_str());
-    return DefaultResult;
+// The program's own message boxes, each printed with its right-hand
+// buttons as it shows and answered with a click on its default button.
+struct TPrintedBoxes {
+  TPrintedBoxes() {
+    Boxes.OnShown = [](const probe::TShownBox& Box) {
+      std::string buttons;
+      for (const probe::TShownBox::TButton& b : Box.RightButtons)
+        buttons += (buttons.empty() ? "" : ",") + Utf16ToUtf8(b.Caption);
+      std::printf("message: %s: %s [%s]\n", OneLine(Box.Title).c_str(), OneLine(Box.Msg).c_str(), buttons.c_str());
+    };
   }
+  probe::TMessageBoxes Boxes;
 };
 
-void PrintMessages() {
-  ThxMessageDlg::RegisterDefaultCreateMethod([] { return std::make_shared<PrintingMessageDlg>(); });
+// The program as its entry starts it, on the caller's home (HOME), for the
+// commands whose boxes show.
+probe::TProgramOptions CallersHome() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return {};
+  return {home, ""};
 }
 
 // ---- Holding: until the time passed or SIGTERM/SIGINT came; either way the
@@ -229,7 +237,8 @@ int ProfileCommand(const probe::Args& given) {
   const std::string locale = TakeOption(args, "--locale");
   const std::string rename = TakeOption(args, "--rename");
   const bool no_folder = TakeFlag(args, "--no-folder");
-  PrintMessages();
+  probe::TProgram program(CallersHome());
+  TPrintedBoxes boxes;
   std::unique_ptr<TzvFileMgr> mgr = QuietFileMgr(7);
   const TzvProfilesMgr profiles(mgr.get());
 

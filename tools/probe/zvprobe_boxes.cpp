@@ -31,6 +31,8 @@ ThxButton* ButtonFor(TForm_MessageDlg& Box, TModalResult Result) {
 TMessageBoxes::TMessageBoxes() {
   SetMessageDlgShowHook([this](TForm_MessageDlg& Box) {
     TShownBox shown{Box.Caption(), Box.Msg(), Box.MsgType(), Box.DefaultResult(), Box.DefaultResult()};
+    for (ThxButton* b : Box.Buttons())
+      (b->Align() == alLeft ? shown.LeftButtons : shown.RightButtons).push_back({b->Caption(), b->ModalResult()});
     if (!Answers.empty()) {
       shown.Answer = Answers.front();
       Answers.pop_front();

@@ -26,6 +26,12 @@ struct TShownBox {
   TModalResult DefaultResult = mrNone;
   // The button the box was answered with.
   TModalResult Answer = mrNone;
+  // Its buttons, each group left to right, as the user sees them.
+  struct TButton {
+    std::u16string Caption;
+    TModalResult Result = mrNone;
+  };
+  std::vector<TButton> LeftButtons, RightButtons;
 };
 
 class TMessageBoxes {

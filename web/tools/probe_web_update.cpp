@@ -1,15 +1,27 @@
 // zvprobe-web update and updatecheck: the file updater and the update
-// check against a host; the dialogues answer as the arguments say and the
-// installer is reported, never run.
+// check against a host, the latter in the program as its entry starts it:
+// its message boxes clicked with their default button, its Software Update
+// form with the button the answer names; the installer is reported, never
+// run.
+#include <QTimer>
+#include <QWidget>
+
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "HX.AppUpdateHelper.h"
 #include "HX.Downloader.h"
 #include "HX.Files.h"
-#include "HX.MessageDlg.h"
 #include "HX.SysUtils.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "HXform.Base.VCL.h"
+#include "HXform.Downloader.VCL.h"
 #include "ZV.DownloadHelper.h"
 #include "ZV.FileMgr.h"
+#include "zvprobe_boxes.h"
+#include "zvprobe_program.h"
 #include "zvprobe_web.h"
 
 namespace zv::probe {
@@ -30,45 +42,76 @@ int Update(const Args& In) {
   return 0;
 }
 
-ThxAppUpdateHelperFlag AnswerOf(const std::string& Text) {
-  static const char* const kNames[] = {"none", "download", "install", "skip", "reminddownload", "remindinstall"};
-  for (int i = 0; i < 6; ++i)
-    if (Text == kNames[i]) return ThxAppUpdateHelperFlag(i);
+// The answers a user gives the Software Update form, by the button they
+// click ("none" closes it from its title bar).
+const char* const kAnswers[] = {"none", "download", "install", "skip", "reminddownload", "remindinstall"};
+
+std::string AnswerOf(const std::string& Text) {
+  for (const char* name : kAnswers)
+    if (Text == name) return Text;
   throw Error("unknown answer: " + Text + " (none, download, install, skip, reminddownload, remindinstall)");
 }
 
-struct TShownBoxes final : IhxMessageDlg {
-  int& Shown;
-  explicit TShownBoxes(int& S) : Shown(S) {}
-  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
-                              const ThxDlgButtons&, int32_t, TModalResult Default) override {
-    ++Shown;
-    std::printf("message: %s\n", Utf16ToUtf8(Msg).c_str());
-    return Default;
+// The program's Software Update form, printed once it is on screen and
+// answered with a click on the answer's button.
+class TUpdateFormAnswers {
+ public:
+  TUpdateFormAnswers(std::string Answer, int& Shown) : FAnswer(std::move(Answer)), FShown(Shown) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
+    FTimer.start(20);
   }
+
+ private:
+  void Look() {
+    auto* form = dynamic_cast<TForm_Downloader*>(ThxForm::TopWindow());
+    if (!form || !form->Widget() || !form->Widget()->isVisible()) {
+      FAnswered = nullptr;  // gone: a later form may take its place in memory
+      return;
+    }
+    if (form == FAnswered) return;
+    FAnswered = form;
+    ++FShown;
+    std::printf("form: %s\n", Utf16ToUtf8(form->Label_Title->Caption()).c_str());
+    if (FAnswer == "download" || FAnswer == "install")
+      form->Button_Install->Click();
+    else if (FAnswer == "skip")
+      form->Button_Skip->Click();
+    else if (FAnswer == "reminddownload" || FAnswer == "remindinstall")
+      form->Button_Remind->Click();
+    else
+      form->Widget()->close();
+  }
+
+  std::string FAnswer;
+  int& FShown;
+  QTimer FTimer;
+  const TForm_Downloader* FAnswered = nullptr;
 };
 
 int UpdateCheck(const Args& In) {
   Args a = In;
   const char* usage = "updatecheck DIR VERSION HOSTURL [--partial|--complete] [--answer OPT] [--startup]";
-  TWebServices services;
   const bool partial = TakeFlag(a, "--partial"), complete = TakeFlag(a, "--complete");
   const bool startup = TakeFlag(a, "--startup");
   std::string answer_text = TakeOption(a, "--answer");
   NeedArgs(a, 3, usage);
-  const ThxAppUpdateHelperFlag answer = AnswerOf(answer_text.empty() ? "none" : answer_text);
+  const std::string answer = AnswerOf(answer_text.empty() ? "none" : answer_text);
+  // The program as its entry starts it: its message boxes and its Software
+  // Update form (the start-up list registers it) show as a user meets them.
+  TProgram program;
   if (startup) {
     TakeResourceBase(a[2], nullptr);
     std::printf("base_url: %s\n", GetWebResourceBaseURL().c_str());
   }
   int shown = 0;
   std::string opened;
-  ThxMessageDlg::RegisterDefaultCreateMethod([&shown] { return std::make_shared<TShownBoxes>(shown); });
-  RegisterSoftwareUpdateForm([&shown, answer](const TzvSoftwareUpdateFormParams& P) {
+  TMessageBoxes boxes;
+  boxes.OnShown = [&shown](const TShownBox& Box) {
     ++shown;
-    std::printf("form: %s\n", Utf16ToUtf8(P.Title).c_str());
-    return answer;
-  });
+    std::printf("message: %s\n", Utf16ToUtf8(Box.Msg).c_str());
+  };
+  TUpdateFormAnswers forms(answer, shown);
+  // The installer is reported, never run.
   SetInstallerOpener([&opened](const std::string& File, const std::string&) {
     opened = File;
     return 42;
@@ -82,9 +125,7 @@ int UpdateCheck(const Args& In) {
     newer = helper.GetNewer();
     flag = helper.CheckForUpdates(u"Zevarinthal", partial, complete);
   }
-  RegisterSoftwareUpdateForm(nullptr);
   SetInstallerOpener(nullptr);
-  ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
   std::printf("valid: %d\n", valid ? 1 : 0);
   std::printf("newer: %d\n", newer ? 1 : 0);
   std::printf("flag: %d\n", int(flag));
