@@ -4,6 +4,9 @@
 // the prepare thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "ZV.TestLiveOutput.h"
 #include "golive_fixture.h"
 
@@ -250,6 +253,72 @@ TEST_F(GoLiveTest, TheLiveOutputPreparesANewSlideOnThePrepareThread) {
   EXPECT_EQ(Uid(rskPaint), "show.2");
   EXPECT_EQ(Controller->RenderState(rskPaint).State, lsSlide);
   EXPECT_TRUE(next->GetPrepared());
+}
+
+// A pass prepares with the controller's lock let go while a slide's media
+// load. A request made meanwhile is taken up by that pass as soon as the
+// slide in hand is set aside; the main window makes its requests first and
+// asks for their preparation after: that ask must not abort the pass now
+// preparing the very slide asked for (the output kept the old slide).
+class LoadingController : public ThxLiveShowController {
+ public:
+  LoadingController() : ThxLiveShowController(dmLive) {}
+  void PrepareSlide(ThxSlide* Slide, bool InThread) override {
+    if (InThread && (Slide == Slow || Slide == Next)) {
+      UnLock();  // as a painter does while its media load
+      (Slide == Slow ? Loading : Taken).set_value();
+      (Slide == Slow ? Requested : Asked).wait_for(std::chrono::seconds(20));
+      Lock();
+    }
+    ThxLiveShowController::PrepareSlide(Slide, InThread);
+  }
+  ThxSlide* Slow = nullptr;
+  ThxSlide* Next = nullptr;
+  std::promise<void> Loading, Taken;
+  std::shared_future<void> Requested, Asked;
+};
+
+class LoadingGoLiveTest : public GoLiveFixture {
+ protected:
+  LoadingGoLiveTest() {
+    Controller->SetRenderer(nullptr);
+    Controller = std::make_unique<LoadingController>();
+    Controller->SetTargetSize(Request().OutputSize);
+    Controller->SetRenderer(&View);
+    Show = AddPresentation("show", {0x0000FF, 0x00FF00, 0xFF0000});
+    // An output that follows, as the alternate output follows the live one.
+    Controller->AddChild(&Follower);
+  }
+  ~LoadingGoLiveTest() override {
+    Controller->AbortThreads();
+    Controller->RemoveChild(&Follower);
+  }
+  ThxLiveShowController Follower{dmLive};
+  ThxPresentation* Show = nullptr;
+};
+
+TEST_F(LoadingGoLiveTest, AskingToPrepareARequestARunningPassTookUpLeavesThePassPreparingIt) {
+  auto* c = static_cast<LoadingController*>(Controller.get());
+  Controller->GoLiveLow(lsNextPresentation, Show->Slides(0), true, true, true);
+  Frame();
+  c->Slow = Show->Slides(1);
+  c->Next = Show->Slides(2);
+  std::promise<void> requested, asked;
+  c->Requested = requested.get_future().share();
+  c->Asked = asked.get_future().share();
+  Controller->GoLive(lsSlide, c->Slow, true, true);
+  ASSERT_EQ(c->Loading.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  // The main window's way: the request now, its preparation asked for later.
+  Controller->GoLiveLow(lsSlide, c->Next, true, false, false);
+  requested.set_value();
+  ASSERT_EQ(c->Taken.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  Controller->GoLivePrepare(lsSlide, false);
+  asked.set_value();
+  ASSERT_TRUE(c->Next->WaitForPrepareEvent(20000));
+  Controller->AbortThreads();  // the pass is over
+  ThxScopedModelLock<ThxShowController> lock(Controller.get());
+  EXPECT_EQ(Uid(rskPaint), "show.3") << "the slide asked for waits for its frame";
+  EXPECT_TRUE(c->Next->GetPrepared());
 }
 
 TEST(GoLiveEdit, ARequestInTheEditorEndsTextEditingFirst) {
