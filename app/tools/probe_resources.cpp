@@ -101,6 +101,7 @@
 #include "probe_form.h"
 #include "zvprobe_boxes.h"
 #include "zvprobe_program.h"
+#include "zvprobe_updateform.h"
 #include "zvprobe_webserver.h"
 
 using namespace zv;
@@ -418,43 +419,10 @@ TUpdateService& Updates() {
   return *g_Updates;
 }
 
-// The Software Update form answered as its user answers it: its texts are
-// printed (update_form:) and the button Answer names pressed (download or
-// install, remind, skip; close shuts the window without one).
-class TUpdateFormAnswers {
- public:
-  TUpdateFormAnswers() {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
-    FTimer.start(50);
-  }
-  std::string Answer = "close";
-
- private:
-  void Look() {
-    auto* form = dynamic_cast<TForm_Downloader*>(ThxForm::TopWindow());
-    if (!form || !form->Widget() || !form->Widget()->isVisible()) {
-      FAnswered = nullptr;  // gone: a later form may take its place in memory
-      return;
-    }
-    if (form == FAnswered) return;
-    FAnswered = form;
-    std::cout << "update_form: " << Utf16ToUtf8(form->Label_Title->Caption()) << " | "
-              << Utf16ToUtf8(form->Label_Msg->Caption()) << " -> " << Answer << "\n";
-    if (Answer == "download" || Answer == "install")
-      form->Button_Install->Click();
-    else if (Answer == "remind")
-      form->Button_Remind->Click();
-    else if (Answer == "skip")
-      form->Button_Skip->Click();
-    else
-      form->Widget()->close();
-  }
-
-  QTimer FTimer;
-  const TForm_Downloader* FAnswered = nullptr;
-};
-
-std::unique_ptr<TUpdateFormAnswers> g_UpdateForms;
+// The Software Update form, its texts printed (update_form:) with the
+// answer it is given.
+std::string g_UpdateAnswer = "close";
+std::unique_ptr<probe::TUpdateFormAnswers> g_UpdateForms;
 
 // Until the window's pending update check has been answered.
 void AwaitUpdateCheck(TFormZevarinthalMain& Form) {
@@ -672,8 +640,19 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     static const std::set<std::string> answers{"download", "install", "remind", "skip", "close"};
     if (W.size() > 1 && !answers.count(W[1])) throw Error("download, install, remind, skip or close expected: " + W[1]);
     TUpdateService& service = Updates();
-    if (!g_UpdateForms) g_UpdateForms = std::make_unique<TUpdateFormAnswers>();
-    g_UpdateForms->Answer = W.size() > 1 ? W[1] : "close";
+    if (!g_UpdateForms)
+      g_UpdateForms = std::make_unique<probe::TUpdateFormAnswers>(
+          [](TForm_Downloader& Shown) {
+            std::cout << "update_form: " << Utf16ToUtf8(Shown.Label_Title->Caption()) << " | "
+                      << Utf16ToUtf8(Shown.Label_Msg->Caption()) << " -> " << g_UpdateAnswer << "\n";
+          },
+          50);
+    g_UpdateAnswer = W.size() > 1 ? W[1] : "close";
+    using probe::TUpdateFormButton;
+    g_UpdateForms->Answer = g_UpdateAnswer == "download" || g_UpdateAnswer == "install" ? TUpdateFormButton::Install
+                            : g_UpdateAnswer == "remind"                                ? TUpdateFormButton::Remind
+                            : g_UpdateAnswer == "skip"                                  ? TUpdateFormButton::Skip
+                                                                                        : TUpdateFormButton::Close;
     Form.StartUpdateCheck(true);
     if (!Form.UpdateCheckPending()) throw Error("no update check was started");
     if (service.Held())

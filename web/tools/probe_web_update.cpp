@@ -21,6 +21,7 @@
 #include "ZV.DownloadHelper.h"
 #include "ZV.FileMgr.h"
 #include "zvprobe_boxes.h"
+#include "zvprobe_updateform.h"
 #include "zvprobe_program.h"
 #include "zvprobe_web.h"
 
@@ -52,42 +53,6 @@ std::string AnswerOf(const std::string& Text) {
   throw Error("unknown answer: " + Text + " (none, download, install, skip, reminddownload, remindinstall)");
 }
 
-// The program's Software Update form, printed once it is on screen and
-// answered with a click on the answer's button.
-class TUpdateFormAnswers {
- public:
-  TUpdateFormAnswers(std::string Answer, int& Shown) : FAnswer(std::move(Answer)), FShown(Shown) {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
-    FTimer.start(20);
-  }
-
- private:
-  void Look() {
-    auto* form = dynamic_cast<TForm_Downloader*>(ThxForm::TopWindow());
-    if (!form || !form->Widget() || !form->Widget()->isVisible()) {
-      FAnswered = nullptr;  // gone: a later form may take its place in memory
-      return;
-    }
-    if (form == FAnswered) return;
-    FAnswered = form;
-    ++FShown;
-    std::printf("form: %s\n", Utf16ToUtf8(form->Label_Title->Caption()).c_str());
-    if (FAnswer == "download" || FAnswer == "install")
-      form->Button_Install->Click();
-    else if (FAnswer == "skip")
-      form->Button_Skip->Click();
-    else if (FAnswer == "reminddownload" || FAnswer == "remindinstall")
-      form->Button_Remind->Click();
-    else
-      form->Widget()->close();
-  }
-
-  std::string FAnswer;
-  int& FShown;
-  QTimer FTimer;
-  const TForm_Downloader* FAnswered = nullptr;
-};
-
 int UpdateCheck(const Args& In) {
   Args a = In;
   const char* usage = "updatecheck DIR VERSION HOSTURL [--partial|--complete] [--answer OPT] [--startup]";
@@ -110,7 +75,17 @@ int UpdateCheck(const Args& In) {
     ++shown;
     std::printf("message: %s\n", Utf16ToUtf8(Box.Msg).c_str());
   };
-  TUpdateFormAnswers forms(answer, shown);
+  // The program's Software Update form, printed once it is on screen and
+  // answered with a click on the answer's button.
+  probe::TUpdateFormAnswers forms([&shown](TForm_Downloader& Form) {
+    ++shown;
+    std::printf("form: %s\n", Utf16ToUtf8(Form.Label_Title->Caption()).c_str());
+  });
+  using probe::TUpdateFormButton;
+  forms.Answer = answer == "download" || answer == "install"             ? TUpdateFormButton::Install
+                 : answer == "skip"                                      ? TUpdateFormButton::Skip
+                 : answer == "reminddownload" || answer == "remindinstall" ? TUpdateFormButton::Remind
+                                                                         : TUpdateFormButton::Close;
   // The installer is reported, never run.
   SetInstallerOpener([&opened](const std::string& File, const std::string&) {
     opened = File;
