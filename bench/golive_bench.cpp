@@ -59,6 +59,12 @@ void BM_GoLiveSongToThreeOutputs(benchmark::State& state) {
     state.SkipWithError("the main window made no outputs or the songs have not six slides");
     return;
   }
+  // The outputs present into the window system: untracked, their frames
+  // clear an empty target without painting a controller.
+  if (!rig.TrackOutputs()) {
+    state.SkipWithError("an output has no display to present into");
+    return;
+  }
   using TClock = std::chrono::steady_clock;
   int turn = 0;
   std::vector<double> requested, painted;
