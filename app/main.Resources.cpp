@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QUrl>
 #include <QWidget>
@@ -352,6 +353,10 @@ void TFormZevarinthalMain::BindResourceList(int Tab) {
   tree->OnSelChange = [this, Tab](ThxComponent*) { LibrarySelChange(Tab); };
   tree->OnEnter = [this, tree](ThxWinControl*) { SetCollectionContext(tree); };
   tree->OnExit = [this, tree](ThxWinControl*) {
+    // The tree's own menu takes the focus while it shows: the tree stays
+    // the context of its entries (let go, they were all disabled as the
+    // menu opened).
+    if (QApplication::activePopupWidget()) return;
     if (FCollectionContext == tree) SetCollectionContext(nullptr);
   };
   tree->OnContextPopup = [this](ThxBaseSelector* Sender, TPoint, bool&) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
@@ -21,6 +22,7 @@
 #include "ZV.Main.Types.h"
 #include "ZV.Options.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.SongLibrary.VCL.h"
 #include "ZVform.RebuildSearchKeys.VCL.h"
 #include "Zevarinthal.h"
 #include "app_env.h"
@@ -82,6 +84,26 @@ class MainMenus : public ::testing::Test {
   std::unique_ptr<test::TProfileServices> FProfiles;
   std::unique_ptr<TFormZevarinthalMain> FForm;
 };
+
+// A library tree's own menu takes the focus while it shows: the tree stays
+// the context of its entries (let go, every entry of the collections menu
+// was disabled the moment it opened, and New Folder could never be chosen).
+TEST_F(MainMenus, ALibraryTreesMenuTakingTheFocusLeavesTheTreeItsContext) {
+  ThxLibrarySelector* tree = FForm->SongLibrary;
+  ASSERT_TRUE(tree && tree->OnEnter && tree->OnExit);
+  tree->OnEnter(tree);
+  ASSERT_EQ(FForm->CollectionContext(), tree);
+  QMenu* menu = FForm->PrepareCollectionPopup(tree);
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(10, 10));
+  for (int i = 0; i < 100 && !QApplication::activePopupWidget(); ++i) QCoreApplication::processEvents();
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  tree->OnExit(tree);  // as the focus goes to the menu
+  EXPECT_EQ(FForm->CollectionContext(), tree);
+  menu->close();
+  tree->OnExit(tree);  // the operator moves on elsewhere
+  EXPECT_EQ(FForm->CollectionContext(), nullptr);
+}
 
 TEST_F(MainMenus, EveryEnabledActionHasItsHandlerAndOneWithoutStaysDisabled) {
   ThxMainActions& actions = FForm->Actions();
