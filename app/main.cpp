@@ -806,7 +806,8 @@ std::string TFormZevarinthalMain::MenusStatusLines() const {
   const QWindow* focusWindow = QGuiApplication::focusWindow();
   out << "input: keys=" << (focusWindow ? StatusCaption(focusWindow->title()) : std::string("none"))
       << "; modal=" << nameOf(QApplication::activeModalWidget()) << "; popup=" << nameOf(QApplication::activePopupWidget())
-      << "; grab=" << nameOf(QWidget::mouseGrabber()) << "; pointer=" << PointerTarget() << "; popups=";
+      << "; grab=" << nameOf(QWidget::mouseGrabber()) << "; focus=" << nameOf(QApplication::focusWidget())
+      << "; pointer=" << PointerTarget() << "; popups=";
   // The popup frames open (a hidden one still takes the next click).
   std::string popups;
   for (ThxPopupContainer* popup : ThxPopupContainer::OpenPopups())
