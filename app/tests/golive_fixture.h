@@ -67,12 +67,9 @@ class MainGoLiveFixture : public ::testing::Test {
     ThxScreen second = MakeScreen(640, 360, 96, false);
     second.Info.Left = 640;
     FScreens = std::make_unique<ThxScreensOverride>(std::vector<ThxScreen>{MakeScreen(640, 360, 96), second});
-    RegisterSettingsConversion();
-    RegisterDatabaseCheck(
-        [](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
-    if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName("GoLive"))
-      ASSERT_TRUE(TzvProfilesMgr(&FileMgr())
-                      .CreateNewProfile("GoLive", FData.path() + "/GoLive/", "Main", "en_US", true));
+    // A profile "GoLive" an earlier test of this process left names that
+    // test's folder: this test's starts from nothing.
+    test::BeginTestProfiles(FData.path(), {"GoLive"});
     SetParamStrings({u"ProfileName=GoLive"});
     FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
     FForm->Perform(kMsgMainDeferredStart);

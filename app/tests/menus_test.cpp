@@ -52,6 +52,8 @@ class MainMenus : public ::testing::Test {
   }
   void TearDown() override {
     FForm.reset();
+    // The next test loads its own profile's settings, not this one's.
+    test::EndTestProfiles();
     FProfiles.reset();
     FDoubles.reset();
   }
@@ -162,6 +164,9 @@ TEST_F(MainMenus, TheAutoExpandSwitchIsStoredAndSetOnTheScheduleList) {
   FForm.reset();
   TFormZevarinthalMain again(nullptr);
   EXPECT_FALSE(again.Actions()[u"Action_AutoExpandScheduleItemsOnDrag"]->isChecked());
+  // The choice is the user's, kept beside the profile of this name past
+  // the test's folder: the next test starts from the defaults again.
+  std::filesystem::remove(FileMgr().UserSettingsFile());
 }
 
 // The rebuild runs once the dialog shows and lets the dialog be closed
