@@ -10,8 +10,8 @@
 #include "HX.DeckLinkAPI.h"
 #include "HX.FeedBlackMagic.h"
 #include "HX.LogList.h"
-#include "HX.MediaFixtures.h"
 #include "HX.Strings.h"
+#include "fake_v4l2.h"
 #include "zv_test_support.h"
 
 namespace zv {

@@ -29,9 +29,9 @@
 #include "HX.Thread.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
-#include "ZVform.FeedEditor.VCL.h"
 #include "probe_media_args.h"
 #include "zvprobe.h"
+#include "zvprobe_feeds.h"
 
 namespace zv {
 namespace {
@@ -210,21 +210,11 @@ void PrintUnavailable(const char* Name, std::string Errors) {
   std::printf("%s: unavailable: %s\n", Name, Errors.c_str());
 }
 
-// What the feed editor's status line says of a device: Found and InUse
-// as the player found it; Listed, how many live inputs the list holds (the
-// editor offers only its unassigned entry when there are none). Nothing
-// is printed when the editor shows no status.
-void PrintStatus(bool Found, bool InUse, size_t Listed) {
-  const std::u16string text = FeedStatusText(Found, InUse, Listed == 0);
-  if (!text.empty()) std::printf("status: %s\n", Utf16ToUtf8(text).c_str());
-}
-
-size_t ListedFeeds() {
-  ThxFeedListBase& list = GlobalFeedList();
-  list.Lock();
-  const size_t count = list.FeedList().Count();
-  list.UnLock();
-  return count;
+// "status: ..." as the feed editor's status line says it of a device
+// (Found and InUse as the player found it); nothing when it says nothing.
+void PrintStatus(bool Found, bool InUse) {
+  const std::string text = probe::FeedStatus(Found, InUse);
+  if (!text.empty()) std::printf("status: %s\n", text.c_str());
 }
 
 // The merged live-input list, then one line per change message while
@@ -254,12 +244,11 @@ int Feeds(const probe::Args& given) {
   });
   list.AddNotifyHandle(handle);
   list.Lock();
-  const size_t listed = list.FeedList().Count();
-  for (size_t i = 0; i < listed; ++i)
+  for (size_t i = 0; i < list.FeedList().Count(); ++i)
     std::printf("%s;%s\n", Utf16ToUtf8(list.FeedList()[i].DeviceID).c_str(),
                 Utf16ToUtf8(list.FeedList()[i].DisplayName).c_str());
   list.UnLock();
-  PrintStatus(true, false, listed);
+  PrintStatus(true, false);
   std::fflush(stdout);
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(watch);
   while (std::chrono::steady_clock::now() < end) {
@@ -332,7 +321,7 @@ int Feed(const probe::Args& given) {
     const bool connected = player->ConnectFeed();
     std::printf("connected: %d\ndevice_found: %d\nin_use: %d\nprops: %s\n", connected ? 1 : 0,
                 player->DeviceFound ? 1 : 0, player->DeviceInUse ? 1 : 0, PropsText(player->FeedProps(), true).c_str());
-    PrintStatus(player->DeviceFound, player->DeviceInUse, ListedFeeds());
+    PrintStatus(player->DeviceFound, player->DeviceInUse);
     std::fflush(stdout);
     if (connected) {
       if (!tally.empty()) player->SetTally(int(probe::ToInt(tally, "tally")));

@@ -36,17 +36,16 @@
 #include "HX.Thread.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
-#include "HX.FeedListBase.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementFeed.h"
 #include "ZV.SlideElementGradient.h"
 #include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementVideo.h"
-#include "ZVform.FeedEditor.VCL.h"
 #include "probe_lines.h"
 #include "probe_program_show.h"
 #include "zvprobe.h"
+#include "zvprobe_feeds.h"
 
 namespace {
 
@@ -324,15 +323,6 @@ class FeedOutput : public StillOutput {
   zv::ThxFeedResourceData* FData = nullptr;
 };
 
-// The program's live inputs, as many as its feed list holds.
-size_t ListedFeeds() {
-  zv::ThxFeedListBase& list = zv::GlobalFeedList();
-  list.Lock();
-  const size_t count = list.FeedList().Count();
-  list.UnLock();
-  return count;
-}
-
 class Feeds {
  public:
   ~Feeds() {
@@ -367,14 +357,13 @@ class Feeds {
     Drain();
     for (const std::string& message : *FMessages) std::printf("message %s\n", message.c_str());
     FMessages->clear();
-    const size_t listed = ListedFeeds();
     for (const std::string& name : FOrder) {
       zv::ThxFeedResourceData& data = FOutputs[name]->Data();
       const bool found = data.DeviceFound(), inUse = data.DeviceInUse();
       std::printf("%s: device=%s priority=%d active=%s in_use=%s found=%s status=%s\n", name.c_str(),
                   zv::Utf16ToUtf8(data.CaptureID()).c_str(), data.Priority(), data.Active() ? "yes" : "no",
                   inUse ? "yes" : "no", found ? "yes" : "no",
-                  zv::Utf16ToUtf8(zv::FeedStatusText(found, inUse, listed == 0)).c_str());
+                  zv::probe::FeedStatus(found, inUse).c_str());
     }
   }
 

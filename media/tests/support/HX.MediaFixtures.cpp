@@ -8,7 +8,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "Platform.VideoCaptureDevices.h"
 #include "zv_test_support.h"
 
 namespace zv::test {
@@ -131,14 +130,6 @@ const TMediaFixtures& MediaFixtures() {
     fixtures = std::make_unique<TMediaFixtures>(Make(folder->path()));
   });
   return *fixtures;
-}
-
-bool CaptureNodesHere() {
-  try {
-    return !platform::CreateUdevVideoCaptureDeviceList()->Devices().empty();
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 }  // namespace zv::test

@@ -49,10 +49,6 @@ const TMediaFixtures& MediaFixtures();
 // when it does not start.
 std::shared_ptr<ThxContextSoft> SoftDevice();
 
-// Whether this computer's own capture-node list (udev's) holds a node: the
-// probe tests that expect none skip then. False when udev cannot be read.
-bool CaptureNodesHere();
-
 // Runs the ffmpeg tool with the arguments (after "-v error -y"); raises
 // std::runtime_error with its messages when it fails.
 void RunFFmpegTool(const std::vector<std::string>& Args);
