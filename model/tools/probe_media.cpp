@@ -294,33 +294,41 @@ class FeedOutput : public StillOutput {
     element->ForegroundPainter()->SetResource(resource);
     element->AttachResourceData();
     FData = dynamic_cast<zv::ThxFeedResourceData*>(element->ForegroundPainter()->ResourceData());
-    if (!FData) throw Error("no feed data");
+    if (!FData) {
+      zv::ThxMsgHandler::RemoveHandle(FHandle);
+      throw Error("no feed data");
+    }
     FData->AddNotifyHandle(FHandle);
     if (Mode == zv::dmPreview) Controller().SetPreviewMode(true);
-    std::string failure;
-    Controller().OnPrepareFailed = [&failure](const std::u16string&, const std::string& Message) {
-      failure = Message;
-    };
-    Controller().PrepareSlide(&Slide(), false);
-    Controller().GoLive(zv::lsSlide, &Slide(), true, true);
-    zv::probe::Pump(
-        [&] {
-          Frame();
-          if (!failure.empty()) throw Error("the feed did not go live: " + failure);
-          return FData->Prepared();
-        },
-        "the feed to go live");
-    Controller().OnPrepareFailed = nullptr;
+    Controller().OnPrepareFailed = [this](const std::u16string&, const std::string& Message) { FFailure = Message; };
+    try {
+      Controller().PrepareSlide(&Slide(), false);
+      Controller().GoLive(zv::lsSlide, &Slide(), true, true);
+      zv::probe::Pump(
+          [&] {
+            Frame();
+            if (!FFailure.empty()) throw Error("the feed did not go live: " + FFailure);
+            return FData->Prepared();
+          },
+          "the feed to go live");
+    } catch (...) {
+      LetGo();
+      throw;
+    }
   }
-  ~FeedOutput() override {
-    FData->RemoveNotifyHandle(FHandle);
-    zv::ThxMsgHandler::RemoveHandle(FHandle);
-  }
+  ~FeedOutput() override { LetGo(); }
   zv::ThxFeedResourceData& Data() { return *FData; }
 
  private:
+  // The listeners go before the output does.
+  void LetGo() {
+    Controller().OnPrepareFailed = nullptr;
+    FData->RemoveNotifyHandle(FHandle);
+    zv::ThxMsgHandler::RemoveHandle(FHandle);
+  }
   zv::IhxMsgHandlePtr FHandle;
   zv::ThxFeedResourceData* FData = nullptr;
+  std::string FFailure;
 };
 
 class Feeds {
