@@ -11,6 +11,7 @@
 #include "HX.FeedBlackMagic.h"
 #include "HX.LogList.h"
 #include "HX.Strings.h"
+#include "fake_v4l2.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -183,38 +184,40 @@ TEST_F(FeedBlackMagic, WithoutTheDriverNoCardIsListedAndOneLineSaysSo) {
 }
 
 // The program's feed list as the probe shows it: cards, then NDI sources,
-// then capture nodes; a removed node is one change message.
-TEST_F(FeedBlackMagic, ProbeListsCardsThenNDIThenCaptureNodes) {
-  const std::string sources = FDir.file("sources.txt"), nodes = FDir.file("nodes.json");
+// then the computer's capture nodes, of which this one has none; with no
+// input at all, the feed editor's line that says so. The merged order with
+// capture nodes is FeedList's, over a fixed device list; a node that comes
+// or goes, through the list's change descriptor, FeedDirectShow's.
+TEST_F(FeedBlackMagic, ProbeListsCardsThenNDIAndSaysWhenNoInputIsThere) {
+  if (test::CaptureNodesHere()) GTEST_SKIP() << "a capture node is present";
+  const std::string sources = FDir.file("sources.txt");
   test::WriteFile(sources, "Studio\nStudio\nStage\n");
   setenv("ZV_FAKE_NDI_SOURCES", sources.c_str(), 1);
-  test::WriteFile(nodes, R"({"devices": [
-      {"node": "/dev/video0", "by_id": "/dev/v4l/by-id/usb-Cam-video-index0", "card": "USB Cam"},
-      {"node": "/dev/video1", "card": "Grabber"}],
-    "then": [{"devices": [{"node": "/dev/video0", "by_id": "/dev/v4l/by-id/usb-Cam-video-index0",
-                           "card": "USB Cam"}]}]})");
   test::ProcessResult r =
       test::RunProbe("zvprobe-media", {"feeds", "--decklink-library", FakeDriver(), "--ndi-library",
-                                       Fakes() + "ndi/libndi.so.5", "--v4l2-fake", nodes, "--watch", "3"});
+                                       Fakes() + "ndi/libndi.so.5", "--watch", "0.3"});
   unsetenv("ZV_FAKE_NDI_SOURCES");
   ASSERT_EQ(r.exit_code, 0) << r.err;
+  // Nothing came or went while it watched.
   EXPECT_EQ(r.out,
             "qvMID:BM@42;DeckLink Duo - (BlackMagic)\n"
             "qvMID:BM@Intensity Pro;Intensity Pro - (BlackMagic)\n"
             "qvMID:NDI@Studio;Studio (NDI)\n"
-            "qvMID:NDI@Stage;Stage (NDI)\n"
-            "/dev/v4l/by-id/usb-Cam-video-index0;USB Cam - (DirectShow)\n"
-            "qvFN:Grabber;Grabber - (DirectShow)\n"
-            "changed: 1\n");
+            "qvMID:NDI@Stage;Stage (NDI)\n");
   // Without the driver, and with an NDI runtime lacking an entry point,
-  // the rest is listed and one line names each library.
-  r = test::RunProbe("zvprobe-media",
-                     {"feeds", "--v4l2-fake", nodes, "--ndi-library", Fakes() + "ndi-lacking/libndi.so.5"});
+  // one line names each library, and no input is left.
+  r = test::RunProbe("zvprobe-media", {"feeds", "--ndi-library", Fakes() + "ndi-lacking/libndi.so.5"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(test::ProbeValue(r.out, "decklink"), "unavailable: libDeckLinkAPI.so");
-  EXPECT_EQ(test::ProbeValue(r.out, "ndi"),
-            "unavailable: " + Fakes() + "ndi-lacking/libndi.so.5 (lacks NDIlib_recv_ptz_zoom)");
-  EXPECT_NE(r.out.find("qvFN:Grabber;Grabber - (DirectShow)\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, "decklink: unavailable: libDeckLinkAPI.so\n"
+                   "ndi: unavailable: " + Fakes() + "ndi-lacking/libndi.so.5 (lacks NDIlib_recv_ptz_zoom)\n"
+                   "status: There are no video devices connected to your computer!\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"feeds", "--watch", "-1"}, {"feeds", "--watch", "86401"}, {"feeds", "--v4l2-fake", "x.json"},
+           {"feed", "qvMID:NDI@Studio", "--seconds", "nan"}, {"feed", "a", "b"}}) {
+    r = test::RunProbe("zvprobe-media", args);
+    EXPECT_EQ(r.exit_code, 1) << args[1];
+    EXPECT_EQ(r.err.rfind("error:", 0), 0u) << r.err;
+  }
 }
 
 }  // namespace

@@ -598,15 +598,19 @@ namespace {
 
 // ---- The probe ---------------------------------------------------------------------
 
-TEST(FeedProbe, PlaysAnNDISourceAndAFakeNodeAndWritesTheTexture) {
+// The probe plays what the program finds: an NDI source of the test
+// runtime, written out as a picture, and no capture node on a computer
+// without one, said as the feed editor says it. Capturing from a node is
+// FeedDirectShowPlayer's (over the fake V4L2 device).
+TEST(FeedProbe, PlaysAnNDISourceAndWritesTheTextureAndFindsNoCaptureNodeHere) {
   test::TempDir dir;
-  const std::string sources = dir.file("sources.txt"), nodes = dir.file("nodes.json"), png = dir.file("cam.png");
+  const std::string sources = dir.file("sources.txt"), png = dir.file("ndi.png");
   test::WriteFile(sources, "Studio\n");
   setenv("ZV_FAKE_NDI_SOURCES", sources.c_str(), 1);
   setenv("ZV_FAKE_NDI_STREAM", "1920x1080,30000/1001,UYVY", 1);
   test::ProcessResult ndi = test::RunProbe(
       "zvprobe-media", {"feed", "qvMID:NDI@Studio", "--seconds", "0.3", "--tally", "3", "--ndi-library",
-                        Fakes() + "ndi/libndi.so.5"});
+                        Fakes() + "ndi/libndi.so.5", "--out", png});
   unsetenv("ZV_FAKE_NDI_STREAM");
   unsetenv("ZV_FAKE_NDI_SOURCES");
   ASSERT_EQ(ndi.exit_code, 0) << ndi.err;
@@ -616,20 +620,22 @@ TEST(FeedProbe, PlaysAnNDISourceAndAFakeNodeAndWritesTheTexture) {
             std::string::npos)
       << ndi.out;
   EXPECT_EQ(ndi.out.find("frames: 0\n"), std::string::npos) << ndi.out;
-
-  test::WriteFile(nodes, R"({"devices": [{"node": "/dev/video0", "by_id": "/dev/v4l/by-id/usb-Cam-video-index0",
-      "card": "USB Cam", "stream": true, "formats": [{"fourcc": "YUYV", "sizes": [[320, 240]], "intervals": [[1, 30]]}]}]})");
-  test::ProcessResult cam = test::RunProbe(
-      "zvprobe-media", {"feed", "/dev/v4l/by-id/usb-Cam-video-index0", "--seconds", "0.2", "--v4l2-fake", nodes,
-                        "--out", png});
-  ASSERT_EQ(cam.exit_code, 0) << cam.err;
-  EXPECT_NE(cam.out.find("player: ThxFeedDirectShowPlayer\nconnected: 1\n"), std::string::npos) << cam.out;
-  EXPECT_NE(cam.out.find("props: 320,240,333333,Unknown,{32595559-0000-0010-8000-00AA00389B71},-1"),
-            std::string::npos)
-      << cam.out;
+  EXPECT_EQ(ndi.out.find("status:"), std::string::npos) << ndi.out;
   ThxBitmap bitmap;
   ASSERT_TRUE(bitmap.LoadFromFile(png));
-  EXPECT_EQ(bitmap.Width(), 320);
+  EXPECT_EQ(bitmap.Width(), 1920);
+
+  // This computer has no capture node (none can be made without a kernel
+  // module): the program's player finds none and plays nothing.
+  if (test::CaptureNodesHere()) GTEST_SKIP() << "a capture node is present";
+  test::ProcessResult cam =
+      test::RunProbe("zvprobe-media", {"feed", "/dev/v4l/by-id/usb-Cam-video-index0", "--seconds", "0.2"});
+  ASSERT_EQ(cam.exit_code, 0) << cam.err;
+  EXPECT_NE(cam.out.find("player: ThxFeedDirectShowPlayer\nconnected: 0\ndevice_found: 0\nin_use: 0\n"),
+            std::string::npos)
+      << cam.out;
+  EXPECT_EQ(test::ProbeValue(cam.out, "status"), "Device not connected!");
+  EXPECT_EQ(test::ProbeValue(cam.out, "frames"), "0");
 }
 
 }  // namespace

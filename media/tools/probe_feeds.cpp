@@ -1,13 +1,16 @@
 // Probe subcommands of the live inputs: the formats a device capability
-// gives, with their names, the editor's choice lists and the best match.
+// gives, with their names, the editor's choice lists and the best match;
+// the program's list of live inputs and one input played, each with what
+// the feed editor's status line says of it; sending over NDI. The inputs
+// are the computer's own (capture nodes through udev and V4L2), or NDI
+// sources and DeckLink cards through the runtime library given.
 #include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "HX.AudioContext.h"
@@ -24,16 +27,17 @@
 #include "HX.NewTekNDISend.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
-#include "HX.V4L2Device.h"
-#include "Platform.VideoCaptureDevicesFake.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
-#include "fake_v4l2.h"
 #include "probe_media_args.h"
 #include "zvprobe.h"
+#include "zvprobe_feeds.h"
 
 namespace zv {
 namespace {
+
+// The longest a command plays or watches: a day, in seconds.
+constexpr double kLongestRun = 86400;
 
 constexpr const char* kDominanceNames[] = {"Unknown", "Lower", "Upper", "Progressive",
                                            "ProgressiveSegmented"};
@@ -93,7 +97,7 @@ ThxStreamConfigCaps ParseCaps(const std::string& Text) {
   caps.MaxFrameInterval =
       intervals.size() > 1 ? probe::ToInt(intervals[1], "interval") : caps.MinFrameInterval;
   if (rest.size() > 1) caps.FieldDominance = ParseDominance(rest[1]);
-  if (rest.size() > 2) caps.VideoStandard = uint32_t(std::stoul(rest[2], nullptr, 0));
+  if (rest.size() > 2) caps.VideoStandard = uint32_t(probe::ToIntIn(rest[2], "standards", 0, UINT32_MAX));
   caps.Width = caps.MinOutputWidth;
   caps.Height = caps.MinOutputHeight;
   caps.AvgTimePerFrame = caps.MinFrameInterval;
@@ -206,64 +210,26 @@ void PrintUnavailable(const char* Name, std::string Errors) {
   std::printf("%s: unavailable: %s\n", Name, Errors.c_str());
 }
 
-// The in-tree capture nodes of a description file in place of the
-// system's, for as long as the probe runs.
-class ThxFakeCaptureNodes {
- public:
-  explicit ThxFakeCaptureNodes(const std::string& File) {
-    std::ifstream in(File);
-    if (!in) throw probe::Error("cannot read " + File);
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-      FSteps = test::ParseFakeDeviceSteps(text.str());
-    } catch (const std::runtime_error& e) {
-      throw probe::Error(File + ": " + e.what());
-    }
-    test::ApplyFakeDevices(*FBackend, *FList, FSteps[0]);
-    FList->TakeChanges();
-    SetV4L2Backend(FBackend);
-    platform::RegisterVideoCaptureDeviceList(FList);
-  }
-  ~ThxFakeCaptureNodes() {
-    platform::RegisterVideoCaptureDeviceList(nullptr);
-    SetV4L2Backend(nullptr);
-  }
-  // The hardware as after the next change of the description; false when
-  // none is left.
-  bool NextStep() {
-    if (FAt + 1 >= FSteps.size()) return false;
-    test::ApplyFakeDevices(*FBackend, *FList, FSteps[++FAt]);
-    return true;
-  }
-
- private:
-  std::vector<std::vector<test::FakeDevice>> FSteps;
-  size_t FAt = 0;
-  std::shared_ptr<test::FakeV4L2> FBackend = std::make_shared<test::FakeV4L2>();
-  std::shared_ptr<platform::ThxFakeVideoCaptureDeviceList> FList =
-      std::make_shared<platform::ThxFakeVideoCaptureDeviceList>();
-};
+// "status: ..." as the feed editor's status line says it of a device
+// (Found and InUse as the player found it); nothing when it says nothing.
+void PrintStatus(bool Found, bool InUse) {
+  const std::string text = probe::FeedStatus(Found, InUse);
+  if (!text.empty()) std::printf("status: %s\n", text.c_str());
+}
 
 // The merged live-input list, then one line per change message while
 // watching. The watch is the program's main loop in small: it waits on the
 // feed list's device-change descriptor and the main thread's queue, and a
-// readable descriptor goes to TakeDeviceChanges. A fake description's
-// later steps are replayed one per change, the first when the watch starts.
+// readable descriptor goes to TakeDeviceChanges.
 int Feeds(const probe::Args& given) {
   probe::Args args = given;
-  const double watch = std::stod(probe::TakeOption(args, "--watch", "0"));
+  const double watch = probe::ToDouble(probe::TakeOption(args, "--watch", "0"), "--watch", 0, kLongestRun);
   ThxMediaStartupOptions options;
   options.NDILibrary = probe::TakeOption(args, "--ndi-library");
   options.DeckLinkLibrary = probe::TakeOption(args, "--decklink-library");
-  const std::string v4l2 = probe::TakeOption(args, "--v4l2-fake");
   if (!args.empty())
-    throw probe::Error(
-        "feeds takes only --watch S, --ndi-library PATH, --decklink-library PATH and "
-        "--v4l2-fake JSON, not " +
-        args[0]);
-  std::unique_ptr<ThxFakeCaptureNodes> nodes =
-      v4l2.empty() ? nullptr : std::make_unique<ThxFakeCaptureNodes>(v4l2);
+    throw probe::Error("feeds takes only --watch S, --ndi-library PATH and --decklink-library PATH, not " +
+                       args[0]);
   probe::ScratchFolder scratch("zvprobe-media");
   ThxShowStartup show({scratch.Make("transitions"), std::string()});
   ThxMediaStartup media(options);
@@ -282,16 +248,14 @@ int Feeds(const probe::Args& given) {
     std::printf("%s;%s\n", Utf16ToUtf8(list.FeedList()[i].DeviceID).c_str(),
                 Utf16ToUtf8(list.FeedList()[i].DisplayName).c_str());
   list.UnLock();
+  PrintStatus(true, false);
   std::fflush(stdout);
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(watch);
-  bool replay = watch > 0 && nodes && nodes->NextStep();
   while (std::chrono::steady_clock::now() < end) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     pollfd fd{list.DeviceChangeFd(), POLLIN, 0};
-    if (fd.fd >= 0 && poll(&fd, 1, int(std::clamp<int64_t>(left.count(), 0, 20))) > 0 &&
-        list.TakeDeviceChanges() && replay)
-      replay = nodes->NextStep();
+    if (fd.fd >= 0 && poll(&fd, 1, int(std::clamp<int64_t>(left.count(), 0, 20))) > 0) list.TakeDeviceChanges();
     ThxThread::CheckSynchronize(
         fd.fd >= 0 ? 0 : uint32_t(std::max<int64_t>(1, std::min<int64_t>(left.count(), 20))));
   }
@@ -302,9 +266,7 @@ int Feeds(const probe::Args& given) {
   return 0;
 }
 
-ZV_PROBE_COMMAND("feeds",
-                 "feeds [--watch S] [--ndi-library PATH] [--decklink-library PATH] [--v4l2-fake JSON]",
-                 Feeds);
+ZV_PROBE_COMMAND("feeds", "feeds [--watch S] [--ndi-library PATH] [--decklink-library PATH]", Feeds);
 
 const char* PlayerName(ThxFeedPlayerKind Kind) {
   switch (Kind) {
@@ -317,23 +279,23 @@ const char* PlayerName(ThxFeedPlayerKind Kind) {
   }
 }
 
+constexpr char kFeedUsage[] =
+    "feed ID [--props W,H,RATE,DOM,SUBTYPE,INPUT] [--seconds S] [--out OUT.png] [--tally T] "
+    "[--ndi-library P] [--decklink-library P]";
+
 // Plays a live input for SECONDS through the registered feed backend into
 // a software context, as a feed element would, and tells what came.
 int Feed(const probe::Args& given) {
   probe::Args args = given;
   const std::string props = probe::TakeOption(args, "--props");
-  const double seconds = std::stod(probe::TakeOption(args, "--seconds", "1"));
+  const double seconds = probe::ToDouble(probe::TakeOption(args, "--seconds", "1"), "--seconds", 0, kLongestRun);
   const std::string out = probe::TakeOption(args, "--out");
   const std::string tally = probe::TakeOption(args, "--tally");
   ThxMediaStartupOptions options;
   options.NDILibrary = probe::TakeOption(args, "--ndi-library");
   options.DeckLinkLibrary = probe::TakeOption(args, "--decklink-library");
-  const std::string v4l2 = probe::TakeOption(args, "--v4l2-fake");
-  probe::NeedArgs(args, 1,
-                  "feed ID [--props W,H,RATE,DOM,SUBTYPE,INPUT] [--seconds S] [--out OUT.png] [--tally T] "
-                  "[--ndi-library P] [--decklink-library P] [--v4l2-fake JSON]");
-  std::unique_ptr<ThxFakeCaptureNodes> nodes =
-      v4l2.empty() ? nullptr : std::make_unique<ThxFakeCaptureNodes>(v4l2);
+  probe::NeedArgs(args, 1, kFeedUsage);
+  if (args.size() > 1) throw probe::Error("unexpected argument: " + args[1]);
   probe::ScratchFolder scratch("zvprobe-media");
   ThxShowStartup show({scratch.Make("transitions"), std::string()});
   ThxMediaStartup media(options);
@@ -359,6 +321,7 @@ int Feed(const probe::Args& given) {
     const bool connected = player->ConnectFeed();
     std::printf("connected: %d\ndevice_found: %d\nin_use: %d\nprops: %s\n", connected ? 1 : 0,
                 player->DeviceFound ? 1 : 0, player->DeviceInUse ? 1 : 0, PropsText(player->FeedProps(), true).c_str());
+    PrintStatus(player->DeviceFound, player->DeviceInUse);
     std::fflush(stdout);
     if (connected) {
       if (!tally.empty()) player->SetTally(int(probe::ToInt(tally, "tally")));
@@ -386,10 +349,7 @@ int Feed(const probe::Args& given) {
   return 0;
 }
 
-ZV_PROBE_COMMAND("feed",
-                 "feed ID [--props W,H,RATE,DOM,SUBTYPE,INPUT] [--seconds S] [--out OUT.png] [--tally T] "
-                 "[--ndi-library P] [--decklink-library P] [--v4l2-fake JSON]",
-                 Feed);
+ZV_PROBE_COMMAND("feed", kFeedUsage, Feed);
 
 // A 440 Hz tone at the rate the reader asks for, as fast as it is read:
 // the NDI runtime's audio clock paces it.
@@ -422,7 +382,7 @@ int NDISend(const probe::Args& given) {
   options.NDILibrary = probe::TakeOption(args, "--ndi-library");
   probe::NeedArgs(args, 3, "ndi-send FORMAT NAME SECONDS [--no-sound] [--ndi-library PATH]");
   const int32_t format = ParseNewTekFormat(args[0]);
-  const double seconds = std::stod(args[2]);
+  const double seconds = probe::ToDouble(args[2], "seconds", 0, kLongestRun);
   probe::ScratchFolder scratch("zvprobe-media");
   ThxShowStartup show({scratch.Make("transitions"), std::string()});
   ThxMediaStartup media(options);

@@ -149,6 +149,23 @@ TEST(ProbeFeeds, TheLiveOutputTakesAndReturnsThePreviewsDeviceAndTheLaterPreview
   EXPECT_NE(out.find("> stop B\nmessage A: flag 1 priority 2\n"), std::string::npos) << out;
   EXPECT_NE(out.find("> preview D cam2\nmessage C: flag 0 priority 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("D: device=cam2 priority=0 active=yes"), std::string::npos) << out;
+  // The program's feed backend finds no such camera here, and the outputs
+  // say so as the feed editor does.
+  EXPECT_NE(out.find("B: device=cam priority=2 active=no in_use=no found=no status=Device not connected!\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST(ProbeFeeds, BadScriptsAreErrors) {
+  TempFolder temp;
+  const std::string twice = temp.File("twice.txt"), unknown = temp.File("unknown.txt");
+  WriteFile(twice, "preview A cam\nlive A cam\n");
+  WriteFile(unknown, "stop A\n");
+  for (const std::string& script : {twice, unknown, temp.File("missing.txt")}) {
+    const ProcessResult result = RunProbe("zvprobe-model", {"feeds", script});
+    EXPECT_EQ(result.exit_code, 1) << script << "\n" << result.out;
+    EXPECT_EQ(result.err.rfind("error:", 0), 0u) << result.err;
+  }
 }
 
 }  // namespace

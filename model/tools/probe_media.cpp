@@ -11,8 +11,11 @@
 //     timed seek through the program's play-back and player, and prints the
 //     position after each tick;
 //   feeds SCRIPT
-//     lines "preview A DEV", "live B DEV", "stop B": the outputs' feed data
-//     and every message 36887 they were sent, with its flag.
+//     lines "preview A DEV", "live B DEV", "stop B": preview panes and live
+//     outputs of the program's showing the feed of a device (through the
+//     program's feed backend, on the computer's own devices), then each
+//     output's feed data, what the feed editor's status line would say of
+//     its device, and every message 36887 they were sent, with its flag.
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -31,19 +34,18 @@
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
-#include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
-#include "ZV.RecordingShowController.h"
 #include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementFeed.h"
 #include "ZV.SlideElementGradient.h"
 #include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementVideo.h"
-#include "ZV.TestMedia.h"
 #include "probe_lines.h"
 #include "probe_program_show.h"
 #include "zvprobe.h"
+#include "zvprobe_feeds.h"
 
 namespace {
 
@@ -51,46 +53,6 @@ using zv::probe::Args;
 using zv::probe::Error;
 
 std::u16string U16(const std::string& Text) { return zv::Utf8ToUtf16(Text); }
-
-// One output of the probe: a controller with an off-screen renderer of the
-// size and a presentation of one slide shown as its current slide.
-struct Output {
-  Output(zv::ThxPresentationDisplayMode Mode, int Width, int Height)
-      : Controller(Mode), View(Request(Width, Height)) {
-    Controller.SetRenderer(&View);
-    Controller.SetOutputSize(zv::TRect(0, 0, Width, Height));
-    Presentation = Controller.PresentationList().CreatePresentation(zv::ptPresentation);
-    Slide = Presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&Presentation->SlideList()));
-    Controller.SetRenderStateSlide(zv::rskCurrent, Slide);
-  }
-  ~Output() {
-    Controller.ClearRenderState(zv::rskCurrent);
-    Controller.PresentationList().ClearAll();
-    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
-    Controller.SetRenderer(nullptr);
-  }
-  static zv::ThxRendererRequest Request(int Width, int Height) {
-    zv::ThxRendererRequest request;
-    request.OutputSize = zv::TRect(0, 0, Width, Height);
-    return request;
-  }
-  zv::ThxRecordingShowController Controller;
-  zv::ThxOffscreenRendererView View;
-  zv::ThxPresentation* Presentation = nullptr;
-  zv::ThxSlide* Slide = nullptr;
-};
-
-// A program without windows: one monitor of 96 pixels per inch.
-void RegisterMonitor() { zv::RegisterSingleMonitorPPI(96); }
-
-// The start-up the commands share.
-struct Startup {
-  Startup() {
-    zv::InitializeHXSync();
-    RegisterMonitor();
-  }
-  ~Startup() { zv::FinalizeHXSync(); }
-};
 
 // ---- still -------------------------------------------------------------------
 
@@ -147,8 +109,10 @@ uint32_t TexelHash(zv::ThxBitmap& Bitmap) {
 class StillOutput {
  public:
   // Current: the slide is made the current one at once (else the caller
-  // sends it live).
-  StillOutput(int Width, int Height, bool Current = true) : FController(zv::dmLive) {
+  // sends it live); Mode: the output's display mode (a preview pane's, a
+  // live output's).
+  StillOutput(int Width, int Height, bool Current = true, zv::ThxPresentationDisplayMode Mode = zv::dmLive)
+      : FController(Mode) {
     const zv::TRect output(0, 0, Width, Height);
     FController.SetTargetSize(output);
     FRenderer = &zv::probe::MakeWindowlessRenderer(FController, output, true, Width, Height);
@@ -309,20 +273,73 @@ ZV_PROBE_COMMAND("seek", "CLIP TICKS [--rewind]", RunSeek);
 
 // ---- feeds ----------------------------------------------------------------------
 
+// An output of the program's showing a feed of DEVICE: a preview pane's
+// (in preview mode, as the operator's preview plays media) or a live
+// output's, its slide of one feed element spanning it sent live as the
+// operator sends one, the feed taken through the program's feed backend.
+class FeedOutput : public StillOutput {
+ public:
+  FeedOutput(zv::ThxPresentationDisplayMode Mode, const std::string& Name,
+             const std::shared_ptr<std::vector<std::string>>& Messages, const std::u16string& Device)
+      : StillOutput(64, 36, false, Mode) {
+    FHandle = zv::ThxMsgHandler::CreateMsgHandle([Name, Messages](const zv::IhxMsgHandleMsgPtr& Msg) {
+      if (Msg->GetMsg() != zv::kMsgFeedNotify) return;
+      Messages->push_back(Name + ": flag " + std::to_string(Msg->GetlParam()) + " priority " +
+                          std::to_string(Msg->GetwParam()));
+    });
+    zv::ThxSlideElement* element = Slide().CreateElement(zv::etFeed, -1);
+    element->SetPosition(0, 0, 1, 1);
+    auto* resource = new zv::ThxFeedResource(zv::CreateUID());
+    resource->SetCaptureID(Device);
+    element->ForegroundPainter()->SetResource(resource);
+    element->AttachResourceData();
+    FData = dynamic_cast<zv::ThxFeedResourceData*>(element->ForegroundPainter()->ResourceData());
+    if (!FData) {
+      zv::ThxMsgHandler::RemoveHandle(FHandle);
+      throw Error("no feed data");
+    }
+    FData->AddNotifyHandle(FHandle);
+    if (Mode == zv::dmPreview) Controller().SetPreviewMode(true);
+    Controller().OnPrepareFailed = [this](const std::u16string&, const std::string& Message) { FFailure = Message; };
+    try {
+      Controller().PrepareSlide(&Slide(), false);
+      Controller().GoLive(zv::lsSlide, &Slide(), true, true);
+      zv::probe::Pump(
+          [&] {
+            Frame();
+            if (!FFailure.empty()) throw Error("the feed did not go live: " + FFailure);
+            return FData->Prepared();
+          },
+          "the feed to go live");
+    } catch (...) {
+      LetGo();
+      throw;
+    }
+  }
+  ~FeedOutput() override { LetGo(); }
+  zv::ThxFeedResourceData& Data() { return *FData; }
+
+ private:
+  // The listeners go before the output does.
+  void LetGo() {
+    Controller().OnPrepareFailed = nullptr;
+    FData->RemoveNotifyHandle(FHandle);
+    zv::ThxMsgHandler::RemoveHandle(FHandle);
+  }
+  zv::IhxMsgHandlePtr FHandle;
+  zv::ThxFeedResourceData* FData = nullptr;
+  std::string FFailure;
+};
+
 class Feeds {
  public:
-  Feeds() {
-    zv::InitializeHXMsgHandler();
-    FSetup = std::make_unique<zv::ThxTestFeedSetup>();
-    // Preview mode plays the outputs' slides.
-    zv::RegisterSlidePlayBack(std::make_shared<zv::ThxTestClipPlayBack>());
-  }
   ~Feeds() {
-    FOutputs.clear();
+    // Later outputs first, as they wait on the earlier ones' devices.
+    while (!FOrder.empty()) {
+      FOutputs.erase(FOrder.back());
+      FOrder.pop_back();
+    }
     Drain();
-    zv::RegisterSlidePlayBack(nullptr);
-    FSetup.reset();
-    zv::FinalizeHXMsgHandler();
   }
 
   void Run(const std::vector<std::string>& words) {
@@ -333,15 +350,12 @@ class Feeds {
     };
     if (op == "preview" || op == "live") {
       const std::string& name = arg(1, "name");
-      const std::u16string device = U16(arg(2, "device"));
-      FSetup->Backend->Devices.insert(device);
-      auto entry = std::make_unique<Entry>(op == "live" ? zv::dmLive : zv::dmPreview, name, FMessages);
-      if (op == "preview") entry->Out.Controller.SetPreviewMode(true);
-      entry->Show(device);
+      if (FOutputs.count(name)) throw Error("output " + name + " is shown already");
+      FOutputs[name] = std::make_unique<FeedOutput>(op == "live" ? zv::dmLive : zv::dmPreview, name, FMessages,
+                                                    U16(arg(2, "device")));
       FOrder.push_back(name);
-      FOutputs[name] = std::move(entry);
     } else if (op == "stop") {
-      Need(arg(1, "name")).Data->StopFeed();
+      Need(arg(1, "name")).Data().StopFeed();
     } else {
       throw Error("unknown line " + op);
     }
@@ -352,41 +366,17 @@ class Feeds {
     for (const std::string& message : *FMessages) std::printf("message %s\n", message.c_str());
     FMessages->clear();
     for (const std::string& name : FOrder) {
-      zv::ThxFeedResourceData* data = FOutputs[name]->Data;
-      std::printf("%s: device=%s priority=%d active=%s in_use=%s\n", name.c_str(),
-                  zv::Utf16ToUtf8(data->CaptureID()).c_str(), data->Priority(), data->Active() ? "yes" : "no",
-                  data->DeviceInUse() ? "yes" : "no");
+      zv::ThxFeedResourceData& data = FOutputs[name]->Data();
+      const bool found = data.DeviceFound(), inUse = data.DeviceInUse();
+      std::printf("%s: device=%s priority=%d active=%s in_use=%s found=%s status=%s\n", name.c_str(),
+                  zv::Utf16ToUtf8(data.CaptureID()).c_str(), data.Priority(), data.Active() ? "yes" : "no",
+                  inUse ? "yes" : "no", found ? "yes" : "no",
+                  zv::probe::FeedStatus(found, inUse).c_str());
     }
   }
 
  private:
-  using Log = std::shared_ptr<std::vector<std::string>>;
-  struct Entry {
-    Entry(zv::ThxPresentationDisplayMode Mode, const std::string& Name, const Log& Messages)
-        : Out(Mode, 1920, 1080) {
-      Handle = zv::ThxMsgHandler::CreateMsgHandle([Name, Messages](const zv::IhxMsgHandleMsgPtr& Msg) {
-        if (Msg->GetMsg() != zv::kMsgFeedNotify) return;
-        Messages->push_back(Name + ": flag " + std::to_string(Msg->GetlParam()) + " priority " +
-                            std::to_string(Msg->GetwParam()));
-      });
-    }
-    void Show(const std::u16string& Device) {
-      zv::ThxSlideElement* element = Out.Slide->CreateElement(zv::etFeed, -1);
-      auto* resource = new zv::ThxFeedResource(zv::CreateUID());
-      resource->SetCaptureID(Device);
-      element->ForegroundPainter()->SetResource(resource);
-      element->AttachResourceData();
-      Data = dynamic_cast<zv::ThxFeedResourceData*>(element->ForegroundPainter()->ResourceData());
-      if (!Data) throw Error("no feed data");
-      Data->AddNotifyHandle(Handle);
-      Data->Prepare(false, element, resource);
-    }
-    Output Out;
-    zv::IhxMsgHandlePtr Handle;
-    zv::ThxFeedResourceData* Data = nullptr;
-  };
-
-  Entry& Need(const std::string& Name) {
+  FeedOutput& Need(const std::string& Name) {
     const auto it = FOutputs.find(Name);
     if (it == FOutputs.end()) throw Error("no output " + Name);
     return *it->second;
@@ -396,16 +386,14 @@ class Feeds {
     }
   }
 
-  std::unique_ptr<zv::ThxTestFeedSetup> FSetup;
-  Log FMessages = std::make_shared<std::vector<std::string>>();
-  std::map<std::string, std::unique_ptr<Entry>> FOutputs;
+  std::shared_ptr<std::vector<std::string>> FMessages = std::make_shared<std::vector<std::string>>();
+  std::map<std::string, std::unique_ptr<FeedOutput>> FOutputs;
   std::vector<std::string> FOrder;
 };
 
 int RunFeeds(const Args& args) {
   zv::probe::NeedArgs(args, 1, "SCRIPT");
-  RegisterMonitor();
-  return zv::probe::RunScriptFile<Feeds>(args[0]);
+  return zv::probe::RunProgramScriptFile<Feeds>(args[0]);
 }
 
 ZV_PROBE_COMMAND("feeds", "SCRIPT", RunFeeds);

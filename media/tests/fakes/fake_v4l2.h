@@ -1,20 +1,9 @@
-// A stand-in for V4L2 capture nodes, for tests and the probe: a V4L2
-// backend whose nodes answer VIDIOC_QUERYCAP, _ENUM_FMT, _ENUM_FRAMESIZES
-// and _ENUM_FRAMEINTERVALS from a description, and the reading of such
-// descriptions from JSON into the backend and the in-tree device list:
-//   {"devices": [{"node": "/dev/video0", "by_id": "/dev/v4l/by-id/usb-Cam-video-index0",
-//                 "by_path": "", "card": "USB Cam", "capture": true,
-//                 "formats": [{"fourcc": "YUYV", "sizes": [[640, 480]], "intervals": [[1, 30]]},
-//                             {"fourcc": "UYVY", "stepwise": [640, 1920, 8, 480, 1080, 8],
-//                              "intervals": [[1, 30], [1, 25]]}]}]}
-// (a stepwise format: min width, max width, step, min height, max height,
-// step, and its two intervals are the range's ends). A description may go
-// on with "then": [{"devices": [...]}, ...], the hardware as it is after
-// each later change, so that a probe can replay nodes coming and going.
-// A device may also name its inputs ("inputs": ["Composite", "S-Video"]),
-// its analog standards ("standards": a V4L2 standard set), be "busy"
-// (another program holds it: S_FMT and STREAMON answer EBUSY) and
-// "stream" (an endless capture paced at the set interval).
+// A stand-in for V4L2 capture nodes, for the tests: a V4L2 backend whose
+// nodes answer VIDIOC_QUERYCAP, _ENUM_FMT, _ENUM_FRAMESIZES and
+// _ENUM_FRAMEINTERVALS from a description (FakeNode). A device may also
+// name its inputs, its analog standards (a V4L2 standard set), be busy
+// (another program holds it: S_FMT and STREAMON answer EBUSY) and stream
+// (an endless capture paced at the set interval).
 //
 // Capture: S_FMT/G_FMT, S_PARM, the inputs and standards, REQBUFS,
 // QUERYBUF, QBUF/DQBUF on buffers of Mmap, STREAMON/STREAMOFF, and Poll.
@@ -104,19 +93,9 @@ class FakeV4L2 : public IhxV4L2Backend {
   int FNext = 2;
 };
 
-struct FakeDevice {
-  platform::ThxVideoCaptureDevice Device;
-  FakeNode Node;
-};
-
-// The devices of a JSON description; raises std::runtime_error, naming
-// what is wrong, on a text that is not one.
-std::vector<FakeDevice> ParseFakeDevices(const std::string& Json);
-// The devices of the description and of each of its "then" steps.
-std::vector<std::vector<FakeDevice>> ParseFakeDeviceSteps(const std::string& Json);
-// Makes the backend and the list hold exactly these devices: the list
-// hears a change for each node that came or went or whose links changed.
-void ApplyFakeDevices(FakeV4L2& Backend, platform::ThxFakeVideoCaptureDeviceList& List,
-                      const std::vector<FakeDevice>& Devices);
+// Whether this computer's own capture-node list (udev's) holds a node:
+// the probe tests that expect none skip then. False when udev cannot be
+// read.
+bool CaptureNodesHere();
 
 }  // namespace zv::test
