@@ -119,7 +119,7 @@ void TForm_DVDEditor::BuildControls() {
   };
 
   Frame_LivePreview = MakeDialogPreviewFrame(this, Panel_Main);
-  Panel_Options = MakePaneChild<ThxPanel>(this, Panel_Main, alClient, 440, u"Panel_Options");
+  Panel_Options = MakeDialogChild<ThxPanel>(this, Panel_Main, alClient, 440, u"Panel_Options");
   Panel_Options->SetBevelOuter(bvNone);
   Frame_SelectDVDDrive = new TFrame_SelectDVDDrive(this);
   Frame_SelectDVDDrive->SetParent(Panel_Options);
@@ -138,33 +138,33 @@ void TForm_DVDEditor::BuildControls() {
     const int tag = int(label->Tag);
     label->OnMouseDown = [this, tag](ThxControl*, TMouseButton, TShiftState, int, int) { LinkClick(tag); };
   }
-  CaretLine = MakePaneChild<ThxPanel>(this, Panel_Options, alNone, 60, u"CaretLine");
+  CaretLine = MakeDialogChild<ThxPanel>(this, Panel_Options, alNone, 60, u"CaretLine");
   CaretLine->SetBounds(0, 30, 60, 2);
-  Panel_Properties = MakePaneChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Panel_Properties");
-  Panel_Info = MakePaneChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Panel_Info");
+  Panel_Properties = MakeDialogChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Panel_Properties");
+  Panel_Info = MakeDialogChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Panel_Info");
   Panel_Properties->Tag = 0;
   Panel_Info->Tag = 2;
   for (ThxPanel* page : {Panel_Properties, Panel_Info}) page->SetBevelOuter(bvNone);
 
   ThxPanel* titleRow = MakeDialogRow(this, Panel_Properties, u"Panel_ClipName", 64);
-  PanelThumbnail = MakePaneChild<ThxDialogPicturePanel>(this, titleRow, alRight, 86, u"PanelThumbnail");
+  PanelThumbnail = MakeDialogChild<ThxDialogPicturePanel>(this, titleRow, alRight, 86, u"PanelThumbnail");
   PanelThumbnail->SetColor(0);
   PanelThumbnail->OnDraw = [this](ThxCanvas& Canvas) { PaintThumbnail(Canvas); };
   PanelThumbnail->OnMouseDown = [this](ThxControl*, TMouseButton, TShiftState, int, int) { Image_ThumbnailClick(); };
   MakeDialogCaption(this, titleRow, u"Label_ClipName", u"Title", 60);
-  Edit_ClipName = MakePaneChild<ThxEdit>(this, titleRow, alClient, 200, u"Edit_ClipName");
+  Edit_ClipName = MakeDialogChild<ThxEdit>(this, titleRow, alClient, 200, u"Edit_ClipName");
 
   MakeDialogCaption(this, MakeDialogRow(this, Panel_Properties, u"Panel_ClipPropsHeader"), u"Label_ClipProps",
                     u"Clip Properties", 200);
   Panel_ClipPropsInner = MakeDialogRow(this, Panel_Properties, u"Panel_ClipPropsInner", 3 * kRowHeight);
   ThxPanel* startRow = MakeDialogRow(this, Panel_ClipPropsInner, u"Panel_StartPosition");
   Label_StartPosition = MakeDialogCaption(this, startRow, u"Label_StartPosition", u"Start Position");
-  HMSFEdit_Start = MakePaneChild<ThxHMSFEdit>(this, startRow, alLeft, 130, u"HMSFEdit_Start");
+  HMSFEdit_Start = MakeDialogChild<ThxHMSFEdit>(this, startRow, alLeft, 130, u"HMSFEdit_Start");
   SpeedButton_MarkIn = MakeDialogButton(this, startRow, u"SpeedButton_MarkIn", u"Mark In", 80);
   ThxPanel* endRow = MakeDialogRow(this, Panel_ClipPropsInner, u"Panel_EndPosition");
   endRow->SetTop(kRowHeight);
   Label_EndPosition = MakeDialogCaption(this, endRow, u"Label_EndPosition", u"End Position");
-  HMSFEdit_End = MakePaneChild<ThxHMSFEdit>(this, endRow, alLeft, 130, u"HMSFEdit_End");
+  HMSFEdit_End = MakeDialogChild<ThxHMSFEdit>(this, endRow, alLeft, 130, u"HMSFEdit_End");
   SpeedButton_MarkOut = MakeDialogButton(this, endRow, u"SpeedButton_MarkOut", u"Mark Out", 80);
   ThxPanel* resetRow = MakeDialogRow(this, Panel_ClipPropsInner, u"Panel_ClipButtons");
   resetRow->SetTop(2 * kRowHeight);
@@ -188,17 +188,17 @@ void TForm_DVDEditor::BuildControls() {
                     u"Audio Properties", 200);
   Panel_PlaybackOptionsInner = MakeDialogRow(this, Panel_Properties, u"Panel_PlaybackOptionsInner");
   MakeDialogCaption(this, Panel_PlaybackOptionsInner, u"Label_ForegroundVolume", u"Volume");
-  TrackBar_Volume = MakePaneChild<ThxTrackBar>(this, Panel_PlaybackOptionsInner, alLeft, 140, u"TrackBar_Volume");
+  TrackBar_Volume = MakeDialogChild<ThxTrackBar>(this, Panel_PlaybackOptionsInner, alLeft, 140, u"TrackBar_Volume");
   TrackBar_Volume->SetMax(100);
   TrackBar_Volume->SetPageSize(10);
   TrackBar_Volume->SetPositionNoChange(100);
   TrackBar_Volume->OnChange = [this](ThxControl*) { VolumeChange(TrackBar_Volume->Position(), false); };
-  SpinEdit_Volume = MakePaneChild<ThxSpinEdit>(this, Panel_PlaybackOptionsInner, alLeft, 56, u"SpinEdit_Volume");
+  SpinEdit_Volume = MakeDialogChild<ThxSpinEdit>(this, Panel_PlaybackOptionsInner, alLeft, 56, u"SpinEdit_Volume");
   SpinEdit_Volume->SetMinValue(0);
   SpinEdit_Volume->SetMaxValue(100);
   SpinEdit_Volume->SetValueNoChange(100);
   SpinEdit_Volume->OnChange = [this](ThxComponent*) { VolumeChange(SpinEdit_Volume->Value(), true); };
-  CheckBox_Mute = MakePaneChild<ThxCheckBox>(this, Panel_PlaybackOptionsInner, alLeft, 70, u"CheckBox_Mute");
+  CheckBox_Mute = MakeDialogChild<ThxCheckBox>(this, Panel_PlaybackOptionsInner, alLeft, 70, u"CheckBox_Mute");
   CheckBox_Mute->SetCaption(u"Mute");
   CheckBox_Mute->OnClick = [this](ThxComponent*) { CheckBox_MuteClick(); };
 
@@ -206,7 +206,7 @@ void TForm_DVDEditor::BuildControls() {
                     u"Aspect Ratio", 200);
   Panel_AspectRatioInner = MakeDialogRow(this, Panel_Properties, u"Panel_AspectRatioInner");
   MakeDialogCaption(this, Panel_AspectRatioInner, u"Label_Aspect", u"Aspect Ratio");
-  ComboBox_Aspect = MakePaneChild<ThxComboBox>(this, Panel_AspectRatioInner, alLeft, 140, u"ComboBox_Aspect");
+  ComboBox_Aspect = MakeDialogChild<ThxComboBox>(this, Panel_AspectRatioInner, alLeft, 140, u"ComboBox_Aspect");
   for (const char16_t* item : {u"Automatic", u"Maintain", u"Stretch", u"Zoom"}) ComboBox_Aspect->Items().Add(item);
   ComboBox_Aspect->SetItemIndex(0);
   ComboBox_Aspect->OnSelect = [this](ThxComboBox*) { ComboBox_AspectChange(); };
@@ -214,15 +214,15 @@ void TForm_DVDEditor::BuildControls() {
   // The info page; its author and copyright are not the item's.
   ThxPanel* infoTitle = MakeDialogRow(this, Panel_Info, u"Panel_InfoTitle");
   MakeDialogCaption(this, infoTitle, u"Label_InfoTitle", u"Title");
-  Edit_InfoTitle = MakePaneChild<ThxEdit>(this, infoTitle, alClient, 200, u"Edit_InfoTitle");
+  Edit_InfoTitle = MakeDialogChild<ThxEdit>(this, infoTitle, alClient, 200, u"Edit_InfoTitle");
   ThxPanel* infoAuthor = MakeDialogRow(this, Panel_Info, u"Panel_InfoAuthor");
   MakeDialogCaption(this, infoAuthor, u"Label_InfoAuthor", u"Author");
-  Edit_InfoAuthor = MakePaneChild<ThxEdit>(this, infoAuthor, alClient, 200, u"Edit_InfoAuthor");
+  Edit_InfoAuthor = MakeDialogChild<ThxEdit>(this, infoAuthor, alClient, 200, u"Edit_InfoAuthor");
   ThxPanel* infoCopyright = MakeDialogRow(this, Panel_Info, u"Panel_InfoCopyright");
   MakeDialogCaption(this, infoCopyright, u"Label_InfoCopyright", u"Copyright");
   SpeedButton_Copyright = MakeDialogButton(this, infoCopyright, u"SpeedButton_Copyright", u"\u00A9", 28, alRight);
   SpeedButton_Copyright->SetEnabled(false);
-  Edit_InfoCopyright = MakePaneChild<ThxEdit>(this, infoCopyright, alClient, 200, u"Edit_InfoCopyright");
+  Edit_InfoCopyright = MakeDialogChild<ThxEdit>(this, infoCopyright, alClient, 200, u"Edit_InfoCopyright");
   ThxPanel* texts = MakeDialogRow(this, Panel_Info, u"Panel_Texts");
   Button_Description = MakeDialogButton(this, texts, u"Button_Description", u"Description", 110);
   Button_Tags = MakeDialogButton(this, texts, u"Button_Tags", u"Tags", 110);

@@ -14,10 +14,10 @@ TFrame_SelectDVDDrive::TFrame_SelectDVDDrive(ThxComponent* AOwner) : TFrame_Base
   SetBounds(0, 0, 320, 112);
   ThxPanel* top = MakeDialogRow(this, this, u"Panel_SelectDrive");
   Label_SelectDrive = MakeDialogCaption(this, top, u"Label_SelectDrive", u"Select Drive");
-  Label_DiskStatus = MakePaneChild<ThxLabel>(this, top, alClient, 200, u"Label_DiskStatus");
+  Label_DiskStatus = MakeDialogChild<ThxLabel>(this, top, alClient, 200, u"Label_DiskStatus");
   ThxPanel* comboRow = MakeDialogRow(this, this, u"Panel_DriveCombo");
   comboRow->SetTop(26);
-  DriveCombo_DVD = MakePaneChild<ThxDriveCombo>(this, comboRow, alClient, 300, u"DriveCombo_DVD");
+  DriveCombo_DVD = MakeDialogChild<ThxDriveCombo>(this, comboRow, alClient, 300, u"DriveCombo_DVD");
   // The frame is hidden when its form shows, so the combo would make its
   // window (and list the drives) only when asked: the editor picks its
   // drive as it loads, before the frame is ever shown.
@@ -25,7 +25,7 @@ TFrame_SelectDVDDrive::TFrame_SelectDVDDrive(ThxComponent* AOwner) : TFrame_Base
   Panel_DiskName = MakeDialogRow(this, this, u"Panel_DiskName");
   Panel_DiskName->SetTop(52);
   Label_DiscName = MakeDialogCaption(this, Panel_DiskName, u"Label_DiscName", u"Disc Name");
-  Edit_DiscName = MakePaneChild<ThxEdit>(this, Panel_DiskName, alClient, 200, u"Edit_DiscName");
+  Edit_DiscName = MakeDialogChild<ThxEdit>(this, Panel_DiskName, alClient, 200, u"Edit_DiscName");
   Panel_DiskName->SetVisible(false);
 }
 

@@ -1,5 +1,7 @@
 #include "ZV.MediaDialogParts.h"
 
+#include <algorithm>
+
 #include "HX.ThemeColors.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
@@ -26,8 +28,28 @@ void ThxDialogPicturePanel::Paint(ThxCanvas& Canvas) {
   if (OnDraw) OnDraw(Canvas);
 }
 
+void PlaceAfterAlignedSiblings(ThxControl* Control, ThxWinControl* Parent, TAlign Align) {
+  if (!Parent) return;
+  int top = 0, left = 0, right = Parent->ClientWidth(), bottom = Parent->ClientHeight();
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    const ThxControl* c = Parent->Controls(i);
+    if (c == Control || c->Align() != Align) continue;
+    top = std::max(top, c->Top() + c->Height());
+    left = std::max(left, c->Left() + c->Width());
+    right = std::min(right, c->Left());
+    bottom = std::min(bottom, c->Top());
+  }
+  switch (Align) {
+    case alTop: Control->SetTop(top); break;
+    case alLeft: Control->SetLeft(left); break;
+    case alRight: Control->SetLeft(right - Control->Width()); break;
+    case alBottom: Control->SetTop(bottom - Control->Height()); break;
+    default: break;
+  }
+}
+
 ThxPanel* MakeDialogRow(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Height) {
-  auto* row = MakePaneChild<ThxPanel>(Owner, Parent, alTop, Parent->Width(), Name);
+  auto* row = MakeDialogChild<ThxPanel>(Owner, Parent, alTop, Parent->Width(), Name);
   row->SetHeight(Height);
   row->SetBevelOuter(bvNone);
   return row;
@@ -35,14 +57,18 @@ ThxPanel* MakeDialogRow(ThxComponent* Owner, ThxWinControl* Parent, const char16
 
 ThxLabel* MakeDialogCaption(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,
                             int Width) {
-  auto* label = MakePaneChild<ThxLabel>(Owner, Parent, alLeft, Width, Name);
+  auto* label = MakeDialogChild<ThxLabel>(Owner, Parent, alLeft, Width, Name);
+  // The caption keeps its width, so the controls right of the captions of
+  // a dialog's rows start at one line.
+  label->SetAutoSize(false);
+  label->SetWidth(Width);
   label->SetCaption(Caption);
   return label;
 }
 
 ThxButton* MakeDialogButton(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,
                             int Width, TAlign Align) {
-  auto* button = MakePaneChild<ThxButton>(Owner, Parent, Align, Width, Name);
+  auto* button = MakeDialogChild<ThxButton>(Owner, Parent, Align, Width, Name);
   button->SetCaption(Caption);
   return button;
 }

@@ -28,7 +28,28 @@ class ThxDialogPicturePanel : public ThxPanel {
   std::function<void(ThxCanvas&)> OnDraw;
 };
 
-// A row of Height pixels at the top of Parent.
+// Places Control, about to be aligned Align in Parent, after the children of
+// Parent already aligned so: below the rows above it, right of the controls
+// left of it, left of those at the right, above those at the bottom. The
+// alignment orders a parent's children by where they stand, and a new
+// control stands at 0,0, which put each new row above the rows made before
+// it and each new control of a row before the earlier ones.
+void PlaceAfterAlignedSiblings(ThxControl* Control, ThxWinControl* Parent, TAlign Align);
+
+// A control owned by Owner in Parent, aligned Align after the children of
+// Parent aligned so before it, named.
+template <class T>
+T* MakeDialogChild(ThxComponent* Owner, ThxWinControl* Parent, TAlign Align, int Width, const char16_t* Name) {
+  auto* control = new T(Owner);
+  control->SetName(Name);
+  control->SetParent(Parent);
+  control->SetWidth(Width);
+  PlaceAfterAlignedSiblings(control, Parent, Align);
+  control->SetAlign(Align);
+  return control;
+}
+
+// A row of Height pixels at the top of Parent, below the rows made before it.
 ThxPanel* MakeDialogRow(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Height = 26);
 // A caption at the left of a row.
 ThxLabel* MakeDialogCaption(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,

@@ -64,7 +64,7 @@ class TLockScope {
 
 
 ThxComboBox* MakeCombo(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name) {
-  return MakePaneChild<ThxComboBox>(Owner, Parent, alClient, 200, Name);
+  return MakeDialogChild<ThxComboBox>(Owner, Parent, alClient, 200, Name);
 }
 
 void FillCombo(ThxComboBox* Combo, const ThxFeedChoiceList& List, int Index) {
@@ -182,11 +182,11 @@ TForm_FeedEditor::~TForm_FeedEditor() {
 void TForm_FeedEditor::BuildControls() {
   Label_Title->SetCaption(u"Feed Editor");
   Label_SubTitle->SetCaption(u"Create and manage feeds for use in Zevarinthal");
-  Button_Cancel = MakePaneChild<ThxButton>(this, Panel_Buttons, alRight, 90, u"Button_Cancel");
+  Button_Cancel = MakeDialogChild<ThxButton>(this, Panel_Buttons, alRight, 90, u"Button_Cancel");
   Button_Cancel->SetCaption(u"Cancel");
   Button_Cancel->SetModalResult(mrCancel);
   Button_Cancel->SetCancel(true);
-  Button_OK = MakePaneChild<ThxButton>(this, Panel_Buttons, alRight, 90, u"Button_OK");
+  Button_OK = MakeDialogChild<ThxButton>(this, Panel_Buttons, alRight, 90, u"Button_OK");
   Button_OK->SetCaption(u"OK");
   Button_OK->SetDefault(true);
   Button_OK->OnClick = [this](ThxComponent*) {
@@ -195,17 +195,17 @@ void TForm_FeedEditor::BuildControls() {
 
   Frame_Preview = MakeDialogPreviewFrame(this, Panel_Main);
 
-  auto* right = MakePaneChild<ThxPanel>(this, Panel_Main, alClient, 440, u"Panel_Right");
+  auto* right = MakeDialogChild<ThxPanel>(this, Panel_Main, alClient, 440, u"Panel_Right");
   right->SetBevelOuter(bvNone);
   ThxPanel* nameRow = MakeDialogRow(this, right, u"Panel_Name", 64);
-  auto* thumbnail = MakePaneChild<ThxDialogPicturePanel>(this, nameRow, alRight, 86, u"Panel_Thumbnail");
+  auto* thumbnail = MakeDialogChild<ThxDialogPicturePanel>(this, nameRow, alRight, 86, u"Panel_Thumbnail");
   thumbnail->OnDraw = [this](ThxCanvas& Canvas) { PaintIcon(Canvas); };
   Panel_Thumbnail = thumbnail;
-  Button_Icon = MakePaneChild<ThxSpeedButton>(this, Panel_Thumbnail, alBottom, 86, u"Button_Icon");
+  Button_Icon = MakeDialogChild<ThxSpeedButton>(this, Panel_Thumbnail, alBottom, 86, u"Button_Icon");
   Button_Icon->SetHeight(20);
   Button_Icon->OnClick = [this](ThxComponent*) { IconButtonClick(); };
   MakeDialogCaption(this, nameRow, u"Label_Name", u"Name", 60);
-  Edit_Name = MakePaneChild<ThxEdit>(this, nameRow, alClient, 200, u"Edit_Name");
+  Edit_Name = MakeDialogChild<ThxEdit>(this, nameRow, alClient, 200, u"Edit_Name");
 
   MakeDialogRow(this, right, u"Label_AvailableDevices")->SetCaption(u"Available Input Devices");
   ThxPanel* deviceRow = MakeDialogRow(this, right, u"Panel_InputDevice");
@@ -247,17 +247,17 @@ void TForm_FeedEditor::BuildControls() {
   MakeDialogRow(this, right, u"Label_AudioProperties")->SetCaption(u"Audio Properties");
   ThxPanel* volumeRow = MakeDialogRow(this, right, u"Panel_Volume");
   MakeDialogCaption(this, volumeRow, u"Label_Volume", u"Volume");
-  TrackBar_Volume = MakePaneChild<ThxTrackBar>(this, volumeRow, alLeft, 140, u"TrackBar_Volume");
+  TrackBar_Volume = MakeDialogChild<ThxTrackBar>(this, volumeRow, alLeft, 140, u"TrackBar_Volume");
   TrackBar_Volume->SetMax(100);
   TrackBar_Volume->SetPageSize(10);
   TrackBar_Volume->SetPositionNoChange(100);
   TrackBar_Volume->OnChange = [this](ThxControl*) { VolumeChange(TrackBar_Volume->Position(), false); };
-  SpinEdit_Volume = MakePaneChild<ThxSpinEdit>(this, volumeRow, alLeft, 56, u"SpinEdit_Volume");
+  SpinEdit_Volume = MakeDialogChild<ThxSpinEdit>(this, volumeRow, alLeft, 56, u"SpinEdit_Volume");
   SpinEdit_Volume->SetMinValue(0);
   SpinEdit_Volume->SetMaxValue(100);
   SpinEdit_Volume->SetValueNoChange(100);
   SpinEdit_Volume->OnChange = [this](ThxComponent*) { VolumeChange(SpinEdit_Volume->Value(), true); };
-  CheckBox_Mute = MakePaneChild<ThxCheckBox>(this, volumeRow, alLeft, 70, u"CheckBox_Mute");
+  CheckBox_Mute = MakeDialogChild<ThxCheckBox>(this, volumeRow, alLeft, 70, u"CheckBox_Mute");
   CheckBox_Mute->SetCaption(u"Mute");
   CheckBox_Mute->OnClick = [this](ThxComponent*) { MuteClick(); };
   ThxPanel* aspectRow = MakeDialogRow(this, right, u"Panel_Aspect");
@@ -268,10 +268,10 @@ void TForm_FeedEditor::BuildControls() {
   ComboBox_Aspect->OnSelect = [this](ThxComboBox*) { AspectSelect(); };
 
   Panel_Status = MakeDialogRow(this, right, u"Panel_Status");
-  Image_Exclamation = MakePaneChild<ThxImagePanel>(this, Panel_Status, alLeft, 24, u"Image_Exclamation");
-  Label_DeviceInUse = MakePaneChild<ThxLabel>(this, Panel_Status, alClient, 200, u"Label_DeviceInUse");
-  Label_DeviceNotConnected = MakePaneChild<ThxLabel>(this, Panel_Status, alClient, 200, u"Label_DeviceNotConnected");
-  Label_NoDevices = MakePaneChild<ThxLabel>(this, Panel_Status, alClient, 200, u"Label_NoDevices");
+  Image_Exclamation = MakeDialogChild<ThxImagePanel>(this, Panel_Status, alLeft, 24, u"Image_Exclamation");
+  Label_DeviceInUse = MakeDialogChild<ThxLabel>(this, Panel_Status, alClient, 200, u"Label_DeviceInUse");
+  Label_DeviceNotConnected = MakeDialogChild<ThxLabel>(this, Panel_Status, alClient, 200, u"Label_DeviceNotConnected");
+  Label_NoDevices = MakeDialogChild<ThxLabel>(this, Panel_Status, alClient, 200, u"Label_NoDevices");
   Label_DeviceInUse->SetCaption(kFeedDeviceInUse);
   Label_DeviceNotConnected->SetCaption(kFeedDeviceNotConnected);
   Label_NoDevices->SetCaption(kFeedNoDevices);

@@ -176,7 +176,7 @@ void TForm_VideoProperties::BuildControls() {
 
   Frame_Preview = MakeDialogPreviewFrame(this, Panel_Main);
 
-  Panel_Options = MakePaneChild<ThxPanel>(this, Panel_Main, alClient, 440, u"Panel_Options");
+  Panel_Options = MakeDialogChild<ThxPanel>(this, Panel_Main, alClient, 440, u"Panel_Options");
   Panel_Options->SetBevelOuter(bvNone);
   Panel_Tabs = MakeDialogRow(this, Panel_Options, u"Panel_Tabs", 30);
   Label_TabProperties = MakeDialogCaption(this, Panel_Tabs, u"Label_TabProperties", u"PROPERTIES", 100);
@@ -190,33 +190,33 @@ void TForm_VideoProperties::BuildControls() {
   }
   // The filters page has nothing to offer yet.
   Label_TabFilters->SetVisible(false);
-  Panel_CaretLine = MakePaneChild<ThxPanel>(this, Panel_Options, alNone, 60, u"Panel_CaretLine");
+  Panel_CaretLine = MakeDialogChild<ThxPanel>(this, Panel_Options, alNone, 60, u"Panel_CaretLine");
   Panel_CaretLine->SetBounds(0, 30, 60, 2);
 
-  Page_Properties = MakePaneChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Page_Properties");
-  Page_Filters = MakePaneChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Page_Filters");
-  Page_Info = MakePaneChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Page_Info");
+  Page_Properties = MakeDialogChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Page_Properties");
+  Page_Filters = MakeDialogChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Page_Filters");
+  Page_Info = MakeDialogChild<ThxPanel>(this, Panel_Options, alClient, 440, u"Page_Info");
   for (ThxPanel* page : {Page_Properties, Page_Filters, Page_Info}) page->SetBevelOuter(bvNone);
 
   // The properties page: title and thumbnail, then the clip, the sound and
   // the three groups.
   Panel_MediaProperties = MakeDialogRow(this, Page_Properties, u"Panel_MediaProperties", 64);
-  auto* thumbnail = MakePaneChild<ThxDialogPicturePanel>(this, Panel_MediaProperties, alRight, 86, u"Panel_Thumbnail");
+  auto* thumbnail = MakeDialogChild<ThxDialogPicturePanel>(this, Panel_MediaProperties, alRight, 86, u"Panel_Thumbnail");
   thumbnail->OnDraw = [this](ThxCanvas& Canvas) { PaintThumbnail(Canvas); };
   Panel_Thumbnail = thumbnail;
   Panel_Thumbnail->OnMouseDown = [this](ThxControl*, TMouseButton, TShiftState, int, int) { ThumbnailClick(); };
   MakeDialogCaption(this, Panel_MediaProperties, u"Label_ClipName", u"Title", 60);
-  Edit_ClipName = MakePaneChild<ThxEdit>(this, Panel_MediaProperties, alClient, 200, u"Edit_ClipName");
+  Edit_ClipName = MakeDialogChild<ThxEdit>(this, Panel_MediaProperties, alClient, 200, u"Edit_ClipName");
 
   Panel_Clip = MakeDialogRow(this, Page_Properties, u"Panel_Clip", 3 * kRowHeight);
   ThxPanel* startRow = MakeDialogRow(this, Panel_Clip, u"Panel_StartPos");
   Label_StartPos = MakeDialogCaption(this, startRow, u"Label_StartPos", u"Start Position");
-  Edit_StartPos = MakePaneChild<ThxHMSFEdit>(this, startRow, alLeft, 130, u"Edit_StartPos");
+  Edit_StartPos = MakeDialogChild<ThxHMSFEdit>(this, startRow, alLeft, 130, u"Edit_StartPos");
   Button_MarkIn = MakeDialogButton(this, startRow, u"Button_MarkIn", u"Mark In", 80);
   ThxPanel* endRow = MakeDialogRow(this, Panel_Clip, u"Panel_EndPos");
   endRow->SetTop(kRowHeight);
   Label_EndPos = MakeDialogCaption(this, endRow, u"Label_EndPos", u"End Position");
-  Edit_EndPos = MakePaneChild<ThxHMSFEdit>(this, endRow, alLeft, 130, u"Edit_EndPos");
+  Edit_EndPos = MakeDialogChild<ThxHMSFEdit>(this, endRow, alLeft, 130, u"Edit_EndPos");
   Button_MarkOut = MakeDialogButton(this, endRow, u"Button_MarkOut", u"Mark Out", 80);
   ThxPanel* resetRow = MakeDialogRow(this, Panel_Clip, u"Panel_ResetClip");
   resetRow->SetTop(2 * kRowHeight);
@@ -259,15 +259,15 @@ void TForm_VideoProperties::BuildControls() {
 
   Panel_Playback = MakeDialogRow(this, Page_Properties, u"Panel_Playback");
   MakeDialogCaption(this, Panel_Playback, u"Label_Volume", u"Volume");
-  TrackBar_Volume = MakePaneChild<ThxTrackBar>(this, Panel_Playback, alLeft, 140, u"TrackBar_Volume");
+  TrackBar_Volume = MakeDialogChild<ThxTrackBar>(this, Panel_Playback, alLeft, 140, u"TrackBar_Volume");
   TrackBar_Volume->SetMax(100);
   TrackBar_Volume->SetPageSize(10);
   TrackBar_Volume->OnChange = [this](ThxControl*) { VolumeChange(TrackBar_Volume->Position(), false); };
-  SpinEdit_Volume = MakePaneChild<ThxSpinEdit>(this, Panel_Playback, alLeft, 56, u"SpinEdit_Volume");
+  SpinEdit_Volume = MakeDialogChild<ThxSpinEdit>(this, Panel_Playback, alLeft, 56, u"SpinEdit_Volume");
   SpinEdit_Volume->SetMinValue(0);
   SpinEdit_Volume->SetMaxValue(100);
   SpinEdit_Volume->OnChange = [this](ThxComponent*) { VolumeChange(SpinEdit_Volume->Value(), true); };
-  CheckBox_Mute = MakePaneChild<ThxCheckBox>(this, Panel_Playback, alLeft, 70, u"CheckBox_Mute");
+  CheckBox_Mute = MakeDialogChild<ThxCheckBox>(this, Panel_Playback, alLeft, 70, u"CheckBox_Mute");
   CheckBox_Mute->SetCaption(u"Mute");
   CheckBox_Mute->OnClick = [this](ThxComponent*) { MuteClick(); };
 
@@ -295,12 +295,12 @@ void TForm_VideoProperties::BuildControls() {
 
   Panel_AlphaChannel = MakeDialogRow(this, Page_Properties, u"Panel_AlphaChannel");
   MakeDialogCaption(this, Panel_AlphaChannel, u"Label_AlphaChannel", u"Alpha Channel");
-  ComboBox_AlphaChannel = MakePaneChild<ThxComboBox>(this, Panel_AlphaChannel, alLeft, 140, u"ComboBox_AlphaChannel");
+  ComboBox_AlphaChannel = MakeDialogChild<ThxComboBox>(this, Panel_AlphaChannel, alLeft, 140, u"ComboBox_AlphaChannel");
   for (const char16_t* mode : {u"Auto", u"Top-To-Bottom", u"Side-By-Side"}) ComboBox_AlphaChannel->Items().Add(mode);
   ComboBox_AlphaChannel->SetItemIndex(0);
   ComboBox_AlphaChannel->OnSelect = [this](ThxComboBox* Box) { SetAlphaChannelMode(Box->ItemIndex()); };
   Panel_Premultiplied = MakeDialogRow(this, Page_Properties, u"Panel_Premultiplied");
-  CheckBox_Premultiplied = MakePaneChild<ThxCheckBox>(this, Panel_Premultiplied, alLeft, 160, u"CheckBox_Premultiplied");
+  CheckBox_Premultiplied = MakeDialogChild<ThxCheckBox>(this, Panel_Premultiplied, alLeft, 160, u"CheckBox_Premultiplied");
   CheckBox_Premultiplied->SetCaption(u"Premultiplied Alpha");
   CheckBox_Premultiplied->OnClick = [this](ThxComponent*) {
     if (FPresentationWin && FPresentationWin->ShowController()) FPresentationWin->ShowController()->Paint();
@@ -309,21 +309,21 @@ void TForm_VideoProperties::BuildControls() {
   // The info page.
   ThxPanel* titleRow = MakeDialogRow(this, Page_Info, u"Panel_InfoTitle");
   MakeDialogCaption(this, titleRow, u"Label_InfoTitle", u"Title");
-  Edit_Title = MakePaneChild<ThxEdit>(this, titleRow, alClient, 200, u"Edit_Title");
+  Edit_Title = MakeDialogChild<ThxEdit>(this, titleRow, alClient, 200, u"Edit_Title");
   ThxPanel* authorRow = MakeDialogRow(this, Page_Info, u"Panel_Author");
   MakeDialogCaption(this, authorRow, u"Label_Author", u"Author");
-  Edit_Author = MakePaneChild<ThxEdit>(this, authorRow, alClient, 200, u"Edit_Author");
+  Edit_Author = MakeDialogChild<ThxEdit>(this, authorRow, alClient, 200, u"Edit_Author");
   ThxPanel* copyrightRow = MakeDialogRow(this, Page_Info, u"Panel_Copyright");
   MakeDialogCaption(this, copyrightRow, u"Label_Copyright", u"Copyright");
   Button_Copyright = MakeDialogButton(this, copyrightRow, u"Button_Copyright", u"\u00A9", 28, alRight);
   Button_Copyright->SetEnabled(false);
-  Edit_Copyright = MakePaneChild<ThxEdit>(this, copyrightRow, alClient, 200, u"Edit_Copyright");
+  Edit_Copyright = MakeDialogChild<ThxEdit>(this, copyrightRow, alClient, 200, u"Edit_Copyright");
   Edit_Copyright->OnEnter = [this](ThxWinControl*) { Button_Copyright->SetEnabled(true); };
   Edit_Copyright->OnExit = [this](ThxWinControl*) { Button_Copyright->SetEnabled(false); };
   Button_Copyright->OnClick = [this](ThxComponent*) { CopyrightButtonClick(); };
   ThxPanel* locationRow = MakeDialogRow(this, Page_Info, u"Panel_Location");
   MakeDialogCaption(this, locationRow, u"Label_LocationCaption", u"Location");
-  Label_Location = MakePaneChild<ThxLabel>(this, locationRow, alClient, 200, u"Label_Location");
+  Label_Location = MakeDialogChild<ThxLabel>(this, locationRow, alClient, 200, u"Label_Location");
   Label_Location->OnMouseDown = [this](ThxControl*, TMouseButton, TShiftState, int, int) { LocationClick(); };
   ThxPanel* textRow = MakeDialogRow(this, Page_Info, u"Panel_Texts");
   Button_Description = MakeDialogButton(this, textRow, u"Button_Description", u"Description", 110);

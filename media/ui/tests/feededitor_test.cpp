@@ -159,6 +159,48 @@ class FeedEditor : public ::testing::Test {
   std::unique_ptr<TForm_FeedEditor> Dialog;
 };
 
+// The rows stand from the top down, and the controls of a row from the left,
+// in the order the editor names them: each new one once went above (or left
+// of) those made before it, so Input Device was the last row and the volume
+// row read "Mute, 100, slider".
+TEST_F(FeedEditor, RowsAndTheControlsOfARowStandInTheirOrder) {
+  TForm_FeedEditor& d = Open(false, 0);
+  auto control = [&](const char16_t* Name) {
+    auto* c = dynamic_cast<ThxControl*>(d.FindComponent(Name));
+    EXPECT_NE(c, nullptr) << Utf16ToUtf8(Name);
+    return c;
+  };
+  const struct {
+    bool Across;
+    std::vector<const char16_t*> Names;
+  } orders[] = {
+      {false,
+       {u"Panel_Name", u"Label_AvailableDevices", u"Panel_InputDevice", u"Panel_Options", u"Label_AudioProperties",
+        u"Panel_Volume", u"Panel_Aspect", u"Panel_Status"}},
+      {false,
+       {u"Panel_InputChannel", u"Label_DeviceOptions", u"Panel_Resolution", u"Panel_FPS", u"Panel_ColorSpace",
+        u"Panel_VideoStandard"}},
+      {true, {u"Label_Volume", u"TrackBar_Volume", u"SpinEdit_Volume", u"CheckBox_Mute"}},
+      {true, {u"Button_OK", u"Button_Cancel"}},
+  };
+  for (const auto& order : orders)
+    for (size_t i = 1; i < order.Names.size(); ++i) {
+      ThxControl* before = control(order.Names[i - 1]);
+      ThxControl* after = control(order.Names[i]);
+      if (!before || !after) continue;
+      if (order.Across)
+        EXPECT_LE(before->Left() + before->Width(), after->Left())
+            << Utf16ToUtf8(order.Names[i - 1]) << " left of " << Utf16ToUtf8(order.Names[i]);
+      else
+        EXPECT_LE(before->Top() + before->Height(), after->Top())
+            << Utf16ToUtf8(order.Names[i - 1]) << " above " << Utf16ToUtf8(order.Names[i]);
+    }
+  // The captions keep one width, so the lists right of them start at one line.
+  ASSERT_TRUE(d.ComboBox_Resolution && d.ComboBox_FPS && d.ComboBox_VideoStandard);
+  EXPECT_EQ(d.ComboBox_FPS->Left(), d.ComboBox_Resolution->Left());
+  EXPECT_EQ(d.ComboBox_VideoStandard->Left(), d.ComboBox_Resolution->Left());
+}
+
 TEST_F(FeedEditor, WithoutDevicesOnlyUnassignedIsOfferedAndTheEditorSaysSo) {
   TForm_FeedEditor& d = Open(false, 0);
   const std::vector<ThxFeedDeviceEntry> only{{kFeedUnassigned, u""}};
