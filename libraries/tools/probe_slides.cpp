@@ -60,6 +60,7 @@
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "probe_library_lists.h"
 #include "probe_schedule_list.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
@@ -226,62 +227,6 @@ std::vector<int64_t> RowIDs(const std::string& Text) {
   return list;
 }
 
-// Selects library rows as the user would before dragging them.
-void SelectRows(ThxBaseSelector& Library, const std::vector<int64_t>& Rows) {
-  Library.ClearSelection();
-  bool first = true;
-  for (int64_t id : Rows) {
-    const int index = Library.DataSource() ? Library.DataSource()->GetIndex(id) : 0;
-    if (index <= 0) throw probe::Error("no library row " + std::to_string(id));
-    if (first) Library.SetSelectedIndex(index);
-    Library.SetSelected(index, true);
-    first = false;
-  }
-}
-
-// The data folder's song, presentation and theme libraries the drop and
-// theme operations select in, each made when first wanted.
-class TDropLibraries {
- public:
-  explicit TDropLibraries(std::string DataPath) : FDataPath(std::move(DataPath)) {}
-
-  ThxSongSelector& Songs() {
-    if (!FSongs) {
-      FSongs = std::make_unique<ThxSongSelector>(nullptr);
-      FSongs->SetBounds(0, 0, 400, 300);
-      FSongs->SetLibraryID(1);
-      FSongs->HandleNeeded();
-      FSongs->SetDataPath(Need());
-      if (!FSongs->DataSourceSong()) throw probe::Error("no song library in " + FDataPath);
-      probe::DrainSelector(*FSongs);
-    }
-    return *FSongs;
-  }
-  ThxPresentationSelector& Presentations(bool Themes) {
-    std::unique_ptr<ThxPresentationSelector>& list = Themes ? FThemes : FPresentations;
-    if (!list) {
-      list = std::make_unique<ThxPresentationSelector>(nullptr);
-      list->SetBounds(0, 0, 400, 300);
-      list->SetLibraryID(8);
-      list->HandleNeeded();
-      list->Init(Themes ? lrtThemes : lrtPresentations, ptNone, Need());
-      if (!list->DataSourcePresentation()) throw probe::Error("no library in " + FDataPath);
-      probe::DrainSelector(*list);
-    }
-    return *list;
-  }
-
- private:
-  const std::string& Need() const {
-    if (FDataPath.empty()) throw probe::Error("drop and theme need a data folder (song:DATADIR:ID or --data)");
-    return FDataPath;
-  }
-  std::string FDataPath;
-  std::unique_ptr<ThxSongSelector> FSongs;
-  std::unique_ptr<ThxPresentationSelector> FPresentations;
-  std::unique_ptr<ThxPresentationSelector> FThemes;
-};
-
 // Until the builder has nothing wanted and every slide holds a picture, or
 // the time is up; prints how many do.
 void WaitForThumbnails(ThxSlideSelector& List) {
@@ -343,7 +288,7 @@ void Paint(ThxSlideSelectorBase& List, const std::string& File) {
 
 // One operation of the script; false when the list cannot do it.
 void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelectorSchedule* Schedule,
-           TDropLibraries* Libraries, const std::string& Line) {
+           probe::TLibraryLists* Libraries, const std::string& Line) {
   std::istringstream words(Line);
   std::string op, a, b, c, d;
   words >> op >> a >> b >> c >> d;
@@ -364,18 +309,18 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
     Slides->Between = d == "between";
     if (a == "songs") {
       ThxSongSelector& songs = Libraries->Songs();
-      SelectRows(songs, rows);
+      probe::SelectLibraryRows(songs, rows);
       Slides->AddSongsFromSelector(&songs, index);
     } else {
       ThxPresentationSelector& presentations = Libraries->Presentations(false);
-      SelectRows(presentations, rows);
+      probe::SelectLibraryRows(presentations, rows);
       Slides->AddPresentationFromSelector(&presentations, index);
     }
     probe::DrainSelector(List);
     std::printf("dropped: %d\n", Slides->Count() - before);
   } else if (op == "theme" && Slides && Libraries) {
     ThxPresentationSelector& themes = Libraries->Presentations(true);
-    SelectRows(themes, {probe::ToInt(a, "theme row")});
+    probe::SelectLibraryRows(themes, {probe::ToInt(a, "theme row")});
     const bool applied = Slides->AddTheme(&themes, b == "all" ? -1 : probe::ToInt<int>(b, "index"));
     std::printf("theme: %s\n", applied ? "applied" : "not loaded");
   } else if (op == "key") {
@@ -393,7 +338,7 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
 }
 
 void RunOps(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelectorSchedule* Schedule,
-            TDropLibraries* Libraries, const std::string& Script, const IhxUndoStackPtr& Stack, const int& Notices) {
+            probe::TLibraryLists* Libraries, const std::string& Script, const IhxUndoStackPtr& Stack, const int& Notices) {
   std::ifstream in(Script);
   if (!in) throw probe::Error("cannot read " + Script);
   for (std::string line; std::getline(in, line);) {
@@ -452,7 +397,7 @@ int SlidesCommand(const probe::Args& args) {
           ThxPresentationsLoader::DBFileToPresentation(&FileMgr(), file, &list, nullptr, nullptr, u"", u"", 0, false);
       if (!presentation) throw probe::Error("no presentation in " + file);
     }
-    TDropLibraries libraries(dataPath);
+    probe::TLibraryLists libraries(dataPath, "drop and theme need a data folder (song:DATADIR:ID or --data)");
     std::unique_ptr<TzvThumbnailProfile> profile;
     std::unique_ptr<ThxSlideThumbnailBuilder> builder;
     if (o.Thumbs) {
