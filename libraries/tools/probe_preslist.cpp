@@ -157,7 +157,7 @@ int PresListCommand(const probe::Args& args) {
   // the program; the list's loads and exports read the settings store.
   probe::ScratchFolder scratch("zvprobe-pres-list");
   probe::TShowServices services;
-  probe::TScriptedListDialogs dialogs;
+  probe::TListBoxes boxes;
   TzvThumbnailProfile profile(AddPathDelimiter(args[0]), scratch.Make("shared") + "/", scratch.Make("thumbs") + "/");
   ThxSlideThumbnailBuilder builder;
   builder.Init(profile);
@@ -182,7 +182,7 @@ int PresListCommand(const probe::Args& args) {
     std::string command;
     if (!(words >> command) || command[0] == '#') continue;
     std::printf("> %s\n", line.c_str());
-    if (probe::RunSharedListCommand(selector, command, words, dialogs, kAllFields)) continue;
+    if (probe::RunSharedListCommand(selector, command, words, boxes, kAllFields)) continue;
     if (command == "new") {
       std::string rest = probe::Rest(words);
       auto take_flag = [&rest](const std::string& Word) {

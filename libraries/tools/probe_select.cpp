@@ -76,11 +76,6 @@ void ParseKey(const std::string& KeyName, uint16_t& Key, TShiftState& Shift) {
   }
 }
 
-void AnswerDeletes(TScriptedListDialogs& Dialogs, bool Yes) {
-  std::istringstream words(Yes ? "yes" : "no");
-  Dialogs.ReadAnswers(words);
-}
-
 bool OnOff(const std::vector<std::string>& Words) {
   if (Words.size() < 3 || (Words[2] != "0" && Words[2] != "1")) throw Error("set needs NAME 0|1");
   return Words[2] == "1";
@@ -102,7 +97,7 @@ void SetStep(TSelectProbe& Probe, const std::vector<std::string>& Words) {
   else if (name == "select-when-paging")
     s.SetSelectWhenPaging(value);
   else if (name == "deletes-rows")
-    AnswerDeletes(Probe.Dialogs, value);
+    Probe.Boxes.AnswerAll(value);
   else
     throw Error("unknown setting: " + name);
 }
@@ -155,12 +150,12 @@ int SelectCommand(const Args& args) {
   if (!script) throw Error("cannot read " + args[1]);
 
   probe::TProgram program;
-  TScriptedListDialogs dialogs;
+  TListBoxes boxes;
   TProbeSongList selector(nullptr);
   selector.SetBounds(0, 0, 300, 200);
   selector.Open(args[0]);
 
-  TSelectProbe probe{selector, dialogs, {}};
+  TSelectProbe probe{selector, boxes, {}};
   for (std::string line; std::getline(script, line);) {
     const std::vector<std::string> words = Words(line);
     if (words.empty() || words[0][0] == '#') continue;
@@ -200,8 +195,8 @@ int SelectLiveCommand(const Args& args) {
       throw Error("unknown argument: " + args[i]);
   }
   probe::TProgram program;
-  TScriptedListDialogs dialogs;
-  AnswerDeletes(dialogs, deletesRows);
+  TListBoxes boxes;
+  boxes.AnswerAll(deletesRows);
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 320, 220);
   TProbeSongList selector(&host);
