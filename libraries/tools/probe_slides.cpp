@@ -22,8 +22,9 @@
 // many slides hold a picture); without it the pictures stay empty. The ops script
 // has one operation a line: "move I[,J..] BEFORE", "delete I[,J..]",
 // "drop songs|pres ID[,ID..] INDEX on|between" (those library rows
-// selected in the song or presentation library of the data folder and
-// dropped onto the item INDEX or between items before it), "theme ID
+// selected in the song or presentation library of the data folder, held
+// as a drag over the item INDEX's middle or its leading edge, and dropped
+// where the list then puts them), "theme ID
 // all|INDEX" (the theme library's row ID applied to the whole presentation
 // or to item INDEX's slide), "key VK" (a virtual key code), "refresh HASH"
 // (schedule items); after each the rows, the selection, the undo caption and
@@ -213,12 +214,35 @@ void Select(ThxSlideSelectorBase& List, const std::vector<int>& Items) {
 
 // The presentation's list with the drop position the script gives (the
 // drag-over that tells it in the program is a mouse matter).
-class TProbeSlideList : public ThxSlideSelector {
- public:
-  using ThxSlideSelector::ThxSlideSelector;
-  bool DropBetweenItems() const override { return Between; }
-  bool Between = false;
-};
+// A drag of the selected library rows held over item Index, as the user
+// holds it: at the item's leading edge to go in before it (Index one past
+// the last: at the last item's far edge), else on its middle. The list's
+// owner takes drops between items there and onto the item here, as the
+// presentation editor does; the list itself works out the drop from the
+// point. Returns the index the drop goes to.
+int HoldDrag(ThxSlideSelector& List, ThxComponent* Source, int Index, bool Between) {
+  const int count = List.Count();
+  if (Index < 1 || Index > count + 1 || (Index > count && !Between) || count == 0)
+    throw probe::Error("no item " + std::to_string(Index) + " to drop " + (Between ? "before" : "on"));
+  const bool past = Index > count;
+  const int item = past ? count : Index;
+  List.ScrollInView(item);
+  probe::DrainSelector(List);
+  const TRect r = List.GetItemRect(item);
+  TPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  if (Between) at = past ? TPoint(r.Right - 1, r.Bottom - 1) : TPoint(r.Left + 1, r.Top + 1);
+  List.OnDragOverEx = [Between](ThxBaseSelector*, ThxComponent*, int, int, int, int, bool& New, bool& Over,
+                                bool& Node) {
+    New = Between;
+    Over = !Between;
+    Node = false;
+  };
+  bool accept = false;
+  List.DragOver(Source, at.X, at.Y, 2, accept);
+  List.OnDragOverEx = nullptr;
+  if (!accept) throw probe::Error("the list takes no drop at item " + std::to_string(Index));
+  return List.DragIndex();
+}
 
 std::vector<int64_t> RowIDs(const std::string& Text) {
   std::vector<int64_t> list;
@@ -287,7 +311,7 @@ void Paint(ThxSlideSelectorBase& List, const std::string& File) {
 }
 
 // One operation of the script; false when the list cannot do it.
-void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelectorSchedule* Schedule,
+void RunOp(ThxSlideSelectorBase& List, ThxSlideSelector* Slides, ThxSlideSelectorSchedule* Schedule,
            probe::TLibraryLists* Libraries, const std::string& Line) {
   std::istringstream words(Line);
   std::string op, a, b, c, d;
@@ -306,16 +330,17 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
     const std::vector<int64_t> rows = RowIDs(b);
     const int index = probe::ToInt<int>(c, "index");
     const int before = Slides->Count();
-    Slides->Between = d == "between";
+    const bool between = d == "between";
     if (a == "songs") {
       ThxSongSelector& songs = Libraries->Songs();
       probe::SelectLibraryRows(songs, rows);
-      Slides->AddSongsFromSelector(&songs, index);
+      Slides->AddSongsFromSelector(&songs, HoldDrag(*Slides, &songs, index, between));
     } else {
       ThxPresentationSelector& presentations = Libraries->Presentations(false);
       probe::SelectLibraryRows(presentations, rows);
-      Slides->AddPresentationFromSelector(&presentations, index);
+      Slides->AddPresentationFromSelector(&presentations, HoldDrag(*Slides, &presentations, index, between));
     }
+    Slides->RemoveDragLine();
     probe::DrainSelector(List);
     std::printf("dropped: %d\n", Slides->Count() - before);
   } else if (op == "theme" && Slides && Libraries) {
@@ -337,7 +362,7 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
   }
 }
 
-void RunOps(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelectorSchedule* Schedule,
+void RunOps(ThxSlideSelectorBase& List, ThxSlideSelector* Slides, ThxSlideSelectorSchedule* Schedule,
             probe::TLibraryLists* Libraries, const std::string& Script, const IhxUndoStackPtr& Stack, const int& Notices) {
   std::ifstream in(Script);
   if (!in) throw probe::Error("cannot read " + Script);
@@ -412,7 +437,7 @@ int SlidesCommand(const probe::Args& args) {
         if (Builder) Builder->DeInit();
       }
     } builderEnd{builder};
-    TProbeSlideList slides(nullptr);
+    ThxSlideSelector slides(nullptr);
     slides.SetThumbnailBuilderOwner(builder.get());
     Configure(slides, o);
     ThxPresentation* copy = slides.LoadFromPresentation(presentation, nullptr, true);
