@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -72,7 +73,8 @@ class TListBoxes {
  public:
   TListBoxes() {
     FBoxes.OnShown = [](const TShownBox& Box) { std::printf("message: %s\n", OneLine(Box.Msg).c_str()); };
-    FRemoves.OnShown = [](const TShownRemoveBox& Box) {
+    FRemoves.OnShown = [this](const TShownRemoveBox& Box) {
+      if (OnQuestion) OnQuestion();
       std::printf("question: %s\noffered: %s\n", Utf16ToUtf8(Box.Msg).c_str(), Box.Offered ? "yes" : "no");
     };
     FRemoves.SetStanding(mrNo, false);
@@ -99,6 +101,8 @@ class TListBoxes {
   void ClearAnswers() { FRemoves.ClearQueue(); }
   // Every later question answered Yes or No.
   void AnswerAll(bool Yes) { FRemoves.SetStanding(Yes ? mrYes : mrNo, false); }
+  // Called as a remove question shows, before it is printed.
+  std::function<void()> OnQuestion;
 
  private:
   TMessageBoxes FBoxes;
