@@ -17,6 +17,7 @@
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
 #include "HXctrl.BaseSelector.h"
+#include "probe_library_lists.h"
 #include "zvprobe.h"
 #include "zvprobe_boxes.h"
 #include "zvprobe_lists.h"
@@ -49,20 +50,6 @@ inline void PrintRows(ThxBaseSelector& Selector) {
             Utf16ToUtf8(data.FieldByName(u"title")->AsString());
   }
   std::printf("%s\n", line.c_str());
-}
-
-inline void SelectRows(ThxBaseSelector& Selector, const std::vector<int64_t>& Rows) {
-  Selector.ClearSelection();
-  bool first = true;
-  for (int64_t row : Rows) {
-    const int index = Selector.DataSource()->GetIndex(row);
-    if (index == 0) throw Error("row " + std::to_string(row) + " is not shown");
-    if (first)
-      Selector.SetSelectedIndex(index);
-    else
-      Selector.SetSelected(index, true);
-    first = false;
-  }
 }
 
 // The program's boxes as the list probes print them: each message box
@@ -139,7 +126,7 @@ bool RunSharedListCommand(TSelector& Selector, const std::string& Command, std::
     std::string rows;
     Words >> rows;
     Boxes.QueueAnswer(Words);
-    SelectRows(Selector, Ids(rows));
+    SelectLibraryRows(Selector, Ids(rows));
     const int before = Selector.Count();
     Selector.DeleteSelected();
     probe::DrainSelector(Selector);
@@ -149,7 +136,7 @@ bool RunSharedListCommand(TSelector& Selector, const std::string& Command, std::
   } else if (Command == "refresh") {
     std::string rows;
     Words >> rows;
-    SelectRows(Selector, Ids(rows));
+    SelectLibraryRows(Selector, Ids(rows));
     try {
       Selector.RefreshSelected();
       std::printf("refreshed: %s\n", rows.c_str());

@@ -252,7 +252,7 @@ int MediaListCommand(const probe::Args& args) {
     } else if (command == "menu") {
       std::string row;
       words >> row;
-      probe::SelectRows(selector, probe::Ids(row));
+      probe::SelectLibraryRows(selector, probe::Ids(row));
       selector.AppendPopupMenuItems(&menu);
       PrintMenu(menu, selector.PopupMenuFilePath());
     } else if (command == "click") {

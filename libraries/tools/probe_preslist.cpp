@@ -217,7 +217,7 @@ int PresListCommand(const probe::Args& args) {
     } else if (command == "canedit") {
       std::string rows;
       words >> rows;
-      probe::SelectRows(selector, probe::Ids(rows));
+      probe::SelectLibraryRows(selector, probe::Ids(rows));
       std::printf("canedit: %s\n", selector.CanEdit() ? "true" : "false");
     } else if (command == "drop") {
       std::vector<std::string> files;
@@ -231,7 +231,7 @@ int PresListCommand(const probe::Args& args) {
     } else if (command == "export") {
       std::string rows, dir;
       words >> rows >> dir;
-      probe::SelectRows(selector, probe::Ids(rows));
+      probe::SelectLibraryRows(selector, probe::Ids(rows));
       std::string out = "export:";
       bool first = true;
       for (const std::string& file : selector.ExportSelectedPresentations(dir)) {
