@@ -25,6 +25,7 @@
 #include "ZVctrl.FileSelector.VCL.h"
 #include "ZVctrl.PresentationLibrary.VCL.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
+#include "ZVctrl.ScheduleLibrarySources.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.ScriptureLibrary.VCL.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
@@ -38,62 +39,6 @@
 #include "ZVframe.PresentationPreview.VCL.h"
 
 namespace zv {
-
-namespace {
-
-// What the schedule takes of the library lists.
-class TSongSource : public IhxScheduleSongSource {
- public:
-  TSongSource(ThxSongSelector& List, ThxScheduleSelector& Schedule) : FList(List), FSchedule(Schedule) {}
-  std::vector<int64_t> SelectedSongRowIDs() override { return FList.SelectedRowIDs(); }
-  std::string SongDataPath() override { return FList.DataPath(); }
-  void AddSelectedToPresentationAtIndex(ThxPresentation& Presentation, int Index) override {
-    FList.AddSelectedToPresentationAtIndex(&Presentation, Index);
-  }
-
- private:
-  ThxSongSelector& FList;
-  ThxScheduleSelector& FSchedule;
-};
-
-class TMediaSource : public IhxScheduleMediaSource {
- public:
-  explicit TMediaSource(ThxFileSelector& List) : FList(List) {}
-  std::vector<int64_t> SelectedMediaRowIDs() override { return FList.SelectedRowIDs(); }
-  ThxSQLDB* MediaLibraryDB() override { return FList.DataSourceFiles() ? FList.DataSourceFiles()->DB() : nullptr; }
-
- private:
-  ThxFileSelector& FList;
-};
-
-class TPresentationSource : public IhxSchedulePresentationSource {
- public:
-  explicit TPresentationSource(ThxPresentationSelector& List) : FList(List) {}
-  std::vector<int64_t> SelectedPresentationRowIDs() override { return FList.SelectedRowIDs(); }
-  ThxSQLDB* PresentationLibraryDB() override {
-    return FList.DataSourcePresentation() ? FList.DataSourcePresentation()->DB() : nullptr;
-  }
-  ThxPresentationType FolderType() override { return FList.FolderType(); }
-
- private:
-  ThxPresentationSelector& FList;
-};
-
-class TScriptureSource : public IhxScheduleScriptureSource {
- public:
-  explicit TScriptureSource(ThxScriptureSelector& List) : FList(List) {}
-  bool HasFocusedRow() override { return FList.SelectedIndex() > 0 && FList.DataSourceScripture(); }
-  IhxScriptureVerses& SelectedVerses() override { return *FList.DataSourceScripture(); }
-  void AddSelectedToPresentationAtIndex(ThxPresentation& Presentation, int Index, const TRect& OutputSize,
-                                        ThxPresentation* GlobalTheme) override {
-    FList.AddSelectedToPresentationAtIndex(&Presentation, Index, GlobalTheme, OutputSize);
-  }
-
- private:
-  ThxScriptureSelector& FList;
-};
-
-}  // namespace
 
 std::u16string ExtensionPatterns(const std::vector<std::u16string>& Extensions) {
   std::u16string patterns;
@@ -132,23 +77,24 @@ void TFormZevarinthalMain::AddSelectedToSchedule() {
   const auto sdkNew = ThxScheduleDropKind::sdkNew;
   switch (LibraryResourceSelectorType()) {
     case rSong: {
-      TSongSource source(*SongSelector, *ScheduleSelector);
+      ThxScheduleSongSource source(*SongSelector);
       ScheduleSelector->AddSongsFromSelector(source, sdkNew, 0, 0, end);
       break;
     }
     case rScripture: {
-      TScriptureSource source(*ScriptureSelector);
+      ThxScheduleScriptureSource source(*ScriptureSelector);
       ScheduleSelector->AddScripturesFromSelector(source, sdkNew, 0, 0, end);
       break;
     }
     case rMedia: {
-      TMediaSource source(*MediaSelector);
+      ThxScheduleMediaSource source(*MediaSelector);
       ScheduleSelector->AddMediaFromSelector(source, sdkNew, 0, 0, end);
       break;
     }
     case rPresentation:
     case rTheme: {
-      TPresentationSource source(LibraryResourceSelectorType() == rTheme ? *ThemeSelector : *PresentationSelector);
+      ThxSchedulePresentationSource source(LibraryResourceSelectorType() == rTheme ? *ThemeSelector
+                                                                                   : *PresentationSelector);
       ScheduleSelector->AddPresentationFromSelector(source, sdkNew, 0, 0, end);
       break;
     }
@@ -160,17 +106,17 @@ void TFormZevarinthalMain::AddSelectedToSchedule() {
 void TFormZevarinthalMain::AddListToSchedule(ThxComponent* Source, int Index) {
   if (!ScheduleSelector) return;
   if (Source == SongSelector && SongSelector) {
-    TSongSource source(*SongSelector, *ScheduleSelector);
+    ThxScheduleSongSource source(*SongSelector);
     ScheduleSelector->AddSongsFromSelector(source, Index);
   } else if (Source == ScriptureSelector && ScriptureSelector) {
-    TScriptureSource source(*ScriptureSelector);
+    ThxScheduleScriptureSource source(*ScriptureSelector);
     ScheduleSelector->AddScripturesFromSelector(source, Index);
   } else if (Source == MediaSelector && MediaSelector) {
-    TMediaSource source(*MediaSelector);
+    ThxScheduleMediaSource source(*MediaSelector);
     ScheduleSelector->AddMediaFromSelector(source, Index);
   } else if (auto* list = dynamic_cast<ThxPresentationSelector*>(Source);
              list && (list == PresentationSelector || list == ThemeSelector || list == FPopupThemeSelector)) {
-    TPresentationSource source(*list);
+    ThxSchedulePresentationSource source(*list);
     ScheduleSelector->AddPresentationFromSelector(source, Index);
   }
 }
@@ -432,19 +378,19 @@ void TFormZevarinthalMain::BindResourceActions() {
 
   // Schedule updates.
   a.Bind(u"Action_ResourceSongUpdateSchedule", [this] {
-    TSongSource source(*SongSelector, *ScheduleSelector);
+    ThxScheduleSongSource source(*SongSelector);
     ScheduleSelector->UpdateSongsFromSelector(source);
   });
   a.Bind(u"Action_ResourceMediaUpdateSchedule", [this] {
-    TMediaSource source(*MediaSelector);
+    ThxScheduleMediaSource source(*MediaSelector);
     ScheduleSelector->UpdateMediaFromSelector(source);
   });
   a.Bind(u"Action_ResourcePresUpdateSchedule", [this] {
-    TPresentationSource source(*PresentationSelector);
+    ThxSchedulePresentationSource source(*PresentationSelector);
     ScheduleSelector->UpdatePresentationsFromSelector(source);
   });
   a.Bind(u"Action_ResourceThemeUpdateSchedule", [this] {
-    TPresentationSource source(*ThemeSelector);
+    ThxSchedulePresentationSource source(*ThemeSelector);
     ScheduleSelector->UpdatePresentationsFromSelector(source);
   });
 

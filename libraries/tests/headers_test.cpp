@@ -25,6 +25,7 @@
 #include "ZVctrl.PresentationLibrary.VCL.h"
 #include "ZVctrl.PresentationListSelector.VCL.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
+#include "ZVctrl.ScheduleLibrarySources.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.ScriptureLibrary.VCL.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"

@@ -467,6 +467,7 @@ TEST_F(ScheduleEdit, ProbeMovesDeletesAndRebuildsLibrarySongs) {
   const std::string rtf = FDir.file("song.rtf");
   test::WriteFile(rtf, "{\\rtf1\\ansi Amazing grace\\par\\par How sweet\\par}");
   ASSERT_EQ(storage({"addsong", lib, "Grace", "Newton", rtf}).exit_code, 0);
+  ASSERT_EQ(storage({"addsong", lib, "Mercy", "Anon", rtf}).exit_code, 0);
   const std::string db = FDir.file("schedule/main.db");
   {
     std::filesystem::create_directories(std::filesystem::path(db).parent_path());
@@ -481,11 +482,12 @@ TEST_F(ScheduleEdit, ProbeMovesDeletesAndRebuildsLibrarySongs) {
   const std::string titles = "SELECT group_concat(t) FROM (SELECT title COLLATE BINARY AS t FROM presentation "
                              "WHERE group_level=0 ORDER BY order_index)";
   const std::string script = FDir.file("ops.txt");
-  test::WriteFile(script, "up 2,3\ndrop songs 1 0 new\ndrop songs 1 1 new\ndrop songs 1,1,1 1 node\n");
+  test::WriteFile(script, "up 2,3\ndrop songs 1 0 new\ndrop songs 1 1 new\ndrop songs 1,2 1 node\n");
   test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule-ops", db, lib, script});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
-  // Appended, then put before item 1 (moved up to the third place).
+  // Appended, then put before item 1 (moved up to the third place); two
+  // songs onto one item are refused.
   EXPECT_EQ(sql(titles), "2,3,Grace,1,4,5,Grace\n");
   EXPECT_NE(r.out.find("> up 2,3\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("modified: 1\nselection: 2,3\n"), std::string::npos) << r.out;

@@ -171,7 +171,7 @@ int CollectionDialogCommand(const probe::Args& args) {
   std::ifstream script(args[3]);
   if (!script) throw probe::Error("cannot read " + args[3]);
   probe::TProgram program;
-  probe::TScriptedListDialogs dialogs;
+  probe::TListBoxes boxes;
   std::unique_ptr<TForm_BaseCollections> form = CreateCollectionDialog(nullptr, args[0], kind, id);
   form->SetBusyTimeoutMs(200);
   form->LoadCollection();

@@ -1,6 +1,8 @@
 // Probe subcommand "librarytree": a song library's tree over DATADIR's
 // "Collections.db" (made when missing), driven by a script, with the tree
-// and the table printed after each step. Deletions are confirmed.
+// and the table printed after each step. Deletions are confirmed; a new
+// row's name edit (the tree's own) takes the name it proposes with Enter,
+// printed as "edit: INDEX NAME".
 //
 // Script lines: user ID, select ROW, add-folder [my], add-collection [my],
 // add-item PARENT, move CHILD PARENT, duplicate ROW, delete ROW, reload.
@@ -11,6 +13,7 @@
 
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "ZV.DBSchemas.h"
@@ -21,15 +24,6 @@
 
 namespace zv {
 namespace {
-
-// The modal name edit is printed instead.
-class TProbeLibrarySelector : public ThxLibrarySelector {
- public:
-  using ThxLibrarySelector::ThxLibrarySelector;
-
- protected:
-  void EditItemName(int Index) override { std::printf("edit: %d\n", Index); }
-};
 
 int64_t RowArg(const ThxLibrarySelector& Selector, const std::string& Word) {
   const ThxLibrarySelectorRowIDConsts& ids = Selector.RowIDConsts();
@@ -77,7 +71,11 @@ int LibraryTreeCommand(const probe::Args& args) {
   probe::TMessageBoxes boxes;
   boxes.OnShown = [](const probe::TShownBox& Box) { std::printf("confirm: %s\n", probe::OneLine(Box.Msg).c_str()); };
 
-  TProbeLibrarySelector selector(nullptr);
+  // The tree's in-place name edits, each accepted as it shows.
+  probe::TInPlaceEdits names;
+  size_t named = 0;
+
+  ThxLibrarySelector selector(nullptr);
   selector.SetBounds(0, 0, 240, 600);
   selector.SetResourceType(lrtSongs);
   selector.AddLibraryItem(u"All Songs", u"songs", 0);
@@ -150,6 +148,8 @@ int LibraryTreeCommand(const probe::Args& args) {
       throw probe::Error("unknown command: " + w[0]);
     }
     probe::DrainSelector(selector);
+    for (; named < names.Accepted.size(); ++named)
+      std::printf("edit: %d %s\n", selector.SelectedIndex(), Utf16ToUtf8(names.Accepted[named]).c_str());
     PrintTree(selector);
     PrintTable(db);
   }

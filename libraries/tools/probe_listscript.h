@@ -1,12 +1,12 @@
 // What the library-list probes share: scripts name rows by id lists
-// ("1,3"), print the shown rows as "rows: id title, ...", print each message
-// box and answer it with its default, and answer the remove dialog as the
-// script's "delete" line says (printing its question and whether the box
-// was offered).
+// ("1,3"), print the shown rows as "rows: id title, ...", print each of the
+// program's message boxes and click its default button, and click the
+// program's remove dialog as the script's "delete" line answers it
+// (printing its question and whether its delete box was offered).
 #pragma once
 
-#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,12 +17,11 @@
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
 #include "HXctrl.BaseSelector.h"
-#include "HXctrl.Button.VCL.h"
-#include "HXctrl.CheckBox.VCL.h"
-#include "HXform.CollectionItemRemoveDlg.VCL.h"
+#include "probe_library_lists.h"
 #include "zvprobe.h"
 #include "zvprobe_boxes.h"
 #include "zvprobe_lists.h"
+#include "zvprobe_removeboxes.h"
 
 namespace zv::probe {
 
@@ -53,59 +52,48 @@ inline void PrintRows(ThxBaseSelector& Selector) {
   std::printf("%s\n", line.c_str());
 }
 
-inline void SelectRows(ThxBaseSelector& Selector, const std::vector<int64_t>& Rows) {
-  Selector.ClearSelection();
-  bool first = true;
-  for (int64_t row : Rows) {
-    const int index = Selector.DataSource()->GetIndex(row);
-    if (index == 0) throw Error("row " + std::to_string(row) + " is not shown");
-    if (first) Selector.SetSelectedIndex(index);
-    else Selector.SetSelected(index, true);
-    first = false;
-  }
-}
-
-// The program's message boxes are printed ("message: TEXT") and answered
-// with their default button; the remove dialog of a collection answers the
-// script's "delete" words.
-class TScriptedListDialogs {
+// The program's boxes as the list probes print them: each message box
+// ("message: TEXT", clicked with its default button) and each remove
+// question ("question: TEXT", "offered: yes|no", clicked with the answer
+// of the script's "delete" line, else No).
+class TListBoxes {
  public:
-  TScriptedListDialogs() {
+  TListBoxes() {
     FBoxes.OnShown = [](const TShownBox& Box) { std::printf("message: %s\n", OneLine(Box.Msg).c_str()); };
-    SetCollectionItemRemoveDlgShowHook([this](TForm_CollectionItemRemoveDlg& Form) {
-      std::printf("question: %s\noffered: %s\n", Utf16ToUtf8(Form.Msg()).c_str(),
-                  Form.ConfirmDelete() ? "yes" : "no");
-      Form.OnShow = [this, &Form, answered = false](ThxForm*) mutable {
-        if (std::exchange(answered, true)) return;
-        QTimer::singleShot(0, [this, &Form] {
-          if (FTick && Form.ConfirmDelete()) Form.CheckBox_WantsDelete->Click();
-          for (ThxButton* b : Form.Buttons())
-            if (b->ModalResult() == FResult) b->Click();
-        });
-      };
-    });
+    FRemoves.OnShown = [this](const TShownRemoveBox& Box) {
+      if (OnQuestion) OnQuestion();
+      std::printf("question: %s\noffered: %s\n", Utf16ToUtf8(Box.Msg).c_str(), Box.Offered ? "yes" : "no");
+    };
+    FRemoves.SetStanding(mrNo, false);
   }
-  ~TScriptedListDialogs() { SetCollectionItemRemoveDlgShowHook(nullptr); }
-  TScriptedListDialogs(const TScriptedListDialogs&) = delete;
-  TScriptedListDialogs& operator=(const TScriptedListDialogs&) = delete;
 
-  // The answers of a "delete" line's words: "tick", "yes" or "no" (the
-  // default).
-  void ReadAnswers(std::istringstream& Words) {
-    FTick = false;
-    FResult = mrNo;
+  // The answer of the remove questions a step asks: a "delete" line's
+  // words, "tick", "yes" or "no" (the default).
+  void QueueAnswer(std::istringstream& Words) {
+    bool tick = false;
+    TModalResult result = mrNo;
     for (std::string word; Words >> word;) {
-      if (word == "tick") FTick = true;
-      else if (word == "yes") FResult = mrYes;
-      else if (word == "no") FResult = mrNo;
-      else throw Error("unknown answer " + word);
+      if (word == "tick")
+        tick = true;
+      else if (word == "yes")
+        result = mrYes;
+      else if (word == "no")
+        result = mrNo;
+      else
+        throw Error("unknown answer " + word);
     }
+    FRemoves.Queue(result, tick);
   }
+  // After the step: an answer no question took is not kept for the next.
+  void ClearAnswers() { FRemoves.ClearQueue(); }
+  // Every later question answered Yes or No.
+  void AnswerAll(bool Yes) { FRemoves.SetStanding(Yes ? mrYes : mrNo, false); }
+  // Called as a remove question shows, before it is printed.
+  std::function<void()> OnQuestion;
 
  private:
   TMessageBoxes FBoxes;
-  bool FTick = false;
-  TModalResult FResult = mrNo;
+  TRemoveBoxes FRemoves;
 };
 
 // The script lines every list shares: rows, search [TEXT], edit ROWID FIELD
@@ -113,7 +101,7 @@ class TScriptedListDialogs {
 // command.
 template <class TSelector>
 bool RunSharedListCommand(TSelector& Selector, const std::string& Command, std::istringstream& Words,
-                          TScriptedListDialogs& Dialogs, int32_t SearchFields) {
+                          TListBoxes& Boxes, int32_t SearchFields) {
   if (Command == "rows") {
     PrintRows(Selector);
   } else if (Command == "search") {
@@ -128,7 +116,8 @@ bool RunSharedListCommand(TSelector& Selector, const std::string& Command, std::
     data.AddRecord();
     data.GetField(0)->SetAsString(Utf8ToUtf16(Rest(Words)));
     try {
-      std::printf("edit: %s\n", Selector.DataSource()->UpdateRowData(data, ToInt(row, "row id")) ? "saved" : "not saved");
+      std::printf("edit: %s\n",
+                  Selector.DataSource()->UpdateRowData(data, ToInt(row, "row id")) ? "saved" : "not saved");
     } catch (const std::exception& E) {
       std::printf("edit: failed: %s\n", E.what());
     }
@@ -136,17 +125,18 @@ bool RunSharedListCommand(TSelector& Selector, const std::string& Command, std::
   } else if (Command == "delete") {
     std::string rows;
     Words >> rows;
-    Dialogs.ReadAnswers(Words);
-    SelectRows(Selector, Ids(rows));
+    Boxes.QueueAnswer(Words);
+    SelectLibraryRows(Selector, Ids(rows));
     const int before = Selector.Count();
     Selector.DeleteSelected();
     probe::DrainSelector(Selector);
+    Boxes.ClearAnswers();
     std::printf("count: %d -> %d\n", before, Selector.Count());
     PrintRows(Selector);
   } else if (Command == "refresh") {
     std::string rows;
     Words >> rows;
-    SelectRows(Selector, Ids(rows));
+    SelectLibraryRows(Selector, Ids(rows));
     try {
       Selector.RefreshSelected();
       std::printf("refreshed: %s\n", rows.c_str());

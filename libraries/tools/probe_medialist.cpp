@@ -164,7 +164,7 @@ int MediaListCommand(const probe::Args& args) {
   // The program as its entry starts it: the start-up list's media-list
   // services and the media layer's video backend the thumbnails use.
   probe::TShowServices show;
-  probe::TScriptedListDialogs dialogs;
+  probe::TListBoxes boxes;
   TzvThumbnailProfile profile(AddPathDelimiter(args[0]), scratch.Make("shared") + "/", scratch.Make("thumbs") + "/");
   ThxSlideThumbnailBuilder builder;
   builder.Init(profile);
@@ -196,7 +196,7 @@ int MediaListCommand(const probe::Args& args) {
       data.GetField(0)->SetAsString(Utf8ToUtf16(probe::Rest(words)));
       std::printf("saved: %d\n",
                   selector.DataSourceFiles()->SaveEditedRow(data, probe::ToInt(row, "row id")) ? 1 : 0);
-    } else if (probe::RunSharedListCommand(selector, command, words, dialogs, kAllMediaFields)) {
+    } else if (probe::RunSharedListCommand(selector, command, words, boxes, kAllMediaFields)) {
     } else if (command == "show") {
       std::string what;
       words >> what;
@@ -252,7 +252,7 @@ int MediaListCommand(const probe::Args& args) {
     } else if (command == "menu") {
       std::string row;
       words >> row;
-      probe::SelectRows(selector, probe::Ids(row));
+      probe::SelectLibraryRows(selector, probe::Ids(row));
       selector.AppendPopupMenuItems(&menu);
       PrintMenu(menu, selector.PopupMenuFilePath());
     } else if (command == "click") {

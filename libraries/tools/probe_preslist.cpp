@@ -157,7 +157,7 @@ int PresListCommand(const probe::Args& args) {
   // the program; the list's loads and exports read the settings store.
   probe::ScratchFolder scratch("zvprobe-pres-list");
   probe::TShowServices services;
-  probe::TScriptedListDialogs dialogs;
+  probe::TListBoxes boxes;
   TzvThumbnailProfile profile(AddPathDelimiter(args[0]), scratch.Make("shared") + "/", scratch.Make("thumbs") + "/");
   ThxSlideThumbnailBuilder builder;
   builder.Init(profile);
@@ -182,7 +182,7 @@ int PresListCommand(const probe::Args& args) {
     std::string command;
     if (!(words >> command) || command[0] == '#') continue;
     std::printf("> %s\n", line.c_str());
-    if (probe::RunSharedListCommand(selector, command, words, dialogs, kAllFields)) continue;
+    if (probe::RunSharedListCommand(selector, command, words, boxes, kAllFields)) continue;
     if (command == "new") {
       std::string rest = probe::Rest(words);
       auto take_flag = [&rest](const std::string& Word) {
@@ -217,7 +217,7 @@ int PresListCommand(const probe::Args& args) {
     } else if (command == "canedit") {
       std::string rows;
       words >> rows;
-      probe::SelectRows(selector, probe::Ids(rows));
+      probe::SelectLibraryRows(selector, probe::Ids(rows));
       std::printf("canedit: %s\n", selector.CanEdit() ? "true" : "false");
     } else if (command == "drop") {
       std::vector<std::string> files;
@@ -231,7 +231,7 @@ int PresListCommand(const probe::Args& args) {
     } else if (command == "export") {
       std::string rows, dir;
       words >> rows >> dir;
-      probe::SelectRows(selector, probe::Ids(rows));
+      probe::SelectLibraryRows(selector, probe::Ids(rows));
       std::string out = "export:";
       bool first = true;
       for (const std::string& file : selector.ExportSelectedPresentations(dir)) {

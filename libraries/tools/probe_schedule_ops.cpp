@@ -41,7 +41,12 @@
 #include "ZV.ProfileDB.h"
 #include "ZV.ShowController.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
+#include "ZVctrl.ScheduleLibrarySources.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.SongSelector.VCL.h"
+#include "probe_library_lists.h"
 #include "probe_schedule_list.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
@@ -88,61 +93,6 @@ void Target(const std::string& Text, int64_t& PresRowID, int64_t& SlideRowID) {
   PresRowID = parts.empty() ? 0 : Number(parts[0]);
   SlideRowID = parts.size() > 1 ? Number(parts[1]) : 0;
 }
-
-std::unique_ptr<ThxSQLDB> LibraryDB(const std::string& DataPath, ThxPresentationType Type) {
-  std::u16string table, field;
-  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(DataPath, int32_t(Type), true, table, field);
-  if (!db) throw probe::Error("no library of type " + std::to_string(int(Type)) + " in " + DataPath);
-  return db;
-}
-
-// The library lists as the probe's rows: what the list controls give the
-// schedule when their rows are dropped.
-class TMediaRows : public IhxScheduleMediaSource {
- public:
-  TMediaRows(std::vector<int64_t> Rows, const std::string& DataPath)
-      : FRows(std::move(Rows)), FDB(LibraryDB(DataPath, ptVideo)) {}
-  std::vector<int64_t> SelectedMediaRowIDs() override { return FRows; }
-  ThxSQLDB* MediaLibraryDB() override { return FDB.get(); }
-
- private:
-  std::vector<int64_t> FRows;
-  std::unique_ptr<ThxSQLDB> FDB;
-};
-
-class TSongRows : public IhxScheduleSongSource {
- public:
-  TSongRows(std::vector<int64_t> Rows, std::string DataPath, ThxScheduleSelector& List)
-      : FRows(std::move(Rows)), FDataPath(std::move(DataPath)), FList(List) {}
-  std::vector<int64_t> SelectedSongRowIDs() override { return FRows; }
-  std::string SongDataPath() override { return FDataPath; }
-  void AddSelectedToPresentationAtIndex(ThxPresentation& Presentation, int Index) override {
-    for (int64_t id : FRows) {
-      std::unique_ptr<ThxPresentation> song(ThxPresentationsLoader::SongToPresentation(
-          nullptr, nullptr, FDataPath, id, FList.GlobalTheme(), FList.GetDefaultTheme(ptSong)));
-      if (song) ThxPresentationsLoader::AddPresentationAtIndex(*song, Presentation, Index, false);
-    }
-  }
-
- private:
-  std::vector<int64_t> FRows;
-  std::string FDataPath;
-  ThxScheduleSelector& FList;
-};
-
-class TPresentationRows : public IhxSchedulePresentationSource {
- public:
-  TPresentationRows(std::vector<int64_t> Rows, const std::string& DataPath, ThxPresentationType FolderType)
-      : FRows(std::move(Rows)), FDB(LibraryDB(DataPath, FolderType)), FFolderType(FolderType) {}
-  std::vector<int64_t> SelectedPresentationRowIDs() override { return FRows; }
-  ThxSQLDB* PresentationLibraryDB() override { return FDB.get(); }
-  ThxPresentationType FolderType() override { return FFolderType; }
-
- private:
-  std::vector<int64_t> FRows;
-  std::unique_ptr<ThxSQLDB> FDB;
-  ThxPresentationType FFolderType;
-};
 
 void PrintState(ThxScheduleSelector& List) {
   if (!List.DataSourceSchedule()->LoadError().empty()) {
@@ -192,46 +142,65 @@ void Need(const std::vector<std::string>& W, size_t Count, const char* Usage) {
   if (W.size() < Count) throw probe::Error(std::string("usage: ") + Usage);
 }
 
-void Drop(ThxScheduleSelector& List, const std::string& DataPath, const std::vector<std::string>& W) {
+// The rows selected in the data folder's library list and dropped on the
+// schedule, the list handing them over as it does in the program.
+void Drop(ThxScheduleSelector& List, probe::TLibraryLists& Libraries, const std::vector<std::string>& W) {
   Need(W, 5, "drop KIND IDS AT MODE");
   int64_t pres = 0, slide = 0;
   Target(W[3], pres, slide);
   const ThxScheduleDropKind kind = Kind(W[4]);
   const std::vector<int64_t> ids = IDs(W[2]);
   if (W[1] == "media") {
-    TMediaRows rows(ids, DataPath);
-    List.AddMediaFromSelector(rows, kind, pres, slide, 1);
+    ThxScheduleMediaSource source(Libraries.MediaSelecting(ids));
+    List.AddMediaFromSelector(source, kind, pres, slide, 1);
   } else if (W[1] == "songs") {
-    TSongRows rows(ids, DataPath, List);
-    List.AddSongsFromSelector(rows, kind, pres, slide, 1);
+    ThxSongSelector& songs = Libraries.Songs();
+    probe::SelectLibraryRows(songs, ids);
+    ThxScheduleSongSource source(songs);
+    List.AddSongsFromSelector(source, kind, pres, slide, 1);
   } else if (W[1] == "pres" || W[1] == "theme") {
-    TPresentationRows rows(ids, DataPath, W[1] == "pres" ? ptPresentation : ptTheme);
-    List.AddPresentationFromSelector(rows, kind, pres, slide, 1);
+    ThxPresentationSelector& presentations = Libraries.Presentations(W[1] == "theme");
+    probe::SelectLibraryRows(presentations, ids);
+    ThxSchedulePresentationSource source(presentations);
+    List.AddPresentationFromSelector(source, kind, pres, slide, 1);
   } else {
     throw probe::Error("drop media|songs|pres|theme");
   }
 }
 
-void Update(ThxScheduleSelector& List, const std::vector<std::string>& W) {
+// Without --dst the library rows selected and their copies rebuilt as the
+// library's Update Schedule does; with it only the copies of those rows.
+void Update(ThxScheduleSelector& List, probe::TLibraryLists& Libraries, const std::vector<std::string>& W) {
   Need(W, 3, "update songs|media|pres IDS [--dst ROWS]");
-  std::vector<int64_t> dst;
-  const bool withDst = W.size() >= 5 && W[3] == "--dst";
-  if (withDst) dst = IDs(W[4]);
-  const std::vector<int64_t>* dstList = withDst ? &dst : nullptr;
+  if (W[1] != "songs" && W[1] != "media" && W[1] != "pres") throw probe::Error("update songs|media|pres");
   const std::vector<int64_t> ids = IDs(W[2]);
-  if (W[1] == "songs")
-    List.UpdateSongsFromList(ids, dstList, false);
-  else if (W[1] == "media")
-    List.UpdatePresentationsFromList(ids, ptVideo, dstList);
-  else if (W[1] == "pres")
-    List.UpdatePresentationsFromList(ids, ptPresentation, dstList);
-  else
-    throw probe::Error("update songs|media|pres");
+  if (W.size() >= 5 && W[3] == "--dst") {
+    const std::vector<int64_t> dst = IDs(W[4]);
+    if (W[1] == "songs")
+      List.UpdateSongsFromList(ids, &dst, false);
+    else
+      List.UpdatePresentationsFromList(ids, W[1] == "media" ? ptVideo : ptPresentation, &dst);
+    return;
+  }
+  if (W[1] == "songs") {
+    ThxSongSelector& songs = Libraries.Songs();
+    probe::SelectLibraryRows(songs, ids);
+    ThxScheduleSongSource source(songs);
+    List.UpdateSongsFromSelector(source);
+  } else if (W[1] == "media") {
+    ThxScheduleMediaSource source(Libraries.MediaSelecting(ids));
+    List.UpdateMediaFromSelector(source);
+  } else {
+    ThxPresentationSelector& presentations = Libraries.Presentations(false);
+    probe::SelectLibraryRows(presentations, ids);
+    ThxSchedulePresentationSource source(presentations);
+    List.UpdatePresentationsFromSelector(source);
+  }
 }
 
-void RunLine(ThxScheduleSelector& List, const std::string& DataPath, const std::vector<std::string>& W) {
+void RunLine(ThxScheduleSelector& List, probe::TLibraryLists& Libraries, const std::vector<std::string>& W) {
   const std::string& op = W[0];
-  if (op == "drop") return Drop(List, DataPath, W);
+  if (op == "drop") return Drop(List, Libraries, W);
   if (op == "files") {
     std::vector<std::u16string> files;
     for (size_t i = 1; i < W.size(); ++i) files.push_back(Utf8ToUtf16(W[i]));
@@ -257,7 +226,7 @@ void RunLine(ThxScheduleSelector& List, const std::string& DataPath, const std::
     Select(List, Rows(W[1]));
     return List.DuplicateSlides();
   }
-  if (op == "update") return Update(List, W);
+  if (op == "update") return Update(List, Libraries, W);
   throw probe::Error("unknown line: " + op + " (known: drop, files, up, down, move, delete, duplicate, update)");
 }
 
@@ -284,6 +253,7 @@ int ScheduleOpsCommand(const probe::Args& args) {
   std::ifstream in(args[2]);
   if (!in) throw probe::Error("cannot read " + args[2]);
   TOpsList ops(args[0], dataPath);
+  probe::TLibraryLists libraries(dataPath, "schedule-ops needs a data folder");
   PrintState(ops.List);
   for (std::string line; std::getline(in, line);) {
     const std::vector<std::string> w = Split(line, ' ');
@@ -291,7 +261,7 @@ int ScheduleOpsCommand(const probe::Args& args) {
     std::printf("> %s\n", line.c_str());
     std::fflush(stdout);
     try {
-      RunLine(ops.List, dataPath, w);
+      RunLine(ops.List, libraries, w);
     } catch (const probe::Error&) {
       throw;
     } catch (const std::exception& e) {

@@ -56,29 +56,27 @@ TShiftState ShiftWords(const std::vector<std::string>& Words, size_t Index) {
   return shift;
 }
 
-// "shift+down", "ctrl+a", "page-down", "delete".
-void ParseKey(const std::string& KeyName, uint16_t& Key, TShiftState& Shift) {
-  static const std::map<std::string, uint16_t> keys = {
-      {"down", platform::VK_DOWN},     {"up", platform::VK_UP},         {"left", platform::VK_LEFT},
-      {"right", platform::VK_RIGHT},   {"home", platform::VK_HOME},     {"end", platform::VK_END},
-      {"page-up", platform::VK_PRIOR}, {"page-down", platform::VK_NEXT}, {"delete", platform::VK_DELETE},
-      {"backspace", platform::VK_BACK}};
+// "shift+down", "ctrl+a", "page-down", "delete": the Qt key and the keys
+// held.
+void ParseKey(const std::string& KeyName, int& Key, TShiftState& Shift) {
+  static const std::map<std::string, int> keys = {
+      {"down", Qt::Key_Down},      {"up", Qt::Key_Up},     {"left", Qt::Key_Left},
+      {"right", Qt::Key_Right},    {"home", Qt::Key_Home}, {"end", Qt::Key_End},
+      {"page-up", Qt::Key_PageUp}, {"page-down", Qt::Key_PageDown}, {"delete", Qt::Key_Delete},
+      {"backspace", Qt::Key_Backspace}};
   Shift = 0;
   std::string rest = KeyName;
   for (size_t plus; (plus = rest.find('+')) != std::string::npos; rest = rest.substr(plus + 1))
     Shift |= ShiftWords({"key", rest.substr(0, plus)}, 1);
   if (const auto it = keys.find(rest); it != keys.end()) {
     Key = it->second;
-  } else if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
-    Key = uint16_t(std::toupper(static_cast<unsigned char>(rest[0])));
+  } else if (rest.size() == 1 && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    Key = Qt::Key_A + (std::toupper(static_cast<unsigned char>(rest[0])) - 'A');
+  } else if (rest.size() == 1 && std::isdigit(static_cast<unsigned char>(rest[0]))) {
+    Key = Qt::Key_0 + (rest[0] - '0');
   } else {
     throw Error("unknown key: " + KeyName);
   }
-}
-
-void AnswerDeletes(TScriptedListDialogs& Dialogs, bool Yes) {
-  std::istringstream words(Yes ? "yes" : "no");
-  Dialogs.ReadAnswers(words);
 }
 
 bool OnOff(const std::vector<std::string>& Words) {
@@ -102,7 +100,7 @@ void SetStep(TSelectProbe& Probe, const std::vector<std::string>& Words) {
   else if (name == "select-when-paging")
     s.SetSelectWhenPaging(value);
   else if (name == "deletes-rows")
-    AnswerDeletes(Probe.Dialogs, value);
+    Probe.Boxes.AnswerAll(value);
   else
     throw Error("unknown setting: " + name);
 }
@@ -155,12 +153,13 @@ int SelectCommand(const Args& args) {
   if (!script) throw Error("cannot read " + args[1]);
 
   probe::TProgram program;
-  TScriptedListDialogs dialogs;
+  TListBoxes boxes;
   TProbeSongList selector(nullptr);
   selector.SetBounds(0, 0, 300, 200);
   selector.Open(args[0]);
+  boxes.OnQuestion = [&] { selector.NoteDeleteAsked(); };
 
-  TSelectProbe probe{selector, dialogs, {}};
+  TSelectProbe probe{selector, boxes, {}};
   for (std::string line; std::getline(script, line);) {
     const std::vector<std::string> words = Words(line);
     if (words.empty() || words[0][0] == '#') continue;
@@ -200,8 +199,8 @@ int SelectLiveCommand(const Args& args) {
       throw Error("unknown argument: " + args[i]);
   }
   probe::TProgram program;
-  TScriptedListDialogs dialogs;
-  AnswerDeletes(dialogs, deletesRows);
+  TListBoxes boxes;
+  boxes.AnswerAll(deletesRows);
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 320, 220);
   TProbeSongList selector(&host);
@@ -210,6 +209,7 @@ int SelectLiveCommand(const Args& args) {
   selector.SetTabStop(true);
   selector.SetAllowsDelete(allowsDelete);
   selector.Open(args[0]);
+  boxes.OnQuestion = [&] { selector.NoteDeleteAsked(); };
   auto report = [&](const std::string& What) {
     for (const std::string& event : selector.Events)
       if (event.rfind("delete: ", 0) == 0) Say(event);
@@ -260,7 +260,7 @@ ZV_SELECT_STEP("key", "KEY: a key with shift+, ctrl+ or alt+ (down, up, left, ri
                       "page-down, delete, backspace, a letter)",
                [](TSelectProbe& Probe, const std::vector<std::string>& W) {
                  if (W.size() < 2) throw Error("key needs KEY");
-                 uint16_t key = 0;
+                 int key = 0;
                  TShiftState shift = 0;
                  ParseKey(W[1], key, shift);
                  Probe.Selector.PressKey(key, shift);

@@ -13,12 +13,13 @@
 
 namespace zv::probe {
 
-class TScriptedListDialogs;
+class TListBoxes;
 
 struct TSelectProbe {
   TProbeSongList& Selector;
-  // Answers the list's remove question ("set deletes-rows 0|1").
-  TScriptedListDialogs& Dialogs;
+  // Prints the program's boxes and answers the list's remove question
+  // ("set deletes-rows 0|1").
+  TListBoxes& Boxes;
   // Printed after the step's notices, before the selection lines.
   std::vector<std::string> Lines;
 };

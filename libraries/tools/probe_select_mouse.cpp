@@ -15,6 +15,7 @@
 #include "HXctrl.SelectorLayout.h"
 #include "HXform.Base.VCL.h"
 #include "probe_select.h"
+#include "zvprobe_boxes.h"
 #include "zvprobe_lists.h"
 #include "zvprobe_program.h"
 
@@ -204,19 +205,11 @@ int MouseLiveCommand(const Args& args) {
   return 0;
 }
 
-// The modal name edit is left out.
-class TLiveLibrarySelector : public ThxLibrarySelector {
- public:
-  using ThxLibrarySelector::ThxLibrarySelector;
-
- protected:
-  void EditItemName(int) override {}
-};
-
 // tree-live DATADIR [--timeout MS]: the song library's tree of DATADIR's
 // folders on the screen, the shared folders shown; rows drag and may be
 // dropped onto any row. Prints each row's top once shown, and the row count
-// whenever the data changes.
+// whenever the data changes; a name edit the tree opens takes its name with
+// Enter, and the end line tells how many did.
 int TreeLiveCommand(const Args& args) {
   NeedArgs(args, 1, "tree-live DATADIR [--timeout MS]");
   int timeout = 10000;
@@ -227,9 +220,10 @@ int TreeLiveCommand(const Args& args) {
       throw Error("unknown argument: " + args[i]);
   }
   probe::TProgram program;
+  probe::TInPlaceEdits names;
   ThxWinControl host(nullptr);
   host.SetBounds(0, 0, 260, 320);
-  TLiveLibrarySelector selector(&host);
+  ThxLibrarySelector selector(&host);
   selector.SetParent(&host);
   selector.SetBounds(10, 10, 240, 300);
   selector.SetTabStop(true);
@@ -250,7 +244,8 @@ int TreeLiveCommand(const Args& args) {
       host, selector, timeout,
       [&] {
         return "end: count=" + std::to_string(selector.Count()) +
-               " dragging=" + std::to_string(selector.Dragging() ? 1 : 0);
+               " dragging=" + std::to_string(selector.Dragging() ? 1 : 0) +
+               " edits=" + std::to_string(names.Accepted.size());
       },
       [&] { SayRows(selector); });
   return 0;

@@ -22,8 +22,9 @@
 // many slides hold a picture); without it the pictures stay empty. The ops script
 // has one operation a line: "move I[,J..] BEFORE", "delete I[,J..]",
 // "drop songs|pres ID[,ID..] INDEX on|between" (those library rows
-// selected in the song or presentation library of the data folder and
-// dropped onto the item INDEX or between items before it), "theme ID
+// selected in the song or presentation library of the data folder, held
+// as a drag over the item INDEX's middle or its leading edge, and dropped
+// where the list then puts them), "theme ID
 // all|INDEX" (the theme library's row ID applied to the whole presentation
 // or to item INDEX's slide), "key VK" (a virtual key code), "refresh HASH"
 // (schedule items); after each the rows, the selection, the undo caption and
@@ -60,6 +61,7 @@
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "probe_library_lists.h"
 #include "probe_schedule_list.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
@@ -212,12 +214,35 @@ void Select(ThxSlideSelectorBase& List, const std::vector<int>& Items) {
 
 // The presentation's list with the drop position the script gives (the
 // drag-over that tells it in the program is a mouse matter).
-class TProbeSlideList : public ThxSlideSelector {
- public:
-  using ThxSlideSelector::ThxSlideSelector;
-  bool DropBetweenItems() const override { return Between; }
-  bool Between = false;
-};
+// A drag of the selected library rows held over item Index, as the user
+// holds it: at the item's leading edge to go in before it (Index one past
+// the last: at the last item's far edge), else on its middle. The list's
+// owner takes drops between items there and onto the item here, as the
+// presentation editor does; the list itself works out the drop from the
+// point. Returns the index the drop goes to.
+int HoldDrag(ThxSlideSelector& List, ThxComponent* Source, int Index, bool Between) {
+  const int count = List.Count();
+  if (Index < 1 || Index > count + 1 || (Index > count && !Between) || count == 0)
+    throw probe::Error("no item " + std::to_string(Index) + " to drop " + (Between ? "before" : "on"));
+  const bool past = Index > count;
+  const int item = past ? count : Index;
+  List.ScrollInView(item);
+  probe::DrainSelector(List);
+  const TRect r = List.GetItemRect(item);
+  TPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  if (Between) at = past ? TPoint(r.Right - 1, r.Bottom - 1) : TPoint(r.Left + 1, r.Top + 1);
+  List.OnDragOverEx = [Between](ThxBaseSelector*, ThxComponent*, int, int, int, int, bool& New, bool& Over,
+                                bool& Node) {
+    New = Between;
+    Over = !Between;
+    Node = false;
+  };
+  bool accept = false;
+  List.DragOver(Source, at.X, at.Y, 2, accept);
+  List.OnDragOverEx = nullptr;
+  if (!accept) throw probe::Error("the list takes no drop at item " + std::to_string(Index));
+  return List.DragIndex();
+}
 
 std::vector<int64_t> RowIDs(const std::string& Text) {
   std::vector<int64_t> list;
@@ -225,62 +250,6 @@ std::vector<int64_t> RowIDs(const std::string& Text) {
   for (std::string item; std::getline(words, item, ',');) list.push_back(probe::ToInt(item, "library row"));
   return list;
 }
-
-// Selects library rows as the user would before dragging them.
-void SelectRows(ThxBaseSelector& Library, const std::vector<int64_t>& Rows) {
-  Library.ClearSelection();
-  bool first = true;
-  for (int64_t id : Rows) {
-    const int index = Library.DataSource() ? Library.DataSource()->GetIndex(id) : 0;
-    if (index <= 0) throw probe::Error("no library row " + std::to_string(id));
-    if (first) Library.SetSelectedIndex(index);
-    Library.SetSelected(index, true);
-    first = false;
-  }
-}
-
-// The data folder's song, presentation and theme libraries the drop and
-// theme operations select in, each made when first wanted.
-class TDropLibraries {
- public:
-  explicit TDropLibraries(std::string DataPath) : FDataPath(std::move(DataPath)) {}
-
-  ThxSongSelector& Songs() {
-    if (!FSongs) {
-      FSongs = std::make_unique<ThxSongSelector>(nullptr);
-      FSongs->SetBounds(0, 0, 400, 300);
-      FSongs->SetLibraryID(1);
-      FSongs->HandleNeeded();
-      FSongs->SetDataPath(Need());
-      if (!FSongs->DataSourceSong()) throw probe::Error("no song library in " + FDataPath);
-      probe::DrainSelector(*FSongs);
-    }
-    return *FSongs;
-  }
-  ThxPresentationSelector& Presentations(bool Themes) {
-    std::unique_ptr<ThxPresentationSelector>& list = Themes ? FThemes : FPresentations;
-    if (!list) {
-      list = std::make_unique<ThxPresentationSelector>(nullptr);
-      list->SetBounds(0, 0, 400, 300);
-      list->SetLibraryID(8);
-      list->HandleNeeded();
-      list->Init(Themes ? lrtThemes : lrtPresentations, ptNone, Need());
-      if (!list->DataSourcePresentation()) throw probe::Error("no library in " + FDataPath);
-      probe::DrainSelector(*list);
-    }
-    return *list;
-  }
-
- private:
-  const std::string& Need() const {
-    if (FDataPath.empty()) throw probe::Error("drop and theme need a data folder (song:DATADIR:ID or --data)");
-    return FDataPath;
-  }
-  std::string FDataPath;
-  std::unique_ptr<ThxSongSelector> FSongs;
-  std::unique_ptr<ThxPresentationSelector> FPresentations;
-  std::unique_ptr<ThxPresentationSelector> FThemes;
-};
 
 // Until the builder has nothing wanted and every slide holds a picture, or
 // the time is up; prints how many do.
@@ -342,8 +311,8 @@ void Paint(ThxSlideSelectorBase& List, const std::string& File) {
 }
 
 // One operation of the script; false when the list cannot do it.
-void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelectorSchedule* Schedule,
-           TDropLibraries* Libraries, const std::string& Line) {
+void RunOp(ThxSlideSelectorBase& List, ThxSlideSelector* Slides, ThxSlideSelectorSchedule* Schedule,
+           probe::TLibraryLists* Libraries, const std::string& Line) {
   std::istringstream words(Line);
   std::string op, a, b, c, d;
   words >> op >> a >> b >> c >> d;
@@ -361,21 +330,22 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
     const std::vector<int64_t> rows = RowIDs(b);
     const int index = probe::ToInt<int>(c, "index");
     const int before = Slides->Count();
-    Slides->Between = d == "between";
+    const bool between = d == "between";
     if (a == "songs") {
       ThxSongSelector& songs = Libraries->Songs();
-      SelectRows(songs, rows);
-      Slides->AddSongsFromSelector(&songs, index);
+      probe::SelectLibraryRows(songs, rows);
+      Slides->AddSongsFromSelector(&songs, HoldDrag(*Slides, &songs, index, between));
     } else {
       ThxPresentationSelector& presentations = Libraries->Presentations(false);
-      SelectRows(presentations, rows);
-      Slides->AddPresentationFromSelector(&presentations, index);
+      probe::SelectLibraryRows(presentations, rows);
+      Slides->AddPresentationFromSelector(&presentations, HoldDrag(*Slides, &presentations, index, between));
     }
+    Slides->RemoveDragLine();
     probe::DrainSelector(List);
     std::printf("dropped: %d\n", Slides->Count() - before);
   } else if (op == "theme" && Slides && Libraries) {
     ThxPresentationSelector& themes = Libraries->Presentations(true);
-    SelectRows(themes, {probe::ToInt(a, "theme row")});
+    probe::SelectLibraryRows(themes, {probe::ToInt(a, "theme row")});
     const bool applied = Slides->AddTheme(&themes, b == "all" ? -1 : probe::ToInt<int>(b, "index"));
     std::printf("theme: %s\n", applied ? "applied" : "not loaded");
   } else if (op == "key") {
@@ -392,8 +362,8 @@ void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelector
   }
 }
 
-void RunOps(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelectorSchedule* Schedule,
-            TDropLibraries* Libraries, const std::string& Script, const IhxUndoStackPtr& Stack, const int& Notices) {
+void RunOps(ThxSlideSelectorBase& List, ThxSlideSelector* Slides, ThxSlideSelectorSchedule* Schedule,
+            probe::TLibraryLists* Libraries, const std::string& Script, const IhxUndoStackPtr& Stack, const int& Notices) {
   std::ifstream in(Script);
   if (!in) throw probe::Error("cannot read " + Script);
   for (std::string line; std::getline(in, line);) {
@@ -452,7 +422,7 @@ int SlidesCommand(const probe::Args& args) {
           ThxPresentationsLoader::DBFileToPresentation(&FileMgr(), file, &list, nullptr, nullptr, u"", u"", 0, false);
       if (!presentation) throw probe::Error("no presentation in " + file);
     }
-    TDropLibraries libraries(dataPath);
+    probe::TLibraryLists libraries(dataPath, "drop and theme need a data folder (song:DATADIR:ID or --data)");
     std::unique_ptr<TzvThumbnailProfile> profile;
     std::unique_ptr<ThxSlideThumbnailBuilder> builder;
     if (o.Thumbs) {
@@ -467,7 +437,7 @@ int SlidesCommand(const probe::Args& args) {
         if (Builder) Builder->DeInit();
       }
     } builderEnd{builder};
-    TProbeSlideList slides(nullptr);
+    ThxSlideSelector slides(nullptr);
     slides.SetThumbnailBuilderOwner(builder.get());
     Configure(slides, o);
     ThxPresentation* copy = slides.LoadFromPresentation(presentation, nullptr, true);

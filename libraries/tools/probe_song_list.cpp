@@ -3,6 +3,9 @@
 // more rows than a song at a time gives quickly.
 #include "probe_song_list.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <cstdio>
 
 #include "HX.DataSet.h"
@@ -76,7 +79,10 @@ int SongsFixtureCommand(const Args& args) {
 
 }  // namespace
 
-TProbeSongList::TProbeSongList(ThxComponent* AOwner) : ThxSongSelector(AOwner) {}
+TProbeSongList::TProbeSongList(ThxComponent* AOwner) : ThxSongSelector(AOwner) {
+  OnSelChange = [this](ThxComponent*) { Events.push_back("selchange: " + SelectionText(*this)); };
+  OnDataChange = [this](ThxComponent*) { NoteData(); };
+}
 
 void TProbeSongList::Open(const std::string& DataDir) {
   SetLibraryID(1);
@@ -88,32 +94,50 @@ void TProbeSongList::Open(const std::string& DataDir) {
   ItemRepaints = 0;
 }
 
+// The data change notice comes for a new buffer and for the shown one
+// applied again; only a new one is written down.
+void TProbeSongList::NoteData() {
+  const ThxDataSourceData* data = DataSource() ? DataSource()->Data() : nullptr;
+  if (!data || (data == FShownData && data->Serial() == FShownSerial)) return;
+  FShownData = data;
+  FShownSerial = data->Serial();
+  std::vector<int64_t> ids;
+  for (int i = 0; i < data->VisibleIDs()->Count(); ++i) ids.push_back(int64_t(data->VisibleIDs()->Items(i)));
+  Events.push_back("applied: collection=" + std::to_string(data->CollectionID) + " ids=" + IdList(ids));
+}
+
+void TProbeSongList::PressKey(int QtKey, TShiftState Shift) {
+  HandleNeeded();
+  Qt::KeyboardModifiers modifiers;
+  if (Shift & platform::ssShift) modifiers |= Qt::ShiftModifier;
+  if (Shift & platform::ssCtrl) modifiers |= Qt::ControlModifier;
+  if (Shift & platform::ssAlt) modifiers |= Qt::AltModifier;
+  QKeyEvent press(QEvent::KeyPress, QtKey, modifiers);
+  QCoreApplication::sendEvent(Widget(), &press);
+  QKeyEvent release(QEvent::KeyRelease, QtKey, modifiers);
+  QCoreApplication::sendEvent(Widget(), &release);
+}
+
+void TProbeSongList::TypeChar(char16_t Key) {
+  HandleNeeded();
+  const QString text(QChar(static_cast<char16_t>(Key)));
+  const int key = QChar(Key).isLetterOrNumber() ? QChar(Key).toUpper().unicode() : Qt::Key_unknown;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(Widget(), &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(Widget(), &release);
+}
+
+void TProbeSongList::NoteDeleteAsked() { Events.push_back("delete: ids=" + IdList(SelectedRowIDs())); }
+
 void TProbeSongList::Invalidate() {
   Events.push_back("repaint");
   ThxSongSelector::Invalidate();
 }
 
-void TProbeSongList::DoSelChange() {
-  Events.push_back("selchange: " + SelectionText(*this));
-  ThxSongSelector::DoSelChange();
-}
-
-void TProbeSongList::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) {
-  std::vector<int64_t> ids;
-  if (Data)
-    for (int i = 0; i < Data->VisibleIDs()->Count(); ++i) ids.push_back(int64_t(Data->VisibleIDs()->Items(i)));
-  Events.push_back("applied: collection=" + std::to_string(Data ? Data->CollectionID : 0) + " ids=" + IdList(ids));
-  ThxSongSelector::ApplyRefreshedData(std::move(Data));
-}
-
 void TProbeSongList::PaintOverlay(ThxCanvas& Canvas) {
   Events.push_back("overlay");
   ThxSongSelector::PaintOverlay(Canvas);
-}
-
-bool TProbeSongList::DoDeleteSelected() {
-  Events.push_back("delete: ids=" + IdList(SelectedRowIDs()));
-  return ThxSongSelector::DoDeleteSelected();
 }
 
 void TProbeSongList::InvalidateItemArea(const TRect& R) {

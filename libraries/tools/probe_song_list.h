@@ -1,8 +1,12 @@
 // The song library's own list (ThxSongSelector) over a data folder, for the
-// probes that drive a list by script or on the screen. What it does is
-// written down as it happens (the buffers it applies, whole and single-item
-// repaints, selection notices, deletes asked for); each override passes on
-// to the song list, so the behaviour printed is the program's.
+// probes that drive a list by script or on the screen. What it does is read
+// through its public side as it happens: the buffers it applies (its data
+// change notice, once for each new buffer), selection notices (its
+// selection notice, until a probe takes that for its own), and keys come
+// through its window as the window system delivers them. Its repaint
+// requests are counted as they are made (whole and single-item repaints,
+// and overlay paints): the list tells them to nobody, and the window
+// system's paints merge them. Each override passes on to the song list.
 #pragma once
 
 #include <cstdint>
@@ -23,22 +27,28 @@ class TProbeSongList : public ThxSongSelector {
   void Open(const std::string& DataDir);
 
   // "applied: collection=C ids=…", "repaint", "selchange: index=F
-  // selected=…", "overlay", "delete: ids=…".
+  // selected=…", "overlay", and "delete: ids=…" from NoteDeleteAsked.
   std::vector<std::string> Events;
   int ItemRepaints = 0;
 
-  // A key or a character as the window delivers it, with the given keys held.
-  void PressKey(uint16_t Key, TShiftState Shift) { KeyDown(Key, Shift); }
-  void TypeChar(char16_t Key) { KeyPress(Key); }
+  // A key press and release (a Qt key, without its text), or a typed
+  // character, sent to the list's window as the window system sends them.
+  void PressKey(int QtKey, TShiftState Shift);
+  void TypeChar(char16_t Key);
+  // The list asks whether its selected rows go (its remove question is
+  // on screen): "delete: ids=…".
+  void NoteDeleteAsked();
 
   void Invalidate() override;
-  void DoSelChange() override;
-  void ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) override;
   void PaintOverlay(ThxCanvas& Canvas) override;
-  bool DoDeleteSelected() override;
 
  protected:
   void InvalidateItemArea(const TRect& R) override;
+
+ private:
+  void NoteData();
+  const void* FShownData = nullptr;
+  uint64_t FShownSerial = 0;
 };
 
 }  // namespace zv::probe

@@ -44,7 +44,7 @@ int SongsCommand(const probe::Args& args) {
   std::ifstream script(args[1]);
   if (!script) throw probe::Error("cannot read " + args[1]);
   probe::TShowServices services;
-  probe::TScriptedListDialogs dialogs;
+  probe::TListBoxes boxes;
 
   ThxSongSelector selector(nullptr);
   selector.SetBounds(0, 0, 400, 300);
@@ -59,7 +59,7 @@ int SongsCommand(const probe::Args& args) {
     std::string command;
     if (!(words >> command) || command[0] == '#') continue;
     std::printf("> %s\n", line.c_str());
-    if (probe::RunSharedListCommand(selector, command, words, dialogs, kAllSongFields)) continue;
+    if (probe::RunSharedListCommand(selector, command, words, boxes, kAllSongFields)) continue;
     if (command == "library" || command == "collection") {
       std::string id, context;
       words >> id >> context;
