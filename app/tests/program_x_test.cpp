@@ -1123,15 +1123,26 @@ bool NearColour(uint32_t A, uint32_t B) {
   return true;
 }
 
+// The command line of a process; empty once it has ended (a process that
+// ends while it is read fails the read with ESRCH, which a stream throws).
+std::string CommandLineOf(const std::filesystem::path& Process) {
+  const int fd = ::open((Process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string line;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) line.append(buffer, size_t(n));
+  ::close(fd);
+  return line;
+}
+
 // Processes whose command line names a folder.
 int ProcessesNaming(const std::string& Folder) {
   int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name[0] < '0' || name[0] > '9') continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (line.find(Folder) != std::string::npos) ++count;
+    if (CommandLineOf(entry.path()).find(Folder) != std::string::npos) ++count;
   }
   return count;
 }
