@@ -1047,27 +1047,31 @@ class ProgramXDeck : public ProgramX {
     // A new user is offered the demo content first: "Remind Me Later", at
     // the left end of the offer's button bar. On a busy machine the offer
     // can show while the main window still has the keyboard, and a press on
-    // a button of a window that is not active only activates the window: the
-    // offer is given the keyboard before each click, and the click is made
-    // again every 2 s (by the clock: each look for the offer can take a
-    // second or more then) until the offer has gone.
-    const std::string offer = MainWindow("Add/Remove Demo Data");
-    const auto offerShown = [] {
-      return test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Add/Remove Demo Data$"})
-                 .exit_code == 0;
+    // a button of a window that is not active only activates the window; and
+    // X can miss the offer for a moment while it is placed. So the offer is
+    // given the keyboard before each click, the click is made again every
+    // 2 s (by the clock: a look at X can take a second or more then), and
+    // the program's status says when the offer has gone.
+    const auto offerListed = [this] {
+      return Value(StatusNow(), "windows").find("Add/Remove Demo Data") != std::string::npos;
     };
+    const std::vector<std::string> findOffer{"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
+                                             "^Add/Remove Demo Data$"};
+    MainWindow("Add/Remove Demo Data");
     const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto nextClick = std::chrono::steady_clock::now();
-    while (!offer.empty() && offerShown() && std::chrono::steady_clock::now() < closing) {
-      if (std::chrono::steady_clock::now() >= nextClick) {
+    while (offerListed() && std::chrono::steady_clock::now() < closing) {
+      const std::string found = test::RunProcess(findOffer).out;
+      const std::string offer = found.substr(0, found.find('\n'));
+      if (!offer.empty()) {
         test::RunProcess({"/usr/bin/timeout", "5", "/usr/bin/xdotool", "windowfocus", "--sync", offer});
         test::RunProcess({"/usr/bin/xdotool", "mousemove", "--window", offer, "60", "162", "click", "1"});
-        nextClick = std::chrono::steady_clock::now() + std::chrono::seconds(2);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::this_thread::sleep_for(std::chrono::seconds(2));
     }
-    if (!offer.empty() && offerShown()) {
-      ADD_FAILURE() << "Remind Me Later closes the demo offer; the status:\n" << StatusNow();
+    if (offerListed()) {
+      ADD_FAILURE() << "Remind Me Later closes the demo offer; under the pointer:\n"
+                    << test::RunProcess({"/usr/bin/xdotool", "getmouselocation", "--shell"}).out << "the status:\n"
+                    << StatusNow();
       return {};
     }
     // The desktop's drag: from the source's window in the top left corner
