@@ -1053,7 +1053,11 @@ class ProgramXDeck : public ProgramX {
     // 2 s (by the clock: a look at X can take a second or more then), and
     // the program's status says when the offer has gone.
     const auto offerListed = [this] {
-      return Value(StatusNow(), "windows").find("Add/Remove Demo Data") != std::string::npos;
+      // A status that did not come (the probe itself slow to start) counts
+      // as the offer still there.
+      const std::string now = StatusNow();
+      return now.find("\nwindows: ") == std::string::npos ||
+             Value(now, "windows").find("Add/Remove Demo Data") != std::string::npos;
     };
     const std::vector<std::string> findOffer{"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
                                              "^Add/Remove Demo Data$"};
