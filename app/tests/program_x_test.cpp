@@ -1039,22 +1039,44 @@ class ProgramXDeck : public ProgramX {
     FProgram = std::make_unique<Started>(AsTheUser({Program()}));
     if (Status([](const std::string& s) {
           return Value(s, "working_area") == "true" && Value(s, "output_live") == "1920x1080+1920+0 shown";
-        }).empty())
+        }).empty()) {
+      ADD_FAILURE() << "the program shows its working area and the live output on the second monitor; the status:\n"
+                    << StatusNow();
       return {};
+    }
     // A new user is offered the demo content first: "Remind Me Later", at
-    // the left end of the offer's button bar.
-    // On a busy machine the offer can map before its buttons take clicks:
-    // the click is made again until the offer has gone.
-    const std::string offer = MainWindow("Add/Remove Demo Data");
-    const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int tick = 0; !offer.empty() &&
-                       test::RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
-                                         "^Add/Remove Demo Data$"}).exit_code == 0 &&
-                       std::chrono::steady_clock::now() < closing;
-         ++tick) {
-      if (tick % 20 == 0)
+    // the left end of the offer's button bar. On a busy machine the offer
+    // can show while the main window still has the keyboard, and a press on
+    // a button of a window that is not active only activates the window; and
+    // X can miss the offer for a moment while it is placed. So the offer is
+    // given the keyboard before each click, the click is made again every
+    // 2 s (by the clock: a look at X can take a second or more then), and
+    // the program's status says when the offer has gone.
+    const auto offerListed = [this] {
+      // A status that did not come (the probe itself slow to start) counts
+      // as the offer still there.
+      const std::string now = StatusNow();
+      return now.find("\nwindows: ") == std::string::npos ||
+             Value(now, "windows").find("Add/Remove Demo Data") != std::string::npos;
+    };
+    const std::vector<std::string> findOffer{"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
+                                             "^Add/Remove Demo Data$"};
+    MainWindow("Add/Remove Demo Data");
+    const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (offerListed() && std::chrono::steady_clock::now() < closing) {
+      const std::string found = test::RunProcess(findOffer).out;
+      const std::string offer = found.substr(0, found.find('\n'));
+      if (!offer.empty()) {
+        test::RunProcess({"/usr/bin/timeout", "5", "/usr/bin/xdotool", "windowfocus", "--sync", offer});
         test::RunProcess({"/usr/bin/xdotool", "mousemove", "--window", offer, "60", "162", "click", "1"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    if (offerListed()) {
+      ADD_FAILURE() << "Remind Me Later closes the demo offer; under the pointer:\n"
+                    << test::RunProcess({"/usr/bin/xdotool", "getmouselocation", "--shell"}).out << "the status:\n"
+                    << StatusNow();
+      return {};
     }
     // The desktop's drag: from the source's window in the top left corner
     // to the middle of the schedule list, left of the previews.
@@ -1123,15 +1145,26 @@ bool NearColour(uint32_t A, uint32_t B) {
   return true;
 }
 
+// The command line of a process; empty once it has ended (a process that
+// ends while it is read fails the read with ESRCH, which a stream throws).
+std::string CommandLineOf(const std::filesystem::path& Process) {
+  const int fd = ::open((Process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string line;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) line.append(buffer, size_t(n));
+  ::close(fd);
+  return line;
+}
+
 // Processes whose command line names a folder.
 int ProcessesNaming(const std::string& Folder) {
   int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name[0] < '0' || name[0] > '9') continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (line.find(Folder) != std::string::npos) ++count;
+    if (CommandLineOf(entry.path()).find(Folder) != std::string::npos) ++count;
   }
   return count;
 }
@@ -1143,28 +1176,38 @@ int ProcessesNaming(const std::string& Folder) {
 // slide's colour there.
 TEST_F(ProgramXDeck, ADroppedDeckGoesLiveAndTheNextSlideKeyStepsItsSlides) {
   const std::string added = StartAndDrop("colours");
-  ASSERT_FALSE(added.empty()) << "the drop adds the deck: " << Status([](const std::string&) { return true; });
-  // The row is clicked until its preview shows the three exported slides.
+  ASSERT_FALSE(added.empty()) << "the deck dragged onto the schedule list is added; the status:\n" << StatusNow();
+  // One click previews the item; its preview shows the three slides once
+  // LibreOffice has exported them. A click on the row once it is selected
+  // would start the editing of its title after the double-click time, and
+  // the edit box would take the Return: the row is clicked again only when
+  // nothing was previewed long after the click (a click lost on a busy
+  // machine).
   bool previewed = false;
-  const auto exported = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  std::string now;
+  ClickRow(added);
+  auto clicked = std::chrono::steady_clock::now();
+  const auto exported = clicked + std::chrono::seconds(120);
   while (!previewed && std::chrono::steady_clock::now() < exported) {
-    ClickRow(added);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::string now = StatusNow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    now = StatusNow();
     previewed = Value(now, "preview").rfind("3 \"colours\"", 0) == 0 && Value(now, "focus") == "ScheduleSelector";
+    if (Value(now, "preview") == "none" && std::chrono::steady_clock::now() - clicked > std::chrono::seconds(20)) {
+      ClickRow(added);
+      clicked = std::chrono::steady_clock::now();
+    }
   }
-  ASSERT_TRUE(previewed) << Status([](const std::string&) { return true; });
+  ASSERT_TRUE(previewed) << "a click on the row previews the deck's three slides; the status:\n" << now;
   test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Default"), "key", "Return"});
-  // On a busy machine, beside other tests' LibreOffice conversions, the
-  // deck was once not live a minute after Return: it is given longer, and
-  // the status is shown if it is not.
+  // Waited for by the status, with room for a machine busy with other
+  // tests' conversions; the status shows where the keyboard was if not.
   bool live = false;
   const auto going = std::chrono::steady_clock::now() + std::chrono::seconds(150);
   while (!live && std::chrono::steady_clock::now() < going) {
     live = Value(StatusNow(), "live").find(" \"colours\" 1 ") != std::string::npos;
     if (!live) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  ASSERT_TRUE(live) << "Return sends the deck live\n" << StatusNow();
+  ASSERT_TRUE(live) << "Return in the schedule list sends the deck live; the status:\n" << StatusNow();
 
   // Below the words, inside the 4:3 picture on the 16:9 output.
   const std::string shown = FHome.file("shown.png");
@@ -1182,7 +1225,7 @@ TEST_F(ProgramXDeck, ADroppedDeckGoesLiveAndTheNextSlideKeyStepsItsSlides) {
   ASSERT_FALSE(Status([](const std::string& s) {
                  return Value(s, "live").find(" \"colours\" 2 ") != std::string::npos;
                }).empty())
-      << Status([](const std::string&) { return true; });
+      << "Right steps the live deck to its second slide; the status:\n" << StatusNow();
   EXPECT_TRUE(watchFor(0x00A000)) << std::hex << "the second slide's green; shown 0x" << PixelOf(shown, 960, 900);
 }
 
