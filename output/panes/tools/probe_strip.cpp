@@ -29,8 +29,8 @@
 // After each step: per item "item N: row=R slide_no: K top: T frame:
 // new|reused|refreshed selected: S", then header:, queries: (what the
 // strip asked the schedule list), drop_new:, drop_over:, marker:, drag:,
-// calls: (what the drop handed the schedule list from a library list, the
-// list taken as the main window's strip takes it) and order: (the titles
+// calls: (what the drop took a dropped library list for, as the main
+// window's strip takes it: add-songs, apply-theme, ...) and order: (the titles
 // in the database's order).
 //
 // strip-x shows the strip on the X server ($DISPLAY) at 100,100, prints
@@ -89,7 +89,7 @@ class TStripProbe {
   TProgram FProgram;
 };
 
-// What the strip's drop hands the schedule list for each kind of source.
+// What the strip's drop does with each kind of source.
 const char* DropCall(ThxStripSourceKind Kind) {
   switch (Kind) {
     case ThxStripSourceKind::sskSong: return "add-songs";
@@ -104,7 +104,7 @@ const char* DropCall(ThxStripSourceKind Kind) {
 
 // The drag sources are the main window's library lists, taken by the
 // strip as the main window's own strip takes them (the resolver it gives
-// that strip); each drop notes which the strip took.
+// that strip); each drop notes what the strip took its source for.
 void ResolveLikeTheMainWindow(TFrame_ContiguousSelector& Strip, TFormZevarinthalMain& Main,
                               std::vector<std::string>& Calls) {
   const auto resolve = Main.ContiguousSelector->OnResolveSource;
