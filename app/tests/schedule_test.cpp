@@ -486,10 +486,11 @@ TEST_F(MainSchedule, DragsOverTheListAskTheRuleForTheItemUnderTheMouse) {
   EXPECT_FALSE(Form->DropSourceOf(display, 0).HasPresentation);
 }
 
-// The strip hands a library list's drop to the schedule list through what
-// that list offers the schedule, as the schedule's own drops do: each list
-// of the resource area is known for its kind (a song dropped on the strip
-// added nothing before), anything else is none.
+// The rows of the library lists are dragged, and the strip hands a library
+// list's drop to the schedule list through what that list offers the
+// schedule, as the schedule's own drops do: each list of the resource area
+// is known for its kind (a song dropped on the strip added nothing
+// before), anything else is none.
 TEST_F(MainSchedule, TheStripTakesEachLibraryListForWhatItOffersTheSchedule) {
   TFrame_ContiguousSelector* strip = Form->ContiguousSelector;
   ASSERT_TRUE(strip);
@@ -504,6 +505,9 @@ TEST_F(MainSchedule, TheStripTakesEachLibraryListForWhatItOffersTheSchedule) {
     const ThxStripDropSource got = strip->ResolveSource(source);
     EXPECT_EQ(int(got.Kind), int(kind)) << (source ? Utf16ToUtf8(source->Name()) : "none");
   }
+  // The rows of every library list can be dragged (none could be before).
+  for (int tab = 0; tab < TFormZevarinthalMain::kResourceTabs; ++tab)
+    EXPECT_TRUE(Form->ResourceSelector(tab)->CanDragLow()) << "tab " << tab;
   const ThxStripDropSource songs = strip->ResolveSource(Form->SongSelector);
   ASSERT_TRUE(songs.Song);
   EXPECT_EQ(songs.Song->SongDataPath(), Form->SongSelector->DataPath());
