@@ -293,6 +293,7 @@ void TFormZevarinthalMain::CreateLivePreviewColumns() {
                                             bool& AcceptNew, bool& AcceptOver, bool& AcceptNode) {
     ContiguousSelectorDragOverEx(*ContiguousSelector, Sender, Source, Index, AcceptNew, AcceptOver, AcceptNode);
   };
+  ContiguousSelector->OnResolveSource = [this](ThxComponent* Source) { return StripDropSource(Source); };
   ContiguousSelector->OnDragDrop = [this](ThxComponent*, ThxComponent*, int, int) { ContiguousSelectorDragDrop(); };
   ContiguousSelector->OnExit = [this](ThxWinControl*) { ContiguousSelectorExit(*ContiguousSelector); };
   // The ledgers: their drops, the slide changes and edits they report.
@@ -390,6 +391,7 @@ void TFormZevarinthalMain::FreeLivePreviewColumns() {
   if (ContiguousSelector) {
     ContiguousSelector->OnSelChange = nullptr;
     ContiguousSelector->OnDragOverEx = nullptr;
+    ContiguousSelector->OnResolveSource = nullptr;
     ContiguousSelector->OnDragDrop = nullptr;
     ContiguousSelector->OnExit = nullptr;
     ContiguousSelector->ClearItems();

@@ -36,6 +36,7 @@
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.PresentationEditor.VCL.h"
 #include "ZVform.VideoProperties.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
 
 namespace zv {
@@ -119,6 +120,41 @@ void TFormZevarinthalMain::AddListToSchedule(ThxComponent* Source, int Index) {
     ThxSchedulePresentationSource source(*list);
     ScheduleSelector->AddPresentationFromSelector(source, Index);
   }
+}
+
+// The strip hands a drop to the schedule list through what the dragged list
+// offers it, as the schedule's own drops do.
+struct TStripLibrarySources {
+  std::unique_ptr<TSongSource> Songs;
+  std::unique_ptr<TScriptureSource> Scriptures;
+  std::unique_ptr<TMediaSource> Media;
+  std::unique_ptr<TPresentationSource> Presentations;
+};
+
+ThxStripDropSource TFormZevarinthalMain::StripDropSource(ThxComponent* Source) {
+  ThxStripDropSource result;
+  if (!Source || !ScheduleSelector) return result;
+  if (!FStripSources) FStripSources = std::make_shared<TStripLibrarySources>();
+  TStripLibrarySources& sources = *FStripSources;
+  if (Source == SongSelector && SongSelector) {
+    sources.Songs = std::make_unique<TSongSource>(*SongSelector, *ScheduleSelector);
+    result.Kind = ThxStripSourceKind::sskSong;
+    result.Song = sources.Songs.get();
+  } else if (Source == ScriptureSelector && ScriptureSelector) {
+    sources.Scriptures = std::make_unique<TScriptureSource>(*ScriptureSelector);
+    result.Kind = ThxStripSourceKind::sskScripture;
+    result.Scripture = sources.Scriptures.get();
+  } else if (Source == MediaSelector && MediaSelector) {
+    sources.Media = std::make_unique<TMediaSource>(*MediaSelector);
+    result.Kind = ThxStripSourceKind::sskMedia;
+    result.Media = sources.Media.get();
+  } else if (auto* list = dynamic_cast<ThxPresentationSelector*>(Source);
+             list && (list == PresentationSelector || list == ThemeSelector || list == FPopupThemeSelector)) {
+    sources.Presentations = std::make_unique<TPresentationSource>(*list);
+    result.Kind = list == PresentationSelector ? ThxStripSourceKind::sskPresentation : ThxStripSourceKind::sskTheme;
+    result.Presentation = sources.Presentations.get();
+  }
+  return result;
 }
 
 // ---- Editors ----------------------------------------------------------------------

@@ -333,6 +333,9 @@ void TFormZevarinthalMain::CreateResourceArea() {
 void TFormZevarinthalMain::BindResourceList(int Tab) {
   TResourceTab& t = *FTabs[Tab];
   ThxBaseSelector* list = t.List;
+  // Its rows are dragged onto the schedule, the strip, the ledgers and the
+  // library trees.
+  list->SetCanDrag(true);
   list->OnKeyDown = [this, Tab](ThxWinControl*, uint16_t& Key, TShiftState) { ResourceListKeyDown(Tab, Key); };
   list->OnKeyUp = [this, Tab](ThxWinControl*, uint16_t&, TShiftState) { ResourceListKeyUp(Tab); };
   list->OnMouseUp = [this, Tab](ThxControl*, TMouseButton, TShiftState, int, int) { ResourceListMouseUp(Tab); };

@@ -94,6 +94,8 @@ class TForm_FeedEditor;
 class TFrame_AlertsList2;
 // The schedule file side's drop targets.
 class TFrame_ContiguousSelector;
+struct ThxStripDropSource;
+struct TStripLibrarySources;
 class ThxOutlineEdit;
 class ThxButton;
 class ThxSpacer;
@@ -737,6 +739,10 @@ class TFormZevarinthalMain : public TzvMain,
                                     bool& AcceptNode);
   void ContiguousSelectorDragDrop();
   void ContiguousSelectorExit(TFrame_ContiguousSelector& Strip);
+  // What a library list dragged onto the strip offers the schedule (the
+  // strip resolves its drag sources through it; none for anything else).
+  // The answer holds until the next call (main.Resources.Actions.cpp).
+  ThxStripDropSource StripDropSource(ThxComponent* Source);
   // A ledger's drag-over and drop (Live: the live column's ledger, which
   // takes drops only in the stacked mode); the ledgers bind them.
   void Frame_OutlineViewOutlineEditDragOverEx(ThxOutlineEdit* Sender, bool Live, ThxComponent* Source, int Index,
@@ -765,6 +771,8 @@ class TFormZevarinthalMain : public TzvMain,
   // The theme popup's list, a drag source as the theme list is (none
   // while no popup was made).
   ThxPresentationSelector* FPopupThemeSelector = nullptr;
+  // The library lists' schedule sources of the strip's last resolve.
+  std::shared_ptr<TStripLibrarySources> FStripSources;
   // Library selections dropped on the schedule at Index, by the schedule
   // list's drop flags (main.Resources.Actions.cpp).
   void AddListToSchedule(ThxComponent* Source, int Index);

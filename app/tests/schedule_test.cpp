@@ -33,6 +33,9 @@
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
 #include "Zevarinthal.h"
 #include "app_env.h"
 #include "main.h"
@@ -481,6 +484,36 @@ TEST_F(MainSchedule, DragsOverTheListAskTheRuleForTheItemUnderTheMouse) {
   EXPECT_FALSE(added || over || node);
   EXPECT_EQ(Form->DropSourceOf(display, 0).Kind, dskDisplay);
   EXPECT_FALSE(Form->DropSourceOf(display, 0).HasPresentation);
+}
+
+// The rows of the library lists are dragged, and the strip hands a library
+// list's drop to the schedule list through what that list offers the
+// schedule, as the schedule's own drops do: each list of the resource area
+// is known for its kind (a song dropped on the strip added nothing
+// before), anything else is none.
+TEST_F(MainSchedule, TheStripTakesEachLibraryListForWhatItOffersTheSchedule) {
+  TFrame_ContiguousSelector* strip = Form->ContiguousSelector;
+  ASSERT_TRUE(strip);
+  ThxPanel stranger(nullptr);
+  using K = ThxStripSourceKind;
+  const std::pair<ThxComponent*, K> cases[] = {
+      {Form->SongSelector, K::sskSong},           {Form->ScriptureSelector, K::sskScripture},
+      {Form->MediaSelector, K::sskMedia},         {Form->PresentationSelector, K::sskPresentation},
+      {Form->ThemeSelector, K::sskTheme},         {List, K::sskNone},
+      {&stranger, K::sskNone},                    {nullptr, K::sskNone}};
+  for (const auto& [source, kind] : cases) {
+    const ThxStripDropSource got = strip->ResolveSource(source);
+    EXPECT_EQ(int(got.Kind), int(kind)) << (source ? Utf16ToUtf8(source->Name()) : "none");
+  }
+  // The rows of every library list can be dragged (none could be before).
+  for (int tab = 0; tab < TFormZevarinthalMain::kResourceTabs; ++tab)
+    EXPECT_TRUE(Form->ResourceSelector(tab)->CanDragLow()) << "tab " << tab;
+  const ThxStripDropSource songs = strip->ResolveSource(Form->SongSelector);
+  ASSERT_TRUE(songs.Song);
+  EXPECT_EQ(songs.Song->SongDataPath(), Form->SongSelector->DataPath());
+  const ThxStripDropSource themes = strip->ResolveSource(Form->ThemeSelector);
+  ASSERT_TRUE(themes.Presentation);
+  EXPECT_EQ(themes.Presentation->FolderType(), Form->ThemeSelector->FolderType());
 }
 
 // A library song goes into a ledger only while the schedule is the go-live

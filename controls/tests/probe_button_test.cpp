@@ -12,8 +12,8 @@
 namespace zv {
 namespace {
 
-// The button of every golden: a caption with an accelerator and an inline
-// arrow, posed in one state. Shared with the generator through the file
+// The button of every golden, on the program's form in its font: a caption
+// with an accelerator and an inline arrow, posed in one state. Shared with the generator through the file
 // names only: STYLE-STATE-THEME.png.
 std::string ButtonJson(const std::string& Style, const std::string& State, const std::string& Theme) {
   std::ostringstream j;
@@ -57,7 +57,9 @@ TEST(ButtonProbe, PrintsTheContentLayoutAndTheScaledArrowWidth) {
   std::ofstream(json) << R"({"style": "dropdown", "caption": "Go", "width": 90, "height": 25, "scale": 150})";
   auto r = test::RunProbe("zvprobe-controls", {"button", json, dir.file("b.png")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.out.find("dropdown_width: 18\n"), std::string::npos) << r.out;
+  // 150 percent is a monitor of 144 pixels per inch, where the program's
+  // windows scale by text heights: 22 / 15 of the 12-pixel part.
+  EXPECT_NE(r.out.find("dropdown_width: 17\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("content_width: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("arrow: 0 0 0 0\n"), std::string::npos) << "the drop-down part is no inline arrow";
   std::ofstream(json) << R"({"style": "sideways"})";

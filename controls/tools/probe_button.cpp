@@ -3,7 +3,8 @@
 //
 // BUTTON.json: {"style": normal|tool|dropdown|plain|selection|selectionflat|
 // listboxitem|menuitem, "caption", "width", "height" (default 75 x 25),
-// "scale" (percent, default 100), "drawComboArrow", "comboArrowRight",
+// "scale" (percent of 96 pixels per inch, default 100: the
+// monitor the button's form is on), "drawComboArrow", "comboArrowRight",
 // "alignment" (left|right|center), "enabled", "state": {"mouseDown",
 // "mouseOver", "selected"}, "icon": PNG file, "theme": light|dark}.
 //
@@ -16,9 +17,10 @@
 #include <string>
 
 #include "HX.Bitmap.VCL.h"
-#include "HX.DPIHelper.VCL.h"
+#include "HX.Screens.h"
 #include "HX.ThemeColors.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXform.Base.VCL.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
 
@@ -27,17 +29,6 @@ using nlohmann::json;
 using zv::probe::Args;
 
 namespace {
-
-// The form the button sits on, scaled by a fixed factor.
-class TScaledHost : public ThxWinControl, public IhxDPIState {
- public:
-  explicit TScaledHost(double Scale) : ThxWinControl(nullptr), FScale(Scale) {}
-  int PixelsPerInch() const override { return static_cast<int>(96 * FScale); }
-  double ScaledPercent() const override { return FScale; }
-
- private:
-  double FScale;
-};
 
 // Lets the probe pose the button in any state.
 class TProbeButton : public ThxSpeedButton {
@@ -80,10 +71,16 @@ int Button(const Args& args) {
     if (theme != "light" && theme != "dark") throw probe::Error("theme must be light or dark: " + theme);
     ThemeColors().SetInterfaceColor(theme == "dark" ? icDark : icLight);
     const int scale = doc.value("scale", 100);
-    if (scale <= 0) throw probe::Error("scale must be positive");
-    TScaledHost host(scale / 100.0);
+    if (scale < 1 || scale > 1000) throw probe::Error("scale must be from 1 to 1000 percent");
     const int w = doc.value("width", 75), h = doc.value("height", 25);
+    if (w < 1 || h < 1 || w > 4000 || h > 4000) throw probe::Error("width and height must be from 1 to 4000");
+    // The button's window is the program's form on a monitor of the
+    // scale's pixels per inch: it takes its DPI state from its monitor as
+    // every window of the program does.
+    ThxScreensOverride screens({MakeScreen(1920, 1080, (96 * scale + 50) / 100)});
+    ThxForm host(nullptr, false);
     host.SetBounds(0, 0, w, h);
+    host.InitTheme();
     auto* b = new TProbeButton(&host);
     b->SetParent(&host);
     b->SetBounds(0, 0, w, h);

@@ -274,15 +274,6 @@ int DecodeCommand(const probe::Args& Given) {
 }
 
 
-// The second player, telling each domain change the navigator posts.
-class TProbeGraphPlayer : public ThxVideoPlayer {
- protected:
-  void HandleGraphEvent(int32_t Code, intptr_t Param1, intptr_t Param2) override {
-    if (Code == EC_DVD_DOMAIN_CHANGE) std::printf("domain_change: %d\n", int(Param1));
-    ThxVideoPlayer::HandleGraphEvent(Code, Param1, Param2);
-  }
-};
-
 void PrintLocation(ThxVideoPlayer& Player) {
   ThxDVDPlaybackLocation2 location;
   if (!Player.DVDGetLocation(location)) {
@@ -331,7 +322,9 @@ int GraphCommand(const probe::Args& Given) {
   probe::NeedArgs(Args, 1, "graph PATH [--script S]");
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   TMediaServices Services;
-  TProbeGraphPlayer Player;
+  ThxVideoPlayer Player;
+  // Each domain change the navigator posts, as the player passes it on.
+  Player.OnDVDDomainChange = [](void*, int32_t Domain) { std::printf("domain_change: %d\n", int(Domain)); };
   Player.SetContext(SoftContext());
   const bool Opened = Player.OpenDVD(Utf8ToUtf16(DiscPath(Args[0])));
   std::printf("open: %d\nresult: 0x%08X\n", Opened ? 1 : 0, uint32_t(Player.LastResult()));
@@ -374,6 +367,7 @@ int GraphCommand(const probe::Args& Given) {
     }
   }
   Player.Stop();
+  Player.OnDVDDomainChange = nullptr;
   return 0;
 }
 

@@ -22,5 +22,7 @@ using TOnGraphComplete = std::function<void(void* Sender, int64_t Duration, bool
 using ThxOnPositionChangeEvent = std::function<void(void* Sender, int64_t Position, const ThxDVDPlaybackLocation2&)>;
 using ThxOnDVDUOPSChange = std::function<void(void* Sender, const ThxDVDUOPS& UOPS)>;
 using TNotifyGraphEvent = std::function<void(void* Sender)>;
+// The DVD domain the navigator moved to (1 first play .. 5 stop).
+using ThxOnDVDDomainChange = std::function<void(void* Sender, int32_t Domain)>;
 
 }  // namespace zv

@@ -620,7 +620,10 @@ void ThxVideoPlayer::HandleGraphEvent(int32_t Code, intptr_t Param1, intptr_t) {
   switch (Code) {
     case EC_COMPLETE: GraphComplete(false, false, true); break;
     case EC_PAUSED: FPausedEvent->SetEvent(); break;
-    case EC_DVD_DOMAIN_CHANGE: FDomainChanged = true; break;
+    case EC_DVD_DOMAIN_CHANGE:
+      FDomainChanged = true;
+      if (OnDVDDomainChange) OnDVDDomainChange(this, int32_t(Param1));
+      break;
     case EC_DVD_VALID_UOPS_CHANGE:
       FDVDUOPS.FUOPValue = uint32_t(Param1);
       if (OnDVDUOPSChange) OnDVDUOPSChange(this, FDVDUOPS);

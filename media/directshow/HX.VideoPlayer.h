@@ -146,6 +146,8 @@ class ThxVideoPlayer {
   TNotifyGraphEvent OnDomainChanged;
   ThxOnPositionChangeEvent OnPositionChanged;
   ThxOnDVDUOPSChange OnDVDUOPSChange;
+  // Each domain the navigator reports, as it reports it (main thread).
+  ThxOnDVDDomainChange OnDVDDomainChange;
 
  protected:
   virtual void HandleGraphEvent(int32_t Code, intptr_t Param1, intptr_t Param2);

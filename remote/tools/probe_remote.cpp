@@ -220,23 +220,20 @@ int StoreCommand(const probe::Args& args) {
   TLogScope log;
   std::string dir = args[0];
   if (!dir.ends_with('/')) dir += '/';
-  ThxRemoteServerHelper store(dir);
-  probe::TMemoryClientList list;
-  store.LoadClients(list);
+  // The store read into the program's device list, and written from it.
+  std::vector<ThxRSStoredClient> clients = probe::StoredPairedDevicesIn(dir);
   if (args[1] == "add") {
     probe::NeedArgs(args, 6, "DIR add UID NAME TYPE PERM");
     const ThxRSStoredClient client =
         probe::PairedDevice(args[2], args[3], probe::ToInt<int>(args[4], "type"), probe::ToInt(args[5], "permission"));
-    std::erase_if(list.Clients, [&](const ThxRSStoredClient& c) { return c.UID == client.UID; });
-    list.Clients.push_back(client);
-    store.SaveClients(list);
-    list.Clients.clear();
-    store.LoadClients(list);
+    clients.push_back(client);
+    probe::StorePairedDevicesIn(dir, clients);
+    clients = probe::StoredPairedDevicesIn(dir);
   } else if (args[1] != "list") {
     throw probe::Error("unknown store action: " + args[1]);
   }
-  std::printf("clients: %zu\n", list.Clients.size());
-  for (const ThxRSStoredClient& c : list.Clients)
+  std::printf("clients: %zu\n", clients.size());
+  for (const ThxRSStoredClient& c : clients)
     std::printf("client: %s name=%s type=%d permissions=%d\n", U8(c.UID).c_str(), U8(c.DeviceName).c_str(),
                 int(c.DeviceType), int(c.DevicePermissions));
   PrintLog();

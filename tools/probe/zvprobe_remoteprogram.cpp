@@ -22,11 +22,28 @@ ThxRSStoredClient PairedDevice(const std::string& UID, const std::string& Name, 
   return {info->UID, info->DeviceName, info->DeviceType, Remote ? rsdpRemote : rsdpViewOnly};
 }
 
+void StorePairedDevicesIn(const std::string& Folder, const std::vector<ThxRSStoredClient>& Devices) {
+  const auto list = std::make_shared<ThxRemoteServer>();
+  for (const ThxRSStoredClient& device : Devices) {
+    // A device paired again replaces what was kept of it.
+    list->RemoveClientData(list->FindClientData(device.UID));
+    list->AddClientData(device, rscsNotConnected);
+  }
+  ThxRemoteServerHelper(Folder).SaveClients(*list);
+}
+
+std::vector<ThxRSStoredClient> StoredPairedDevicesIn(const std::string& Folder) {
+  const auto list = std::make_shared<ThxRemoteServer>();
+  ThxRemoteServerHelper(Folder).LoadClients(*list);
+  list->Lock();
+  std::vector<ThxRSStoredClient> devices = list->CreateClientList(false);
+  list->UnLock();
+  return devices;
+}
+
 void StorePairedDevices(const std::vector<ThxRSStoredClient>& Devices) {
   if (Devices.empty()) return;
-  TMemoryClientList list;
-  list.Clients = Devices;
-  ThxRemoteServerHelper(FileMgr().ComputerSettingsPath()).SaveClients(list);
+  StorePairedDevicesIn(FileMgr().ComputerSettingsPath(), Devices);
 }
 
 // The Options window's "Enable Remote Control" and the drop-down's switch.

@@ -15,23 +15,21 @@ namespace zv::probe {
 
 class TProgram;
 
-// A device list as the store sees it: devices kept in memory.
-class TMemoryClientList final : public IhxRemoteClientList {
- public:
-  std::vector<ThxRSStoredClient> Clients;
-  void Lock() override {}
-  void UnLock() override {}
-  void AddClientData(const ThxRSStoredClient& Client, ThxRSConnectionStatus) override { Clients.push_back(Client); }
-  std::vector<ThxRSStoredClient> CreateClientList(bool) override { return Clients; }
-};
-
 // A device as the store keeps it once paired: its id digested as the
 // server digests a connect message's. Raises Error for an empty id.
 ThxRSStoredClient PairedDevice(const std::string& UID, const std::string& Name, int Type, bool Remote);
 
-// Before the main window starts (it reads both as it starts its server).
-// DisplayName, when given, is the name the devices see, as the Options
-// window's name field stores it (else the computer's, by default).
+// The devices of the program's device list (a server of its own, paired
+// and not connected, as the store loads them) written to Folder's store
+// (ending in a delimiter), or read back from it as the server lists them.
+void StorePairedDevicesIn(const std::string& Folder, const std::vector<ThxRSStoredClient>& Devices);
+std::vector<ThxRSStoredClient> StoredPairedDevicesIn(const std::string& Folder);
+
+// Before the main window starts (it reads both as it starts its server):
+// the devices stored beside the computer's settings, where the program
+// keeps them. DisplayName, when given, is the name the devices see, as
+// the Options window's name field stores it (else the computer's, by
+// default).
 void StorePairedDevices(const std::vector<ThxRSStoredClient>& Devices);
 void SwitchRemoteControlOn(const std::u16string& DisplayName = {});
 

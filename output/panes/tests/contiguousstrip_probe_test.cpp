@@ -3,7 +3,8 @@
 // asking the schedule, an unknown hash clears the selection and two
 // selected slides keep it, a theme drops only over a header, a header
 // dropped on the spacer moves its item last, a reload during a header drag
-// ends it with no marker left; and on an X server of the test's own, a
+// ends it with no marker left, the library list's songs go in where they
+// are dropped; and on an X server of the test's own, a
 // header dragged to the strip's bottom edge scrolls it.
 #include <gtest/gtest.h>
 
@@ -45,6 +46,19 @@ class StripProbe : public ::testing::Test {
   }
   static bool Has(const std::string& Text, const std::string& Line) {
     return Text.find(Line + "\n") != std::string::npos;
+  }
+
+  // A library of two stored songs, First and Second (row ids 1 and 2), and
+  // a schedule file of them in that order.
+  void StoredSongs(const std::string& Data, const std::string& Schedule) {
+    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", Data, "en-US"}).exit_code, 0);
+    for (const char* title : {"First", "Second"}) {
+      const std::string words = test::SourceRoot() + "/render/tests/data/" +
+                                (std::string(title) == "First" ? "first" : "second") + "-song.rtf";
+      ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", Data, title, "Ann", words}).exit_code, 0);
+    }
+    test::WriteFile(FDir.file("build.txt"), "build " + Schedule + " " + Data + " First Second\n");
+    ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"schedule-file", FDir.file("build.txt")}).exit_code, 0);
   }
 
   test::TempDir FDir;
@@ -113,16 +127,8 @@ TEST_F(StripProbe, AReloadDuringADragEndsItWithNoMarkerLeft) {
 // schedule file: the strip shows both items and steps through them (the
 // songs are read with the program's live output services).
 TEST_F(StripProbe, AScheduleOfStoredSongsStepsThroughItsItems) {
-  const std::string data = FDir.file("library");
-  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en-US"}).exit_code, 0);
-  for (const char* title : {"First", "Second"}) {
-    const std::string words = test::SourceRoot() + "/render/tests/data/" +
-                              (std::string(title) == "First" ? "first" : "second") + "-song.rtf";
-    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, title, "Ann", words}).exit_code, 0);
-  }
-  const std::string songs = FDir.file("songs.zvsx");
-  test::WriteFile(FDir.file("build.txt"), "build " + songs + " " + data + " First Second\n");
-  ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"schedule-file", FDir.file("build.txt")}).exit_code, 0);
+  const std::string data = FDir.file("library"), songs = FDir.file("songs.zvsx");
+  ASSERT_NO_FATAL_FAILURE(StoredSongs(data, songs));
   const test::ProcessResult r =
       test::RunProbe("zvprobe-output-panes", {"strip", data, songs, "reorder; live item:2 1"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -131,6 +137,27 @@ TEST_F(StripProbe, AScheduleOfStoredSongsStepsThroughItsItems) {
   EXPECT_NE(reorder.find("item 2: row="), std::string::npos) << r.out;
   EXPECT_TRUE(Has(reorder, "header: 1 Second")) << r.out;
   EXPECT_NE(StepOf(r.out, "live item:2 1").find("selected: 1\n"), std::string::npos) << r.out;
+}
+
+// The main window's song list dragged onto the strip: the songs it has
+// selected go into the schedule where the marker was (the strip took
+// nothing from the library lists before), and an unknown source is an
+// error.
+TEST_F(StripProbe, SongsOfTheLibraryListDroppedOnAHeaderGoInBeforeItsItem) {
+  const std::string data = FDir.file("library"), songs = FDir.file("songs.zvsx");
+  ASSERT_NO_FATAL_FAILURE(StoredSongs(data, songs));
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-output-panes", {"strip", data, songs, "songs 2; drag-over 2 2 song; drop"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Has(StepOf(r.out, "drag-over 2 2 song"), "marker: line")) << r.out;
+  const std::string drop = StepOf(r.out, "drop");
+  EXPECT_TRUE(Has(drop, "calls: add-songs")) << r.out;
+  EXPECT_TRUE(Has(drop, "order: First,Second,Second")) << r.out;
+  EXPECT_NE(drop.find("item 3: row="), std::string::npos) << r.out;
+  const test::ProcessResult bad =
+      test::RunProbe("zvprobe-output-panes", {"strip", data, songs, "drag-over 1 2 sideways"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("unknown drag source: sideways"), std::string::npos) << bad.err;
 }
 
 TEST_F(StripProbe, OnXADragNearTheBottomEdgeScrollsTheStrip) {

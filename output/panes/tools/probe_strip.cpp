@@ -14,19 +14,23 @@
 //                      ("item:N" stands for item N's hash)
 //   next ID            the item of row id ID goes to the preview next
 //   select N SLIDES    SLIDES slides of item N selected (the operator)
+//   songs ROWID...     the main window's song list, over DATADIR's song
+//                      library, with those songs selected (what a song
+//                      drag carries)
 //   drag-over ITEM Y [song|theme|header]
 //                      a drag of that source over item ITEM's header at Y
-//                      (ITEM 0: the spacer); the main window's rule: songs
-//                      insert or drop over, themes only drop over, a header
-//                      only inserts (header: the first item's header is
-//                      dragged)
+//                      (ITEM 0: the spacer): the main window's song or
+//                      theme list, or the first item's header; the main
+//                      window's rule: songs insert or drop over, themes
+//                      only drop over, a header only inserts
 //   drop               the drop where the last drag-over was
 //   reload-during-drag the last item's header dragged over the first,
 //                      then that item deleted and the schedule reloaded
 // After each step: per item "item N: row=R slide_no: K top: T frame:
 // new|reused|refreshed selected: S", then header:, queries: (what the
 // strip asked the schedule list), drop_new:, drop_over:, marker:, drag:,
-// calls: (what the library sources were handed) and order: (the titles
+// calls: (what the drop took a dropped library list for, as the main
+// window's strip takes it: add-songs, apply-theme, ...) and order: (the titles
 // in the database's order).
 //
 // strip-x shows the strip on the X server ($DISPLAY) at 100,100, prints
@@ -54,9 +58,12 @@
 #include "HXctrl.ScrollBox.VCL.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
+#include "ZVctrl.SongSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
+#include "main.h"
 #include "probe_words.h"
 #include "zvprobe.h"
 #include "zvprobe_lists.h"
@@ -65,35 +72,6 @@
 namespace zv::probe {
 
 namespace {
-
-// The library lists a drag comes from, recording what the strip hands them.
-class TSongSource : public ThxComponent, public IhxScheduleSongSource {
- public:
-  explicit TSongSource(std::vector<std::string>& Calls) : ThxComponent(nullptr), FCalls(Calls) {}
-  std::vector<int64_t> SelectedSongRowIDs() override {
-    FCalls.push_back("add-songs");
-    return {};
-  }
-  std::string SongDataPath() override { return {}; }
-  void AddSelectedToPresentationAtIndex(ThxPresentation&, int) override {}
-
- private:
-  std::vector<std::string>& FCalls;
-};
-
-class TThemeSource : public ThxComponent, public IhxSchedulePresentationSource {
- public:
-  explicit TThemeSource(std::vector<std::string>& Calls) : ThxComponent(nullptr), FCalls(Calls) {}
-  std::vector<int64_t> SelectedPresentationRowIDs() override {
-    FCalls.push_back("apply-theme");
-    return {};
-  }
-  ThxSQLDB* PresentationLibraryDB() override { return nullptr; }
-  ThxPresentationType FolderType() override { return ptTheme; }
-
- private:
-  std::vector<std::string>& FCalls;
-};
 
 // The program the strip runs in, its main window made and not shown; on
 // the X server of $DISPLAY, which strip-x needs (the program's start has
@@ -105,10 +83,38 @@ class TStripProbe {
     if (OnX && !FProgram.WindowSystem()) throw Error("run with $DISPLAY (the strip is shown on the X server)");
     FProgram.MainWindow();
   }
+  TFormZevarinthalMain& Main() { return FProgram.MainWindow(); }
 
  private:
   TProgram FProgram;
 };
+
+// What the strip's drop does with each kind of source.
+const char* DropCall(ThxStripSourceKind Kind) {
+  switch (Kind) {
+    case ThxStripSourceKind::sskSong: return "add-songs";
+    case ThxStripSourceKind::sskScripture: return "add-scriptures";
+    case ThxStripSourceKind::sskMedia: return "add-media";
+    case ThxStripSourceKind::sskPresentation: return "add-presentations";
+    case ThxStripSourceKind::sskTheme: return "apply-theme";
+    case ThxStripSourceKind::sskNone: break;
+  }
+  return nullptr;
+}
+
+// The drag sources are the main window's library lists, taken by the
+// strip as the main window's own strip takes them (the resolver it gives
+// that strip); each drop notes what the strip took its source for.
+void ResolveLikeTheMainWindow(TFrame_ContiguousSelector& Strip, TFormZevarinthalMain& Main,
+                              std::vector<std::string>& Calls) {
+  const auto resolve = Main.ContiguousSelector->OnResolveSource;
+  if (!resolve) throw Error("the main window's strip resolves no drag sources");
+  Strip.OnResolveSource = [resolve, &Calls](ThxComponent* Source) {
+    const ThxStripDropSource source = resolve(Source);
+    if (const char* call = DropCall(source.Kind)) Calls.push_back(call);
+    return source;
+  };
+}
 
 class TStripRun {
  public:
@@ -190,6 +196,27 @@ void Print(TStripRun& Run, const std::map<int64_t, TFrameState>& Before, int Que
               strip.DragObject() ? "running" : "none", calls.empty() ? "-" : calls.c_str(), Run.Order().c_str());
 }
 
+// The main window's song list over the song library of DataDir, as the
+// main window opens it on a profile's data, with the songs of the row ids
+// Rows selected.
+void SelectSongs(ThxSongSelector& Songs, const std::string& DataDir, const std::vector<std::string>& Rows) {
+  std::string data = std::filesystem::absolute(DataDir).string();
+  if (!data.ends_with('/')) data += '/';
+  if (Songs.DataPath() != data) {
+    Songs.HandleNeeded();
+    Songs.SetLibraryID(0);
+    Songs.SetDataPath(data);
+  }
+  DrainSelector(Songs);
+  Songs.SetMultiSelect(true);
+  for (int i = 1; i <= Songs.Count(); ++i) Songs.SetSelected(i, false);
+  for (const std::string& word : Rows) {
+    const int index = Songs.DataSource() ? Songs.DataSource()->GetIndex(ToNumber(word, "song row id")) : 0;
+    if (index < 1) throw Error("no song of row id " + word + " in " + data);
+    Songs.SetSelected(index, true);
+  }
+}
+
 // The main window's rule for the probe's sources.
 void AcceptLikeTheMainWindow(TFrame_ContiguousSelector& Strip, ThxComponent* Themes) {
   Strip.OnDragOverEx = [Themes, &Strip](ThxBaseSelector* Target, ThxComponent* Source, int, int, int, int,
@@ -207,9 +234,11 @@ int StripCommand(const Args& args) {
   TStripRun run(args[0], args[1]);
   TFrame_ContiguousSelector& strip = run.Strip;
   std::vector<std::string> calls;
-  TSongSource songs(calls);
-  TThemeSource themes(calls);
-  AcceptLikeTheMainWindow(strip, &themes);
+  TFormZevarinthalMain& main = probe.Main();
+  ThxComponent* songs = main.SongSelector;
+  ThxComponent* themes = main.ThemeSelector;
+  ResolveLikeTheMainWindow(strip, main, calls);
+  AcceptLikeTheMainWindow(strip, themes);
   TPoint cursor(-100, -100);
   strip.CursorPos = [&] { return cursor; };
   ThxControl* lastPanel = nullptr;
@@ -252,14 +281,17 @@ int StripCommand(const Args& args) {
       list->SetMultiSelect(true);
       const int count = ToNumber(words[2], "slides");
       for (int i = 1; i <= list->Count(); ++i) list->SetSelected(i, i <= count);
+    } else if (verb == "songs" && words.size() >= 2) {
+      SelectSongs(*main.SongSelector, args[0], {words.begin() + 1, words.end()});
     } else if (verb == "drag-over" && (words.size() == 3 || words.size() == 4)) {
       const int number = ToNumber(words[1], "item");
       ThxControl* panel = number == 0 ? static_cast<ThxControl*>(strip.Panel_Spacer)
                                       : static_cast<ThxControl*>(run.Item(number)->Panel_ToolBar);
       const std::string kind = words.size() == 4 ? words[3] : "song";
-      ThxComponent* source = kind == "theme" ? static_cast<ThxComponent*>(&themes)
+      if (kind != "song" && kind != "theme" && kind != "header") throw Error("unknown drag source: " + kind);
+      ThxComponent* source = kind == "theme"    ? themes
                              : kind == "header" ? static_cast<ThxComponent*>(&strip)
-                                                : static_cast<ThxComponent*>(&songs);
+                                                : songs;
       if (kind == "header" && !strip.DragObject()) {
         TFrame_ContiguousSelectorItem* first = run.Item(1);
         cursor = first->Panel_ToolBar->ClientOrigin();
