@@ -125,10 +125,10 @@ void TFormZevarinthalMain::AddListToSchedule(ThxComponent* Source, int Index) {
 // The strip hands a drop to the schedule list through what the dragged list
 // offers it, as the schedule's own drops do.
 struct TStripLibrarySources {
-  std::unique_ptr<TSongSource> Songs;
-  std::unique_ptr<TScriptureSource> Scriptures;
-  std::unique_ptr<TMediaSource> Media;
-  std::unique_ptr<TPresentationSource> Presentations;
+  std::unique_ptr<ThxScheduleSongSource> Songs;
+  std::unique_ptr<ThxScheduleScriptureSource> Scriptures;
+  std::unique_ptr<ThxScheduleMediaSource> Media;
+  std::unique_ptr<ThxSchedulePresentationSource> Presentations;
 };
 
 ThxStripDropSource TFormZevarinthalMain::StripDropSource(ThxComponent* Source) {
@@ -137,20 +137,20 @@ ThxStripDropSource TFormZevarinthalMain::StripDropSource(ThxComponent* Source) {
   if (!FStripSources) FStripSources = std::make_shared<TStripLibrarySources>();
   TStripLibrarySources& sources = *FStripSources;
   if (Source == SongSelector && SongSelector) {
-    sources.Songs = std::make_unique<TSongSource>(*SongSelector, *ScheduleSelector);
+    sources.Songs = std::make_unique<ThxScheduleSongSource>(*SongSelector);
     result.Kind = ThxStripSourceKind::sskSong;
     result.Song = sources.Songs.get();
   } else if (Source == ScriptureSelector && ScriptureSelector) {
-    sources.Scriptures = std::make_unique<TScriptureSource>(*ScriptureSelector);
+    sources.Scriptures = std::make_unique<ThxScheduleScriptureSource>(*ScriptureSelector);
     result.Kind = ThxStripSourceKind::sskScripture;
     result.Scripture = sources.Scriptures.get();
   } else if (Source == MediaSelector && MediaSelector) {
-    sources.Media = std::make_unique<TMediaSource>(*MediaSelector);
+    sources.Media = std::make_unique<ThxScheduleMediaSource>(*MediaSelector);
     result.Kind = ThxStripSourceKind::sskMedia;
     result.Media = sources.Media.get();
   } else if (auto* list = dynamic_cast<ThxPresentationSelector*>(Source);
              list && (list == PresentationSelector || list == ThemeSelector || list == FPopupThemeSelector)) {
-    sources.Presentations = std::make_unique<TPresentationSource>(*list);
+    sources.Presentations = std::make_unique<ThxSchedulePresentationSource>(*list);
     result.Kind = list == PresentationSelector ? ThxStripSourceKind::sskPresentation : ThxStripSourceKind::sskTheme;
     result.Presentation = sources.Presentations.get();
   }
