@@ -67,6 +67,34 @@ TEST_F(MainGoLive, AClickOnTheLiveOutputTakesTheNextSlideLive) {
   EXPECT_FALSE(display->GoLiveWaitingSlide()) << "nothing waits once it went live";
 }
 
+// The live item stepped by the model alone (a remote's or a MIDI key's next
+// build, the automatic advance at a frame's end, the slide number typed on
+// the live list) goes on every output as a slide the operator sends: the
+// output shows it without anyone sending it on, and a slide chosen by its
+// number afterwards shows at once too.
+TEST_F(MainGoLive, ASlideTheModelStepsToShowsOnTheOutputsWithoutBeingSentOn) {
+  FForm->SetFoldBackEnabled(true);
+  SendLive(Item(ptSong, u"Song", 4));
+  // Prepared and handed to the frame (these outputs paint no frames, so
+  // it stays there), nothing left in the prepare state, no pass running.
+  const auto onAir = [&](ThxPaintedShowController* Controller, int SlideNo) {
+    ThxScopedModelLock<ThxShowController> lock(Controller);
+    ThxSlide* painted = Controller->RenderStateSlide(rskPaint);
+    if (!painted) painted = Controller->RenderStateSlide(rskActive);
+    return Shows(Controller, u"Song", SlideNo) && painted && painted->SlideNo() == SlideNo &&
+           !Controller->RenderStateSlide(rskPrepare) && !Controller->InThreadPrepareSlide();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return onAir(Live, 1) && onAir(Fold, 1); }));
+  FForm->RemoteNextBuild();
+  EXPECT_TRUE(PumpUntil([&] { return onAir(Live, 2) && onAir(Fold, 2); }))
+      << "the next build of a remote leaves nothing waiting";
+  {
+    ThxScopedModelLock<ThxShowController> lock(Live);
+    Live->GetCurrentPresentation()->LastSlide();
+  }
+  EXPECT_TRUE(PumpUntil([&] { return onAir(Live, 4) && onAir(Fold, 4); })) << "the last slide by its number";
+}
+
 // The hidden window that paints the live item for remote clients gets its
 // copy once the key or click that sent the item is done: go-lives before
 // that make one copy, of the last item. A client asking in between is
