@@ -69,10 +69,9 @@ TEST_F(MainGoLive, AClickOnTheLiveOutputTakesTheNextSlideLive) {
 }
 
 // The live item stepped by the model alone (a remote's or a MIDI key's next
-// build, the automatic advance at a frame's end, the slide number typed on
-// the live list) goes on every output as a slide the operator sends: the
-// output shows it without anyone sending it on, and a slide chosen by its
-// number afterwards shows at once too.
+// build, the automatic advance at a frame's end, a step to a slide by its
+// number) goes on every output as a slide the operator sends: the outputs
+// show it without anyone sending it on, the first step and the next.
 TEST_F(MainGoLive, ASlideTheModelStepsToShowsOnTheOutputsWithoutBeingSentOn) {
   FForm->SetFoldBackEnabled(true);
   SendLive(Item(ptSong, u"Song", 4));
