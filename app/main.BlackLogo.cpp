@@ -12,7 +12,9 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 
 namespace zv {
 
@@ -182,6 +184,17 @@ void TFormZevarinthalMain::ReThemeShownPresentations() {
     for (int i = 0; i < controller->PresentationList().Count(); ++i)
       ReThemeUnderLock(controller, controller->PresentationList().Items(i), globalTheme);
   }
+  // So does the resource preview, which shows its items with the live
+  // output's global theme; it paints only when asked.
+  ThxPresentationWin* preview = Frame_ResourcePreview ? Frame_ResourcePreview->PresentationWin() : nullptr;
+  ThxShowController* controller = preview ? preview->ShowController() : nullptr;
+  if (!controller || !LiveGlobalTheme()) return;
+  {
+    ThxScopedModelLock<ThxShowController> lock(controller);
+    for (int i = 0; i < controller->PresentationList().Count(); ++i)
+      ReThemeUnderLock(controller, controller->PresentationList().Items(i), LiveGlobalTheme());
+  }
+  controller->Invalidate();
 }
 
 void TFormZevarinthalMain::RefreshOutputDefaults(bool Force) {

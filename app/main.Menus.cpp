@@ -305,8 +305,15 @@ void TFormZevarinthalMain::CreateToolBar() {
       // Store) changes its check first, then its handler runs.
       button->OnClick = [this, action](ThxComponent*) {
         if (QAction* linked = FMainActions->Find(action)) linked->trigger();
+        // The click toggled a pressed button itself: it shows what the
+        // action made of it.
+        SyncToolBar();
       };
     }
+    // Drawn pressed while on, as their menu items are checked.
+    for (const char16_t* pressable :
+         {u"ToolButton_Logo", u"ToolButton_BlackScreen", u"ToolButton_ClearText", u"ToolButton_Live"})
+      if (std::u16string_view(b.Name) == pressable) button->SetCheckButton(true);
     FToolButtons[b.Name] = button;
   }
   // Open's drop-down lists the recent schedules, New's the new items; a

@@ -238,6 +238,9 @@ void TFormZevarinthalMain::CreateOutputs() {
     live->OnPrepareFailed = [this](const std::u16string& Title, const std::string& Message) {
       LiveItemFailed(Title, Message);
     };
+    // The item stepped by its own navigation (a remote's next build, the
+    // automatic advance) goes on every output as a slide sent from here.
+    live->OnSlideWaiting = [this](ThxSlide* Waiting) { GoLiveSlide(Waiting); };
   }
   // A click on the live output steps its build; the slide it moves to goes
   // live as one the schedule or a slide list sends: on every output, then

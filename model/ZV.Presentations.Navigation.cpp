@@ -358,10 +358,16 @@ bool ThxPresentation::NavigationIsLive() {
 }
 
 void ThxPresentation::GoToSlideNumber(int Number) {
-  if (NavigationIsLive())
-    ShowController()->GoLive(lsSlide, FSlideList->Items(Number - 1), true, false);
-  else
+  if (!NavigationIsLive()) {
     SetCurrentSlideNumLow(Number);
+    return;
+  }
+  // Left waiting for whoever steps (the output window, the main window) to
+  // send it on; the controller sends it on itself when nobody does.
+  ThxShowController* controller = ShowController();
+  ThxScopedModelLock<ThxShowController> lock(controller);
+  controller->GoLive(lsSlide, FSlideList->Items(Number - 1), true, false);
+  controller->SlideLeftWaiting();
 }
 
 void ThxPresentation::RestartSlide(ThxSlide* Slide) { Slide->GotoStart(false); }

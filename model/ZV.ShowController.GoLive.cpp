@@ -82,6 +82,7 @@ void ThxLiveShowController::GoLiveLow(ThxGoLiveState GoLiveState, ThxSlide* Slid
   ThxGoLiveState request = GoLiveState;
   {
     ThxRequestScope scope(*this);
+    FSlideLeftWaiting = false;
     if (request != lsUnBlack && request != lsUnLogo) ClearRenderState(rskDelayed);
     ClearRenderState(rskPrepare);
     ClearRenderState(rskPaint);
@@ -373,6 +374,28 @@ void ThxLiveShowController::SetClearScreen(bool Value) {
 
 void ThxLiveShowController::ResetBlackLogoClearState() { GoLive(lsReset, nullptr, true, true); }
 
+void ThxLiveShowController::SlideLeftWaiting() {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  if (!RenderStateSlide(rskPrepare) || FSlideLeftWaiting) return;
+  FSlideLeftWaiting = true;
+  platform::QueueProc(
+      [this] {
+        ThxSlide* waiting = nullptr;
+        {
+          ThxScopedModelLock<ThxShowController> held(this);
+          if (!FSlideLeftWaiting) return;
+          FSlideLeftWaiting = false;
+          waiting = RenderStateSlide(rskPrepare);
+        }
+        if (!waiting) return;
+        if (OnSlideWaiting)
+          OnSlideWaiting(waiting);
+        else
+          GoLivePrepare(lsSlide, false);
+      },
+      this);
+}
+
 // ---- Preparation ------------------------------------------------------------
 
 void ThxLiveShowController::PaintBySide(bool OnCallingThread) {
@@ -388,6 +411,7 @@ void ThxLiveShowController::GoLivePrepare(ThxGoLiveState GoLiveState, bool Basic
   bool prepareHere = false;
   {
     ThxRequestScope scope(*this);
+    FSlideLeftWaiting = false;
     ThxSlide* slide = RenderStateSlide(rskPrepare);
     if (slide) {
       FPrepareEvent = slide->PrepareEvent();

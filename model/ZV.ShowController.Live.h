@@ -88,6 +88,13 @@ class ThxLiveShowController : public ThxShowController {
   // presentation is freed with the next request, and OnPrepareFailed hears
   // once, on the main thread, which presentation failed and why.
   std::function<void(const std::u16string& Title, const std::string& Message)> OnPrepareFailed;
+  // A slide the presentation's navigation left waiting goes on air from the
+  // main thread, unless a request took it up or replaced it first: through
+  // OnSlideWaiting (the main window sends it to every output, as a slide an
+  // operator sends), else prepared here. The navigation may run on the
+  // frame thread, at a frame's end.
+  void SlideLeftWaiting() override;
+  std::function<void(ThxSlide* Waiting)> OnSlideWaiting;
 
   // lsSlide within the current presentation, else lsNextPresentation; a
   // basic change prepared at once.
@@ -267,6 +274,9 @@ class ThxLiveShowController : public ThxShowController {
   ThxPresentation* FBookMarkOptionsPresentation = nullptr;
   ThxSlide* FBlackLogoResumeSlide = nullptr;
   std::atomic<bool> FInThreadPrepareSlide{false};
+  // The prepare state's slide is one the navigation left waiting; cleared by
+  // the next request or preparation. Under the lock.
+  bool FSlideLeftWaiting = false;
   IhxEventObjPtr FPrepareEvent;
 
   std::unique_ptr<ThxPresentationsTransitionHandle> FdxTransitionHandle, FdxTransitionHandleBK;

@@ -619,6 +619,10 @@ class ThxShowController : public ThxBeginEndObject {
   virtual void PostDelayedChanges();
   // Live data of one of the slide's elements became ready.
   virtual void SlideReady(ThxSlide* /*Slide*/) {}
+  // The presentation's own navigation (its next and previous steps, the
+  // automatic advance, a slide chosen by number) put the slide in the
+  // prepare state without preparing it, under the lock.
+  virtual void SlideLeftWaiting() {}
   // Passes a change of live data to the painters that use it.
   virtual void ResourceDataChanged(ThxShowResourceData* Data, uint8_t Flags);
   // The process-wide text render cache in the edit modes, else null.

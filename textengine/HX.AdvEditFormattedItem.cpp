@@ -34,6 +34,9 @@ void TaeFormattedItemWin::ClearForReuse() {
   // Assigning keeps the capacity of the strings and vectors.
   static const TaeFormatterItemData kNew;
   FData = kNew;
+  // The font the item is laid out with next may be another: the masks of
+  // the glyph cache are looked up by this hash.
+  FRenderBaseFontHash = 0;
   FGlyphPathsBuilt = false;
   FGlyphPathsAgg.clear();
   FGlyphTranslations.clear();

@@ -16,6 +16,7 @@
 #include "ZV.RemoteDelegate.h"
 #include "ZV.RemoteServerTypes.h"
 #include "ZVctrl.PresentationWinShared.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 
 namespace zv {
 namespace {
@@ -65,6 +66,59 @@ TEST_F(MainGoLive, AClickOnTheLiveOutputTakesTheNextSlideLive) {
     return Shows(Live, u"Song", 2) && !Live->RenderStateSlide(rskPrepare);
   }));
   EXPECT_FALSE(display->GoLiveWaitingSlide()) << "nothing waits once it went live";
+}
+
+// The live item stepped by the model alone (a remote's or a MIDI key's next
+// build, the automatic advance at a frame's end, a step to a slide by its
+// number) goes on every output as a slide the operator sends: the outputs
+// show it without anyone sending it on, the first step and the next.
+TEST_F(MainGoLive, ASlideTheModelStepsToShowsOnTheOutputsWithoutBeingSentOn) {
+  FForm->SetFoldBackEnabled(true);
+  SendLive(Item(ptSong, u"Song", 4));
+  // Prepared and handed to the frame (these outputs paint no frames, so
+  // it stays there), nothing left in the prepare state, no pass running.
+  const auto onAir = [&](ThxPaintedShowController* Controller, int SlideNo) {
+    ThxScopedModelLock<ThxShowController> lock(Controller);
+    ThxSlide* painted = Controller->RenderStateSlide(rskPaint);
+    if (!painted) painted = Controller->RenderStateSlide(rskActive);
+    return Shows(Controller, u"Song", SlideNo) && painted && painted->SlideNo() == SlideNo &&
+           !Controller->RenderStateSlide(rskPrepare) && !Controller->InThreadPrepareSlide();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return onAir(Live, 1) && onAir(Fold, 1); }));
+  FForm->RemoteNextBuild();
+  EXPECT_TRUE(PumpUntil([&] { return onAir(Live, 2) && onAir(Fold, 2); }))
+      << "the next build of a remote leaves nothing waiting";
+  {
+    ThxScopedModelLock<ThxShowController> lock(Live);
+    Live->GetCurrentPresentation()->LastSlide();
+  }
+  EXPECT_TRUE(PumpUntil([&] { return onAir(Live, 4) && onAir(Fold, 4); })) << "the last slide by its number";
+}
+
+// The resource preview shows its item with the live output's global theme:
+// a changed theme (the options window's OK) reaches the item it shows at
+// once, not when another item is chosen.
+TEST_F(MainGoLive, TheResourcePreviewTakesTheChangedGlobalThemeAtOnce) {
+  TFrame_PresentationPreview* preview = FForm->Frame_ResourcePreview;
+  ThxPresentation* global = FForm->GetLiveGlobalTheme();
+  ASSERT_TRUE(preview && global);
+  ThxPresentation* item = Item(ptSong, u"Song", 2);
+  ThxPresentationsLoader::UpdatePresentation(item->Themes().CreatePresentation(global->PresentationType()), global);
+  ThxPresentation* shown = preview->LoadPresentation(item);
+  ASSERT_NE(shown, nullptr);
+  const auto marker = [&] {
+    ThxScopedModelLock<ThxShowController> lock(preview->PresentationWin()->ShowController());
+    for (int i = 0; i < shown->Themes().Count(); ++i)
+      if (shown->Themes().Items(i)->PresentationType() == global->PresentationType())
+        return shown->Themes().Items(i)->GetGlobalStylePropertyValue(u"P", u"Preview_Test", u"Marker").ToInt64();
+    return int64_t(-1);
+  };
+  ASSERT_EQ(marker(), 0);
+  global->SetGlobalStylePropertyValue(u"P", u"Preview_Test", u"Marker", dtInt, ThxVariant::Int(7));
+  global->SetRevUID(u"changed-by-the-options");
+  FForm->RefreshOutputDefaults(true);
+  EXPECT_EQ(marker(), 7);
+  EXPECT_EQ(preview->CurrentPresentation(), shown) << "the same item, not loaded again";
 }
 
 // The hidden window that paints the live item for remote clients gets its

@@ -237,6 +237,29 @@ TEST_F(MainMenus, TheToolBarsDropDownsAreTheirMenus) {
                                                "Action_ResourcePresentationNew", "-", "Action_ResourceSongAddWeb"}));
 }
 
+// Live, Black, Logo and Clear are drawn pressed while they are on, whether
+// a click on the button or the menu's action switched them (the Live button
+// only blinked its caption and was never drawn pressed).
+TEST_F(MainMenus, TheOutputButtonsAreDrawnPressedWhileOn) {
+  ThxButton* live = FForm->ToolButton(u"ToolButton_Live");
+  ThxButton* black = FForm->ToolButton(u"ToolButton_BlackScreen");
+  ASSERT_TRUE(live && black);
+  for (int round = 0; round < 2; ++round) {
+    live->Click();
+    EXPECT_EQ(live->Selected(), FForm->ShowLiveOutputChecked()) << "round " << round;
+    EXPECT_EQ(live->CurState().Selected, FForm->ShowLiveOutputChecked()) << "round " << round;
+  }
+  FForm->Actions().Execute(u"Action_BackoutLiveOutput");
+  ASSERT_TRUE(FForm->IsBlackScreen());
+  EXPECT_TRUE(black->Selected());
+  black->Click();
+  EXPECT_FALSE(FForm->IsBlackScreen());
+  EXPECT_FALSE(black->Selected());
+  if (!FForm->ShowLiveOutputChecked()) live->Click();
+  ASSERT_TRUE(FForm->ShowLiveOutputChecked());
+  EXPECT_TRUE(live->Selected()) << "pressed while the outputs show";
+}
+
 // The tool bar's captions are drawn in the interface colour's text colour:
 // dark on the light bar, light on the dark one (they stayed dark).
 TEST_F(MainMenus, TheToolBarsCaptionsReadOnTheDarkInterfaceColour) {

@@ -132,6 +132,26 @@ TEST(FormattedItem, RenderBaseFontHashIsComputedOnce) {
   EXPECT_NE(d.item->CalcRenderBaseFontHash(), hash);
 }
 
+// An item reused for the next layout (a theme gave the words another face)
+// hashes its new font: with the old hash the glyph cache drew the old
+// face's glyphs at the new face's glyph numbers.
+TEST(FormattedItem, AnItemReusedForAnotherFontHashesTheNewFont) {
+  auto dpi = std::make_shared<ThxDPIHelper>();
+  TaeTextAttributes sans, serif;
+  sans.SetFont(u"DejaVu Sans");
+  serif.SetFont(u"DejaVu Serif");
+  for (TaeTextAttributes* attrs : {&sans, &serif}) attrs->SetSize(20);
+  Item reused, fresh;
+  reused.d.RenderAttributes = &sans;
+  reused.d.DPIHelper = dpi;
+  const uint32_t before = reused.item->CalcRenderBaseFontHash();
+  reused.item->ClearForReuse();
+  reused.d.RenderAttributes = fresh.d.RenderAttributes = &serif;
+  reused.d.DPIHelper = fresh.d.DPIHelper = dpi;
+  EXPECT_NE(reused.item->CalcRenderBaseFontHash(), before);
+  EXPECT_EQ(reused.item->CalcRenderBaseFontHash(), fresh.item->CalcRenderBaseFontHash());
+}
+
 TEST(FormattedItem, RenderHashesCoverTheOverrideFont) {
   auto dpi = std::make_shared<ThxDPIHelper>();
   TaeTextAttributes attrs;
