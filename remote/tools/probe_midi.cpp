@@ -291,9 +291,9 @@ int CuesCommand(const probe::Args& args) {
 }  // namespace
 
 ZV_PROBE_COMMAND("midi",
-                 "SCRIPT [--db FILE] (port in|out NAME | control in|out NAME | note CH N V | raw HEX | channel N | "
-                 "reset on|off | close | unplug | plug | table ROW[:S,S] ... | status [logo] [black] [clear] [live] "
-                 "ITEM [SLIDE])",
+                 "SCRIPT [--db FILE] (in the program, on its ALSA sequencer: port in|out NAME | control in|out NAME "
+                 "| note CH N V | raw HEX | channel N | reset on|off | close | unplug | plug | table ROW[:S,S] ... | "
+                 "status [logo] [black] [clear] [live] ITEM [SLIDE])",
                  MidiCommand);
 ZV_PROBE_COMMAND("midi-db", "FILE dump|roundtrip", MidiDBCommand);
 ZV_PROBE_COMMAND("cues", "EDITION DIR [--db FILE --control CAPTION] [--routing NAME]", CuesCommand);
