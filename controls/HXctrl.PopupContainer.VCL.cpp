@@ -156,6 +156,7 @@ class ThxPopupContainer::TFilter : public QObject {
       }
       case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(Event)->key() != Qt::Key_Escape || !Watched->isWidgetType()) return false;
+        if (OverThePopups(static_cast<QWidget*>(Watched))) return false;
         return Escape();
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
@@ -179,7 +180,17 @@ class ThxPopupContainer::TFilter : public QObject {
     return !dragDrop;
   }
 
+  // A modal window opened from inside the popups (a frame's settings
+  // window, a question) that none of them was opened from: its mouse is
+  // its own, and the popups wait open under it.
+  static bool OverThePopups(QWidget* Widget) {
+    ThxForm* top = ThxForm::TopWindow();
+    if (!top || !top->Modal() || top->Widget() != Widget->window()) return false;
+    return std::none_of(g_Stack.begin(), g_Stack.end(), [&](ThxPopupContainer* c) { return c->FParentForm == top; });
+  }
+
   static bool Mouse(QWidget* Widget, QMouseEvent* Event) {
+    if (OverThePopups(Widget)) return false;
     const QEvent::Type type = Event->type();
     const QPoint g = Event->globalPosition().toPoint();
     const TPoint global(g.x(), g.y());

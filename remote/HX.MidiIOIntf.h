@@ -4,8 +4,8 @@
 // The device objects deliver everything on the main thread.
 //
 // IhxMidiBackend is the system side below the shared devices: the ALSA
-// sequencer in the program, an in-tree fake sequencer in tests and the
-// probe. A backend's callbacks may run on any thread; the shared devices
+// sequencer in the program (and its probes), an in-tree fake sequencer in
+// tests. A backend's callbacks may run on any thread; the shared devices
 // carry them over to the main thread.
 #pragma once
 

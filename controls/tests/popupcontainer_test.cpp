@@ -276,6 +276,30 @@ TEST_F(PopupContainerTest, PressOutsideCancelsAndNeverReachesItsWindow) {
   EXPECT_EQ(presses, 0);
 }
 
+// A modal window opened from inside a popup (a frame's settings window, a
+// question) takes its own presses and Escape; the popup waits open under it.
+TEST_F(PopupContainerTest, AModalWindowOpenedFromThePopupTakesItsPressesAndEscape) {
+  TFrameOf f(100, 80);
+  int presses = 0;
+  size_t openUnderIt = 0;
+  Soon([&] {
+    ThxForm dialog(nullptr);
+    dialog.SetBounds(500, 500, 200, 100);
+    dialog.OnMouseDown = [&](ThxControl*, TMouseButton, TShiftState, int, int) { ++presses; };
+    Soon([&] {
+      SendPress(dialog.Widget(), QPoint(50, 50));
+      SendKey(dialog.Widget(), Qt::Key_Escape);
+      openUnderIt = ThxPopupContainer::OpenPopups().size();
+      dialog.SetModalResult(mrOk);
+    });
+    dialog.ShowModal();
+    f.Frame->CloseUp();
+  });
+  EXPECT_EQ(PopupFrameRect(nullptr, f.Frame, TRect(300, 300, 400, 320)), 1);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(openUnderIt, 1u);
+}
+
 TEST_F(PopupContainerTest, EscapeClosesOnlyTheNewestOfNestedPopups) {
   TFrameOf outer(200, 150), inner(100, 80);
   auto* opener = new ThxPanel(outer.Panel);

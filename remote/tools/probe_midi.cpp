@@ -1,6 +1,9 @@
-// zvprobe-remote, MIDI part: controls run on the fake sequencer from a
-// script, the control database dumped or round-tripped, and the cue-set
-// export of a control.
+// zvprobe-remote, MIDI part: a script of controls run in the program
+// (tools/probe/zvprobe_program.h), on its MIDI backend (ALSA's sequencer)
+// and its remote delegate, the control database dumped or round-tripped,
+// and the cue-set export of a control.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,14 +11,15 @@
 
 #include "HX.DataSet.h"
 #include "HX.Field.h"
+#include "HX.MidiIO.Alsa.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
-#include "Platform.MainThread.h"
-#include "ZV.FakeMidiSequencer.h"
+#include "ZV.FileMgr.h"
 #include "ZV.MidiControlExportAbleton.h"
 #include "ZV.MidiControlsHelper.h"
-#include "ZV.RecordingMidiDelegate.h"
+#include "ZV.RemoteDelegate.h"
 #include "zvprobe.h"
+#include "zvprobe_program.h"
 
 namespace zv {
 namespace {
@@ -24,11 +28,6 @@ namespace fs = std::filesystem;
 
 std::string U8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
 std::u16string U16(const std::string& Text) { return Utf8ToUtf16(Text); }
-
-void Pump() {
-  while (platform::CheckSynchronize()) {
-  }
-}
 
 std::vector<std::string> Words(const std::string& Line) {
   std::istringstream in(Line);
@@ -69,48 +68,80 @@ std::string DBFolder(const std::string& File) {
   return (path.has_parent_path() ? path.parent_path().string() : std::string(".")) + "/";
 }
 
+// The program's device names, one line each way.
+std::string NameList(const std::vector<std::u16string>& Names) {
+  std::string text;
+  for (const auto& name : Names) text += (text.empty() ? "" : " | ") + U8(name);
+  return text.empty() ? "(none)" : text;
+}
+
+void PrintDevices(IhxMidiBackend& Backend) {
+  std::printf("inputs: %s\n", NameList(Backend.InputNames()).c_str());
+  std::printf("outputs: %s\n", NameList(Backend.OutputNames()).c_str());
+}
+
+// Whether the program's sequencer lists the port: the probe plays on no
+// sequencer of its own, so a port is there only when the system has it.
+void PrintPort(IhxMidiBackend& Backend, bool Input, const std::u16string& Name) {
+  const auto names = Input ? Backend.InputNames() : Backend.OutputNames();
+  const bool listed = std::find(names.begin(), names.end(), Name) != names.end();
+  std::printf("port: %s %s %s\n", Input ? "in" : "out", U8(Name).c_str(),
+              listed ? "listed" : "not listed (no such port on this system's sequencer)");
+}
+
+void PrintControlStatus(IhxMidiControl& Control) {
+  std::printf("status: %s %s\n", U8(Control.Caption()).c_str(), U8(Control.ControlStatusMsg()).c_str());
+}
+
+// The script runs in the program: its MIDI controls (their list and store,
+// started with the program's remote delegate) on its backend, ALSA's
+// sequencer, which lists what the system has and opens nothing else
+// (without /dev/snd/seq: no ports, and every open fails). Notes and port
+// changes come from the system alone; a line asking for one prints what
+// the program sees instead. --db FILE: the program's controls file, read
+// from FILE when it exists and written there at the end, as the program
+// saves it.
 int MidiCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "SCRIPT [--db FILE]");
   std::string dbFile;
-  for (size_t i = 1; i + 1 < args.size(); i += 2)
-    if (args[i] == "--db") dbFile = args[i + 1];
+  for (size_t i = 1; i < args.size(); i += 2)
+    if (args[i] == "--db" && i + 1 < args.size()) dbFile = args[i + 1];
     else throw probe::Error("unknown option: " + args[i]);
+  if (!dbFile.empty()) DBFolder(dbFile);
   std::ifstream script(args[0]);
   if (!script) throw probe::Error("cannot read " + args[0]);
 
-  auto seq = std::make_shared<test::ThxFakeMidiSequencer>();
-  SetMidiBackend(seq);
-  auto delegate = std::make_shared<test::ThxRecordingMidiDelegate>();
-  delegate->OnCall = [](const std::string& Call) { std::printf("call: %s\n", Call.c_str()); };
-  ThxMidiControlList list;
-  std::unique_ptr<ThxMidiControlsHelper> store;
-  if (!dbFile.empty()) {
-    store = std::make_unique<ThxMidiControlsHelper>(DBFolder(dbFile));
-    store->LoadControls(list);
-    for (int i = 0; i < list.Count(); ++i) list.Items(i)->SetDelegate(delegate);
+  probe::TProgram program;
+  const std::shared_ptr<ThxRemoteDelegate> delegate = GlobalRemoteDelegate();
+  const std::shared_ptr<IhxMidiBackend> backend = MidiBackend();
+  if (!delegate || !backend || !MidiControlList() || !MidiControlStore())
+    throw probe::Error("the program started no MIDI controls");
+  const std::string storeFile = MidiControlStore()->DBFileName();
+  if (!dbFile.empty() && fs::exists(dbFile)) {
+    // The program's next start reads the file as its own.
+    StopMidiControls();
+    fs::copy_file(dbFile, storeFile, fs::copy_options::overwrite_existing);
+    StartMidiControls(FileMgr().ComputerSettingsPath(), delegate);
   }
-  std::u16string lastIn, lastPort;
+  ThxMidiControlList& list = *MidiControlList();
+  std::printf("sequencer: %s\n", AlsaSequencerPresent() ? "present" : "none (no /dev/snd/seq)");
+  PrintDevices(*backend);
+  std::u16string lastPort;
   bool lastPortInput = true;
   std::shared_ptr<IhxMidiControl> control;
-  auto flushSent = [&] {
-    Pump();
-    for (const auto& sent : seq->TakeSent())
-      std::printf("sent: %s %02X %02X %02X\n", U8(sent.Port).c_str(), sent.Msg & 0xFF, (sent.Msg >> 8) & 0xFF,
-                  (sent.Msg >> 16) & 0xFF);
-  };
+  const auto settle = [] { probe::PumpFor(20); };
   auto rows = std::make_unique<ThxRSClientRowItems>(rsrtSchedule);
   for (std::string line; std::getline(script, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto w = Words(line);
     if (w.empty() || w[0][0] == '#') continue;
     std::printf("> %s\n", line.c_str());
-    if (w[0] == "port" && w.size() >= 3) {
+    if (w[0] == "port" && w.size() >= 3 && (w[1] == "in" || w[1] == "out")) {
       lastPort = U16(Rest(line, 2));
       lastPortInput = w[1] == "in";
-      if (lastPortInput) lastIn = lastPort;
-      seq->Plug(lastPort, lastPortInput);
-      std::printf("port: %s %s client %d\n", w[1].c_str(), U8(lastPort).c_str(), seq->ClientNumber(lastPort));
-    } else if (w[0] == "control" && w.size() >= 3) {
+      PrintPort(*backend, lastPortInput, lastPort);
+    } else if (w[0] == "control" && w.size() >= 3 && (w[1] == "in" || w[1] == "out")) {
+      // As the MIDI drop-down's Add makes one, then opened.
       control = list.NewControl(u"", u"");
       if (w[1] == "out") {
         control->SetControlType(mctOutput);
@@ -118,37 +149,36 @@ int MidiCommand(const probe::Args& args) {
       } else {
         control->SetInputDeviceName(U16(Rest(line, 2)));
       }
-      control->Open();
-      Pump();
       control->SetDelegate(delegate);
-      std::printf("subscriptions: %d\n", seq->Subscriptions(U16(Rest(line, 2))));
-    } else if (w[0] == "note" && w.size() == 4) {
-      const auto ch = probe::ToInt(w[1], "channel"), n = probe::ToInt(w[2], "note"), v = probe::ToInt(w[3], "velocity");
-      seq->Inject(lastIn, uint32_t(0x90 | (ch & 15)) | uint32_t(n & 0x7F) << 8 | uint32_t(v & 0x7F) << 16);
-    } else if (w[0] == "raw" && w.size() == 2) {
-      const uint32_t bytes = uint32_t(std::stoul(w[1], nullptr, 16));
-      // Written in wire order: status first.
-      const size_t count = (w[1].size() + 1) / 2;
-      uint32_t msg = 0;
-      for (size_t i = 0; i < count; ++i) msg |= ((bytes >> (8 * (count - 1 - i))) & 0xFF) << (8 * i);
-      seq->Inject(lastIn, msg);
+      control->Open();
+      settle();
+      PrintControlStatus(*control);
+    } else if ((w[0] == "note" && w.size() == 4) || (w[0] == "raw" && w.size() == 2)) {
+      if (w[0] == "note") {
+        probe::ToIntIn(w[1], "channel", 0, 15);
+        probe::ToIntIn(w[2], "note", 0, 127);
+        probe::ToIntIn(w[3], "velocity", 0, 127);
+      } else if (w[1].size() > 6 || w[1].find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        throw probe::Error("raw: up to three bytes in hexadecimal, status first");
+      }
+      std::printf("played: no (the probe plays on no port of its own: MIDI reaches the program from the system's "
+                  "sequencer alone)\n");
     } else if (w[0] == "channel" && w.size() == 2 && control) {
-      const int ch = probe::ToInt<int>(w[1], "channel");
+      const int ch = int(probe::ToIntIn(w[1], "channel", -1, 15));
       if (control->ControlType() == mctOutput) control->SetOutputChannel(ch);
       else control->SetInputChannel(ch);
     } else if (w[0] == "reset" && w.size() == 2 && control) {
       control->SetAutomaticReset(w[1] == "on");
     } else if (w[0] == "close" && control) {
       control->Close();
-      std::printf("subscriptions: %d\n", seq->Subscriptions(lastIn));
-    } else if (w[0] == "unplug") {
-      seq->Unplug(lastPort);
-    } else if (w[0] == "plug") {
-      seq->Plug(lastPort, lastPortInput);
-      std::printf("port: %s %s client %d\n", lastPortInput ? "in" : "out", U8(lastPort).c_str(),
-                  seq->ClientNumber(lastPort));
+      settle();
+      PrintControlStatus(*control);
+    } else if (w[0] == "unplug" || w[0] == "plug") {
+      // A device comes and goes on the system's side only.
+      PrintPort(*backend, lastPortInput, lastPort);
     } else if (w[0] == "table") {
-      // table ROW[:SLIDE,SLIDE...] ...
+      // table ROW[:SLIDE,SLIDE...] ...: the rows the schedule's refresh
+      // gives the delegate.
       rows = std::make_unique<ThxRSClientRowItems>(rsrtSchedule);
       for (size_t i = 1; i < w.size(); ++i) {
         const size_t colon = w[i].find(':');
@@ -158,8 +188,10 @@ int MidiCommand(const probe::Args& args) {
         for (std::string s; std::getline(slides, s, ',');) item->SlideList().Add(probe::ToInt(s, "slide"), 1);
       }
       delegate->SetScheduleRowIDs(ThxInterfaceObjectWrapper<ThxRSClientRowItems>::Wrap(std::move(rows)));
+      settle();
     } else if (w[0] == "status") {
-      // status [logo] [black] [clear] [live] ITEM [SLIDE]
+      // status [logo] [black] [clear] [live] ITEM [SLIDE]: what the show
+      // tells the delegate; an output control sends its cues to its port.
       ThxRSStatus status;
       std::vector<int64_t> ids;
       for (size_t i = 1; i < w.size(); ++i) {
@@ -167,23 +199,28 @@ int MidiCommand(const probe::Args& args) {
         else if (w[i] == "black") status.BlackScreen = true;
         else if (w[i] == "clear") status.ClearScreen = true;
         else if (w[i] == "live") status.RecType = rsrtLive;
-        else ids.push_back(probe::ToInt(w[i], "row"));
+        else ids.push_back(probe::ToIntIn(w[i], "row", 0, INT32_MAX));
       }
       if (!ids.empty()) status.PresRowID = ids[0], status.PresNo = int32_t(ids[0]);
       if (ids.size() > 1) status.SlideRowID = ids[1], status.SlideNo = int32_t(ids[1]);
       delegate->StatusChanged(status);
+      settle();
+      for (int i = 0; i < list.Count(); ++i)
+        if (list.Items(i)->ControlType() == mctOutput)
+          std::printf("sent: %s\n", list.Items(i)->OutputStatus() == mdsOpen
+                                        ? ("to " + U8(list.Items(i)->OutputDeviceName())).c_str()
+                                        : ("none (" + U8(list.Items(i)->Caption()) + ": " +
+                                           U8(list.Items(i)->ControlStatusMsg()) + ")").c_str());
     } else {
       throw probe::Error("unknown script line: " + line);
     }
-    flushSent();
   }
-  for (int i = 0; i < list.Count(); ++i)
-    std::printf("status: %s %s\n", U8(list.Items(i)->Caption()).c_str(), U8(list.Items(i)->ControlStatusMsg()).c_str());
-  if (store) ThxMidiControlRev::SaveIfChanged([&] { store->SaveControls(list); });
-  list.ClearDelegates();
-  list.Clear();
-  Pump();
-  SetMidiBackend(nullptr);
+  for (int i = 0; i < list.Count(); ++i) PrintControlStatus(*list.Items(i));
+  SaveMidiControlsIfChanged();
+  if (!dbFile.empty()) {
+    if (!fs::exists(storeFile)) throw probe::Error("the program wrote no controls file");
+    fs::copy_file(storeFile, dbFile, fs::copy_options::overwrite_existing);
+  }
   return 0;
 }
 
@@ -254,9 +291,9 @@ int CuesCommand(const probe::Args& args) {
 }  // namespace
 
 ZV_PROBE_COMMAND("midi",
-                 "SCRIPT [--db FILE] (port in|out NAME | control in|out NAME | note CH N V | raw HEX | channel N | "
-                 "reset on|off | close | unplug | plug | table ROW[:S,S] ... | status [logo] [black] [clear] [live] "
-                 "ITEM [SLIDE])",
+                 "SCRIPT [--db FILE] (in the program, on its ALSA sequencer: port in|out NAME | control in|out NAME "
+                 "| note CH N V | raw HEX | channel N | reset on|off | close | unplug | plug | table ROW[:S,S] ... | "
+                 "status [logo] [black] [clear] [live] ITEM [SLIDE])",
                  MidiCommand);
 ZV_PROBE_COMMAND("midi-db", "FILE dump|roundtrip", MidiDBCommand);
 ZV_PROBE_COMMAND("cues", "EDITION DIR [--db FILE --control CAPTION] [--routing NAME]", CuesCommand);

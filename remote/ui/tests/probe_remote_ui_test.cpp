@@ -1,7 +1,7 @@
 // The remote-control drop-down, the MIDI configuration window and the
 // cue-set export dialog through zvprobe-remote-ui, as the program runs
-// them: scripts of operator steps against the loopback server, the fake
-// sequencer and a private home, and goldens made on this stack.
+// them: scripts of operator steps against the program's server and MIDI
+// controls on a private home, and goldens made on this stack.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HX.MidiIO.Alsa.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -157,27 +158,17 @@ TEST(MidiPopupProbe, MidiRowsSortUpperCaseFirst) {
   EXPECT_EQ(test::ProbeValue(r.out, "save"), "0");
 }
 
-TEST(MidiPopupProbe, AnOpenControlOfAnInactiveDelegateIsDimmedNotReady) {
+// The program's MIDI backend is ALSA's sequencer: where the machine has
+// none, a control opened from its row shows the backend's error, dimmed.
+// Ready, inactive and failing rows on a sequencer are tried in-process on
+// the fake one (midi_windows_test.cpp).
+TEST(MidiPopupProbe, WithoutASequencerAnOpenedControlShowsTheBackendsError) {
+  if (AlsaSequencerPresent()) GTEST_SKIP() << "this machine has a sequencer";
   const test::ProcessResult r =
-      RunScript("midi-popup", "midi plug Pads in\nmidi add in\nmidi device 1 Pads\nmidi open 1\nswitch off\n");
+      RunScript("midi-popup", "midi plug Pads in\nmidi add in\nmidi device 1 Pads\nmidi open 1\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_TRUE(Has(r.out, "midi 1: untitled | Not Ready | dimmed")) << r.out;
-}
-
-TEST(MidiPopupProbe, AnOpenReadyControlIsNotDimmed) {
-  const test::ProcessResult r = RunScript("midi-popup", "midi plug Pads in\nmidi add in\nmidi device 1 Pads\nmidi open 1\n");
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  const auto rows = LinesStarting(r.out, "midi 1:");
-  ASSERT_EQ(rows.size(), 1u) << r.out;
-  EXPECT_NE(rows[0].find("| normal"), std::string::npos) << rows[0];
-}
-
-TEST(MidiPopupProbe, ADeviceErrorShowsInTheRow) {
-  const test::ProcessResult r = RunScript("midi-popup",
-                                    "midi plug Pads in\nmidi fail Pads port busy\nmidi add in\nmidi device 1 Pads\n"
-                                    "midi open 1\n");
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_TRUE(Has(r.out, "midi 1: untitled | Error: port busy) | dimmed")) << r.out;
+  EXPECT_TRUE(Has(r.out, "midi-port: in Pads not listed (no such port on this system's sequencer)")) << r.out;
+  EXPECT_TRUE(Has(r.out, "midi 1: untitled | Error: Midi device not present.) | dimmed")) << r.out;
 }
 
 TEST(MidiPopupProbe, TheMidiDropDownClosesWhenThePointerGoesBackToADevice) {
@@ -198,22 +189,30 @@ TEST(MidiConfigProbe, FillMapsEightRowsFromTheValueAndLeavesTheRestUnmapped) {
   EXPECT_EQ(test::ProbeValue(r.out, "saved"), "1");
 }
 
-TEST(MidiConfigProbe, TrainingOnChannelThreeIgnoresChannelFiveAndMovesTheNote) {
+// Without a sequencer the device list holds none, and no note reaches the
+// window: the channel and the typed cue are still taken. Training from a
+// device's notes and Cancel putting back a changed device are tried
+// in-process on the fake sequencer (midi_windows_test.cpp).
+TEST(MidiConfigProbe, WithoutASequencerTheListHoldsNoDeviceAndNoNoteArrives) {
+  if (AlsaSequencerPresent()) GTEST_SKIP() << "this machine has a sequencer";
   const test::ProcessResult r = RunScript("midi-config",
-                                    "plug in Pads\ndevice Pads\nchannel 3\ntab input\ncue 20 Logo On\ntrain on\n"
-                                    "focus Slide No.\nnote 5 21 100\nnote 3 20 100\nok\n");
+                                          "plug in Pads\ndevice Pads\nchannel 3\ntab input\ncue 20 Logo On\n"
+                                          "train on\nfocus Slide No.\nnote 3 20 100\nok\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "midi-port: in Pads not listed (no such port on this system's sequencer)")) << r.out;
+  EXPECT_TRUE(Has(r.out, "device-pick: Pads not in the list")) << r.out;
+  EXPECT_EQ(test::ProbeValue(r.out, "devices"), "[None]");
+  EXPECT_EQ(test::ProbeValue(r.out, "status"), "Input device not configured");
   const std::string map = test::ProbeValue(r.out, "in");
-  EXPECT_NE(map.find("mccGotoSlideNo=20"), std::string::npos) << map;
-  EXPECT_EQ(map.find("mccLogoOn="), std::string::npos) << map;
-  EXPECT_EQ(map.find("=21"), std::string::npos) << map;
+  EXPECT_NE(map.find("mccLogoOn=20"), std::string::npos) << map;
+  EXPECT_NE(map.find("mccGotoSlideNo=16"), std::string::npos) << map;
+  EXPECT_EQ(test::ProbeValue(r.out, "input-device"), "");
   EXPECT_EQ(test::ProbeValue(r.out, "input-channel"), "2");
+  EXPECT_EQ(test::ProbeValue(r.out, "saved"), "1");
 }
 
-TEST(MidiConfigProbe, CancelRestoresTheDeviceAndTheCue) {
-  const test::ProcessResult r = RunScript("midi-config",
-                                    "plug in Pads\nplug in Keys\ninitial Pads\ndevice Keys\ntab input\n"
-                                    "cue 99 Logo On\ncancel\n");
+TEST(MidiConfigProbe, CancelRestoresTheCueAndKeepsAnAbsentDevice) {
+  const test::ProcessResult r = RunScript("midi-config", "initial Pads\ntab input\ncue 99 Logo On\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "input-device"), "Pads");
   EXPECT_NE(test::ProbeValue(r.out, "in").find("mccLogoOn=0"), std::string::npos);

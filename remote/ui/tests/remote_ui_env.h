@@ -27,6 +27,7 @@
 #include "ZVform.InstallBonjour.VCL.h"
 #include "mainIntf_Remote.h"
 #include "test_app.h"
+#include "zvprobe_forms.h"
 #include "zv_test_support.h"
 
 namespace zv::test {
@@ -82,14 +83,8 @@ inline void PumpEvents() {
   }
 }
 
-// The first visible top-level form of type T, or null.
-template <typename T>
-T* FindShownForm() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible())
-      if (auto* form = dynamic_cast<T*>(ControlOfQtWidget(widget))) return form;
-  return nullptr;
-}
+// The first visible top-level form of type T, or null (the probes' look-up).
+using probe::FindShownForm;
 
 class RemoteUIEnv {
  public:

@@ -10,20 +10,23 @@
 //   disconnects), "hover N", "click pair|remove|perm N", "switch on|off",
 //   "daemon absent|present". Prints the device rows and header,
 //   "switch:", "prompt:", "save:" and "announced:".
-// midi-popup SCRIPT [OUT.png]: the same lines and the drop-down's MIDI
-//   part, in the remote UI tests' environment over the fake MIDI sequencer
-//   (this machine has no ALSA sequencer) and a private home: "midi add
-//   in|out", "midi open N", "midi plug NAME in|out", "midi fail NAME
-//   TEXT", "midi device N NAME", "midi caption N TEXT", "midi show N"
-//   (opens the MIDI drop-down, then hovers device row N), "midi watch N"
-//   (for a real pointer). Prints the MIDI rows too. Offscreen unless
-//   QT_QPA_PLATFORM says otherwise, as is midi-config.
-// midi-config SCRIPT [OUT.png]: before the window "type in|out", "plug
-//   in|out NAME", "other CAPTION", "initial DEVICE"; inside "device NAME",
-//   "channel N|any", "tab io|input|output", "train on|off", "focus
-//   ROW|autofill", "note CH N V", "fill N", "cue N|none ROW", "rename TEXT",
-//   "ok|cancel|delete". Prints the combos and status, then the maps,
-//   caption, channels and "saved:".
+// midi-popup SCRIPT [OUT.png]: the same drop-down with the lines of its
+//   MIDI part, over the program's MIDI controls on its backend (ALSA's
+//   sequencer): "midi add in|out", "midi open N", "midi device N NAME",
+//   "midi caption N TEXT", "midi show N" (opens the MIDI drop-down, then
+//   hovers device row N), "midi watch N" (for a real pointer); "midi plug
+//   NAME in|out" and "midi fail NAME TEXT" print whether the system's
+//   sequencer lists the port (its ports come from the system alone; with
+//   no /dev/snd/seq there are none). Prints the MIDI rows too.
+// midi-config SCRIPT [OUT.png]: the MIDI control configuration window as
+//   the program opens it (TProgram, a home of the probe's own), on its
+//   backend; before the window "type in|out", "plug in|out NAME" (whether
+//   the sequencer lists it), "other CAPTION", "initial DEVICE"; inside
+//   "device NAME" (picked when the device list holds it), "channel N|any",
+//   "tab io|input|output", "train on|off", "focus ROW|autofill", "note CH
+//   N V" (a note reaches the window from the system's sequencer alone),
+//   "fill N", "cue N|none ROW", "rename TEXT", "ok|cancel|delete". Prints
+//   the combos and status, then the maps, caption, channels and "saved:".
 // midi-export SCRIPT DIR: the dialog over the program's MIDI controls and
 //   settings store (TProgram, a home of the probe's own); before the dialog "input NAME|none", "stored
 //   EDITION ROUTING [CUSTOM]", "stored-path PATH|empty", "earlier
@@ -37,7 +40,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -46,6 +49,7 @@
 #include "HX.Files.h"
 #include "HX.FolderDialog.VCL.h"
 #include "HX.Messages.h"
+#include "HX.MidiIOIntf.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ComboBox.VCL.h"
@@ -56,8 +60,10 @@
 #include "Platform.KnownFolders.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MidiControls.h"
+#include "ZV.MidiControlsHelper.h"
 #include "ZV.Options.h"
 #include "ZV.OptionsBase.h"
+#include "ZV.RemoteDelegate.h"
 #include "ZV.RemoteServer.h"
 #include "ZV.RemoteServerData.h"
 #include "ZVform.InstallBonjour.VCL.h"
@@ -71,10 +77,10 @@
 #include "ZVframe.RemoteList.VCL.h"
 #include "ZVframe.RemotePopup.VCL.h"
 #include "main.h"
-#include "remote_ui_env.h"
 #include "zvprobe.h"
 #include "zvprobe_boxes.h"
 #include "zvprobe_dnssd.h"
+#include "zvprobe_forms.h"
 #include "zvprobe_program.h"
 #include "zvprobe_remoteclient.h"
 #include "zvprobe_remoteprogram.h"
@@ -84,8 +90,6 @@ namespace zv::probe {
 namespace {
 
 namespace fs = std::filesystem;
-using test::PumpEvents;
-using test::PumpUntil;
 
 std::string U8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
 
@@ -150,7 +154,7 @@ class TFormAnswerer {
   explicit TFormAnswerer(TModalResult Answer) : FAnswer(Answer) {
     FTimer.setInterval(10);
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (T* form = test::FindShownForm<T>(); form && form->Modal() && form->ModalResult() == mrNone) {
+      if (T* form = FindShownForm<T>(); form && form->Modal() && form->ModalResult() == mrNone) {
         ++Shown;
         if (ThxButton* button = ButtonOf(*form)) button->Click();
         else form->SetModalResult(FAnswer);
@@ -172,11 +176,6 @@ class TFormAnswerer {
   QTimer FTimer;
 };
 
-// Offscreen unless the caller chose a platform.
-void DefaultPlatform() {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
 // ---- remote-popup -----------------------------------------------------------
 
 ThxRSDeviceType DeviceTypeOf(const std::string& Name) {
@@ -189,14 +188,24 @@ ThxRSDeviceType DeviceTypeOf(const std::string& Name) {
   return ThxRSDeviceType(ToInt<uint8_t>(Name, "device type"));
 }
 
-// What the drop-down's script runs against: the server, the fake
-// daemon's switch, and the fake sequencer (none in the program, whose
-// MIDI reaches ALSA's sequencer: its lines are refused there).
+// What the drop-down's script runs against: the program's server and the
+// probe's DNS-SD daemon's switch.
 struct TPopupSide {
   std::shared_ptr<ThxRemoteServer> Server;
   std::function<void(bool Present)> Daemon;
-  test::ThxFakeMidiSequencer* Sequencer = nullptr;
 };
+
+// What the program's sequencer lists of a port a "midi plug" or "midi
+// fail" line names: ports come from the system's sequencer alone (ALSA's;
+// without /dev/snd/seq it has none), so the probe plugs none and makes no
+// open fail; it prints what the program sees.
+void PrintMidiPort(const std::string& Name, bool Input) {
+  const std::shared_ptr<IhxMidiBackend> backend = MidiBackend();
+  const auto names = backend ? (Input ? backend->InputNames() : backend->OutputNames()) : std::vector<std::u16string>{};
+  const bool listed = std::find(names.begin(), names.end(), Utf8ToUtf16(Name)) != names.end();
+  std::cout << "midi-port: " << (Input ? "in " : "out ") << Name << " "
+            << (listed ? "listed" : "not listed (no such port on this system's sequencer)") << "\n";
+}
 
 IhxRSClientDataPtr DeviceNamed(ThxRemoteServer& Server, const std::string& Name) {
   for (const IhxRSClientDataPtr& device : Server.CreateClientDataList(true))
@@ -320,7 +329,6 @@ class TPopupScript {
       Need(L, 2);
       FSide.Daemon(L[1] != "absent");
     } else if (verb == "midi") {
-      if (!FSide.Sequencer) throw Error("the MIDI lines run in midi-popup (on the fake MIDI sequencer)");
       MidiStep(L);
     } else {
       throw Error("unknown line \"" + Rest(L, 0) + "\"");
@@ -337,10 +345,10 @@ class TPopupScript {
       MidiRowOf(L[2]).Button_OpenClose->Click();
     } else if (L[1] == "plug") {
       Need(L, 4);
-      FSide.Sequencer->Plug(Utf8ToUtf16(L[2]), L[3] != "out");
+      PrintMidiPort(L[2], L[3] != "out");
     } else if (L[1] == "fail") {
       Need(L, 4);
-      FSide.Sequencer->FailOpens(Utf8ToUtf16(L[2]), Utf8ToUtf16(Rest(L, 3)));
+      PrintMidiPort(L[2], true);
     } else if (L[1] == "device") {
       Need(L, 4);
       auto control = MidiRowOf(L[2]).MidiControl();
@@ -418,53 +426,6 @@ class TPopupScript {
   std::vector<std::pair<std::string, std::unique_ptr<TProbeRemoteClient>>> FClients;
 };
 
-int MidiPopup(const Args& args) {
-  NeedArgs(args, 1, "midi-popup SCRIPT [OUT.png]");
-  auto lines = ReadScript(args[0]);
-  const std::string out = args.size() > 1 ? args[1] : "";
-  bool dark = false;
-  std::erase_if(lines, [&](const auto& L) { return L[0] == "theme" && L.size() > 1 && (dark = L[1] == "dark", true); });
-  DefaultPlatform();
-  test::RemoteUIEnv env;
-  if (dark) ThemeColors().SetInterfaceColor(icDark);
-  TMessageBoxes messages;
-  TFormAnswerer<TForm_InstallBonjour> prompt(mrCancel);
-  TFormAnswerer<TForm_MidiControlConfig> config(mrCancel);
-  ThxForm host(nullptr);
-  host.SetBounds(100, 100, 400, 60);
-  host.Show();
-  ThxPanel* anchor = new ThxPanel(&host);
-  anchor->SetParent(&host);
-  anchor->SetBounds(10, 10, 80, 30);
-  TFrame_RemotePopup popup(&host);
-  TPopupSide side{env.RemoteServerPtr(),
-                  [&env](bool Present) {
-                    env.Server->Fake.SetMode(Present ? test::ThxFakeDNSSD::Accepting : test::ThxFakeDNSSD::Absent);
-                  },
-                  env.Sequencer.get()};
-  TPopupScript script(side, popup);
-  int failed = 0;
-  std::string failure;
-  QTimer::singleShot(0, [&] {
-    try {
-      script.Run(lines);
-      script.Print();
-      probe::PrintXWindow("x_window", popup.Panel_Main->Widget());
-      SaveWidget(popup.Panel_Main->Widget(), out);
-    } catch (const std::exception& E) {
-      failed = 1;
-      failure = E.what();
-    }
-    popup.CloseUp();
-  });
-  const bool saved = popup.Run(&host, anchor, env.RemoteServerPtr());
-  if (failed) throw Error(failure);
-  std::cout << "prompt: " << (prompt.Shown ? "shown" : "none") << "\n";
-  std::cout << "save: " << (saved ? 1 : 0) << "\n";
-  for (const auto& shown : messages.Shown) std::cout << "message: " << U8(shown.Msg) << "\n";
-  return 0;
-}
-
 // The drop-down as the program opens it from its Remote tool button, over
 // the program's server (TProgram), on a new home of the probe's own: its
 // remote control switched on in the profile's settings, announced to the
@@ -487,6 +448,9 @@ int RemotePopup(const Args& args) {
   TFormZevarinthalMain& form = program.MainWindow();
   if (dark) form.Action_InterfaceColorExecute(int(icDark));
   TFormAnswerer<TForm_InstallBonjour> prompt(mrCancel);
+  // A control the MIDI drop-down adds opens its configuration window,
+  // which the script closes as the user does.
+  TFormAnswerer<TForm_MidiControlConfig> config(mrCancel);
   const std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
   const int saveRev = server->SaveRev();
   TPopupSide side{server, [&daemon](bool Present) {
@@ -523,6 +487,11 @@ int RemotePopup(const Args& args) {
 
 // ---- midi-config ----------------------------------------------------------------
 
+std::string FileText(const std::string& File) {
+  std::ifstream in(File, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string MapText(const ThxMidiCommandNoteCues& Cues) {
   std::string text;
   for (const auto& cue : Cues) text += (text.empty() ? "" : " ") + U8(cue.Command) + "=" + std::to_string(cue.NoteValue);
@@ -548,11 +517,22 @@ void SelectComboText(ThxComboBox* Combo, const std::string& Text) {
   throw Error("no item \"" + Text + "\"");
 }
 
-void ConfigStep(test::RemoteUIEnv& Env, TForm_MidiControlConfig& Form, const std::vector<std::string>& L,
-                bool& Closed) {
+bool HasComboText(ThxComboBox* Combo, const std::string& Text) {
+  for (int i = 0; i < Combo->Items().Count(); ++i)
+    if (U8(Combo->Items().Get(i)) == Text) return true;
+  return false;
+}
+
+void ConfigStep(TForm_MidiControlConfig& Form, const std::vector<std::string>& L, bool& Closed) {
   const std::string& verb = L[0];
   if (verb == "device") {
     Need(L, 2);
+    // The list holds the devices the system's sequencer has (and the
+    // control's own device, marked when absent).
+    if (!HasComboText(Form.ComboBox_Device, Rest(L, 1))) {
+      std::cout << "device-pick: " << Rest(L, 1) << " not in the list\n";
+      return;
+    }
     SelectComboText(Form.ComboBox_Device, Rest(L, 1));
     // The device opens on the sequencer's side first.
     PumpUntil([&] { return Form.StatusText().find(u"Waiting") == std::u16string::npos; }, 5000);
@@ -574,15 +554,13 @@ void ConfigStep(test::RemoteUIEnv& Env, TForm_MidiControlConfig& Form, const std
     PumpEvents();
   } else if (verb == "note") {
     Need(L, 4);
-    const auto channel = uint8_t(ToIntIn(L[1], "channel", 1, 16) - 1);
-    const auto note = ToInt<uint8_t>(L[2], "note");
-    const auto velocity = uint8_t(L.size() > 3 ? ToInt(L[3], "velocity") : 100);
-    Env.Sequencer->Inject(Form.ComboBox_Device->Items().Get(Form.ComboBox_Device->ItemIndex()),
-                          MidiMsgToShort(MakeMidiNoteOn(channel, note, velocity)));
-    // Every note-on reaches the status line, also one the training ignores.
-    const std::u16string shown = Format(u"Channel: %d  Note number: %d  Note velocity: %d", int(channel) + 1,
-                                        int(note), int(velocity));
-    if (!PumpUntil([&] { return Form.StatusText() == shown; }, 5000)) throw Error("the note did not arrive");
+    ToIntIn(L[1], "channel", 1, 16);
+    ToInt<uint8_t>(L[2], "note");
+    if (L.size() > 3) ToIntIn(L[3], "velocity", 0, 127);
+    // The window hears the control's device, which only the system's
+    // sequencer plays on.
+    std::cout << "played: no (the probe plays on no port of its own; the status line shows "
+              << U8(Form.StatusText()) << ")\n";
   } else if (verb == "fill") {
     Need(L, 2);
     Form.Edit_AutoFill->SetText(Utf8ToUtf16(L[1]));
@@ -607,8 +585,8 @@ void ConfigStep(test::RemoteUIEnv& Env, TForm_MidiControlConfig& Form, const std
       devices += (i ? " | " : "") + U8(Form.ComboBox_Device->Items().Get(i));
     std::cout << "devices: " << devices << "\n";
     std::cout << "device: " << U8(Form.ComboBox_Device->Items().Get(Form.ComboBox_Device->ItemIndex())) << "\n";
-    if (verb == "delete") Form.DeleteClick();
-    else Form.SetModalResult(verb == "ok" ? mrOk : mrCancel);
+    // The window's own buttons, clicked as the user clicks them.
+    (verb == "delete" ? Form.Button_Delete : verb == "ok" ? Form.Button_OK : Form.Button_Cancel)->Click();
     Closed = true;
   } else {
     throw Error("unknown line \"" + Rest(L, 0) + "\"");
@@ -619,8 +597,10 @@ int MidiConfig(const Args& args) {
   NeedArgs(args, 1, "midi-config SCRIPT [OUT.png]");
   auto lines = ReadScript(args[0]);
   const std::string out = args.size() > 1 ? args[1] : "";
-  DefaultPlatform();
-  test::RemoteUIEnv env;
+  // The program's start on a home of the probe's own: its MIDI controls,
+  // their store and backend, its remote delegate.
+  TProgram program;
+  if (!MidiControlList() || !GlobalRemoteDelegate()) throw Error("the program started no MIDI controls");
   TMessageBoxes messages;
   messages.Answer(mrYes);
   ThxMidiControlList& list = *MidiControlList();
@@ -628,7 +608,10 @@ int MidiConfig(const Args& args) {
   std::vector<std::vector<std::string>> inside;
   for (const auto& L : lines) {
     if (L[0] == "type") type = L.size() > 1 && L[1] == "out" ? mctOutput : mctInput;
-    else if (L[0] == "plug") env.Sequencer->Plug(Utf8ToUtf16(Rest(L, 2)), L[1] != "out");
+    else if (L[0] == "plug") {
+      Need(L, 3);
+      PrintMidiPort(Rest(L, 2), L[1] != "out");
+    }
     else if (L[0] == "other") list.NewControl(Utf8ToUtf16(Rest(L, 1)), u"");
     else if (L[0] == "initial") {
       // The control's stored device before the window opens.
@@ -637,7 +620,7 @@ int MidiConfig(const Args& args) {
   }
   std::shared_ptr<IhxMidiControl> control = list.NewControl(u"Control A", u"");
   control->SetControlType(type);
-  control->SetDelegate(env.Server->Delegate);
+  control->SetDelegate(GlobalRemoteDelegate());
   for (const auto& L : inside)
     if (L[0] == "#initial") {
       if (type == mctOutput) control->SetOutputDeviceName(Utf8ToUtf16(L[1]));
@@ -648,15 +631,15 @@ int MidiConfig(const Args& args) {
   SaveMidiControlsIfChanged();
   SaveMidiControlsIfChanged();
   const std::string storeFile = MidiControlStore()->DBFileName();
-  const std::string storedBefore = test::ReadFile(storeFile);
+  const std::string storedBefore = FileText(storeFile);
   std::string failure;
   bool closed = false;
   QTimer::singleShot(0, [&] {
-    TForm_MidiControlConfig* form = test::FindShownForm<TForm_MidiControlConfig>();
+    TForm_MidiControlConfig* form = FindShownForm<TForm_MidiControlConfig>();
     try {
       if (!form) throw Error("the window did not show");
       for (const auto& L : inside) {
-        ConfigStep(env, *form, L, closed);
+        ConfigStep(*form, L, closed);
         if (closed) break;
       }
       SaveWidget(form->Widget(), out);
@@ -675,7 +658,7 @@ int MidiConfig(const Args& args) {
   std::cout << "input-device: " << U8(control->InputDeviceName()) << "\n";
   std::cout << "input-channel: " << control->InputChannel() << "\n";
   std::cout << "output-channel: " << control->OutputChannel() << "\n";
-  std::cout << "saved: " << (test::ReadFile(storeFile) != storedBefore ? 1 : 0) << "\n";
+  std::cout << "saved: " << (FileText(storeFile) != storedBefore ? 1 : 0) << "\n";
   std::cout << "unsaved: " << (ThxMidiControlRev::Changed() ? 1 : 0) << "\n";
   for (const auto& shown : messages.Shown) std::cout << "message: " << U8(shown.Msg) << "\n";
   return 0;
@@ -722,7 +705,7 @@ int MidiExport(const Args& args) {
   // One line per turn of the dialog's loop, so that an OK is answered by
   // the dialog (its close check runs the export) before the next line.
   std::function<void(size_t)> step = [&](size_t Index) {
-    TForm_MidiAbletonExport* form = test::FindShownForm<TForm_MidiAbletonExport>();
+    TForm_MidiAbletonExport* form = FindShownForm<TForm_MidiAbletonExport>();
     if (!form) return;
     // A message box the last line opened (the replace warning) is answered
     // first: its loop serves this queue too.
@@ -804,8 +787,7 @@ int MidiExport(const Args& args) {
 
 ZV_PROBE_COMMAND("remote-popup", "remote-popup SCRIPT [OUT.png] (the program's remote-control drop-down)", RemotePopup);
 ZV_PROBE_COMMAND("midi-popup",
-                 "midi-popup SCRIPT [OUT.png] (the remote-control drop-down and its MIDI part on the fake sequencer)",
-                 MidiPopup);
+                 "midi-popup SCRIPT [OUT.png] (the program's remote-control drop-down and its MIDI part)", RemotePopup);
 ZV_PROBE_COMMAND("midi-config", "midi-config SCRIPT [OUT.png] (the MIDI control configuration window)", MidiConfig);
 ZV_PROBE_COMMAND("midi-export", "midi-export SCRIPT DIR (the cue-set export dialog)", MidiExport);
 
