@@ -2,6 +2,8 @@
 
 #include "HX.ThemeColors.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.Controls.VCL.h"
+#include "HXform.Base.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.PreviewWin.VCL.h"
@@ -82,6 +84,13 @@ ThxPresentationWin* MakeDialogPreview(ThxComponent* Owner, TFrame_LivePreview* F
   win->SetOutputSize(OutputSize);
   win->SetTargetSize(OutputSize);
   win->Init(dtMain);
+  // A click gives the preview the keyboard, and it wants every key for its
+  // slide: an Escape the slide leaves is the dialog's Cancel, as it is from
+  // the dialog's other controls.
+  win->OnKeyDown = [win](ThxWinControl*, uint16_t& Key, TShiftState Shift) {
+    if (Key != platform::VK_ESCAPE || (Shift & (platform::ssShift | platform::ssCtrl | platform::ssAlt)) != 0) return;
+    if (ThxForm* form = GetControlForm(win); form && form->Perform(CM_DIALOGKEY, Key, 1) != 0) Key = 0;
+  };
   Frame->SetOutputSize(OutputSize);
   Frame->SetPresentationWinControls(win);
   Frame->Frame_VideoControls->SetInitialPlayBackAttributes(Attributes);
