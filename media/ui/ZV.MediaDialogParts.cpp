@@ -81,6 +81,10 @@ ThxPresentationWin* MakeDialogPreview(ThxComponent* Owner, TFrame_LivePreview* F
   win->SetParent(Frame->Panel_Output);
   win->SetAlign(alClient);
   win->SetDisplayMode(dmPreviewEdit);
+  // The slide is painted at the output's size and the frame fitted into the
+  // preview, as the media preview shows it; painted into the window itself
+  // it kept the output's scale, and only the middle of the picture showed.
+  win->SetSimpleOutput(true);
   win->SetOutputSize(OutputSize);
   win->SetTargetSize(OutputSize);
   win->Init(dtMain);
