@@ -130,6 +130,19 @@ ThxCustomButtonBase::ThxCustomButtonBase(ThxComponent* AOwner)
   };
 }
 
+namespace {
+
+// A press on a window that is not the active one asks the window system to
+// activate it, which it does later: the focus given meanwhile waits as the
+// window's focus widget and is taken on activation, so the press is no
+// refusal of the focus (as an exit handler moving it elsewhere would be).
+bool FocusAwaitsActivation(const QWidget* W) {
+  const QWidget* window = W ? W->window() : nullptr;
+  return window && !window->isActiveWindow() && window->focusWidget() == W;
+}
+
+}  // namespace
+
 void ThxCustomButtonBase::SetWantFocus(bool V) {
   FWantFocus = V;
   // A press focuses only a button that wants the focus (WM_LBUTTONDOWN); Qt
@@ -508,7 +521,7 @@ void ThxCustomButtonBase::WndProc(TMessage& Message) {
         FClicksDisabled = true;
         SetFocus();
         FClicksDisabled = saved;
-        if (!Focused()) return;
+        if (!Focused() && !FocusAwaitsActivation(Widget())) return;
       }
       break;
     case CM_ENABLEDCHANGED: {

@@ -2,6 +2,8 @@
 // text-section rows go through the text setter; the character and
 // paragraph attributes are changed in the editor's selection attributes in
 // place, their indeterminate bit cleared, and sent.
+#include <QWidget>
+
 #include <algorithm>
 
 #include "HX.AdvEditAttributes.h"
@@ -309,6 +311,12 @@ void TForm_Inspector::FontSizeComboExit() {
     return;
   }
   if (text != FSavFontSize) ApplyFontSize();
+}
+
+void TForm_Inspector::TakePendingEdit() {
+  const QWidget* focus = Widget()->focusWidget();
+  const QWidget* combo = ComboBox_TextSize ? ComboBox_TextSize->Widget() : nullptr;
+  if (focus && combo && (focus == combo || combo->isAncestorOf(focus))) FontSizeComboExit();
 }
 
 void TForm_Inspector::FontStyleChange(int Index) {

@@ -156,6 +156,11 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
   void SendFocusedOption(int Index);
   // Closes the window for good (the close box only hides it).
   void CloseInspector();
+  // Applies what waits in the control that has the inspector's keyboard (a
+  // size typed in the size combo applies when the combo is left, and a click
+  // on the editor leaves it only once the editor's window has become active,
+  // after the click's command ran).
+  void TakePendingEdit();
   // The form's close request: refused and hidden unless CloseInspector asked.
   void FormCloseQuery(bool& CanClose);
   // Every activation: the transition controls become preview exceptions.

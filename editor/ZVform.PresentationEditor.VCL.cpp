@@ -44,6 +44,7 @@
 #include "ZVframe.ColorPicker.VCL.h"
 #include "ZVframe.PopupScriptureSelector.VCL.h"
 #include "ZVframe.PopupSelectors.VCL.h"
+#include "ZVform.Inspector.VCL.h"
 
 namespace zv {
 
@@ -518,9 +519,13 @@ bool TForm_PresentationEditor::ApplyEnabled() const { return Action_Apply->isEna
 
 void TForm_PresentationEditor::TimerApplyButtonUpdateTimer() { ActionApplyUpdate(); }
 
-void TForm_PresentationEditor::ActionApplyExecute() { Save(); }
+void TForm_PresentationEditor::ActionApplyExecute() {
+  if (FFormInspector) FFormInspector->TakePendingEdit();
+  Save();
+}
 
 void TForm_PresentationEditor::ActionOKExecute() {
+  if (FFormInspector) FFormInspector->TakePendingEdit();
   if (!Save()) return;
   FNoPromptClose = true;
   SetModalResult(mrClose);

@@ -171,6 +171,27 @@ TEST_F(ButtonTest, EnterClicksTheActiveButtonAndEscapeTheCancelOne) {
   EXPECT_TRUE(ok->Active());
 }
 
+// A press on a button of a window that another window of the program has
+// the keyboard in still clicks it: the focus it asks for waits for the
+// window's activation (the first press on an editor's OK after typing in a
+// tool window beside it was lost).
+TEST_F(ButtonTest, APressInAWindowNotYetActiveClicksTheButton) {
+  auto* ok = Make<ThxButton>(0);
+  int clicks = 0;
+  ok->OnClick = [&](ThxComponent*) { ++clicks; };
+  FParent->Show();
+  ThxWinControl other(nullptr);
+  other.SetBounds(400, 0, 200, 100);
+  other.HandleNeeded();
+  other.Show();
+  other.Widget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other.Widget()));
+  ASSERT_FALSE(FParent->Widget()->isActiveWindow());
+  ClickOn(ok);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(FParent->Widget()->focusWidget(), ok->Widget()) << "the button has the focus its window gets";
+}
+
 TEST_F(ButtonTest, TheAcceleratorClicksANormalButton) {
   auto* b = Make<ThxSpeedButton>(0);
   b->SetCaption(u"&Open");

@@ -10,6 +10,8 @@
 #include "ZV.DBSchemas.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.PresentationEditorUndo.h"
+#include "ZVform.Inspector.VCL.h"
+#include "HXctrl.ComboBox.VCL.h"
 #include "editor_window_support.h"
 #include "outline_song_library.h"
 
@@ -137,6 +139,44 @@ TEST_F(EditorWindow, AScheduleItemIsSavedIntoTheScheduleWithoutTheApplyToSchedul
   EXPECT_TRUE(Has(applied, "did_save: 1")) << out;
   EXPECT_TRUE(Has(applied, "apply_to_schedule_shown: 0")) << out;
   EXPECT_EQ(Count(data + "/schedule.db", u"SELECT count(*) FROM presentation WHERE title='Changed Song'"), 1) << out;
+}
+
+// A size typed in the inspector's size combo, the combo still holding the
+// keyboard, is taken by Apply and by OK before they save (a click on the
+// editor leaves the combo only after the click's command ran).
+TEST_F(EditorWindow, ApplyAndOKTakeTheSizeTypedInTheInspectorFirst) {
+  for (const std::string command : {"apply", "ok"}) {
+    SCOPED_TRACE(command);
+    test::TempDir dir;
+    outlinetest::MakeSongLibrary(dir, {outlinetest::kFourSlideSongRTF});
+    editortest::TEditorSession session(dir.file("data"), "song", "1");
+    float savedSize = 0;
+    session.ExtraStep = [&session, &savedSize](const std::string& Cmd, const std::string& Rest, std::ostream&) {
+      if (Cmd != "inspector-size") return false;
+      TForm_PresentationEditor& e = *session.Editor;
+      // A size of its own: the text is sized automatically until then.
+      e.SetSelectedSectionValue(u"Text_Format", u"Auto_Size", dtByte, ThxVariant::Byte(0), true);
+      e.ShowInspector();
+      e.UpdateInspectors();
+      TForm_Inspector& inspector = *e.FormInspector();
+      inspector.SendFocusedOption(12);  // the Font page
+      inspector.ComboBox_TextSize->SetFocus();
+      inspector.ComboBox_TextSize->SetTextNoChange(Utf8ToUtf16(Rest));
+      e.AfterSaveCallback = [&e, &savedSize] { savedSize = e.SelTextAttrib().Size(); };
+      return true;
+    };
+    ASSERT_TRUE(session.Open());
+    const std::string out = session.Run({"focus outline", "type 1:0 Oh ", "inspector-size 61", command});
+    const std::string done = After(out, command);
+    EXPECT_TRUE(Has(done, "did_save: 1")) << out;
+    EXPECT_FLOAT_EQ(savedSize, 61.0f) << out;
+    if (command == "apply") {
+      EXPECT_TRUE(Has(done, "undo: Font Size")) << out;
+      EXPECT_TRUE(Has(done, "unsaved: 0")) << out;
+    } else {
+      EXPECT_TRUE(Has(done, "modal_result: 8")) << out;
+    }
+  }
 }
 
 TEST(EditorUndoMarkers, OnlyTheEditorsMarkCounts) {

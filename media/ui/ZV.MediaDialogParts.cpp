@@ -4,6 +4,8 @@
 
 #include "HX.ThemeColors.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.Controls.VCL.h"
+#include "HXform.Base.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.PreviewWin.VCL.h"
@@ -105,9 +107,20 @@ ThxPresentationWin* MakeDialogPreview(ThxComponent* Owner, TFrame_LivePreview* F
   win->SetParent(Frame->Panel_Output);
   win->SetAlign(alClient);
   win->SetDisplayMode(dmPreviewEdit);
+  // The slide is painted at the output's size and the frame fitted into the
+  // preview, as the media preview shows it; painted into the window itself
+  // it kept the output's scale, and only the middle of the picture showed.
+  win->SetSimpleOutput(true);
   win->SetOutputSize(OutputSize);
   win->SetTargetSize(OutputSize);
   win->Init(dtMain);
+  // A click gives the preview the keyboard, and it wants every key for its
+  // slide: an Escape the slide leaves is the dialog's Cancel, as it is from
+  // the dialog's other controls.
+  win->OnKeyDown = [win](ThxWinControl*, uint16_t& Key, TShiftState Shift) {
+    if (Key != platform::VK_ESCAPE || (Shift & (platform::ssShift | platform::ssCtrl | platform::ssAlt)) != 0) return;
+    if (ThxForm* form = GetControlForm(win); form && form->Perform(CM_DIALOGKEY, Key, 1) != 0) Key = 0;
+  };
   Frame->SetOutputSize(OutputSize);
   Frame->SetPresentationWinControls(win);
   Frame->Frame_VideoControls->SetInitialPlayBackAttributes(Attributes);

@@ -6,6 +6,8 @@
 // blank name is refused; the device entries, the crossbar entries without a
 // number and the status line as rules.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QTest>
 #include <linux/videodev2.h>
 
 #include "../../../foundation/tests/scripted_dialogs.h"
@@ -14,6 +16,7 @@
 #include "HX.V4L2Device.h"
 #include "HXctrl.ComboBox.VCL.h"
 #include "HXctrl.Edit.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "Platform.VideoCaptureDevicesFake.h"
 #include "ZV.SlideElementFeed.h"
@@ -245,6 +248,25 @@ TEST_F(FeedEditor, UnpluggingTheChosenDeviceKeepsItsEntryAndSaysItIsNotConnected
   EXPECT_EQ(d.StatusText(), u"");
   EXPECT_NE(d.FeedResource()->UID(), unplugged) << "plugging the device in again reloads the preview";
   EXPECT_EQ(d.FeedResource()->CaptureID(), kCam);
+}
+
+// Escape is Cancel wherever the keyboard is, the preview (which a click
+// gives it to, and which takes keys for its slide) included.
+TEST_F(FeedEditor, EscapeCancelsFromThePreviewAsFromTheName) {
+  for (const bool preview : {false, true}) {
+    SCOPED_TRACE(preview ? "preview" : "name");
+    TForm_FeedEditor& d = Open(false, 0);
+    d.Show();
+    d.Widget()->activateWindow();
+    Drain();
+    ThxWinControl* focused = preview ? static_cast<ThxWinControl*>(d.PresentationWin()) : d.Edit_Name;
+    ASSERT_NE(focused, nullptr);
+    focused->SetFocus();
+    Drain();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : focused->Widget();
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(d.ModalResult(), mrCancel);
+  }
 }
 
 TEST_F(FeedEditor, ABlankNameIsRefusedAndNothingIsWritten) {

@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -57,6 +60,15 @@ class TAnyWindowSystem : public platform::IhxWindowSystem {
   }
   void Uninstall() { platform::RegisterWindowSystem(FPrevious); }
   int Presents() const { return FPresents.load(); }
+  // The last frame put into any window (32-bit pixels, rows of Width).
+  struct TFrame {
+    int32_t Width = 0, Height = 0;
+    std::vector<uint32_t> Pixels;
+  };
+  TFrame LastFrame() const {
+    std::lock_guard<std::mutex> lock(FFrameLock);
+    return FLast;
+  }
 
   bool CompositionEnabled() override { return false; }
   bool GetWindowRect(platform::NativeWindow Window, platform::WindowRect& Rect) override {
@@ -66,7 +78,7 @@ class TAnyWindowSystem : public platform::IhxWindowSystem {
   }
   uint32_t RefreshRate(const platform::WindowRect&) override { return 60; }
   std::unique_ptr<platform::IhxWindowPresenter> CreatePresenter(platform::NativeWindow) override {
-    return std::make_unique<Presenter>(FPresents);
+    return std::make_unique<Presenter>(*this);
   }
   bool SetWindowRect(platform::NativeWindow, const platform::WindowRect&) override { return true; }
   bool ShowWindow(platform::NativeWindow, bool) override { return true; }
@@ -80,19 +92,29 @@ class TAnyWindowSystem : public platform::IhxWindowSystem {
  private:
   class Presenter : public platform::IhxWindowPresenter {
    public:
-    explicit Presenter(std::atomic<int>& Count) : FCount(Count) {}
-    bool Put(const void*, int32_t, int32_t, int32_t) override {
-      ++FCount;
+    explicit Presenter(TAnyWindowSystem& System) : FSystem(System) {}
+    bool Put(const void* Pixels, int32_t Pitch, int32_t Width, int32_t Height) override {
+      if (Pixels && Width > 0 && Height > 0 && Pitch >= Width * 4) {
+        TFrame frame{Width, Height, std::vector<uint32_t>(size_t(Width) * size_t(Height))};
+        for (int32_t y = 0; y < Height; ++y)
+          std::memcpy(&frame.Pixels[size_t(y) * size_t(Width)], static_cast<const uint8_t*>(Pixels) + size_t(y) * size_t(Pitch),
+                      size_t(Width) * 4);
+        std::lock_guard<std::mutex> lock(FSystem.FFrameLock);
+        FSystem.FLast = std::move(frame);
+      }
+      ++FSystem.FPresents;
       return true;
     }
     bool PutTranslucent(const void*, int32_t, int32_t, int32_t) override { return false; }
     bool UsesSharedMemory() const override { return false; }
 
    private:
-    std::atomic<int>& FCount;
+    TAnyWindowSystem& FSystem;
   };
   std::shared_ptr<platform::IhxWindowSystem> FPrevious;
   std::atomic<int> FPresents{0};
+  mutable std::mutex FFrameLock;
+  TFrame FLast;
 };
 
 class TMediaLibrary {
@@ -132,6 +154,12 @@ class TMediaLibrary {
   }
   std::string Picture(const std::string& Name) {
     RunFFmpegTool({"-f", "lavfi", "-i", "testsrc=s=160x120:d=1", "-frames:v", "1", FDir.file(Name)});
+    return Name;
+  }
+  // A 64 x 36 picture: a green ring 8 pixels wide round a black middle.
+  std::string RingPicture(const std::string& Name) {
+    RunFFmpegTool({"-f", "lavfi", "-i", "color=c=0x00FF00:s=64x36:d=1", "-vf",
+                   "drawbox=x=8:y=8:w=48:h=20:color=black:t=fill", "-frames:v", "1", FDir.file(Name)});
     return Name;
   }
   std::string Tone(const std::string& Name, int Seconds) {

@@ -7,6 +7,8 @@
 // and a row gone before loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "../../../foundation/tests/scripted_dialogs.h"
@@ -229,6 +231,32 @@ TEST_F(VideoProperties, ARowGoneBeforeLoadingGivesAMessageAndCloses) {
   ASSERT_EQ(Messages->Shown.size(), 1u);
   EXPECT_EQ(Dialog->ModalResult(), mrCancel);
   EXPECT_FALSE(Dialog->Loaded());
+}
+
+// The preview shows the whole picture fitted into it, as the media preview
+// does: a picture with a green ring round a black middle shows its ring (a
+// preview drawing the output's pixels one to one showed only the middle).
+TEST_F(VideoProperties, ThePreviewShowsTheWholePicture) {
+  const int64_t row = Library_.Add(mtImage, u"Ring", Library_.RingPicture("ring.png"));
+  // For an output of the program's size, far larger than the preview.
+  List = Library_.List(2, row);
+  Dialog = std::make_unique<TForm_VideoProperties>(nullptr, nullptr, List.get(), TRect(0, 0, 1920, 1080));
+  TForm_VideoProperties& d = *Dialog;
+  d.HandleNeeded();
+  d.LoadMedia();
+  d.Show();
+  const auto green = [](uint32_t P) {
+    return ((P >> 8) & 0xFF) > 200 && ((P >> 16) & 0xFF) < 60 && (P & 0xFF) < 60;
+  };
+  bool ring = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ring && std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ThxThread::CheckSynchronize(5);
+    const test::TAnyWindowSystem::TFrame frame = Windows->LastFrame();
+    ring = std::any_of(frame.Pixels.begin(), frame.Pixels.end(), green);
+  }
+  EXPECT_TRUE(ring) << "frames presented: " << Windows->Presents();
 }
 
 TEST_F(VideoProperties, AnImageShowsNoClipAndAnAudioItemNoAspect) {
