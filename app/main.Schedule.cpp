@@ -136,6 +136,8 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
   ScheduleSelector->SetName(u"ScheduleSelector");
   ScheduleSelector->SetParent(Panel_Schedule);
   ScheduleSelector->SetAlign(alClient);
+  // Its items are dragged to move them, onto the strip and the ledgers.
+  ScheduleSelector->SetCanDrag(true);
   ScheduleSelector->SetUpdateHandle(FMsgHandle);
   ScheduleSelector->SetThumbnailBuilderOwner(FSlideThumbnailBuilder.get());
   FScheduleListView = std::make_unique<TScheduleListView>(*ScheduleSelector);

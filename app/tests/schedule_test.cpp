@@ -508,6 +508,8 @@ TEST_F(MainSchedule, TheStripTakesEachLibraryListForWhatItOffersTheSchedule) {
   // The rows of every library list can be dragged (none could be before).
   for (int tab = 0; tab < TFormZevarinthalMain::kResourceTabs; ++tab)
     EXPECT_TRUE(Form->ResourceSelector(tab)->CanDragLow()) << "tab " << tab;
+  // And the schedule's own items move by a drag in their list.
+  EXPECT_TRUE(List->CanDragLow());
   const ThxStripDropSource songs = strip->ResolveSource(Form->SongSelector);
   ASSERT_TRUE(songs.Song);
   EXPECT_EQ(songs.Song->SongDataPath(), Form->SongSelector->DataPath());
