@@ -19,7 +19,7 @@ awk '
     for (i = 1; i <= n; ++i) print kept[i]
     name = ""
   }
-  /^\[       OK \] / { name = "" }
+  /^\[       OK \] / || /^\[  SKIPPED \] / { name = "" }
   /^[0-9]+\/[0-9]+ Test *#[0-9]+: / || /^<end of output>/ {
     if (name != "") print "---- " name " did not end (a crash, or the program was ended)"
     name = ""
