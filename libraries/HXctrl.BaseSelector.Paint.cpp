@@ -215,7 +215,10 @@ void ThxBaseSelector::InvalidateIndex(int Index) {
   if (r.Width() > 0 && r.Height() > 0) InvalidateItemArea(r);
 }
 
-void ThxBaseSelector::InvalidateItemArea(const TRect& R) { InvalidateChildArea(R); }
+void ThxBaseSelector::InvalidateItemArea(const TRect& R) {
+  if (OnPaintNotice) OnPaintNotice(TPaintNotice::pnItemRepaint);
+  InvalidateChildArea(R);
+}
 
 bool ThxBaseSelector::IsRowIDInView(int64_t RowID) const {
   if (!FDataSource) return false;
@@ -235,6 +238,7 @@ std::unique_ptr<ThxDataSet> ThxBaseSelector::GetRowData(int Index) {
 // Painting
 
 void ThxBaseSelector::Invalidate() {
+  if (OnPaintNotice) OnPaintNotice(TPaintNotice::pnRepaint);
   ThxCustomControl::Invalidate();
   for (ThxControl* child : {static_cast<ThxControl*>(FHorzScrollBar), static_cast<ThxControl*>(FVertScrollBar),
                             static_cast<ThxControl*>(FScrollBarSpacer)})
@@ -315,7 +319,10 @@ void ThxBaseSelector::PaintItems(ThxCanvas& Canvas) {
       go = PaintIndex(Canvas, FSelectedIndex, allRead);
     for (int i = std::max(1, FScrollItemIndex); go && i <= count; ++i)
       if (i != FSelectedIndex) go = PaintIndex(Canvas, i, allRead);
-    if (go) PaintOverlay(Canvas);
+    if (go) {
+      PaintOverlay(Canvas);
+      if (OnPaintNotice) OnPaintNotice(TPaintNotice::pnOverlay);
+    }
     EndQuickPaintPass();
   } catch (...) {
     FInQuickPaint = false;

@@ -825,6 +825,12 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   int64_t StateKey(const ThxDataSourceData& Data) const;
 
   ThxNotifyEvent OnBeforeDataChange, OnDataChange, OnSelChange;
+  // What the list asks of the window system and paints, as it happens: a
+  // repaint of the whole list, one of an item's area, and each overlay it
+  // paints over its items. The window system merges the requests into its
+  // paints, so only this tells how many were made (for tools watching a list).
+  enum class TPaintNotice : uint8_t { pnRepaint, pnItemRepaint, pnOverlay };
+  std::function<void(TPaintNotice)> OnPaintNotice;
 
  protected:
   void CreateWnd() override;

@@ -82,6 +82,13 @@ int SongsFixtureCommand(const Args& args) {
 TProbeSongList::TProbeSongList(ThxComponent* AOwner) : ThxSongSelector(AOwner) {
   OnSelChange = [this](ThxComponent*) { Events.push_back("selchange: " + SelectionText(*this)); };
   OnDataChange = [this](ThxComponent*) { NoteData(); };
+  OnPaintNotice = [this](TPaintNotice Notice) {
+    switch (Notice) {
+      case TPaintNotice::pnRepaint: Events.push_back("repaint"); break;
+      case TPaintNotice::pnItemRepaint: ++ItemRepaints; break;
+      case TPaintNotice::pnOverlay: Events.push_back("overlay"); break;
+    }
+  };
 }
 
 void TProbeSongList::Open(const std::string& DataDir) {
@@ -129,21 +136,6 @@ void TProbeSongList::TypeChar(char16_t Key) {
 }
 
 void TProbeSongList::NoteDeleteAsked() { Events.push_back("delete: ids=" + IdList(SelectedRowIDs())); }
-
-void TProbeSongList::Invalidate() {
-  Events.push_back("repaint");
-  ThxSongSelector::Invalidate();
-}
-
-void TProbeSongList::PaintOverlay(ThxCanvas& Canvas) {
-  Events.push_back("overlay");
-  ThxSongSelector::PaintOverlay(Canvas);
-}
-
-void TProbeSongList::InvalidateItemArea(const TRect& R) {
-  ++ItemRepaints;
-  ThxSongSelector::InvalidateItemArea(R);
-}
 
 ZV_PROBE_COMMAND("songs-fixture", "DIR N: N songs \"Row 001\" … added to the library zvprobe-storage made in DIR",
                  SongsFixtureCommand);

@@ -3,10 +3,10 @@
 // through its public side as it happens: the buffers it applies (its data
 // change notice, once for each new buffer), selection notices (its
 // selection notice, until a probe takes that for its own), and keys come
-// through its window as the window system delivers them. Its repaint
-// requests are counted as they are made (whole and single-item repaints,
-// and overlay paints): the list tells them to nobody, and the window
-// system's paints merge them. Each override passes on to the song list.
+// through its window as the window system delivers them, and its repaint
+// requests and overlay paints through its paint notice, as it makes them
+// (the window system's paints merge the requests). It overrides nothing of
+// the song list.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +38,6 @@ class TProbeSongList : public ThxSongSelector {
   // The list asks whether its selected rows go (its remove question is
   // on screen): "delete: ids=…".
   void NoteDeleteAsked();
-
-  void Invalidate() override;
-  void PaintOverlay(ThxCanvas& Canvas) override;
-
- protected:
-  void InvalidateItemArea(const TRect& R) override;
 
  private:
   void NoteData();
