@@ -365,8 +365,11 @@ bool MakeSong(TUserSession& S, const std::string& Title, const std::vector<TSong
     }
   }
   // Tab and Shift+Tab set the outline's list level, so the title field is
-  // clicked, as an operator does; OK is a few controls before it.
-  const std::pair<int, int> title = NamedPoint(StatusValue(S.Status(), "window_controls"), "Edit_Title");
+  // clicked, as an operator does; OK is a few controls before it. The
+  // status is waited for: on a slow build the program is still taking the
+  // typed keys when it is first asked, and does not answer in time.
+  const auto titleIn = [](const std::string& s) { return NamedPoint(StatusValue(s, "window_controls"), "Edit_Title"); };
+  const std::pair<int, int> title = titleIn(S.StatusWhen([&](const std::string& s) { return titleIn(s).first >= 0; }));
   if (title.first < 0) {
     ADD_FAILURE() << "the Song Editor shows its title field\n" << Now(S);
     return false;
