@@ -431,9 +431,15 @@ bool SelectScheduleRow(TUserSession& S, int Row, const std::string& Title) {
   }
   // On its thumbnail: a click on a selected row's title edits the title.
   const TScreenRect thumb = ParseScreenRects(StatusValue(rows, "schedule_thumbs"))[size_t(Row - 1)];
-  S.Click(thumb.CentreX(), thumb.CentreY());
-  const std::string selected =
-      S.StatusWhen([](const std::string& s) { return StatusValue(s, "focus") == "ScheduleSelector"; });
+  // Clicked again when the list has not taken the keyboard a while later:
+  // on a sanitizer build a click that came while the program was still busy
+  // starting was seen to leave the focus where it was.
+  const auto scheduleFocused = [](const std::string& s) { return StatusValue(s, "focus") == "ScheduleSelector"; };
+  std::string selected;
+  for (int click = 0; click < 2 && selected.empty(); ++click) {
+    S.Click(thumb.CentreX(), thumb.CentreY());
+    selected = S.StatusWhen(scheduleFocused, click == 0 ? 20 : 60);
+  }
   if (selected.empty()) {
     ADD_FAILURE() << "the schedule list has the keyboard\n" << Now(S);
     return false;
