@@ -51,11 +51,13 @@ ThxFolderWatchOS::ThxFolderWatchOS() : FIEvent(ThxEventObj::Create(true)) {}
 bool ThxFolderWatchOS::Open(const std::string&, bool, ThxFolderWatchFlags) { return false; }
 
 IhxFolderWatchOSPtr ThxFolderWatchOS::CreateFolderWatch(const std::string& folder, bool subtree,
-                                                        ThxFolderWatchFlags flags) {
-  auto watch = std::make_shared<ThxFolderWatchInotify>();
+                                                        ThxFolderWatchFlags flags, bool poll) {
+  auto watch = std::make_shared<ThxFolderWatchInotify>(poll);
   if (!watch->Open(folder, subtree, flags)) return nullptr;
   return watch;
 }
+
+ThxFolderWatchInotify::ThxFolderWatchInotify(bool poll) : FPoll(poll) {}
 
 ThxFolderWatchInotify::~ThxFolderWatchInotify() {
   FIEvent.reset();  // it wraps the notification's event, which goes next
@@ -64,7 +66,7 @@ ThxFolderWatchInotify::~ThxFolderWatchInotify() {
 
 bool ThxFolderWatchInotify::Open(const std::string& folder, bool subtree, ThxFolderWatchFlags flags) {
   FIEvent = ThxEventObj::Create(true);
-  FChangeHandle = platform::FolderChangeWatch::Open(FolderKey(folder), subtree, flags.Bits());
+  FChangeHandle = platform::FolderChangeWatch::Open(FolderKey(folder), subtree, flags.Bits(), nullptr, FPoll);
   if (!FChangeHandle) return false;
   FIEvent = ThxEventObj::Create(&FChangeHandle->ChangeEvent());
   return true;
@@ -109,7 +111,9 @@ void ThxThreadFileWatchItem::Release() {
 // ---- ThxThreadFolderWatch ------------------------------------------------------
 
 ThxThreadFolderWatch::ThxThreadFolderWatch(bool createSuspended)
-    : ThxThreadLoopProc(createSuspended), FWakeEvent(ThxEventObj::Create(false)) {
+    : ThxThreadLoopProc(createSuspended),
+      FWakeEvent(ThxEventObj::Create(false)),
+      FPollEverything(platform::FolderPollingAsked()) {
   SetExtraEvent(FWakeEvent);
 }
 
@@ -162,10 +166,10 @@ void ThxThreadFolderWatch::UpdateChangeHandle(ThxThreadFolderWatchItem& folder) 
     subtree = subtree || item->FSubTree;
     flags = flags | item->FChangeFlags;
   }
-  IhxFolderWatchOSPtr handle = ThxFolderWatchOS::CreateFolderWatch(folder.FFolderName, subtree, flags);
+  IhxFolderWatchOSPtr handle = ThxFolderWatchOS::CreateFolderWatch(folder.FFolderName, subtree, flags, FPollEverything);
   if (!handle) {
     ForceDirectories(folder.FFolderName);
-    handle = ThxFolderWatchOS::CreateFolderWatch(folder.FFolderName, subtree, flags);
+    handle = ThxFolderWatchOS::CreateFolderWatch(folder.FFolderName, subtree, flags, FPollEverything);
   }
   folder.FChangeHandle = std::move(handle);
 }

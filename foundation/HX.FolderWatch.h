@@ -74,7 +74,9 @@ class ThxFolderWatchOS : public IhxFolderWatchOS {
  public:
   ThxFolderWatchOS();
   // A watch whose Open succeeded, or null.
-  static IhxFolderWatchOSPtr CreateFolderWatch(const std::string& folder, bool subtree, ThxFolderWatchFlags flags);
+  // Poll: watched by polling whatever the folder's file system.
+  static IhxFolderWatchOSPtr CreateFolderWatch(const std::string& folder, bool subtree, ThxFolderWatchFlags flags,
+                                               bool poll = false);
 
   virtual bool Open(const std::string& folder, bool subtree, ThxFolderWatchFlags flags);
   void RemoveExtraEvents(const IhxEventObjPtr& = nullptr) override {}
@@ -87,6 +89,7 @@ class ThxFolderWatchOS : public IhxFolderWatchOS {
 
 class ThxFolderWatchInotify : public ThxFolderWatchOS {
  public:
+  explicit ThxFolderWatchInotify(bool poll = false);
   ~ThxFolderWatchInotify() override;
   bool Open(const std::string& folder, bool subtree, ThxFolderWatchFlags flags) override;
   // Re-arms, and keeps re-arming while the notification fires again within
@@ -96,6 +99,7 @@ class ThxFolderWatchInotify : public ThxFolderWatchOS {
 
  private:
   std::unique_ptr<platform::FolderChangeWatch> FChangeHandle;
+  bool FPoll;
 };
 
 // The name the callers of the platform notification know it by.
@@ -219,6 +223,9 @@ class ThxThreadFolderWatch : public ThxThreadLoopProc {
   IhxEventObjPtr FWakeEvent;
   // A pass ran since the marks were last cleared (watch thread only).
   bool FMarksSeen = true;
+  // Every folder polled (ZV_FOLDERWATCH_POLL), read where the thread is
+  // made: the watch thread itself reads no environment.
+  const bool FPollEverything;
 };
 
 // ---- The process-wide watcher ------------------------------------------------------

@@ -66,6 +66,11 @@ ThxLiveShowController::~ThxLiveShowController() {
   // states it uses go, and let none start again.
   BeforeDestruction();
   AbortThreads();
+  // A renderer paints this controller on its own thread until it is let go
+  // of: that must happen while all of this controller still exists (the
+  // base's destructor would leave it too late, with this part gone).
+  std::unique_ptr<IhxRendererView> owned = DetachForDestruction();
+  owned.reset();
   // A progress notice a frame queued for the main thread would reach a freed controller.
   platform::RemoveQueuedProcs(this);
   ThxScopedModelLock<ThxShowController> lock(this);

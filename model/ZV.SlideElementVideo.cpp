@@ -343,17 +343,33 @@ bool ThxVideoResourceData::UsesLivePlayer() {
   return ShowsMediaLive(controller) || (controller && controller->DisplayMode() == dmEdit && PlayerActive());
 }
 
+void ThxVideoResourceData::FinishPendingRelease() {
+  std::shared_ptr<IhxThreadQueueHandle> handle;
+  {
+    std::lock_guard guard(FReleaseLock);
+    handle = std::move(FReleaseHandle);
+  }
+  if (!handle) return;
+  // Runs it here when it has not run (once: it remembers), or waits for it
+  // when it runs on the release thread; then the queue drops it.
+  handle->Proc();
+  handle->Disconnect();
+}
+
 void ThxVideoResourceData::DeviceLost() {
-  if (UsesLivePlayer())
+  if (UsesLivePlayer()) {
+    FinishPendingRelease();
     FPlayer->DeviceLost();
-  else
+  } else {
     ThxImageResourceData::DeviceLost();
+  }
 }
 
 void ThxVideoResourceData::DeviceChanged() {
-  if (UsesLivePlayer())
+  if (UsesLivePlayer()) {
+    FinishPendingRelease();
     FPlayer->DeviceChanged();
-  else
+  } else
     ThxImageResourceData::DeviceChanged();
 }
 
@@ -499,10 +515,15 @@ void ThxVideoResourceData::UnPrepare() {
   }
   FSavPosition = FPlayer->Position();
   CancelPendingRelease();
-  std::shared_ptr<IhxThreadQueueHandle> handle = ThxVideoResourceDataDelayedFRD::Global().Add([this] {
-    FPlayer->Stop();
-    FOpen = false;
-  });
+  // Run by the release thread or, first, by a device notice on the caller's
+  // thread (FinishPendingRelease); the handle lets one run at a time.
+  std::shared_ptr<IhxThreadQueueHandle> handle =
+      ThxVideoResourceDataDelayedFRD::Global().Add([this, ran = std::make_shared<bool>(false)] {
+        if (*ran) return;
+        *ran = true;
+        FPlayer->Stop();
+        FOpen = false;
+      });
   std::lock_guard guard(FReleaseLock);
   FReleaseHandle = std::move(handle);
 }

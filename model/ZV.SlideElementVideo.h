@@ -289,6 +289,10 @@ class ThxVideoResourceData : public ThxImageResourceData {
  private:
   // Withdraws a release not yet begun and waits for one already running.
   void CancelPendingRelease();
+  // The player takes one caller at a time: a device notice finishes a
+  // release not yet begun on its own thread first, and waits for one that
+  // runs on the release thread.
+  void FinishPendingRelease();
   // The DVD thumbnail, the audio icon or the poster frame.
   void PrepareStill(ThxSlideElement* Element, ThxShowResource* Resource);
   bool InEditor();

@@ -88,11 +88,6 @@ uint64_t FolderFingerprint(const std::string& folder, bool subtree) {
   return h;
 }
 
-bool PollEverything() {
-  const char* v = std::getenv("ZV_FOLDERWATCH_POLL");
-  return v && *v && std::strcmp(v, "0") != 0;
-}
-
 class Notifier;
 
 }  // namespace
@@ -340,8 +335,13 @@ FolderChangeWatch::FolderChangeWatch(std::shared_ptr<State> state) : state_(std:
 
 FolderChangeWatch::~FolderChangeWatch() { state_->notifier->Remove(state_.get()); }
 
+bool FolderPollingAsked() {
+  const char* v = std::getenv("ZV_FOLDERWATCH_POLL");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
 std::unique_ptr<FolderChangeWatch> FolderChangeWatch::Open(const std::string& folder, bool subtree, uint32_t filter,
-                                                           std::string* error) {
+                                                           std::string* error, bool poll) {
   std::string root = folder;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   if (!IsDirectory(root)) {
@@ -353,7 +353,7 @@ std::unique_ptr<FolderChangeWatch> FolderChangeWatch::Open(const std::string& fo
   state->root = root;
   state->subtree = subtree;
   state->want = InotifyMaskOf(filter);
-  state->polling = PollEverything() || IsNetworkFileSystem(root);
+  state->polling = poll || IsNetworkFileSystem(root);
   if (int err = state->notifier->Add(state.get()); err != 0) {
     if (error) *error = root + ": " + std::strerror(err);
     return nullptr;

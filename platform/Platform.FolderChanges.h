@@ -13,8 +13,10 @@
 // report changes made on other machines through inotify: those, and
 // folders whose kernel watch cannot be added (watch limit reached), are
 // polled instead, every 1000 ms, by comparing names, sizes, modes and
-// modification times. ZV_FOLDERWATCH_POLL=1 in the environment polls every
-// folder (for tests and for file systems that are not recognised).
+// modification times. ZV_FOLDERWATCH_POLL=1 in the environment asks for
+// polling of every folder (for tests and for file systems that are not
+// recognised): a watcher reads it once as it starts (FolderPollingAsked)
+// and passes it to each Open.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +41,9 @@ enum FolderChangeFilter : uint32_t {
 class FolderChangeWatch {
  public:
   // Null (with the reason in Error) when the folder does not exist or is not
-  // a folder.
+  // a folder. Poll: watched by polling whatever its file system.
   static std::unique_ptr<FolderChangeWatch> Open(const std::string& folder, bool subtree, uint32_t filter,
-                                                 std::string* error = nullptr);
+                                                 std::string* error = nullptr, bool poll = false);
   ~FolderChangeWatch();
   FolderChangeWatch(const FolderChangeWatch&) = delete;
   FolderChangeWatch& operator=(const FolderChangeWatch&) = delete;
@@ -59,6 +61,11 @@ class FolderChangeWatch {
   explicit FolderChangeWatch(std::shared_ptr<State> state);
   std::shared_ptr<State> state_;
 };
+
+// ZV_FOLDERWATCH_POLL set (and not 0). It reads the environment: call it on
+// the thread that starts the watcher, never on a worker thread, where a
+// getenv meets the main thread's setenv moving the environment away.
+bool FolderPollingAsked();
 
 // True when the folder lies on a file system whose changes by other
 // machines inotify does not see.

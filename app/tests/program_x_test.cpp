@@ -699,6 +699,19 @@ TEST_F(ProgramX, MissingSQLiteShowsAnErrorBoxAndEndsWithOne) {
 }
 
 
+// The sanitizers slow the program and the drag source several times over:
+// there the pauses that let a move arrive and the drag source's own time
+// are that much longer, and the brief hold over a button that much
+// shorter, so that it still ends well inside the program's 500 ms.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizerSlowdown = 6;
+#else
+constexpr int kSanitizerSlowdown = 1;
+#endif
+
+// An xdotool sleep of Ms milliseconds.
+std::string SleepMs(int Ms) { return " sleep " + std::to_string(Ms / 1000.0) + " "; }
+
 // A file dragged from another program and held over the Media tab's button
 // opens that tab once the program's hover timer ran out: held 300 ms and
 // moved away, the timer is stopped and the tab stays; held, the tab opens.
@@ -720,7 +733,11 @@ TEST_F(ProgramX, AFileHeldOverTheMediaButtonOpensTheTabOnlyOnceTheHoverTimeRanOu
   media = media.substr(0, media.find(';'));
   const std::string mediaAt = media.substr(0, media.find(',')) + " " + media.substr(media.find(',') + 1);
 
-  FILE* source = popen((test::BinDir() + "/zvprobe-libraries tree-drag-live media dawn.png --timeout 20000 2>&1").c_str(), "r");
+  const std::string sourceTimeout = std::to_string(20000 * kSanitizerSlowdown);
+  FILE* source = popen(
+      (test::BinDir() + "/zvprobe-libraries tree-drag-live media dawn.png --timeout " + sourceTimeout + " 2>&1")
+          .c_str(),
+      "r");
   ASSERT_NE(source, nullptr);
   std::string text;
   char line[512];
@@ -734,8 +751,9 @@ TEST_F(ProgramX, AFileHeldOverTheMediaButtonOpensTheTabOnlyOnceTheHoverTimeRanOu
   const std::string away = std::to_string(x + 300) + " " + std::to_string(y + 60);
   auto xdotool = [](const std::string& Words) { return std::system(("/usr/bin/xdotool " + Words).c_str()); };
   // The press starts the drag; held over the button 300 ms, then away.
-  ASSERT_EQ(xdotool("mousemove " + from + " mousedown 1 sleep 0.2 mousemove " + away + " sleep 0.2 mousemove " +
-                    mediaAt + " sleep 0.3 mousemove " + away + " sleep 0.2"),
+  const std::string settle = SleepMs(200 * kSanitizerSlowdown);
+  ASSERT_EQ(xdotool("mousemove " + from + " mousedown 1" + settle + "mousemove " + away + settle + "mousemove " +
+                    mediaAt + SleepMs(300 / kSanitizerSlowdown) + "mousemove " + away + settle),
             0);
   const std::string brief = StatusWhen([](const std::string&) { return true; });
   EXPECT_EQ(Value(brief, "tab"), "0") << brief;
@@ -744,7 +762,7 @@ TEST_F(ProgramX, AFileHeldOverTheMediaButtonOpensTheTabOnlyOnceTheHoverTimeRanOu
   ASSERT_EQ(xdotool("mousemove " + mediaAt + " sleep 0.6"), 0);
   const std::string held = StatusWhen([](const std::string& s) { return Value(s, "tab") == "2"; });
   EXPECT_FALSE(held.empty()) << "the Media tab opens: " << StatusWhen([](const std::string&) { return true; });
-  xdotool("mousemove " + away + " sleep 0.2 mouseup 1 sleep 0.3 key Escape");
+  xdotool("mousemove " + away + settle + "mouseup 1" + SleepMs(300 * kSanitizerSlowdown) + "key Escape");
   while (std::fgets(line, sizeof line, source)) text += line;
   pclose(source);
 }

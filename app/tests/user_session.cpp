@@ -365,8 +365,11 @@ bool MakeSong(TUserSession& S, const std::string& Title, const std::vector<TSong
     }
   }
   // Tab and Shift+Tab set the outline's list level, so the title field is
-  // clicked, as an operator does; OK is a few controls before it.
-  const std::pair<int, int> title = NamedPoint(StatusValue(S.Status(), "window_controls"), "Edit_Title");
+  // clicked, as an operator does; OK is a few controls before it. The
+  // status is waited for: on a slow build the program is still taking the
+  // typed keys when it is first asked, and does not answer in time.
+  const auto titleIn = [](const std::string& s) { return NamedPoint(StatusValue(s, "window_controls"), "Edit_Title"); };
+  const std::pair<int, int> title = titleIn(S.StatusWhen([&](const std::string& s) { return titleIn(s).first >= 0; }));
   if (title.first < 0) {
     ADD_FAILURE() << "the Song Editor shows its title field\n" << Now(S);
     return false;
@@ -428,9 +431,15 @@ bool SelectScheduleRow(TUserSession& S, int Row, const std::string& Title) {
   }
   // On its thumbnail: a click on a selected row's title edits the title.
   const TScreenRect thumb = ParseScreenRects(StatusValue(rows, "schedule_thumbs"))[size_t(Row - 1)];
-  S.Click(thumb.CentreX(), thumb.CentreY());
-  const std::string selected =
-      S.StatusWhen([](const std::string& s) { return StatusValue(s, "focus") == "ScheduleSelector"; });
+  // Clicked again when the list has not taken the keyboard a while later:
+  // on a sanitizer build a click that came while the program was still busy
+  // starting was seen to leave the focus where it was.
+  const auto scheduleFocused = [](const std::string& s) { return StatusValue(s, "focus") == "ScheduleSelector"; };
+  std::string selected;
+  for (int click = 0; click < 2 && selected.empty(); ++click) {
+    S.Click(thumb.CentreX(), thumb.CentreY());
+    selected = S.StatusWhen(scheduleFocused, click == 0 ? 20 : 60);
+  }
   if (selected.empty()) {
     ADD_FAILURE() << "the schedule list has the keyboard\n" << Now(S);
     return false;

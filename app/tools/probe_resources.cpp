@@ -57,16 +57,17 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -85,6 +86,7 @@
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HXform.Downloader.VCL.h"
 #include "HXform.Base.VCL.h"
+#include "Platform.Process.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
@@ -289,11 +291,22 @@ class TReportPreviewAnswers {
       std::cout << "printed: none\n";
       return;
     }
-    QProcess text;
-    text.start("pdftotext", {"-layout", QString::fromStdString(file), "-"});
-    if (!text.waitForFinished(30000) || text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
-      throw Error("cannot read the printed file " + file);
-    const QString all = QString::fromUtf8(text.readAllStandardOutput());
+    // Through posix_spawn, not QProcess: the thread sanitizer loses track of
+    // a process whose QProcess child ran in its memory until its exec.
+    const std::string textFile = file + ".txt";
+    std::string error;
+    const pid_t pid = platform::SpawnProcess({platform::SystemProgram("pdftotext"), "-layout", file, textFile},
+                                             platform::ThxSpawnOptions{}, error);
+    int code = -1;
+    if (pid > 0 && !platform::WaitProcess(pid, 30000, code)) {
+      ::kill(pid, SIGKILL);
+      platform::WaitProcess(pid, -1, code);
+      code = -1;
+    }
+    if (pid <= 0 || code != 0)
+      throw Error("cannot read the printed file " + file + (error.empty() ? "" : ": " + error));
+    std::ifstream in(textFile, std::ios::binary);
+    const QString all = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
     std::cout << "printed: pages=" << all.count(QChar('\f')) << "\n";
     for (const QString& line : all.split(QRegularExpression("[\n\f]"), Qt::SkipEmptyParts))
       if (!line.trimmed().isEmpty()) std::cout << "printed_text: " << line.trimmed().toStdString() << "\n";

@@ -2,6 +2,7 @@
 // the points to click and what came of it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -81,6 +82,11 @@ TEST(XPopup, EscapeClosesOnlyTheNewestOfTwoNestedPopups) {
 // moment after its timeout, and says so.
 TEST(XPopup, AProbeWhoseEventLoopIsBlockedEndsAfterItsTimeout) {
   if (!Available()) GTEST_SKIP() << "no Xvfb or xdotool";
+  // The scene ends itself from a signal while its threads still run, as it
+  // should: under the thread sanitizer its exit would report the threads
+  // that had ended and were never joined.
+  const char* tsan = std::getenv("TSAN_OPTIONS");
+  test::ScopedEnv leaks("TSAN_OPTIONS", std::string(tsan ? tsan : "") + " report_thread_leaks=0");
   const std::string text = RunScene("stuck", [](const std::string&) { return std::string(); }, 3000);
   EXPECT_NE(text.find("stuck\ntimeout: the scene did not end, stopped\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("did not end within"), std::string::npos) << text;

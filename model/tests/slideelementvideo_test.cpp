@@ -195,6 +195,24 @@ TEST_F(VideoLiveTest, AReleaseThatRanClosesThePlayer) {
   EXPECT_FALSE(data->Open());
 }
 
+// The player takes one caller at a time: a device notice does not run
+// beside the release thread's stop. A release still queued is finished by
+// the notice first, on its own thread, and only once.
+TEST_F(VideoLiveTest, ADeviceNoticeFinishesAQueuedReleaseBeforeItReachesThePlayer) {
+  ThxVideoResourceData* data = ShowClip();
+  ASSERT_TRUE(data->Prepare(false, Element, Resource));
+  std::promise<void> gate;
+  std::shared_future<void> held = gate.get_future().share();
+  ThxVideoResourceDataDelayedFRD::Global().Add([held] { held.wait(); });
+  data->UnPrepare();
+  data->DeviceLost();
+  EXPECT_EQ(PlayerOf(data).Stops, 1) << "the release ran before the device notice";
+  EXPECT_FALSE(data->Open());
+  gate.set_value();
+  Drain();
+  EXPECT_EQ(PlayerOf(data).Stops, 1) << "and not again on the release thread";
+}
+
 TEST_F(VideoLiveTest, AFullReleaseQueueStopsOnTheCaller) {
   std::promise<void> gate;
   std::shared_future<void> open = gate.get_future().share();

@@ -100,7 +100,11 @@ TEST(FolderChanges, ListingTheWatchedFolderIsNoAccessOfItsFiles) {
 TEST(FolderChanges, PollingWhenAsked) {
   TempDir dir;
   test::ScopedEnv poll("ZV_FOLDERWATCH_POLL", "1");
-  auto watch = FolderChangeWatch::Open(dir.path(), false, kNames);
+  ASSERT_TRUE(FolderPollingAsked());
+  // Open itself reads no environment: watches are opened on the watcher's
+  // own thread while the main thread may be setting variables.
+  EXPECT_FALSE(FolderChangeWatch::Open(dir.path(), false, kNames)->Polling());
+  auto watch = FolderChangeWatch::Open(dir.path(), false, kNames, nullptr, FolderPollingAsked());
   ASSERT_NE(watch, nullptr);
   EXPECT_TRUE(watch->Polling());
   EXPECT_FALSE(Fires(*watch, 1200));  // nothing changed

@@ -258,6 +258,24 @@ TEST(PaintedShowController, TheRendererItsFactoryMakesPaintsItOnThePaintThreadUn
   EXPECT_TRUE(onPaintThread);
 }
 
+// A live controller with a renderer of its own, painted on the renderer's
+// thread while it is freed: the renderer lets go of it before any of its
+// parts go (the thread sanitizer saw a paint pass reach it half freed).
+TEST(LiveShowController, ARendererPaintingItLetsGoOfItBeforeItsPartsGo) {
+  TempDir transitions;
+  ThxShowStartup startup({transitions.path(), std::string()});
+  for (int round = 0; round < 10; ++round) {
+    auto controller = std::make_unique<ThxLiveShowController>(dmLive);
+    IhxRendererView* renderer =
+        controller->CreateRenderer(ThxContextHandle::Create(ThxWindowHandle(0)), TRect(0, 0, 64, 36), true);
+    ASSERT_TRUE(renderer);
+    renderer->Invalidate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    renderer->Invalidate();
+    controller.reset();
+  }
+}
+
 // ---- The probe --------------------------------------------------------------------
 
 TEST_F(ShowLibrary, TheProbeShowsTheSecondSongInRealTimeAndWritesItsPictures) {
