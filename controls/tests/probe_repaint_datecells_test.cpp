@@ -11,7 +11,9 @@ namespace zv {
 namespace {
 
 TEST(RepaintProbe, AMovedControlIsKeptAndAGrownOnePaintsItsNewStrip) {
-  const std::string tree = (std::filesystem::temp_directory_path() / "zv_repaint_tree.json").string();
+  // In the test's own folder: two runs side by side would share a fixed name.
+  const test::TempDir folder;
+  const std::string tree = folder.file("tree.json");
   {
     std::ofstream out(tree);
     out << R"({"name": "form", "width": 400, "height": 300, "children": [
@@ -21,7 +23,6 @@ TEST(RepaintProbe, AMovedControlIsKeptAndAGrownOnePaintsItsNewStrip) {
   }
   auto r = test::RunProbe("zvprobe-controls",
                           {"repaint", tree, "moved=20,20,50,50;grown=100,10,80,50;flagged=200,10,70,50"});
-  std::filesystem::remove(tree);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("moved: kept\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("grown: 50,0,80,50\n"), std::string::npos) << r.out;
@@ -29,10 +30,10 @@ TEST(RepaintProbe, AMovedControlIsKeptAndAGrownOnePaintsItsNewStrip) {
 }
 
 TEST(RepaintProbe, ABadChangeIsAnError) {
-  const std::string tree = (std::filesystem::temp_directory_path() / "zv_repaint_bad.json").string();
+  const test::TempDir folder;
+  const std::string tree = folder.file("bad.json");
   { std::ofstream(tree) << R"({"name": "form", "width": 100, "height": 100})"; }
   auto r = test::RunProbe("zvprobe-controls", {"repaint", tree, "nobody=1,2,3,4"});
-  std::filesystem::remove(tree);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("no control named nobody"), std::string::npos) << r.err;
 }
