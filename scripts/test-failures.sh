@@ -13,11 +13,16 @@ awk '
   }
   name != "" && / Failure$|: Failure|^unknown file: / { failing = 1 }
   name != "" && failing && n < 80 { kept[++n] = $0 }
-  /^\[  FAILED  \] / && $4 == name && / \([0-9]+ ms\)/ {
-    print "---- " name
-    if (n == 0) print "(no failed check printed: the test ended or timed out; see its output above)"
-    for (i = 1; i <= n; ++i) print kept[i]
-    name = ""
+  /^\[  FAILED  \] / && / \([0-9]+ ms\)/ {
+    # The name of a parameterised test ends with a comma here.
+    failed = $4
+    sub(/,$/, "", failed)
+    if (failed == name) {
+      print "---- " name
+      if (n == 0) print "(no failed check printed: the test ended or timed out; see its output above)"
+      for (i = 1; i <= n; ++i) print kept[i]
+      name = ""
+    }
   }
   /^\[       OK \] / || /^\[  SKIPPED \] / { name = "" }
   /^[0-9]+\/[0-9]+ Test *#[0-9]+: / || /^<end of output>/ {
