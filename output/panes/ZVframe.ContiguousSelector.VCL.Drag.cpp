@@ -20,6 +20,7 @@
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
+#include "Platform.MainThread.h"
 #include "ZV.PaneRows.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
@@ -469,6 +470,10 @@ void TFrame_ContiguousSelector::DoDragDrop(ThxComponent* Sender, ThxComponent* S
       // The schedule list applies the theme to the item under the drop.
       if (DropOver) AddPresentationFromSelector(*source.Presentation, SlideRowID, PresRowID);
     }
+    // The schedule list changes without a change of its selection, which
+    // is what rebuilds the strip otherwise. Queued: the drop's target list
+    // may belong to an item that the rebuild frees.
+    QueueUpdateList();
   }
   SetFocus();
   if (OnDragDrop) OnDragDrop(Sender, Source, X, Y);
