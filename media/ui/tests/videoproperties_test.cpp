@@ -259,6 +259,45 @@ TEST_F(VideoProperties, ThePreviewShowsTheWholePicture) {
   EXPECT_TRUE(ring) << "frames presented: " << Windows->Presents();
 }
 
+// An item imported a moment ago whose file the helper has not copied into
+// the library yet: the preview shows the file it is being copied from (it
+// stayed black), and OK stores the item with its library file.
+TEST_F(VideoProperties, APictureStillBeingCopiedPreviewsFromItsSourceAndKeepsItsLibraryFile) {
+  const std::string source = Library_.File(Library_.RingPicture("chosen.png"));
+  const int64_t row = Library_.Add(mtImage, u"Ring", "copied.png");
+  List = Library_.List(2, row);
+  Library_.Open()->ExecSQL(FormatSQL(u"UPDATE media SET source_filename=%s, source_userid=%d WHERE rowid=%d",
+                                     SingleQuoted(Utf8ToUtf16(source)), List->UserID(), row));
+  Dialog = std::make_unique<TForm_VideoProperties>(nullptr, nullptr, List.get(), TRect(0, 0, 1920, 1080));
+  TForm_VideoProperties& d = *Dialog;
+  d.HandleNeeded();
+  d.LoadMedia();
+  ASSERT_TRUE(d.Loaded());
+  EXPECT_EQ(d.Label_Location->Caption(), Utf8ToUtf16(Library_.File("copied.png")));
+  d.Show();
+  const auto green = [](uint32_t P) {
+    return ((P >> 8) & 0xFF) > 200 && ((P >> 16) & 0xFF) < 60 && (P & 0xFF) < 60;
+  };
+  bool ring = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ring && std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ThxThread::CheckSynchronize(5);
+    const test::TAnyWindowSystem::TFrame frame = Windows->LastFrame();
+    ring = std::any_of(frame.Pixels.begin(), frame.Pixels.end(), green);
+  }
+  EXPECT_TRUE(ring) << "frames presented: " << Windows->Presents();
+  const auto folder = [&] {
+    std::u16string path = Stored(u"path", row);
+    if (!path.empty() && path.back() == u'/') path.pop_back();
+    return path;
+  };
+  const std::u16string library = folder();
+  ASSERT_TRUE(d.Button_OKClick());
+  EXPECT_EQ(Stored(u"filename", row), u"copied.png");
+  EXPECT_EQ(folder(), library);
+}
+
 TEST_F(VideoProperties, AnImageShowsNoClipAndAnAudioItemNoAspect) {
   const int64_t image = Library_.Add(mtImage, u"Still", Library_.Picture("still.png"));
   TForm_VideoProperties& i = Open(2, image);
