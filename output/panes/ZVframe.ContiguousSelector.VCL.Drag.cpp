@@ -20,7 +20,6 @@
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
-#include "Platform.MainThread.h"
 #include "ZV.PaneRows.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
@@ -471,9 +470,10 @@ void TFrame_ContiguousSelector::DoDragDrop(ThxComponent* Sender, ThxComponent* S
       if (DropOver) AddPresentationFromSelector(*source.Presentation, SlideRowID, PresRowID);
     }
     // The schedule list changes without a change of its selection, which
-    // is what rebuilds the strip otherwise. Queued: the drop's target list
-    // may belong to an item that the rebuild frees.
-    QueueUpdateList();
+    // is what rebuilds the strip otherwise. Its rows are refreshed by now
+    // (an edit refreshes them at once), and no drop removes an item, so
+    // the frames of the drop's target and source stay.
+    UpdateList();
   }
   SetFocus();
   if (OnDragDrop) OnDragDrop(Sender, Source, X, Y);

@@ -21,7 +21,6 @@
 #include "HXctrl.ScrollBox.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.ToolBar.VCL.h"
-#include "Platform.MainThread.h"
 #include "ZV.PaneRows.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
@@ -103,7 +102,6 @@ TFrame_ContiguousSelector::TFrame_ContiguousSelector(ThxComponent* AOwner)
 
 TFrame_ContiguousSelector::~TFrame_ContiguousSelector() {
   FDestroying = true;
-  platform::RemoveQueuedProcs(this);
   DragScrollTimer->stop();
   EndHeaderDrag();
   if (FScheduleSelector) FScheduleSelector->RemoveFreeNotification(this);
@@ -251,17 +249,6 @@ void TFrame_ContiguousSelector::ClearItems() {
   }
   FTopFrame = nullptr;
   UnLockPaint();
-}
-
-void TFrame_ContiguousSelector::QueueUpdateList() {
-  if (FUpdateQueued) return;
-  FUpdateQueued = true;
-  platform::QueueProc(
-      [this] {
-        FUpdateQueued = false;
-        UpdateList();
-      },
-      this);
 }
 
 void TFrame_ContiguousSelector::UpdateList() {

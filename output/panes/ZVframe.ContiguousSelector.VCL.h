@@ -107,8 +107,6 @@ class TFrame_ContiguousSelector : public TFrame_Base, public IhxContiguousSelect
   // Rebuilds the strip from the schedule list (nothing without one or
   // while hidden).
   void UpdateList();
-  // UpdateList from the main thread's queue (once for several calls).
-  void QueueUpdateList();
   void UpdateTitle();
   void UpdateNextItemMarkers();
   void UpdateSpacer();
@@ -280,7 +278,6 @@ class TFrame_ContiguousSelector : public TFrame_Base, public IhxContiguousSelect
   int FSoftAdvance = 0;
   int FScheduleQueries = 0;
   bool FDestroying = false;
-  bool FUpdateQueued = false;
   // A drag of the control library is over one of the strip's panels (from
   // its first drag-over until it leaves or drops).
   bool FPanelDragActive = false;

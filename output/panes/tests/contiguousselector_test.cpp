@@ -18,7 +18,6 @@
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
-#include "Platform.MainThread.h"
 #include "strip_support.h"
 #include "test_app.h"
 #include "zv_test_support.h"
@@ -303,7 +302,6 @@ TEST_F(ContiguousStrip, TheStripShowsTheScheduleAsADropLeftIt) {
   DragTo(Strip().Panel_Spacer, 5, 5);
   Strip().LiveHeaderMouseUp(a->Panel_ToolBar, mbLeft, 0, 5, 5);
   ASSERT_EQ(FRig->Titles(), "B,C,A");
-  platform::CheckSynchronize();
   ASSERT_EQ(Strip().ItemCount(), 3);
   EXPECT_EQ(Strip().Items(0)->PresRowID(), ids[1]);
   EXPECT_EQ(Strip().Items(2)->PresRowID(), ids[0]);
