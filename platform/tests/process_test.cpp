@@ -140,7 +140,12 @@ TEST(Process, AChildThatEndsWithItsStarterEndsWhenTheStartingThreadDoes) {
       EXPECT_FALSE(WaitProcess(pid, 300, code)) << "it runs on";
       kill(pid, SIGKILL);
     }
-    ASSERT_TRUE(WaitProcess(pid, c.EndWithStarter ? 10000 : -1, code));
+    const bool ended = WaitProcess(pid, c.EndWithStarter ? 10000 : -1, code);
+    if (!ended) {
+      kill(pid, SIGKILL);
+      WaitProcess(pid, -1, code);
+    }
+    ASSERT_TRUE(ended);
     EXPECT_EQ(code, 128 + SIGKILL);
   }
 }

@@ -91,6 +91,20 @@ class VideoProperties : public ::testing::Test {
     EXPECT_TRUE(d.Playing());
     return d;
   }
+  // Whether a frame the preview presents within 10 s holds a green pixel.
+  bool ShowsGreen() {
+    const auto green = [](uint32_t P) {
+      return ((P >> 8) & 0xFF) > 200 && ((P >> 16) & 0xFF) < 60 && (P & 0xFF) < 60;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      ThxThread::CheckSynchronize(5);
+      const test::TAnyWindowSystem::TFrame frame = Windows->LastFrame();
+      if (std::any_of(frame.Pixels.begin(), frame.Pixels.end(), green)) return true;
+    }
+    return false;
+  }
   std::u16string Stored(const std::u16string& Column, int64_t Row) {
     return Library_.Open()->ExecSQLResultString(FormatSQL(u"SELECT %s FROM media WHERE rowid=%d", Column, Row));
   }
@@ -245,18 +259,7 @@ TEST_F(VideoProperties, ThePreviewShowsTheWholePicture) {
   d.HandleNeeded();
   d.LoadMedia();
   d.Show();
-  const auto green = [](uint32_t P) {
-    return ((P >> 8) & 0xFF) > 200 && ((P >> 16) & 0xFF) < 60 && (P & 0xFF) < 60;
-  };
-  bool ring = false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ring && std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ThxThread::CheckSynchronize(5);
-    const test::TAnyWindowSystem::TFrame frame = Windows->LastFrame();
-    ring = std::any_of(frame.Pixels.begin(), frame.Pixels.end(), green);
-  }
-  EXPECT_TRUE(ring) << "frames presented: " << Windows->Presents();
+  EXPECT_TRUE(ShowsGreen()) << "frames presented: " << Windows->Presents();
 }
 
 // An item imported a moment ago whose file the helper has not copied into
@@ -275,18 +278,7 @@ TEST_F(VideoProperties, APictureStillBeingCopiedPreviewsFromItsSourceAndKeepsIts
   ASSERT_TRUE(d.Loaded());
   EXPECT_EQ(d.Label_Location->Caption(), Utf8ToUtf16(Library_.File("copied.png")));
   d.Show();
-  const auto green = [](uint32_t P) {
-    return ((P >> 8) & 0xFF) > 200 && ((P >> 16) & 0xFF) < 60 && (P & 0xFF) < 60;
-  };
-  bool ring = false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ring && std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ThxThread::CheckSynchronize(5);
-    const test::TAnyWindowSystem::TFrame frame = Windows->LastFrame();
-    ring = std::any_of(frame.Pixels.begin(), frame.Pixels.end(), green);
-  }
-  EXPECT_TRUE(ring) << "frames presented: " << Windows->Presents();
+  EXPECT_TRUE(ShowsGreen()) << "frames presented: " << Windows->Presents();
   const auto folder = [&] {
     std::u16string path = Stored(u"path", row);
     if (!path.empty() && path.back() == u'/') path.pop_back();
