@@ -5,6 +5,9 @@
 // other outputs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <thread>
+
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.TestLiveOutput.h"
@@ -24,6 +27,15 @@ std::vector<std::string> SlideTitles(ThxPresentation& P) {
   std::vector<std::string> titles;
   for (int i = 0; i < P.SlideCount(); ++i) titles.push_back(U8(P.Slides(i)->Title()));
   return titles;
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
 }
 
 class PresentationCopyTest : public ModelTest {
@@ -251,6 +263,45 @@ TEST_F(PresentationCopyTest, AQuickAddConvertsTheSlidesForTheOutput) {
   EXPECT_EQ(U8(copy->AspectRatioStr()), "") << "the fold-back fills its own screen";
   EXPECT_NE(copy->Slides(0)->FindElementByUID(u"FOLDBACK_TARGET"), nullptr);
   EXPECT_NE(copy->Slides(0)->FindElementByUID(u"NEXT_SLIDE"), nullptr);
+}
+
+// An output takes a copy of every item sent to it: the copy's slides and
+// the copy itself open no descriptor until an output prepares or paints
+// them; the events made then are each one event, which a set reaches.
+TEST_F(PresentationCopyTest, AnOutputsCopyOpensNoDescriptorUntilItsEventsAreAskedFor) {
+  for (int i = 0; i < 50; ++i) AddSlide(*Source);
+  ThxRecordingShowController output(dmEdit, dtAltOutput);
+  const int before = OpenDescriptors();
+  ThxPresentation* copy = output.AddPresentationQuick(Source, nullptr, nullptr);
+  ASSERT_EQ(copy->SlideCount(), 53);
+  EXPECT_LE(OpenDescriptors() - before, 1) << "53 slides and their presentation";
+  ThxSlide* slide = copy->Slides(7);
+  const IhxEventObjPtr prepare = slide->PrepareEvent();
+  ASSERT_NE(prepare, nullptr);
+  EXPECT_EQ(slide->PrepareEvent(), prepare);
+  EXPECT_FALSE(slide->WaitForPrepareEvent(0));
+  prepare->SetEvent();
+  EXPECT_TRUE(slide->WaitForPrepareEvent(0));
+  const IhxEventObjPtr paint = copy->PaintEvent();
+  ASSERT_NE(paint, nullptr);
+  EXPECT_NE(paint, prepare);
+  EXPECT_EQ(copy->PaintEvent(), paint);
+  paint->SetEvent();
+  EXPECT_TRUE(copy->WaitForPaintEvent(0));
+}
+
+// The prepare thread, the frame and the main thread may each ask first for
+// a slide's event: all of them get the same one.
+TEST_F(PresentationCopyTest, ThreadsAskingASlidesEventAtOnceGetOneEvent) {
+  for (int round = 0; round < 20; ++round) {
+    ThxSlide* slide = AddSlide(*Source);
+    std::vector<IhxEventObj*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+      threads.emplace_back([&, t] { seen[t] = slide->PrepareEvent().get(); });
+    for (std::thread& thread : threads) thread.join();
+    for (IhxEventObj* event : seen) EXPECT_EQ(event, slide->PrepareEvent().get());
+  }
 }
 
 }  // namespace
