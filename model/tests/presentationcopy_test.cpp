@@ -5,6 +5,8 @@
 // other outputs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -302,6 +304,72 @@ TEST_F(PresentationCopyTest, ThreadsAskingASlidesEventAtOnceGetOneEvent) {
     for (std::thread& thread : threads) thread.join();
     for (IhxEventObj* event : seen) EXPECT_EQ(event, slide->PrepareEvent().get());
   }
+}
+
+// A controller that counts the releases of its lock.
+class TCountedController : public ThxRecordingShowController {
+ public:
+  using ThxRecordingShowController::ThxRecordingShowController;
+  void UnLockOwn() override {
+    ThxRecordingShowController::UnLockOwn();
+    Released.fetch_add(1);
+  }
+  std::atomic<int> Released{0};
+};
+
+// The output's frame holds its controller's lock while it paints: a copy
+// for the output is made meanwhile, under the source's lock alone, and
+// waits only to join the output's list.
+TEST_F(PresentationCopyTest, AnOutputsCopyIsMadeWhileAFrameHoldsTheOutputsLock) {
+  TCountedController source;
+  ThxPresentation* item = source.PresentationList().CreatePresentation(ptPresentation);
+  for (const char16_t* uid : {u"a", u"b", u"c"}) Named(*item, uid);
+  ThxRecordingShowController output(dmEdit, dtAltOutput);
+  std::atomic<ThxPresentation*> copy{nullptr};
+  std::thread copier;
+  bool copiedWhileHeld = false;
+  {
+    ThxScopedModelLock<ThxShowController> frame(&output);
+    const int before = source.Released.load();
+    copier = std::thread([&] { copy = output.AddPresentationQuick(item, nullptr, nullptr); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source.Released.load() == before && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    copiedWhileHeld = source.Released.load() > before;
+    EXPECT_EQ(copy.load(), nullptr) << "joins the list only once the frame is done";
+  }
+  copier.join();
+  EXPECT_TRUE(copiedWhileHeld) << "the copy waited for the output's lock";
+  ASSERT_NE(copy.load(), nullptr);
+  EXPECT_EQ(copy.load()->Owner(), &output.PresentationList());
+  EXPECT_EQ(SlideUids(*copy.load()), SlideUids(*item));
+}
+
+// Frames read the output's list under its lock while the main thread
+// sends one item after another to it.
+TEST_F(PresentationCopyTest, CopiesJoinAnOutputsListWhileFramesReadIt) {
+  ThxRecordingShowController output(dmEdit, dtAltOutput);
+  std::atomic<bool> done{false};
+  std::atomic<int> frames{0};
+  std::thread painter([&] {
+    while (!done.load()) {
+      ThxScopedModelLock<ThxShowController> frame(&output);
+      int slides = 0;
+      for (int i = 0; i < output.PresentationCount(); ++i) {
+        ThxPresentation* shown = output.GetPresentation(i);
+        for (int s = 0; s < shown->SlideCount(); ++s) slides += shown->Slides(s)->Title().empty() ? 0 : 1;
+      }
+      EXPECT_EQ(slides, 3 * output.PresentationCount());
+      frames.fetch_add(1);
+    }
+  });
+  while (frames.load() == 0) std::this_thread::yield();
+  for (int i = 0; i < 30; ++i) EXPECT_NE(output.AddPresentationQuick(Source, nullptr, nullptr), nullptr);
+  done = true;
+  painter.join();
+  ThxScopedModelLock<ThxShowController> lock(&output);
+  ASSERT_EQ(output.PresentationCount(), 30);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(SlideTitles(*output.GetPresentation(i)), SlideTitles(*Source));
 }
 
 }  // namespace
