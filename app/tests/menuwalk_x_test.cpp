@@ -382,6 +382,13 @@ class TMenuWalk {
     return id + " " + test::RunProcess({"/usr/bin/xdotool", "getwindowname", id}).out;
   }
 
+  // The X window with the input focus and its name.
+  static std::string FocusedWindow() {
+    const std::string id = test::RunProcess({"/usr/bin/xdotool", "getwindowfocus"}).out;
+    const std::string trimmed = id.substr(0, id.find('\n'));
+    return trimmed + " " + test::RunProcess({"/usr/bin/xdotool", "getwindowname", trimmed}).out;
+  }
+
   // Whether X maps the window (it may come a moment after Qt shows it).
   bool Mapped(const std::string& Id) {
     const auto deadline = Clock::now() + std::chrono::seconds(kAnswerSeconds);
@@ -402,6 +409,8 @@ class TMenuWalk {
       if (!S.StatusWhen(gone, 5).empty()) return "closed by Escape";
     }
     const std::string status = S.Status();
+    // Where the keys and the clicks went, for a window that took neither.
+    std::string went = "X focus after Escape: " + FocusedWindow();
     const std::vector<TEntry> controls = ParseEntries(StatusValue(status, "window_controls"));
     for (const char* name : {"Button_Close", "Button_Cancel", "ButtonClose", "ButtonCancel", "Btn_Close",
                              "Btn_Cancel", "Button_OK"}) {
@@ -409,9 +418,12 @@ class TMenuWalk {
         test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", Id});
         Press(button->X, button->Y);
         if (!S.StatusWhen(gone, kAnswerSeconds).empty()) return std::string("closed by ") + name;
+        went += std::string("; ") + name + " at " + std::to_string(button->X) + "," + std::to_string(button->Y) +
+                ", under the pointer: " + UnderPointer();
       }
     }
-    ADD_FAILURE() << "\"" << Title << "\" closes neither with Escape nor with a Close or Cancel button\n" << status;
+    ADD_FAILURE() << "\"" << Title << "\" (" << Id << ") closes neither with Escape nor with a Close or Cancel button; "
+                  << went << "\n" << status << "\nnow:\n" << S.Status();
     return {};
   }
 

@@ -92,11 +92,18 @@ void PrintGeometry(ThxFileSelector& Selector) {
               Selector.DisplayHeight(), Selector.ThumbWidth(), Selector.ThumbHeight());
 }
 
-void WriteThumbnails(ThxFileSelector& Selector, const std::string& Dir) {
+// Every row's thumbnail once the cache answers each with a picture of its
+// revision and nothing more is queued, written as the thumbnail database
+// keeps it: a render stays in the handle's memory, as drawn, until the
+// pass ends and stores it (as JPEG), so a row read in between answered
+// with the unstored picture; the probe stores what is left itself first.
+void WriteThumbnails(ThxFileSelector& Selector, ThxSlideThumbnailBuilder& Builder, const std::string& Dir) {
   ForceDirectories(Dir);
   const auto deadline = std::chrono::steady_clock::now() + kThumbsWait;
   for (;;) {
-    bool all = true;
+    const ThxSlideThumbnailBuilderHandle* handle =
+        Selector.DataSourceFiles() ? Selector.DataSourceFiles()->ThumbnailBuilder() : nullptr;
+    bool all = !handle || handle->WantedCount() == 0;
     for (int i = 1; i <= Selector.Count(); ++i) {
       ThxDataSet data;
       // A row the source could not prepare yet is not done either.
@@ -108,6 +115,7 @@ void WriteThumbnails(ThxFileSelector& Selector, const std::string& Dir) {
     probe::DrainSelector(Selector);
     ThxThread::CheckSynchronize(10);
   }
+  Builder.FlushAll();
   for (int i = 1; i <= Selector.Count(); ++i) {
     ThxDataSet data;
     if (!Selector.DataSource()->PrepareRowData(i, {u"thumbnail"}, data)) continue;
@@ -274,7 +282,7 @@ int MediaListCommand(const probe::Args& args) {
         selector.DataSourceFiles()->DB()->ExecSQL(Utf8ToUtf16(statement));
       }
     } else if (command == "thumbs") {
-      WriteThumbnails(selector, probe::Rest(words));
+      WriteThumbnails(selector, builder, probe::Rest(words));
     } else {
       throw probe::Error("unknown command " + command);
     }

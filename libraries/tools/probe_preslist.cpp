@@ -82,12 +82,20 @@ constexpr auto kThumbsWait = std::chrono::seconds(60);
 
 // Every shown row's thumbnail, painted until the builder's cache answers
 // each one with a picture of its current revision (the thread renders what
-// the paints queue); then written as DIR/ROWID.png, one "thumb:" line each.
-void WriteThumbnails(ThxPresentationSelector& Selector, const std::string& Dir) {
+// the paints queue) and nothing more is queued; then written as
+// DIR/ROWID.png, one "thumb:" line each. The pictures written are the ones
+// the thumbnail database keeps: a render stays in the handle's memory, as
+// drawn, until the pass ends and stores it (as JPEG) in the database, so a
+// row read in between answered with the unstored picture, which differs
+// from the stored one at every edge. The probe stores what is still in
+// memory itself, as the pass would, before it reads.
+void WriteThumbnails(ThxPresentationSelector& Selector, ThxSlideThumbnailBuilder& Builder, const std::string& Dir) {
   ForceDirectories(Dir);
   const auto deadline = std::chrono::steady_clock::now() + kThumbsWait;
   for (;;) {
-    bool all = true;
+    const ThxSlideThumbnailBuilderHandle* handle =
+        Selector.DataSourcePresentation() ? Selector.DataSourcePresentation()->ThumbnailBuilder() : nullptr;
+    bool all = !handle || handle->WantedCount() == 0;
     for (int i = 1; i <= Selector.Count(); ++i) {
       ThxDataSet data;
       // A row the source could not prepare yet is not done either.
@@ -103,6 +111,7 @@ void WriteThumbnails(ThxPresentationSelector& Selector, const std::string& Dir) 
     probe::DrainSelector(Selector);
     ThxThread::CheckSynchronize(10);
   }
+  Builder.FlushAll();
   for (int i = 1; i <= Selector.Count(); ++i) {
     ThxDataSet data;
     if (!Selector.DataSource()->PrepareRowData(i, {u"title", u"thumbnail", u"error_icon"}, data)) continue;
@@ -240,7 +249,7 @@ int PresListCommand(const probe::Args& args) {
       }
       std::printf("%s\n", out.c_str());
     } else if (command == "thumbs") {
-      WriteThumbnails(selector, probe::Rest(words));
+      WriteThumbnails(selector, builder, probe::Rest(words));
     } else if (command == "add-to") {
       std::string file, index;
       words >> file >> index;
