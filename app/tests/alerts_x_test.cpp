@@ -174,6 +174,10 @@ class AlertsX : public ::testing::Test {
   bool AddNumberWithCtrlN(const std::string& Number) {
     Keys({"ctrl+n"});
     if (!PopupIs(true)) return false;
+    // The popup focuses its edit a moment after it opens: what is typed
+    // before goes elsewhere (a slow machine shows that gap).
+    if (StatusOf("focus", [](const std::string& V) { return V == "Edit_LiveNursery"; }) != "Edit_LiveNursery")
+      return false;
     Type(Number);
     Press("Return");
     const bool added = StatusOf("nursery", [&](const std::string& V) { return V == Number; }) == Number;
