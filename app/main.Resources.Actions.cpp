@@ -104,21 +104,43 @@ void TFormZevarinthalMain::AddSelectedToSchedule() {
   }
 }
 
+ThxStripSourceKind TFormZevarinthalMain::LibraryListKind(ThxComponent* Source) const {
+  using enum ThxStripSourceKind;
+  if (!Source) return sskNone;
+  if (Source == SongSelector) return sskSong;
+  if (Source == ScriptureSelector) return sskScripture;
+  if (Source == MediaSelector) return sskMedia;
+  if (Source == PresentationSelector) return sskPresentation;
+  if (Source == ThemeSelector || Source == FPopupThemeSelector) return sskTheme;
+  return sskNone;
+}
+
 void TFormZevarinthalMain::AddListToSchedule(ThxComponent* Source, int Index) {
   if (!ScheduleSelector) return;
-  if (Source == SongSelector && SongSelector) {
-    ThxScheduleSongSource source(*SongSelector);
-    ScheduleSelector->AddSongsFromSelector(source, Index);
-  } else if (Source == ScriptureSelector && ScriptureSelector) {
-    ThxScheduleScriptureSource source(*ScriptureSelector);
-    ScheduleSelector->AddScripturesFromSelector(source, Index);
-  } else if (Source == MediaSelector && MediaSelector) {
-    ThxScheduleMediaSource source(*MediaSelector);
-    ScheduleSelector->AddMediaFromSelector(source, Index);
-  } else if (auto* list = dynamic_cast<ThxPresentationSelector*>(Source);
-             list && (list == PresentationSelector || list == ThemeSelector || list == FPopupThemeSelector)) {
-    ThxSchedulePresentationSource source(*list);
-    ScheduleSelector->AddPresentationFromSelector(source, Index);
+  switch (LibraryListKind(Source)) {
+    case ThxStripSourceKind::sskSong: {
+      ThxScheduleSongSource source(*SongSelector);
+      ScheduleSelector->AddSongsFromSelector(source, Index);
+      break;
+    }
+    case ThxStripSourceKind::sskScripture: {
+      ThxScheduleScriptureSource source(*ScriptureSelector);
+      ScheduleSelector->AddScripturesFromSelector(source, Index);
+      break;
+    }
+    case ThxStripSourceKind::sskMedia: {
+      ThxScheduleMediaSource source(*MediaSelector);
+      ScheduleSelector->AddMediaFromSelector(source, Index);
+      break;
+    }
+    case ThxStripSourceKind::sskPresentation:
+    case ThxStripSourceKind::sskTheme: {
+      ThxSchedulePresentationSource source(*dynamic_cast<ThxPresentationSelector*>(Source));
+      ScheduleSelector->AddPresentationFromSelector(source, Index);
+      break;
+    }
+    case ThxStripSourceKind::sskNone:
+      break;
   }
 }
 
@@ -136,23 +158,28 @@ ThxStripDropSource TFormZevarinthalMain::StripDropSource(ThxComponent* Source) {
   if (!Source || !ScheduleSelector) return result;
   if (!FStripSources) FStripSources = std::make_shared<TStripLibrarySources>();
   TStripLibrarySources& sources = *FStripSources;
-  if (Source == SongSelector && SongSelector) {
-    sources.Songs = std::make_unique<ThxScheduleSongSource>(*SongSelector);
-    result.Kind = ThxStripSourceKind::sskSong;
-    result.Song = sources.Songs.get();
-  } else if (Source == ScriptureSelector && ScriptureSelector) {
-    sources.Scriptures = std::make_unique<ThxScheduleScriptureSource>(*ScriptureSelector);
-    result.Kind = ThxStripSourceKind::sskScripture;
-    result.Scripture = sources.Scriptures.get();
-  } else if (Source == MediaSelector && MediaSelector) {
-    sources.Media = std::make_unique<ThxScheduleMediaSource>(*MediaSelector);
-    result.Kind = ThxStripSourceKind::sskMedia;
-    result.Media = sources.Media.get();
-  } else if (auto* list = dynamic_cast<ThxPresentationSelector*>(Source);
-             list && (list == PresentationSelector || list == ThemeSelector || list == FPopupThemeSelector)) {
-    sources.Presentations = std::make_unique<ThxSchedulePresentationSource>(*list);
-    result.Kind = list == PresentationSelector ? ThxStripSourceKind::sskPresentation : ThxStripSourceKind::sskTheme;
-    result.Presentation = sources.Presentations.get();
+  result.Kind = LibraryListKind(Source);
+  switch (result.Kind) {
+    case ThxStripSourceKind::sskSong:
+      sources.Songs = std::make_unique<ThxScheduleSongSource>(*SongSelector);
+      result.Song = sources.Songs.get();
+      break;
+    case ThxStripSourceKind::sskScripture:
+      sources.Scriptures = std::make_unique<ThxScheduleScriptureSource>(*ScriptureSelector);
+      result.Scripture = sources.Scriptures.get();
+      break;
+    case ThxStripSourceKind::sskMedia:
+      sources.Media = std::make_unique<ThxScheduleMediaSource>(*MediaSelector);
+      result.Media = sources.Media.get();
+      break;
+    case ThxStripSourceKind::sskPresentation:
+    case ThxStripSourceKind::sskTheme:
+      sources.Presentations =
+          std::make_unique<ThxSchedulePresentationSource>(*dynamic_cast<ThxPresentationSelector*>(Source));
+      result.Presentation = sources.Presentations.get();
+      break;
+    case ThxStripSourceKind::sskNone:
+      break;
   }
   return result;
 }

@@ -95,6 +95,7 @@ class TFrame_AlertsList2;
 // The schedule file side's drop targets.
 class TFrame_ContiguousSelector;
 struct ThxStripDropSource;
+enum class ThxStripSourceKind : uint8_t;
 struct TStripLibrarySources;
 class ThxOutlineEdit;
 class ThxButton;
@@ -776,6 +777,10 @@ class TFormZevarinthalMain : public TzvMain,
   // Library selections dropped on the schedule at Index, by the schedule
   // list's drop flags (main.Resources.Actions.cpp).
   void AddListToSchedule(ThxComponent* Source, int Index);
+  // Which library list of this window Source is (song, scripture, media,
+  // presentation or theme list), for the schedule's and the strip's drops;
+  // sskNone for anything else.
+  ThxStripSourceKind LibraryListKind(ThxComponent* Source) const;
   void ScheduleSelectorZoomChange() { UpdateScheduleViewSizerIcon(); }
   // The schedule's preview: deferred while a key is held in the list.
   void SchedulePreviewChanged();

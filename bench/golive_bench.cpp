@@ -5,6 +5,7 @@
 // asked for the item's slide ("request_ms", goal at most 33 ms: two frames
 // at 60 Hz), and to the live output's first painted frame of the item
 // ("painted_ms"). Two songs take turns, so every iteration is a new item.
+// Beside the request's median, its 90th percentile and its longest.
 // The window system presents nowhere; the main window runs offscreen on a
 // fresh data profile.
 #include <benchmark/benchmark.h>
@@ -92,6 +93,9 @@ void BM_GoLiveSongToThreeOutputs(benchmark::State& state) {
   std::sort(requested.begin(), requested.end());
   std::sort(painted.begin(), painted.end());
   state.counters["request_ms"] = requested[requested.size() / 2];
+  // The slow go-lives the median hides (a wait for a lock or for the kernel).
+  state.counters["request_p90_ms"] = requested[requested.size() * 9 / 10];
+  state.counters["request_max_ms"] = requested.back();
   state.counters["painted_ms"] = painted[painted.size() / 2];
   state.counters["goal_ms"] = kRequestGoalMs;
   state.counters["x_goal"] = requested[requested.size() / 2] / kRequestGoalMs;

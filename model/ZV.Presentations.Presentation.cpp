@@ -47,7 +47,6 @@ void ThxPresentation::Construct(ThxPresentationList* aOwner) {
   }
   ThxShowController* controller = aOwner ? aOwner->ShowController() : nullptr;
   FDPIHelper = controller && controller->DPIHelper() ? controller->DPIHelper() : ThxDPIHelper::Create();
-  FPaintEvent = ThxEventObj::Create(false);
 }
 
 ThxPresentation::~ThxPresentation() {
@@ -87,7 +86,6 @@ ThxPresentation::~ThxPresentation() {
     FUndoLimboListExt = nullptr;
   }
   FSlideList.reset();
-  FPaintEvent.reset();
   FThemes->SetShowController(nullptr);
   FThemes->SetPresentation(nullptr);
   FThemes.reset();
@@ -173,7 +171,7 @@ void ThxPresentation::ForceThumbnailUpdates() {
   FThumbDesiredRev.Renew();
 }
 
-bool ThxPresentation::WaitForPaintEvent(uint32_t TimeOut) { return FPaintEvent->WaitForSet(TimeOut); }
+bool ThxPresentation::WaitForPaintEvent(uint32_t TimeOut) { return PaintEvent()->WaitForSet(TimeOut); }
 
 // ---- Change notices ------------------------------------------------------
 

@@ -278,11 +278,14 @@ ThxPresentation* ThxShowController::AddPresentationQuick(ThxPresentation* Presen
                                                          ThxPresentation* DefaultTheme) {
   if (!Presentation) return nullptr;
   // Made outside the list with this output's display type, so that the
-  // slides are converted for it as they are copied in.
+  // slides are converted for it as they are copied in. Nothing of this
+  // controller is reached until the copy joins its list: only the source's
+  // controller is held meanwhile, and a frame this output paints meanwhile
+  // does not hold the copy up (nor the copy the frame).
   auto copy = std::make_unique<ThxPresentation>(Presentation->PresentationType());
   copy->SetDisplayType(DisplayType());
   {
-    ThxScopedControllerPair controllers(this, Presentation->ShowController());
+    ThxScopedModelLock<ThxShowController> source(Presentation->ShowController());
     ThxScopedLoad load(copy.get());
     copy->Assign(Presentation, true, false);
   }

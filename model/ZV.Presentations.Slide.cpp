@@ -26,7 +26,6 @@ ThxSlide::ThxSlide(ThxSlideList* aOwner) : FOwner(aOwner) {
   }
   FElementList->UndoLogState().EnableUndoLog();
   FStartTime = std::make_unique<ThxHighResTimer>();
-  FPrepareEvent = ThxEventObj::Create(false);
 }
 
 ThxSlide::~ThxSlide() {
@@ -38,7 +37,6 @@ ThxSlide::~ThxSlide() {
   FThumbnail.reset();
   FStyleProperties.reset();
   FStartTime.reset();
-  FPrepareEvent.reset();
 }
 
 void ThxSlide::ReleaseSlideLinks() {

@@ -425,7 +425,7 @@ void ThxSlide::AquireResourceData() { FElementList->AquireResourceData(); }
 
 void ThxSlide::ReleaseResourceData() { FElementList->ReleaseResourceData(); }
 
-bool ThxSlide::WaitForPrepareEvent(uint32_t TimeOut) { return FPrepareEvent->WaitForSet(TimeOut); }
+bool ThxSlide::WaitForPrepareEvent(uint32_t TimeOut) { return PrepareEvent()->WaitForSet(TimeOut); }
 
 void ThxSlide::PrepareFoldBackTokens() {
   ThxPresentation* presentation = Presentation();

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,25 @@ enum class TaeAttributeVar : uint8_t;
 class ThxTextResource;
 class IaeSpeller;
 class IhxMessageAlerts;
+
+// An event made when it is first asked for. Every slide and presentation
+// has one, and each is a kernel descriptor: made with the object, every
+// copy an output takes of an item opened one per slide, and the process's
+// descriptor table grew (a growth in a program with threads waits for the
+// kernel's grace period, tens of milliseconds on a go-live). Only the
+// slides an output prepares and the presentations it paints use theirs.
+// Safe to ask for from several threads at once.
+class ThxLazyEvent {
+ public:
+  const IhxEventObjPtr& Get() const {
+    std::call_once(FMade, [this] { FEvent = ThxEventObj::Create(false); });
+    return FEvent;
+  }
+
+ private:
+  mutable std::once_flag FMade;
+  mutable IhxEventObjPtr FEvent;
+};
 class IhxMessageAlertItem;
 class TaeTextFormatterWin;
 class ThxAutoSizeElementItem;
@@ -658,7 +678,7 @@ class ThxPresentation : public ThxBeginEndUndoObject {
 
   // Reset by the controller when it goes live with one of the slides, set
   // once that slide has been painted.
-  const IhxEventObjPtr& PaintEvent() const { return FPaintEvent; }
+  const IhxEventObjPtr& PaintEvent() const { return FPaintEvent.Get(); }
   bool WaitForPaintEvent(uint32_t TimeOut);
 
   // Change notices (update actions, see DoUpdate).
@@ -1167,7 +1187,7 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   int FLoadCount = 0;
   bool FAutoTheme = true;
   ThxPresentationDisplayType FDisplayType = dtMain;
-  IhxEventObjPtr FPaintEvent;
+  ThxLazyEvent FPaintEvent;
   bool FForceStyles = false;
   bool FReady = true;
   int FErrorNo = 0;
@@ -1945,7 +1965,7 @@ class ThxSlide : public ThxBeginEndUndoObject {
   ThxBitmap* Thumbnail() const { return FThumbnail.get(); }
   // The frame that rendered the thumbnail stores it.
   void SetThumbnail(std::unique_ptr<ThxBitmap> Value);
-  const IhxEventObjPtr& PrepareEvent() const { return FPrepareEvent; }
+  const IhxEventObjPtr& PrepareEvent() const { return FPrepareEvent.Get(); }
 
  protected:
   // Acts on the flags gathered while updates were open, in this order:
@@ -1998,7 +2018,7 @@ class ThxSlide : public ThxBeginEndUndoObject {
   int64_t FThumbRev = 0;
   std::unique_ptr<ThxPropertySet> FStyleProperties;
   bool FFirstSlide = false;
-  IhxEventObjPtr FPrepareEvent;
+  ThxLazyEvent FPrepareEvent;
   std::unique_ptr<ThxBitmap> FThumbnail;
   std::unique_ptr<ThxHighResTimer> FStartTime;
   std::u16string FTitle;

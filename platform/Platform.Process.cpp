@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,8 +36,10 @@ bool Reap(pid_t pid, int options, int& exit_code) {
 }
 
 // fork, then in the child only async-signal-safe calls: the descriptors
-// closed, the group set, a stop until the parent resumes it, and exec.
-pid_t SpawnHeld(const std::vector<std::string>& argv, const ThxSpawnOptions& options, std::string& error) {
+// closed, the group set, the end with the starting thread asked of the
+// kernel, a stop until the parent resumes it (at once unless held), and
+// exec.
+pid_t SpawnForked(const std::vector<std::string>& argv, const ThxSpawnOptions& options, std::string& error) {
   if (::access(argv[0].c_str(), X_OK) != 0) {
     error = "cannot start " + argv[0] + ": " + std::strerror(errno);
     return -1;
@@ -44,6 +47,7 @@ pid_t SpawnHeld(const std::vector<std::string>& argv, const ThxSpawnOptions& opt
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     error = "cannot start " + argv[0] + ": " + std::strerror(errno);
@@ -52,7 +56,19 @@ pid_t SpawnHeld(const std::vector<std::string>& argv, const ThxSpawnOptions& opt
   if (pid == 0) {
     if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
       for (int fd = 3; fd < 4096; ++fd) ::close(fd);
+    if (options.NullStdio) {
+      const int null = ::open("/dev/null", O_RDWR);
+      for (int fd = 0; fd < 3 && null >= 0; ++fd) ::dup2(null, fd);
+      if (null > 2) ::close(null);
+    }
     if (options.NewProcessGroup) ::setpgid(0, 0);
+    if (options.EndWithStarter) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // The starter may have ended before the request was made.
+      if (::getppid() != parent) ::_exit(127);
+    }
+    // Stopped also when not held: the starting thread must not end before
+    // the request above is made, or the kernel has no thread to watch.
     ::kill(::getpid(), SIGSTOP);
     ::execve(args[0], args.data(), environ);
     ::_exit(127);
@@ -71,6 +87,7 @@ pid_t SpawnHeld(const std::vector<std::string>& argv, const ThxSpawnOptions& opt
     Reap(pid, 0, code);
     return -1;
   }
+  if (!options.Held) ResumeProcess(pid);
   return pid;
 }
 
@@ -83,7 +100,7 @@ pid_t SpawnProcess(const std::vector<std::string>& argv, const ThxSpawnOptions& 
     error = "no program path to start";
     return -1;
   }
-  if (options.Held) return SpawnHeld(argv, options, error);
+  if (options.Held || options.EndWithStarter) return SpawnForked(argv, options, error);
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);

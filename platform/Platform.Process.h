@@ -19,6 +19,12 @@ struct ThxSpawnOptions {
   // Standard input, output and error are /dev/null: a program that goes on
   // after us (the helper) holds none of our pipes open.
   bool NullStdio = false;
+  // The kernel kills the child (SIGKILL) when the thread that started it
+  // ends, and so whenever this program ends, by a signal or a crash too: for
+  // a program that must not outlive us although it leads a group of its
+  // own (a signal to our group does not reach it). Start it from a thread
+  // that lives as long as the child is wanted.
+  bool EndWithStarter = false;
 };
 
 // Starts Argv[0] (a path; no search) with the arguments and our environment.

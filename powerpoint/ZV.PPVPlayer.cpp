@@ -101,6 +101,10 @@ bool ThxPPVPlayer::StartViewer(const std::string& FileName, int32_t StartSlide) 
   platform::ThxSpawnOptions options;
   options.Held = true;
   options.NewProcessGroup = true;
+  // The show ends with this program however it ends: its own group keeps
+  // it out of a signal to ours. This runs on the controller's thread,
+  // which ends only after the show is closed.
+  options.EndWithStarter = true;
   std::string error;
   const pid_t pid = platform::SpawnProcess(
       {viewer->ExePath, "/s", "/f", "/n" + std::to_string(StartSlide), FileName}, options, error);

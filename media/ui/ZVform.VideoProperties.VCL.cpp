@@ -8,7 +8,9 @@
 #include "HX.Bitmap.VCL.h"
 #include "HX.Canvas.h"
 #include "HX.Colors.h"
+#include "HX.DataSet.h"
 #include "HX.FFmpeg.Convert.h"
+#include "HX.Files.h"
 #include "HX.LogList.h"
 #include "HX.MessageDlg.h"
 #include "HX.Messages.h"
@@ -88,6 +90,19 @@ void SelectTag(ThxSpeedButton* (&Buttons)[N], int Tag) {
 }
 
 std::u16string Trimmed(const std::u16string& Text) { return Trim(Text); }
+
+// The file an item imported by this user is still being copied from, while
+// the library's copy is not there yet (the helper copies it in the
+// background, and the media list's thumbnail shows the source meanwhile);
+// "" otherwise.
+std::u16string SourceWhileCopying(ThxSQLDB& DB, int64_t RowID, int64_t UserID, const std::u16string& LibraryFile) {
+  if (LibraryFile.empty() || FileExists(Utf16ToUtf8(LibraryFile))) return u"";
+  std::unique_ptr<ThxDataSet> row = DB.ExecSQLResultTable(
+      FormatSQL(u"SELECT source_filename, source_userid FROM media WHERE rowid=%d", RowID));
+  if (!row || !row->First() || row->GetField(1)->AsInt64() != UserID) return u"";
+  const std::u16string source = row->GetField(0)->AsString();
+  return !source.empty() && FileExists(Utf16ToUtf8(source)) ? source : u"";
+}
 
 }  // namespace
 
@@ -439,6 +454,13 @@ void TForm_VideoProperties::LoadMedia() {
   }
   FPresentation = presentation;
   FillControls();
+  // The preview shows an item imported a moment ago from the file it is
+  // being copied from; the item is saved with its own file (SaveToDatabase).
+  if (const std::u16string source = SourceWhileCopying(*db, FRowID, FFileSelector->UserID(), FResource->FileName());
+      !source.empty()) {
+    FLibraryFileName = FResource->FileName();
+    FResource->SetFileName(source);
+  }
 
   ThxElementPainter* painter = FElement->ForegroundPainter();
   painter->SetInteractivePreview(true);
@@ -904,6 +926,7 @@ void TForm_VideoProperties::SaveToDatabase() {
     FResource->SetCopyright(Trimmed(Edit_Copyright->Text()));
     FResource->SetVendorID(0);
     FResource->SetLayoutRev(NewRevisionNumber());
+    if (!FLibraryFileName.empty()) FResource->SetFileName(FLibraryFileName);
     auto* video = dynamic_cast<ThxVideoResource*>(FResource);
     ThxVideoResourceData* data = VideoData();
     if (video && data) {

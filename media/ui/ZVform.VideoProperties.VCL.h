@@ -222,6 +222,9 @@ class TForm_VideoProperties : public TForm_BaseTitleButtons {
   ThxPresentation* FPresentation = nullptr;
   ThxSlideElement* FElement = nullptr;
   ThxImageResource* FResource = nullptr;
+  // The item's own file while the preview plays the one it is being copied
+  // from; "" when the preview plays the item's own.
+  std::u16string FLibraryFileName;
   ThxShowResourceData* FResourceData = nullptr;
   ThxPresentationWin* FPresentationWin = nullptr;
   std::unique_ptr<ThxBitmap> FThumbnailImage;

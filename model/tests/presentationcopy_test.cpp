@@ -5,6 +5,11 @@
 // other outputs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.TestLiveOutput.h"
@@ -24,6 +29,15 @@ std::vector<std::string> SlideTitles(ThxPresentation& P) {
   std::vector<std::string> titles;
   for (int i = 0; i < P.SlideCount(); ++i) titles.push_back(U8(P.Slides(i)->Title()));
   return titles;
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
 }
 
 class PresentationCopyTest : public ModelTest {
@@ -251,6 +265,111 @@ TEST_F(PresentationCopyTest, AQuickAddConvertsTheSlidesForTheOutput) {
   EXPECT_EQ(U8(copy->AspectRatioStr()), "") << "the fold-back fills its own screen";
   EXPECT_NE(copy->Slides(0)->FindElementByUID(u"FOLDBACK_TARGET"), nullptr);
   EXPECT_NE(copy->Slides(0)->FindElementByUID(u"NEXT_SLIDE"), nullptr);
+}
+
+// An output takes a copy of every item sent to it: the copy's slides and
+// the copy itself open no descriptor until an output prepares or paints
+// them; the events made then are each one event, which a set reaches.
+TEST_F(PresentationCopyTest, AnOutputsCopyOpensNoDescriptorUntilItsEventsAreAskedFor) {
+  for (int i = 0; i < 50; ++i) AddSlide(*Source);
+  ThxRecordingShowController output(dmEdit, dtAltOutput);
+  const int before = OpenDescriptors();
+  ThxPresentation* copy = output.AddPresentationQuick(Source, nullptr, nullptr);
+  ASSERT_EQ(copy->SlideCount(), 53);
+  EXPECT_LE(OpenDescriptors() - before, 1) << "53 slides and their presentation";
+  ThxSlide* slide = copy->Slides(7);
+  const IhxEventObjPtr prepare = slide->PrepareEvent();
+  ASSERT_NE(prepare, nullptr);
+  EXPECT_EQ(slide->PrepareEvent(), prepare);
+  EXPECT_FALSE(slide->WaitForPrepareEvent(0));
+  prepare->SetEvent();
+  EXPECT_TRUE(slide->WaitForPrepareEvent(0));
+  const IhxEventObjPtr paint = copy->PaintEvent();
+  ASSERT_NE(paint, nullptr);
+  EXPECT_NE(paint, prepare);
+  EXPECT_EQ(copy->PaintEvent(), paint);
+  paint->SetEvent();
+  EXPECT_TRUE(copy->WaitForPaintEvent(0));
+}
+
+// The prepare thread, the frame and the main thread may each ask first for
+// a slide's event: all of them get the same one.
+TEST_F(PresentationCopyTest, ThreadsAskingASlidesEventAtOnceGetOneEvent) {
+  for (int round = 0; round < 20; ++round) {
+    ThxSlide* slide = AddSlide(*Source);
+    std::vector<IhxEventObj*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+      threads.emplace_back([&, t] { seen[t] = slide->PrepareEvent().get(); });
+    for (std::thread& thread : threads) thread.join();
+    for (IhxEventObj* event : seen) EXPECT_EQ(event, slide->PrepareEvent().get());
+  }
+}
+
+// A controller that counts the releases of its lock.
+class TCountedController : public ThxRecordingShowController {
+ public:
+  using ThxRecordingShowController::ThxRecordingShowController;
+  void UnLockOwn() override {
+    ThxRecordingShowController::UnLockOwn();
+    Released.fetch_add(1);
+  }
+  std::atomic<int> Released{0};
+};
+
+// The output's frame holds its controller's lock while it paints: a copy
+// for the output is made meanwhile, under the source's lock alone, and
+// waits only to join the output's list.
+TEST_F(PresentationCopyTest, AnOutputsCopyIsMadeWhileAFrameHoldsTheOutputsLock) {
+  TCountedController source;
+  ThxPresentation* item = source.PresentationList().CreatePresentation(ptPresentation);
+  for (const char16_t* uid : {u"a", u"b", u"c"}) Named(*item, uid);
+  ThxRecordingShowController output(dmEdit, dtAltOutput);
+  std::atomic<ThxPresentation*> copy{nullptr};
+  std::thread copier;
+  bool copiedWhileHeld = false;
+  {
+    ThxScopedModelLock<ThxShowController> frame(&output);
+    const int before = source.Released.load();
+    copier = std::thread([&] { copy = output.AddPresentationQuick(item, nullptr, nullptr); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source.Released.load() == before && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    copiedWhileHeld = source.Released.load() > before;
+    EXPECT_EQ(copy.load(), nullptr) << "joins the list only once the frame is done";
+  }
+  copier.join();
+  EXPECT_TRUE(copiedWhileHeld) << "the copy waited for the output's lock";
+  ASSERT_NE(copy.load(), nullptr);
+  EXPECT_EQ(copy.load()->Owner(), &output.PresentationList());
+  EXPECT_EQ(SlideUids(*copy.load()), SlideUids(*item));
+}
+
+// Frames read the output's list under its lock while the main thread
+// sends one item after another to it.
+TEST_F(PresentationCopyTest, CopiesJoinAnOutputsListWhileFramesReadIt) {
+  ThxRecordingShowController output(dmEdit, dtAltOutput);
+  std::atomic<bool> done{false};
+  std::atomic<int> frames{0};
+  std::thread painter([&] {
+    while (!done.load()) {
+      ThxScopedModelLock<ThxShowController> frame(&output);
+      int slides = 0;
+      for (int i = 0; i < output.PresentationCount(); ++i) {
+        ThxPresentation* shown = output.GetPresentation(i);
+        for (int s = 0; s < shown->SlideCount(); ++s) slides += shown->Slides(s)->Title().empty() ? 0 : 1;
+      }
+      EXPECT_EQ(slides, 3 * output.PresentationCount());
+      frames.fetch_add(1);
+    }
+  });
+  while (frames.load() == 0) std::this_thread::yield();
+  for (int i = 0; i < 30; ++i) EXPECT_NE(output.AddPresentationQuick(Source, nullptr, nullptr), nullptr);
+  done = true;
+  painter.join();
+  ThxScopedModelLock<ThxShowController> lock(&output);
+  ASSERT_EQ(output.PresentationCount(), 30);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(SlideTitles(*output.GetPresentation(i)), SlideTitles(*Source));
 }
 
 }  // namespace

@@ -469,6 +469,11 @@ void TFrame_ContiguousSelector::DoDragDrop(ThxComponent* Sender, ThxComponent* S
       // The schedule list applies the theme to the item under the drop.
       if (DropOver) AddPresentationFromSelector(*source.Presentation, SlideRowID, PresRowID);
     }
+    // The schedule list changes without a change of its selection, which
+    // is what rebuilds the strip otherwise. Its rows are refreshed by now
+    // (an edit refreshes them at once), and no drop removes an item, so
+    // the frames of the drop's target and source stay.
+    UpdateList();
   }
   SetFocus();
   if (OnDragDrop) OnDragDrop(Sender, Source, X, Y);

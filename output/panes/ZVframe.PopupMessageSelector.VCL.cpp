@@ -46,9 +46,15 @@ TFrame_PopupMessageSelector::TFrame_PopupMessageSelector(ThxComponent* AOwner) :
   Button_Sizer->Pictures().Normal().SetImageCollectionName(u"svg_light");
   Button_Sizer->Pictures().Normal().SetImageName(u"sizer_grip");
 
-  Panel_MenuItems = MakePaneChild<ThxPanel>(this, Panel_Main, alBottom, kWidth, u"Panel_MenuItems");
+  // Aligned at the bottom once it has its height and stands above the grip:
+  // the alignment orders the bottom rows by where they end, and the entries
+  // grown to their height after aligning ended below the grip, which then
+  // stood between the templates and the entries.
+  Panel_MenuItems = MakePaneChild<ThxPanel>(this, Panel_Main, alNone, kWidth, u"Panel_MenuItems");
   Panel_MenuItems->SetBevelOuter(bvNone);
   Panel_MenuItems->SetHeight(56);
+  Panel_MenuItems->SetTop(Panel_SizerBar->Top() - Panel_MenuItems->Height());
+  Panel_MenuItems->SetAlign(alBottom);
   Button_CreateEditMessage = MakePaneChild<ThxButton>(this, Panel_MenuItems, alTop, kWidth, u"Button_CreateEditMessage");
   Button_CreateEditMessage->SetHeight(26);
   Button_CreateEditMessage->SetStyle(bsSelectionFlat);

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "Platform.Process.h"
 
 namespace zv::platform {
@@ -110,6 +112,42 @@ TEST(Process, AHeldChildRunsOnlyOnceResumedAndKeepsItsId) {
   EXPECT_EQ(SpawnProcess({"/nonexistent/viewer"}, held, error), -1);
   EXPECT_NE(error.find("/nonexistent/viewer"), std::string::npos);
   EXPECT_FALSE(ResumeProcess(-1));
+}
+
+// A child asked to end with its starter ends when the thread that started
+// it does (as when the program is killed: its Viewer was left running),
+// held or not; without the request it runs on.
+TEST(Process, AChildThatEndsWithItsStarterEndsWhenTheStartingThreadDoes) {
+  const std::string sleep = SystemProgram("sleep");
+  struct TCase {
+    bool EndWithStarter, Held;
+  };
+  for (const TCase c : {TCase{true, false}, TCase{true, true}, TCase{false, false}}) {
+    SCOPED_TRACE(std::to_string(c.EndWithStarter) + std::to_string(c.Held));
+    ThxSpawnOptions options;
+    options.EndWithStarter = c.EndWithStarter;
+    options.Held = c.Held;
+    options.NewProcessGroup = true;
+    pid_t pid = -1;
+    std::string error;
+    std::thread([&] {
+      pid = SpawnProcess({sleep, "30"}, options, error);
+      if (c.Held) ResumeProcess(pid);
+    }).join();
+    ASSERT_GT(pid, 0) << error;
+    int code = -1;
+    if (!c.EndWithStarter) {
+      EXPECT_FALSE(WaitProcess(pid, 300, code)) << "it runs on";
+      kill(pid, SIGKILL);
+    }
+    const bool ended = WaitProcess(pid, c.EndWithStarter ? 10000 : -1, code);
+    if (!ended) {
+      kill(pid, SIGKILL);
+      WaitProcess(pid, -1, code);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(code, 128 + SIGKILL);
+  }
 }
 
 }  // namespace

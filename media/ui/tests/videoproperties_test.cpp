@@ -91,6 +91,20 @@ class VideoProperties : public ::testing::Test {
     EXPECT_TRUE(d.Playing());
     return d;
   }
+  // Whether a frame the preview presents within 10 s holds a green pixel.
+  bool ShowsGreen() {
+    const auto green = [](uint32_t P) {
+      return ((P >> 8) & 0xFF) > 200 && ((P >> 16) & 0xFF) < 60 && (P & 0xFF) < 60;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      ThxThread::CheckSynchronize(5);
+      const test::TAnyWindowSystem::TFrame frame = Windows->LastFrame();
+      if (std::any_of(frame.Pixels.begin(), frame.Pixels.end(), green)) return true;
+    }
+    return false;
+  }
   std::u16string Stored(const std::u16string& Column, int64_t Row) {
     return Library_.Open()->ExecSQLResultString(FormatSQL(u"SELECT %s FROM media WHERE rowid=%d", Column, Row));
   }
@@ -245,18 +259,35 @@ TEST_F(VideoProperties, ThePreviewShowsTheWholePicture) {
   d.HandleNeeded();
   d.LoadMedia();
   d.Show();
-  const auto green = [](uint32_t P) {
-    return ((P >> 8) & 0xFF) > 200 && ((P >> 16) & 0xFF) < 60 && (P & 0xFF) < 60;
+  EXPECT_TRUE(ShowsGreen()) << "frames presented: " << Windows->Presents();
+}
+
+// An item imported a moment ago whose file the helper has not copied into
+// the library yet: the preview shows the file it is being copied from (it
+// stayed black), and OK stores the item with its library file.
+TEST_F(VideoProperties, APictureStillBeingCopiedPreviewsFromItsSourceAndKeepsItsLibraryFile) {
+  const std::string source = Library_.File(Library_.RingPicture("chosen.png"));
+  const int64_t row = Library_.Add(mtImage, u"Ring", "copied.png");
+  List = Library_.List(2, row);
+  Library_.Open()->ExecSQL(FormatSQL(u"UPDATE media SET source_filename=%s, source_userid=%d WHERE rowid=%d",
+                                     SingleQuoted(Utf8ToUtf16(source)), List->UserID(), row));
+  Dialog = std::make_unique<TForm_VideoProperties>(nullptr, nullptr, List.get(), TRect(0, 0, 1920, 1080));
+  TForm_VideoProperties& d = *Dialog;
+  d.HandleNeeded();
+  d.LoadMedia();
+  ASSERT_TRUE(d.Loaded());
+  EXPECT_EQ(d.Label_Location->Caption(), Utf8ToUtf16(Library_.File("copied.png")));
+  d.Show();
+  EXPECT_TRUE(ShowsGreen()) << "frames presented: " << Windows->Presents();
+  const auto folder = [&] {
+    std::u16string path = Stored(u"path", row);
+    if (!path.empty() && path.back() == u'/') path.pop_back();
+    return path;
   };
-  bool ring = false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ring && std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ThxThread::CheckSynchronize(5);
-    const test::TAnyWindowSystem::TFrame frame = Windows->LastFrame();
-    ring = std::any_of(frame.Pixels.begin(), frame.Pixels.end(), green);
-  }
-  EXPECT_TRUE(ring) << "frames presented: " << Windows->Presents();
+  const std::u16string library = folder();
+  ASSERT_TRUE(d.Button_OKClick());
+  EXPECT_EQ(Stored(u"filename", row), u"copied.png");
+  EXPECT_EQ(folder(), library);
 }
 
 TEST_F(VideoProperties, AnImageShowsNoClipAndAnAudioItemNoAspect) {

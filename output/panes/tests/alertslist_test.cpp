@@ -210,6 +210,36 @@ TEST_F(AlertsList, ABlankAnswerACancelOrAFrameGoneFirstQueueNothingAndFoldBackSt
   EXPECT_EQ(Queue(ThxAlertType::atAlt)->Count(), 0);
 }
 
+// The drop-downs' rows stand in the order they are made, one under the
+// other without overlapping: the templates, the two entries, the grip at
+// the bottom (it stood between the templates and the entries); the alerts
+// popup's tabs, pages and grip, with the grip at the top when it opens
+// above its button.
+TEST_F(AlertsList, TheDropDownsRowsStandInTheirOrderWithoutOverlapping) {
+  const auto stacked = [](const std::vector<ThxControl*>& Rows) {
+    for (size_t i = 0; i + 1 < Rows.size(); ++i) {
+      SCOPED_TRACE(Utf16ToUtf8(Rows[i]->Name()) + " above " + Utf16ToUtf8(Rows[i + 1]->Name()));
+      EXPECT_GT(Rows[i]->Height(), 0);
+      EXPECT_EQ(Rows[i]->Top() + Rows[i]->Height(), Rows[i + 1]->Top());
+    }
+  };
+  TFrame_PopupMessageSelector selector(nullptr);
+  selector.SetBounds(0, 0, 260, 300);
+  stacked({selector.Panel_Top, selector.Panel_MenuItems, selector.Panel_SizerBar});
+  EXPECT_EQ(selector.Panel_SizerBar->Top() + selector.Panel_SizerBar->Height(), selector.Panel_Main->ClientHeight());
+  stacked({selector.Button_CreateEditMessage, selector.Button_AddSimpleMessage});
+  EXPECT_EQ(selector.Button_CreateEditMessage->Top(), 0);
+
+  TFrame_AlertsList2 popup(nullptr, true, true, true, ThxAlertFocus::apfDontCare);
+  popup.SetBounds(0, 0, popup.Width(), 420);
+  stacked({popup.Panel_OptionsSelector, popup.TabPanel_Main, popup.Panel_SizerBar});
+  EXPECT_EQ(popup.Panel_OptionsSelector->Top(), 0);
+  popup.DoOnAlign(paBotLeft);
+  stacked({popup.Panel_SizerBar, popup.Panel_OptionsSelector, popup.TabPanel_Main});
+  EXPECT_EQ(popup.Panel_SizerBar->Top(), 0);
+  EXPECT_EQ(popup.TabPanel_Main->Top() + popup.TabPanel_Main->Height(), popup.Panel_Main->ClientHeight());
+}
+
 TEST_F(AlertsList, ThePopupAddsNurseryNumbersToBothOutputsAndEmptiesTheEdit) {
   TFrame_AlertsList2 popup(nullptr, true, true, true, ThxAlertFocus::apfDontCare);
   popup.Edit_LiveNursery->SetText(u"  ");

@@ -289,6 +289,25 @@ TEST_F(ContiguousStrip, AHeaderDroppedOnTheSpacerMovesItsItemLast) {
   EXPECT_EQ(Strip().Items(2)->PresRowID(), ids[0]);
 }
 
+// A drop edits the schedule list without changing its selection, which is
+// what rebuilds the strip otherwise: the strip follows the edit by itself
+// (it kept showing the old order, and a song dropped on it was missing,
+// until another item was selected in the schedule).
+TEST_F(ContiguousStrip, TheStripShowsTheScheduleAsADropLeftIt) {
+  const std::vector<int64_t> ids = Make({{u"A", 1}, {u"B", 1}, {u"C", 1}});
+  AcceptDrops([](ThxBaseSelector*, bool& New, bool&, bool&) { New = true; });
+  TFrame_ContiguousSelectorItem* a = FrameOf(ids[0]);
+  BeginHeaderDrag(a);
+  Strip().ScrollTo(100000);
+  DragTo(Strip().Panel_Spacer, 5, 5);
+  Strip().LiveHeaderMouseUp(a->Panel_ToolBar, mbLeft, 0, 5, 5);
+  ASSERT_EQ(FRig->Titles(), "B,C,A");
+  ASSERT_EQ(Strip().ItemCount(), 3);
+  EXPECT_EQ(Strip().Items(0)->PresRowID(), ids[1]);
+  EXPECT_EQ(Strip().Items(2)->PresRowID(), ids[0]);
+  EXPECT_EQ(Strip().Items(2), a) << "the moved item keeps its frame";
+}
+
 TEST_F(ContiguousStrip, AReloadDuringAHeaderDragEndsItWithNoMarkerLeft) {
   const std::vector<int64_t> ids = Make({{u"A", 1}, {u"B", 1}});
   AcceptDrops([](ThxBaseSelector* Target, bool& New, bool& Over, bool&) {
