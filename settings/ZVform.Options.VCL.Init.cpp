@@ -209,7 +209,9 @@ bool TForm_Options::Init(ThxPresentation* LiveGlobalTheme, ThxPresentation* AltO
                                static_cast<ThxShowController*>(live->ShowControllerMessage()),
                                static_cast<ThxShowController*>(fold->ShowController()),
                                static_cast<ThxShowController*>(alt->ShowController())})
-    if (c) c->SetThemeEditor(false);
+    // Written only when it changes: from a second start on, the previews'
+    // paint thread reads it while it prepares their texts.
+    if (c && c->IsThemeEditor()) c->SetThemeEditor(false);
 
   // 2. The main window's themes.
   FLiveGlobalTheme = LiveGlobalTheme;

@@ -52,6 +52,15 @@ TBox RedBounds(const QImage& Image, const TBox& Area) { return ColourBounds(Imag
 const TBox kNurseryArea{kOutputWidth / 2, 0, kOutputWidth - 1, kOutputHeight / 4};
 const TBox kTickerArea{0, kOutputHeight * 3 / 4, kOutputWidth - 1, kOutputHeight - 1};
 
+// How long a nursery number stays (the style's delay the test saves): on a
+// sanitizer build the steps from adding a number to removing it took longer
+// than the 15 s it stays elsewhere, and it had gone by itself.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kNurserySeconds = 90;
+#else
+constexpr int kNurserySeconds = 15;
+#endif
+
 // What an overlay shows on the second monitor: its box, and the glyph
 // pixels inside it.
 struct TOverlay {
@@ -174,6 +183,10 @@ class AlertsX : public ::testing::Test {
   bool AddNumberWithCtrlN(const std::string& Number) {
     Keys({"ctrl+n"});
     if (!PopupIs(true)) return false;
+    // The popup focuses its edit a moment after it opens: what is typed
+    // before goes elsewhere (a slow machine shows that gap).
+    if (StatusOf("focus", [](const std::string& V) { return V == "Edit_LiveNursery"; }) != "Edit_LiveNursery")
+      return false;
     Type(Number);
     Press("Return");
     const bool added = StatusOf("nursery", [&](const std::string& V) { return V == Number; }) == Number;
@@ -194,10 +207,11 @@ class AlertsX : public ::testing::Test {
 TEST_F(AlertsX, EveryAlertActionIsUsedAndTheLiveOutputShowsItsEffect) {
   MakeFixture(2);
   // What the golive probe paints for the same state: the second song with
-  // the number 12. The template the drop-down offers; numbers stay 15 s.
+  // the number 12. The template the drop-down offers; numbers stay
+  // kNurserySeconds.
   const std::string painted = FHome.file("painted.png");
   GoLive("schedule " + FSchedule + "\nselect 2\nenter\nnursery add 12\nframe live " + painted +
-         "\ntemplate Parking Car lights on at {clock}\nnursery delay 15000\nsave\n");
+         "\ntemplate Parking Car lights on at {clock}\nnursery delay " + std::to_string(kNurserySeconds * 1000) + "\nsave\n");
   const QImage reference = QImage(QString::fromStdString(painted)).convertToFormat(QImage::Format_RGB32);
   const TBox referenceBox = RedBounds(reference, kNurseryArea);
   ASSERT_FALSE(referenceBox.Empty());
@@ -258,7 +272,12 @@ TEST_F(AlertsX, EveryAlertActionIsUsedAndTheLiveOutputShowsItsEffect) {
   // A number left alone goes by itself after the style's delay.
   ASSERT_TRUE(AddNumberWithCtrlN("7"));
   ASSERT_TRUE(Shows(Watch(kNurseryArea, Shows)));
-  ASSERT_EQ(StatusOf("nursery", [](const std::string& V) { return V.empty(); }), "") << "expired";
+  // Waited for up to the delay and a minute more.
+  std::string left = "<none>";
+  const auto expiry = std::chrono::steady_clock::now() + std::chrono::seconds(kNurserySeconds + 60);
+  while (left != "" && std::chrono::steady_clock::now() < expiry)
+    left = StatusOf("nursery", [](const std::string& V) { return V.empty(); });
+  ASSERT_EQ(left, "") << "expired";
   EXPECT_TRUE(Gone(Watch(kNurseryArea, Gone)));
 
   // Ctrl+F with the fold-back output off does nothing, and nothing breaks.

@@ -1137,10 +1137,18 @@ class ProgramXDeck : public ProgramX {
     }
     return Status(added);
   }
-  void ClickRow(const std::string& Status) {
-    const std::string row = Value(Status, "schedule_rows");
-    test::RunProcess({"/usr/bin/xdotool", "mousemove", row.substr(0, row.find(',')), row.substr(row.find(',') + 1),
-                      "click", "1"});
+  // On the row's thumbnail once it shows (on its title before): a click on
+  // the title of a row the drop left selected starts the editing of that
+  // title after the double-click time, and the edit box then takes the keys
+  // meant for the live deck.
+  void ClickRow(const std::string& Added) {
+    const std::string now =
+        Status([](const std::string& s) { return !test::ParseScreenRects(Value(s, "schedule_thumbs")).empty(); });
+    const std::vector<test::TScreenRect> thumbs = test::ParseScreenRects(Value(now, "schedule_thumbs"));
+    const std::string row = Value(Added, "schedule_rows");
+    const std::string x = thumbs.empty() ? row.substr(0, row.find(',')) : std::to_string(thumbs[0].CentreX());
+    const std::string y = thumbs.empty() ? row.substr(row.find(',') + 1) : std::to_string(thumbs[0].CentreY());
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", x, y, "click", "1"});
   }
 
   const passwd* User = nullptr;
@@ -1199,8 +1207,9 @@ TEST_F(ProgramXDeck, ADroppedDeckGoesLiveAndTheNextSlideKeyStepsItsSlides) {
   // LibreOffice has exported them. A click on the row once it is selected
   // would start the editing of its title after the double-click time, and
   // the edit box would take the Return: the row is clicked again only when
-  // nothing was previewed long after the click (a click lost on a busy
-  // machine).
+  // nothing was previewed long after the click and the list has not taken
+  // the keyboard (a click lost on a busy machine; one that landed may still
+  // wait there for its preview).
   bool previewed = false;
   std::string now;
   ClickRow(added);
@@ -1210,7 +1219,8 @@ TEST_F(ProgramXDeck, ADroppedDeckGoesLiveAndTheNextSlideKeyStepsItsSlides) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     now = StatusNow();
     previewed = Value(now, "preview").rfind("3 \"colours\"", 0) == 0 && Value(now, "focus") == "ScheduleSelector";
-    if (Value(now, "preview") == "none" && std::chrono::steady_clock::now() - clicked > std::chrono::seconds(20)) {
+    if (Value(now, "preview") == "none" && Value(now, "focus") != "ScheduleSelector" &&
+        std::chrono::steady_clock::now() - clicked > std::chrono::seconds(20)) {
       ClickRow(added);
       clicked = std::chrono::steady_clock::now();
     }

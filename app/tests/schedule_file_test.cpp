@@ -334,9 +334,13 @@ TEST_F(ScheduleUiProbe, AShiftSelectedSecondLiveSlidePreviewsTheLiveItem) {
   EXPECT_NE(line("sizer prev 50", "slide_lists").find("live 0"), std::string::npos) << r.out;
   EXPECT_NE(line("slide live 2", "live").find("\"Morning\" 2"), std::string::npos) << r.out;
   EXPECT_NE(line("slide live 2", "slide_lists").find("live 1"), std::string::npos) << r.out;
-  // Shift: the preview column shows the live item, the live output stays.
+  // Shift: the preview column shows the live item, the live output stays
+  // on its item and slide (the slide's go-live may have ended in between:
+  // on a slow machine it still runs at the first report and not at the
+  // second).
+  const auto shown = [](const std::string& Live) { return Live.substr(0, Live.find(' ', Live.rfind('"') + 2)); };
   EXPECT_NE(line("slide live 1 shift", "slide_lists").find("prev 3 \"Morning\" "), std::string::npos) << r.out;
-  EXPECT_EQ(line("slide live 1 shift", "live"), line("slide live 2", "live")) << r.out;
+  EXPECT_EQ(shown(line("slide live 1 shift", "live")), shown(line("slide live 2", "live"))) << r.out;
 }
 
 // The strip line: a slide of an item not live sends that item live at it;

@@ -43,6 +43,14 @@ std::string StatusWhen(const std::function<bool(const std::string&)>& Ready, int
   return {};
 }
 
+// The first answer of a program starting on a new profile: a sanitizer
+// build beside other test programs took over a minute to list its verses.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kStartSeconds = 240;
+#else
+constexpr int kStartSeconds = 60;
+#endif
+
 std::string AnyStatus() {
   return StatusWhen([](const std::string&) { return true; });
 }
@@ -157,7 +165,7 @@ TEST_P(ScriptureX, ATypedReferenceGoesIntoTheScheduleAndLiveOnANewProfile) {
   const std::string begun = StatusWhen([](const std::string& s) {
     return Value(s, "working_area") == "true" && Value(s, "verses") == "43" &&
            Value(s, "tab_buttons").find(';') != std::string::npos && !Value(s, "live_button").empty();
-  });
+  }, kStartSeconds);
   ASSERT_FALSE(begun.empty()) << "the program starts and lists the Bible's 43 verses:\n" << AnyStatus();
   // A new profile offers the demo data first; the user declines.
   if (!StatusWhen([](const std::string& s) { return Value(s, "focus") == "Form_DemoData"; }, 20).empty()) {
