@@ -322,6 +322,12 @@ TEST_F(FirstService, AScheduleSavedAndReopenedAfterARestartGoesLiveWithTheSameWo
   S.Key("a");  // Save Schedule As...
   const std::string dialog = S.Window("^Save Zevarinthal Schedule$");
   ASSERT_FALSE(dialog.empty()) << S.Status();
+  // Typed once the dialog has the keyboard: on a slow machine it shows a
+  // while before that, and the first letters went to the main window.
+  ASSERT_FALSE(S.StatusWhen([](const std::string& s) {
+                  return StatusValue(s, "input").rfind("keys=Save Zevarinthal Schedule;", 0) == 0;
+                }).empty())
+      << "the save dialog has the keyboard\n" << S.Status();
   S.Type("Sunday");
   S.Key("Return");
   const std::string saved = S.StatusWhen([](const std::string& s) {
