@@ -444,6 +444,15 @@ int Closest(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
   return d;
 }
 
+// The sanitizers slow every frame several times over: the default style's
+// 500 ms transition can then pass between two readings of the output, and
+// there it is made to last 4 s (the global theme's, saved for the program).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr const char* kLongerTransition = "transition-ms 4000\nsave\n";
+#else
+constexpr const char* kLongerTransition = "";
+#endif
+
 // A song whose style's transition is an effect file (".fx", Direct3D 9
 // HLSL, one of the render tests' effects) goes live on the second monitor,
 // and a click on the output steps it to its next slide through the effect:
@@ -467,7 +476,7 @@ TEST_F(ProgramX, AnEffectFileTransitionRunsBetweenTheLiveSlidesOnBothDevices) {
   }
   const std::string before = FHome.file("before.png"), after = FHome.file("after.png"), shown = FHome.file("shown.png");
   const std::string script = FHome.file("click.txt");
-  std::ofstream(script) << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << before
+  std::ofstream(script) << kLongerTransition << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << before
                         << "\nclick live\nframe live " << after << "\n";
   const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;

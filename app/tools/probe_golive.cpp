@@ -22,6 +22,8 @@
 //                          X server shows it (needs $DISPLAY and the output shown)
 //   video-background FILE  the default song background becomes the video FILE
 //                          (a new row of the profile's media library)
+//   transition-ms MS       the live output's slide transition lasts MS ms (its
+//                          global theme's, as the options window sets it; save keeps it)
 //   click live|alt|foldback [right]   a single click on the output (after the
 //                          double-click time, the slide it stepped to settled)
 //   nursery, message, template, use   the alerts (probe_golive_alerts.cpp)
@@ -314,6 +316,14 @@ void RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     need(2);
     if (!Form.SetDefaultChoice(false, ptSongTheme, ptVideo, AddVideoRow(W[1])))
       throw Error("the video did not become the default song background: " + W[1]);
+  } else if (c == "transition-ms") {
+    need(2);
+    const int ms = int(probe::ToIntIn(W[1], "milliseconds", 0, 60000));
+    ThxPresentation* theme = Form.LiveGlobalTheme();
+    ThxSlide* master = theme ? theme->FindSlideByUID(u"MASTER") : nullptr;
+    if (!master) throw Error("the live output's global theme has no master slide");
+    ThxScopedModelLock<ThxShowController> lock(theme->ShowController());
+    master->SetSlideSectionValue(u"TransitionIn", u"Duration", dtInt, ThxVariant::Int(ms));
   } else if (c == "click") {
     need(2);
     if (W.size() > 2 && W[2] != "right") throw Error("click OUTPUT [right]: " + W[2]);
