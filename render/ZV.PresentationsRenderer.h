@@ -592,7 +592,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::atomic<ThxRenderViewPort> FViewPort{rvpDirectX};
   ThxRenderViewPort FNewViewPort = rvpDirectX;
   std::atomic<ThxRenderViewPort> FWantViewPort{rvpDirectX};
-  bool FWaitingForViewPort = false;
+  // Set by the paint pass, cleared by the main thread once the port it
+  // waited for is the one shown.
+  std::atomic<bool> FWaitingForViewPort{false};
   std::atomic<bool> FLockOutput{false};
   std::atomic<ThxWindowHandle> FPPHandle{0}, FHiddenHandle{0};
   IhxContextPtr FContext;
