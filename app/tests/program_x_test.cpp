@@ -444,6 +444,14 @@ int Closest(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
   return d;
 }
 
+// How many times slower the sanitizers make the program, for the waits
+// the program's own times set.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizerSlowdown = 6;
+#else
+constexpr int kSanitizerSlowdown = 1;
+#endif
+
 // The sanitizers slow every frame several times over: the default style's
 // 500 ms transition can then pass between two readings of the output, and
 // there it is made to last 4 s (the global theme's, saved for the program).
@@ -618,7 +626,8 @@ double DarkShare(const std::string& File) {
 }
 
 // Within 15 s of the start the second row (the third song, not selected)
-// shows its slide's picture: the songs' black background.
+// shows its slide's picture: the songs' black background (on a sanitizer
+// build beside the other test programs, within that many times 15 s).
 TEST_F(ProgramX, TheScheduleRowsShowTheirThumbnails) {
   if (!test::HasCommand("import")) GTEST_SKIP() << "no ImageMagick";
   MakeFixture({"--output-monitor", "2"});
@@ -631,11 +640,11 @@ TEST_F(ProgramX, TheScheduleRowsShowTheirThumbnails) {
   ASSERT_FALSE(status.empty()) << "a row's thumbnail is rendered";
   const std::string row = FHome.file("row.png");
   double dark = 0;
-  while (dark < 0.9 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
+  while (dark < 0.9 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15 * kSanitizerSlowdown)) {
     ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "60x30+25+136", row}).exit_code, 0);
     dark = DarkShare(row);
   }
-  EXPECT_GE(dark, 0.9) << "the row's thumbnail pixels within 15 s";
+  EXPECT_GE(dark, 0.9) << "the row's thumbnail pixels within " << 15 * kSanitizerSlowdown << " s";
 }
 
 // On a monitor of 96 and of 192 pixels per inch every menu of the main
@@ -707,16 +716,11 @@ TEST_F(ProgramX, MissingSQLiteShowsAnErrorBoxAndEndsWithOne) {
   EXPECT_NE(test::RunProcess({"/usr/bin/xdotool", "search", "--name", "^Zevarinthal"}).exit_code, 0);
 }
 
-
-// The sanitizers slow the program and the drag source several times over:
-// there the pauses that let a move arrive and the drag source's own time
-// are that much longer, and the brief hold over a button that much
-// shorter, so that it still ends well inside the program's 500 ms.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr int kSanitizerSlowdown = 6;
-#else
-constexpr int kSanitizerSlowdown = 1;
-#endif
+// The drag below: the sanitizers slow the program and the drag source
+// several times over (kSanitizerSlowdown): there the pauses that let a move
+// arrive and the drag source's own time are that much longer, and the brief
+// hold over a button that much shorter, so that it still ends well inside
+// the program's 500 ms.
 
 // An xdotool sleep of Ms milliseconds.
 std::string SleepMs(int Ms) { return " sleep " + std::to_string(Ms / 1000.0) + " "; }
