@@ -49,7 +49,6 @@ void Limit(int Resource, uint64_t Bytes) {
 // In the child between fork and exec: async-signal-safe calls only.
 [[noreturn]] void StartChild(const ThxLimitedRun& Run, char** Argv, char** Envp, const char* Output) {
   ::setpgid(0, 0);
-  Limit(RLIMIT_AS, Run.MemoryLimit);
   Limit(RLIMIT_FSIZE, Run.FileSizeLimit);
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
@@ -64,6 +63,11 @@ void Limit(int Resource, uint64_t Bytes) {
   ::dup2(out, 2);
   if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
     for (int fd = 3; fd < 4096; ++fd) ::close(fd);
+  // The address space is limited last, with nothing left to run here but
+  // the exec: this process still has its parent's mappings, and under the
+  // sanitizers any call that maps more (their bookkeeping of a close, a
+  // dup) would fail past the limit and end the child before the program.
+  Limit(RLIMIT_AS, Run.MemoryLimit);
   ::execve(Argv[0], Argv, Envp);
   ::_exit(127);
 }
