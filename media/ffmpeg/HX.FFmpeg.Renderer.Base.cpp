@@ -524,9 +524,15 @@ bool ThxFFmpegPlayerBaseRenderer::ProcessMessages(bool CheckForValidLoop) {
         FPendingPacketTime = FPlayer ? Player()->PacketTimeToPosition(FStream, packet->pts) : packet->pts;
         if (FPendingPacketTime > FDuration) FPendingPacketTime = FDuration;
       } else if (result == AVERROR_EOF && FDrainState != dsNone) {
-        if (IsPastEnd()) {
+        // Packets the decode thread queued while the stream drained are
+        // still to be shown: the end set over them (their enqueue cleared
+        // an end not set yet) left this loop waiting for playback and the
+        // decode thread waiting for room, for good. Queued between the
+        // check and the end, they take it back.
+        if (IsPastEnd() && IsQueueEmpty()) {
           EndOfStream();
           SetEOF(true);
+          if (!IsQueueEmpty()) SetEOF(false);
         } else {
           ClearSeekTarget();
           SetDrainState(dsNone);
