@@ -124,8 +124,11 @@ void ThxSoftWorkers::Work() {
       if (poll % kPollsPerClockRead == 0 && std::chrono::steady_clock::now() >= until) break;
     }
     FPass.wait(seen, std::memory_order_acquire);
-    if (FStop.load()) return;
+    // The pass is read before the stop: read after it, it could be the
+    // stop's own pass, taken as seen, and the thread would wait for a pass
+    // after it that never comes (the device's destructor waited for it).
     const uint32_t pass = FPass.load(std::memory_order_acquire);
+    if (FStop.load()) return;
     seen = pass;
     FActive.fetch_add(1);
     if (FOpen.load()) TakeBands();

@@ -107,6 +107,17 @@ TEST(SoftWorkers, PassesInQuickSuccessionMeetThreadsStillJoiningOrLeavingTheLast
   }
 }
 
+TEST(SoftWorkers, APoolEndedRightAfterAPassLetsEveryThreadGo) {
+  // The threads woken for the one pass are still on their way when the
+  // pool ends: each must leave (the end waits for every one of them).
+  for (int round = 0; round < 300; ++round) {
+    ThxSoftWorkers workers(4);
+    std::atomic<int> rows{0};
+    workers.Rows(0, 2, kLarge, [&](int32_t begin, int32_t end) { rows += end - begin; });
+    ASSERT_EQ(rows.load(), 2) << "round " << round;
+  }
+}
+
 TEST(SoftWorkers, TheThreadsAreNamedAndADeviceMakesItsPoolOnce) {
   auto device = ThxContextSoft::Create();
   ThxSoftWorkers& pool = device->Workers();
