@@ -57,7 +57,10 @@
 namespace zv {
 namespace {
 
-constexpr auto kIdleWait = std::chrono::seconds(60);
+// A bound for a thumbnail thread that stopped only: a presentation's slides
+// come from LibreOffice, which beside other test programs on a sanitizer
+// build took over a minute.
+constexpr auto kIdleWait = std::chrono::seconds(240);
 
 std::string Text(const std::u16string& Value) { return Utf16ToUtf8(Value); }
 
