@@ -165,25 +165,33 @@ int DecodeCommand(const probe::Args& Given) {
   auto tick = start;
   bool pngDone = false;
   ThxSubpicArea lastArea;
+  // A line each time the shown subpicture's area changes.
+  auto sampleArea = [&] {
+    const IhxSubpictureTexturePtr shown = player.SubpicTexture();
+    const ThxSubpicArea area = shown ? shown->GetArea() : ThxSubpicArea();
+    if (area.Left != lastArea.Left || area.Top != lastArea.Top || area.Right != lastArea.Right ||
+        area.Bottom != lastArea.Bottom) {
+      lastArea = area;
+      std::lock_guard guard(printLock);
+      std::printf("subpicture_area: %d,%d-%d,%d\n", area.Left, area.Top, area.Right, area.Bottom);
+    }
+  };
   // The consumer: takes the newest picture sixty times a second, for
-  // Seconds or until Done answers true.
+  // Seconds or until Done answers true. The area Done found is printed
+  // before the next step changes it (a key right after "until menu" did,
+  // and the menu's first area was never printed).
   auto run = [&](double Seconds, const std::function<bool()>& Done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
     while (std::chrono::steady_clock::now() < until) {
-      if (Done && Done()) return true;
+      if (Done && Done()) {
+        sampleArea();
+        return true;
+      }
       tick += std::chrono::microseconds(16667);
       std::this_thread::sleep_until(tick);
       ThxThread::CheckSynchronize();
       const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      // A line each time the shown subpicture's area changes.
-      const IhxSubpictureTexturePtr shown = player.SubpicTexture();
-      const ThxSubpicArea area = shown ? shown->GetArea() : ThxSubpicArea();
-      if (area.Left != lastArea.Left || area.Top != lastArea.Top || area.Right != lastArea.Right ||
-          area.Bottom != lastArea.Bottom) {
-        lastArea = area;
-        std::lock_guard guard(printLock);
-        std::printf("subpicture_area: %d,%d-%d,%d\n", area.Left, area.Top, area.Right, area.Bottom);
-      }
+      sampleArea();
       if (pngTime >= 0 && !pngDone && elapsed >= pngTime && player.Texture()) {
         pngDone = true;
         SaveComposite(player, dvd ? dvd->GetCurrentStorageResolution() : TPoint(), png.Out);
