@@ -445,19 +445,15 @@ int Closest(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
 }
 
 // How many times slower the sanitizers make the program, for the waits
-// the program's own times set.
+// the program's own times set. They slow every frame as much: the default
+// style's 500 ms transition can then pass between two readings of the
+// output, and there it is made to last 4 s (the global theme's, saved for
+// the program).
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr int kSanitizerSlowdown = 6;
-#else
-constexpr int kSanitizerSlowdown = 1;
-#endif
-
-// The sanitizers slow every frame several times over: the default style's
-// 500 ms transition can then pass between two readings of the output, and
-// there it is made to last 4 s (the global theme's, saved for the program).
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr const char* kLongerTransition = "transition-ms 4000\nsave\n";
 #else
+constexpr int kSanitizerSlowdown = 1;
 constexpr const char* kLongerTransition = "";
 #endif
 
